@@ -1,0 +1,27 @@
+#include "DataDir.h"
+
+#include "Log.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+namespace DataDir {
+
+QString path()
+{
+    QString dir = qEnvironmentVariable("BRIMVALE_DATA_DIR");
+    if (dir.isEmpty())
+        dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (dir.isEmpty())
+        dir = QDir::homePath() + QStringLiteral("/.local/share/Brimvale");
+    if (!QDir().mkpath(dir))
+        qCWarning(lcStore) << "cannot create the data folder" << dir;
+    return dir;
+}
+
+QString filePath(const QString& fileName)
+{
+    return QDir(path()).filePath(fileName);
+}
+
+} // namespace DataDir

@@ -1,0 +1,15 @@
+#include "Log.h"
+
+Q_LOGGING_CATEGORY(lcApp, "brimvale.app")
+Q_LOGGING_CATEGORY(lcStory, "brimvale.story")
+Q_LOGGING_CATEGORY(lcStore, "brimvale.store")
+Q_LOGGING_CATEGORY(lcStrings, "brimvale.strings")
+Q_LOGGING_CATEGORY(lcAnalytics, "brimvale.analytics")
+Q_LOGGING_CATEGORY(lcNetwork, "brimvale.network")
+Q_LOGGING_CATEGORY(lcScene, "brimvale.scene")
+Q_LOGGING_CATEGORY(lcUi, "brimvale.ui")
+Q_LOGGING_CATEGORY(lcGame, "brimvale.game")
+Q_LOGGING_CATEGORY(lcHiring, "brimvale.hiring")
+Q_LOGGING_CATEGORY(lcShop, "brimvale.shop")
+Q_LOGGING_CATEGORY(lcBank, "brimvale.bank")
+Q_LOGGING_CATEGORY(lcServices, "brimvale.services")

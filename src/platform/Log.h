@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// One logging category per area, so a player's console (or a test) can be
+// narrowed down with QT_LOGGING_RULES, e.g. "brimvale.store.debug=true".
+Q_DECLARE_LOGGING_CATEGORY(lcApp)
+Q_DECLARE_LOGGING_CATEGORY(lcStory)
+Q_DECLARE_LOGGING_CATEGORY(lcStore)
+Q_DECLARE_LOGGING_CATEGORY(lcStrings)
+Q_DECLARE_LOGGING_CATEGORY(lcAnalytics)
+Q_DECLARE_LOGGING_CATEGORY(lcNetwork)
+Q_DECLARE_LOGGING_CATEGORY(lcScene)
+Q_DECLARE_LOGGING_CATEGORY(lcUi)
+Q_DECLARE_LOGGING_CATEGORY(lcGame)
+Q_DECLARE_LOGGING_CATEGORY(lcHiring)
+Q_DECLARE_LOGGING_CATEGORY(lcShop)
+Q_DECLARE_LOGGING_CATEGORY(lcBank)
+Q_DECLARE_LOGGING_CATEGORY(lcServices)

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonValue>
+#include <QString>
+
+/// Reads the game's JSON documents: the story (Brimvale.json) and the
+/// candidates' résumés (Biography.json).
+///
+/// Every call reads its document afresh. Whatever goes wrong (a missing file,
+/// bytes that are not UTF-8, text that is not JSON) prints a console error
+/// and gives the JSON null value, which every caller treats as "nothing".
+class JSONManager {
+public:
+    static JSONManager& shared();
+
+    /// The "passages" member of the story document, or null.
+    QJsonValue loadPassages() const;
+    /// Biography.json ["Biography"][type][index], or null.
+    QJsonValue resume(const QString& type, qsizetype index) const;
+    /// Biography.json ["Biography"][type], or null.
+    QJsonValue resumes(const QString& type) const;
+
+    /// The folder the two documents are read from; ":/story" (the bundled
+    /// resources) unless a test or tool says otherwise.
+    QString documentDirectory() const { return m_directory; }
+    void setDocumentDirectory(const QString& directory) { m_directory = directory; }
+
+    /// Parses a whole document; null (with a console error naming `what`)
+    /// when the bytes are not valid UTF-8 or not JSON.
+    static QJsonValue parseDocument(const QByteArray& bytes, const QString& what);
+    /// Reads and parses a file; null when it cannot be read.
+    static QJsonValue readDocument(const QString& path);
+
+    static bool isValidUtf8(const QByteArray& bytes);
+
+private:
+    JSONManager() = default;
+    QJsonValue document(const QString& name) const;
+
+    QString m_directory = QStringLiteral(":/story");
+};

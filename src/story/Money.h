@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <limits>
+
+/// Whole-number money arithmetic that never wraps.
+///
+/// Every balance sum, change and debit in the game goes through these. A
+/// result beyond the 64-bit range sticks at the nearest end of it, so a funds
+/// test can never be fooled by an overflow into "affordable".
+namespace Money {
+
+inline constexpr qint64 max = std::numeric_limits<qint64>::max();
+inline constexpr qint64 min = std::numeric_limits<qint64>::min();
+
+constexpr qint64 add(qint64 a, qint64 b)
+{
+    qint64 result = 0;
+    if (__builtin_add_overflow(a, b, &result))
+        return b > 0 ? max : min;
+    return result;
+}
+
+constexpr qint64 subtract(qint64 a, qint64 b)
+{
+    qint64 result = 0;
+    if (__builtin_sub_overflow(a, b, &result))
+        return b < 0 ? max : min;
+    return result;
+}
+
+} // namespace Money

@@ -1,0 +1,88 @@
+#include "StoryText.h"
+
+#include <limits>
+
+namespace StoryText {
+namespace {
+
+// One left-to-right pass deleting `open`...`close` pairs. Searching always
+// resumes after the last deleted pair: since an opening pair is always the
+// leftmost one, the text kept before it can never end in a character that
+// would join with what follows into a new opening pair, so this matches
+// "delete the first pair, search again from the start" without its
+// quadratic cost.
+QString deletePairs(QStringView text, QStringView open, QStringView close)
+{
+    QString result;
+    result.reserve(text.size());
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype start = text.indexOf(open, from);
+        if (start < 0)
+            break;
+        const qsizetype end = text.indexOf(close, start + open.size());
+        if (end < 0)
+            break;
+        result.append(text.mid(from, start - from));
+        from = end + close.size();
+    }
+    result.append(text.mid(from));
+    return result;
+}
+
+} // namespace
+
+std::optional<qint64> parseWholeNumber(QStringView text)
+{
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    if (i == text.size())
+        return std::nullopt;
+    // Accumulate as a negative number so that the minimum fits too.
+    qint64 value = 0;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        const int digit = c - u'0';
+        if (value < (std::numeric_limits<qint64>::min() + digit) / 10)
+            return std::nullopt;
+        value = value * 10 - digit;
+    }
+    if (!negative) {
+        if (value == std::numeric_limits<qint64>::min())
+            return std::nullopt;
+        value = -value;
+    }
+    return value;
+}
+
+std::optional<qint64> macroValue(QStringView text, QStringView prefix)
+{
+    const qsizetype start = text.indexOf(prefix);
+    if (start < 0)
+        return std::nullopt;
+    const qsizetype valueStart = start + prefix.size();
+    const qsizetype end = text.indexOf(u">>", valueStart);
+    if (end < 0)
+        return std::nullopt;
+    return parseWholeNumber(text.mid(valueStart, end - valueStart));
+}
+
+QString clean(QStringView text)
+{
+    QString result = deletePairs(text, u"<<", u">>");
+    result = deletePairs(result, u"[[", u"]]");
+    // A closing "\r\n" is one character to the original authoring tool, and
+    // not a line feed, so it stays and ends the trimming.
+    while (result.endsWith(u'\n') && !result.endsWith(u"\r\n"))
+        result.chop(1);
+    result.remove(u']');
+    return result;
+}
+
+} // namespace StoryText
