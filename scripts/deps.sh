@@ -1,0 +1,38 @@
+# Shared by scripts/play and scripts/test: installs what the build needs when
+# it is missing (Debian packages), using sudo when not run as root.
+
+brimvale_packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6
+                   libgl-dev fonts-manrope)
+
+brimvale_missing_packages() {
+    local missing=()
+    for pkg in "${brimvale_packages[@]}" "$@"; do
+        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
+    done
+    echo "${missing[@]}"
+}
+
+brimvale_install_deps() {
+    local missing
+    missing=$(brimvale_missing_packages "$@")
+    [ -z "$missing" ] && return 0
+    echo "Installing: $missing"
+    local sudo=""
+    if [ "$(id -u)" -ne 0 ]; then
+        if command -v sudo >/dev/null 2>&1; then
+            sudo="sudo"
+        else
+            echo "These packages are missing and I cannot install them without root: $missing" >&2
+            return 1
+        fi
+    fi
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -q
+    # shellcheck disable=SC2086
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $missing
+}
+
+brimvale_configure_and_build() {
+    local build_dir="$1"; shift
+    cmake -S "$BRIMVALE_ROOT" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" "$@"
+    cmake --build "$build_dir" --parallel
+}

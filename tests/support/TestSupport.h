@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+/// Points the data folder (BRIMVALE_DATA_DIR) at a fresh temporary folder
+/// for as long as it lives, and reopens the key-value store there.
+class TempDataDir {
+public:
+    TempDataDir();
+    ~TempDataDir();
+    TempDataDir(const TempDataDir&) = delete;
+    TempDataDir& operator=(const TempDataDir&) = delete;
+
+    QString path() const { return m_dir.path(); }
+    /// Empties the store (between test functions).
+    void clearStore();
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_previous;
+};
+
+/// Path of a file in tests/fixtures.
+QString fixturePath(const QString& name);
+/// Path of a file in resources/ (the shipped content, as source files).
+QString resourcePath(const QString& name);
