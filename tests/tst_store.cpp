@@ -1,4 +1,319 @@
+#include "TestSupport.h"
+#include "platform/KeyValueStore.h"
+#include "platform/Strings.h"
+#include "story/Money.h"
+#include "story/StorageManager.h"
+
+#include <QSettings>
 #include <QtTest>
-class T : public QObject { Q_OBJECT };
-QTEST_APPLESS_MAIN(T)
+
+#include <limits>
+#include <memory>
+
+namespace {
+constexpr qint64 maxI = std::numeric_limits<qint64>::max();
+constexpr qint64 minI = std::numeric_limits<qint64>::min();
+} // namespace
+
+class TestStore : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+
+    void freshInstall();
+    void saturatingMoney_data();
+    void saturatingMoney();
+    void spendableFunds_data();
+    void spendableFunds();
+    void moneyFirstDebit_data();
+    void moneyFirstDebit();
+    void cardCountersStoreTheirDefault();
+    void chosenCreditCard_data();
+    void chosenCreditCard();
+    void optionalTextRemovesKeyForNone();
+    void resetKeepsAndClears();
+    void survivesReopen();
+    void wrongTypedValuesReadAsDefaults();
+    void corruptFileIsKeptAndSalvaged();
+
+private:
+    std::unique_ptr<TempDataDir> m_data;
+};
+
+void TestStore::initTestCase()
+{
+    m_data = std::make_unique<TempDataDir>();
+    Strings::setTable({{QStringLiteral("beginning"), QStringLiteral("Start of the way")}});
+}
+
+void TestStore::init()
+{
+    m_data->clearStore();
+}
+
+void TestStore::freshInstall()
+{
+    StorageManager& s = StorageManager::shared();
+    QCOMPARE(s.currentLevel(), QStringLiteral("Start of the way"));
+    QCOMPARE(s.money(), qint64(0));
+    QCOMPARE(s.purchasedMoney(), qint64(0));
+    QCOMPARE(s.spendableFunds(), qint64(0));
+    QVERIFY(!s.chosenCard());
+    QCOMPARE(s.chosenCreditCard(), Card(Cards::Classic::red));
+    QVERIFY(s.launchedFirstTime());
+    QVERIFY(!s.haveSeenReview());
+    QVERIFY(!s.office());
+
+    // A string table without "beginning" makes the start a name no passage has.
+    Strings::setTable({});
+    QCOMPARE(s.currentLevel(), QStringLiteral("**beginning**"));
+    Strings::setTable({{QStringLiteral("beginning"), QStringLiteral("Start of the way")}});
+}
+
+void TestStore::saturatingMoney_data()
+{
+    QTest::addColumn<qint64>("a");
+    QTest::addColumn<qint64>("b");
+    QTest::addColumn<qint64>("sum");
+    QTest::addColumn<qint64>("difference");
+    QTest::newRow("small") << qint64(5) << qint64(3) << qint64(8) << qint64(2);
+    QTest::newRow("max + 1") << maxI << qint64(1) << maxI << maxI - 1;
+    QTest::newRow("min - 1") << minI << qint64(1) << minI + 1 << minI;
+    QTest::newRow("max + max") << maxI << maxI << maxI << qint64(0);
+    QTest::newRow("min + min") << minI << minI << minI << qint64(0);
+    QTest::newRow("0 - min") << qint64(0) << minI << minI << maxI;
+    QTest::newRow("-1 - max") << qint64(-1) << maxI << maxI - 1 << minI;
+}
+
+void TestStore::saturatingMoney()
+{
+    QFETCH(qint64, a);
+    QFETCH(qint64, b);
+    QFETCH(qint64, sum);
+    QFETCH(qint64, difference);
+    QCOMPARE(Money::add(a, b), sum);
+    QCOMPARE(Money::subtract(a, b), difference);
+}
+
+void TestStore::spendableFunds_data()
+{
+    QTest::addColumn<qint64>("money");
+    QTest::addColumn<qint64>("purchased");
+    QTest::addColumn<QString>("card"); // "-" for no card stored
+    QTest::addColumn<qint64>("funds");
+
+    QTest::newRow("no card") << qint64(3000) << qint64(20000) << "-" << qint64(23000);
+    QTest::newRow("platinum") << qint64(0) << qint64(0) << "platinum-dark" << qint64(25000);
+    QTest::newRow("private") << qint64(1) << qint64(-2) << "private-gold" << qint64(499999);
+    // Any stored text counts: an unknown one reads as the Classic red card.
+    QTest::newRow("wrong case") << qint64(0) << qint64(0) << "Gold-rose" << qint64(500);
+    QTest::newRow("empty text") << qint64(0) << qint64(0) << "" << qint64(500);
+    QTest::newRow("negative balances") << qint64(-700) << qint64(-300) << "-" << qint64(-1000);
+    QTest::newRow("saturates up") << maxI << qint64(5) << "black-deepBlue" << maxI;
+    QTest::newRow("saturates down") << minI << qint64(-5) << "-" << minI;
+}
+
+void TestStore::spendableFunds()
+{
+    QFETCH(qint64, money);
+    QFETCH(qint64, purchased);
+    QFETCH(QString, card);
+    QFETCH(qint64, funds);
+    StorageManager& s = StorageManager::shared();
+    s.setMoney(money);
+    s.setPurchasedMoney(purchased);
+    s.setChosenCard(card == QLatin1String("-") ? std::nullopt : std::optional<QString>(card));
+    QCOMPARE(s.spendableFunds(), funds);
+    QVERIFY(s.canAfford(funds));
+    if (funds != minI)
+        QVERIFY(s.canAfford(funds - 1));
+    if (funds != maxI)
+        QVERIFY(!s.canAfford(funds + 1));
+}
+
+void TestStore::moneyFirstDebit_data()
+{
+    QTest::addColumn<qint64>("money");
+    QTest::addColumn<qint64>("purchased");
+    QTest::addColumn<qint64>("price");
+    QTest::addColumn<qint64>("moneyAfter");
+    QTest::addColumn<qint64>("purchasedAfter");
+
+    QTest::newRow("money covers") << qint64(20000) << qint64(0) << qint64(15000) << qint64(5000) << qint64(0);
+    QTest::newRow("exactly") << qint64(500) << qint64(7) << qint64(500) << qint64(0) << qint64(7);
+    QTest::newRow("rest from purchased")
+        << qint64(3000) << qint64(20000) << qint64(15000) << qint64(0) << qint64(8000);
+    QTest::newRow("negative money absorbed")
+        << qint64(-100) << qint64(1000) << qint64(500) << qint64(0) << qint64(400);
+    QTest::newRow("purchased goes below 0") << qint64(0) << qint64(0) << qint64(15000) << qint64(0)
+                                            << qint64(-15000);
+    QTest::newRow("free") << qint64(10) << qint64(0) << qint64(0) << qint64(10) << qint64(0);
+    QTest::newRow("extreme price") << qint64(5) << qint64(0) << maxI << qint64(0) << -(maxI - 5);
+    QTest::newRow("extreme debt saturates") << qint64(0) << minI << qint64(1) << qint64(0) << minI;
+    QTest::newRow("minimum money") << minI << qint64(0) << qint64(1) << qint64(0) << minI;
+}
+
+void TestStore::moneyFirstDebit()
+{
+    QFETCH(qint64, money);
+    QFETCH(qint64, purchased);
+    QFETCH(qint64, price);
+    QFETCH(qint64, moneyAfter);
+    QFETCH(qint64, purchasedAfter);
+    StorageManager& s = StorageManager::shared();
+    s.setMoney(money);
+    s.setPurchasedMoney(purchased);
+    s.setChosenCard(QStringLiteral("black-black")); // the limit is never debited
+    s.debitMoneyFirst(price);
+    QCOMPARE(s.money(), moneyAfter);
+    QCOMPARE(s.purchasedMoney(), purchasedAfter);
+}
+
+void TestStore::cardCountersStoreTheirDefault()
+{
+    StorageManager& s = StorageManager::shared();
+    KeyValueStore& kv = KeyValueStore::shared();
+    QVERIFY(!kv.contains(StorageKeys::goldCardRewardedAds));
+    QCOMPARE(s.goldCardRewardedAds(), qint64(15));
+    QCOMPARE(kv.integer(StorageKeys::goldCardRewardedAds), std::optional<qint64>(15));
+    s.setGoldCardRewardedAds(3);
+    QCOMPARE(s.goldCardRewardedAds(), qint64(3));
+    QCOMPARE(s.classicCardRewardedAds(), qint64(10));
+    QCOMPARE(s.platinumCardRewardedAds(), qint64(35));
+    QCOMPARE(s.blackCardRewardedAds(), qint64(75));
+    QCOMPARE(s.privateCardRewardedAds(), qint64(150));
+}
+
+void TestStore::chosenCreditCard_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("id");
+    QTest::newRow("gold rose") << "gold-rose" << "gold-rose";
+    QTest::newRow("black deep blue") << "black-deepBlue" << "black-deepBlue";
+    QTest::newRow("lower-case b") << "black-deepblue" << "classic-red";
+    QTest::newRow("one capital") << "gold-Rose" << "classic-red";
+    QTest::newRow("garbage") << "platinum" << "classic-red";
+    QTest::newRow("classic blue") << "classic-blue" << "classic-blue";
+}
+
+void TestStore::chosenCreditCard()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, id);
+    StorageManager::shared().setChosenCard(stored);
+    QCOMPARE(StorageManager::shared().chosenCreditCard().id(), id);
+}
+
+void TestStore::optionalTextRemovesKeyForNone()
+{
+    StorageManager& s = StorageManager::shared();
+    s.setOffice(QStringLiteral("small"));
+    QCOMPARE(s.office(), std::optional<QString>(QStringLiteral("small")));
+    s.setOffice(std::nullopt);
+    QVERIFY(!KeyValueStore::shared().contains(StorageKeys::office));
+    s.setEngine(ShopCategories::Engine::engine_light);
+    QCOMPARE(s.engine(), std::optional<QString>(QStringLiteral("engine+ light")));
+    s.setEngine(std::nullopt);
+    QVERIFY(!s.engine());
+}
+
+void TestStore::resetKeepsAndClears()
+{
+    StorageManager& s = StorageManager::shared();
+    s.setMoney(100);
+    s.setPurchasedMoney(250);
+    s.setSubscribers(7);
+    s.setStability(3);
+    s.setCompany(QStringLiteral("CinePlus"));
+    s.setOffice(QStringLiteral("large"));
+    s.setDeveloper(QStringLiteral("jackpage"));
+    s.setDesigner(QStringLiteral("sandylester"));
+    s.setMarketer(QStringLiteral("bazglass"));
+    s.setSystemAdmin(QStringLiteral("omarbhatt"));
+    s.setMobileDevelopers(QStringLiteral("Experts"));
+    s.setMobileDesigners(QStringLiteral("annielutz"));
+    s.setComputer(QStringLiteral("medium"));
+    s.setEngine(ShopCategories::Engine::IT_pro);
+    s.setCloudServer(QStringLiteral("DigiCloud"));
+    s.setHosting(QStringLiteral("Low"));
+    s.setChosenCard(QStringLiteral("gold-gold"));
+    s.setBlackCardRewardedAds(4);
+    s.setHaveSeenReview(true);
+    s.setLaunchedFirstTime(false);
+    s.setCurrentLevel(QStringLiteral("Somewhere"));
+
+    s.resetProgress();
+
+    QCOMPARE(s.money(), qint64(0));
+    QCOMPARE(s.subscribers(), qint64(0));
+    QCOMPARE(s.stability(), qint64(0));
+    for (const auto& key : {StorageKeys::company, StorageKeys::office, StorageKeys::developer,
+                            StorageKeys::designer, StorageKeys::marketer, StorageKeys::systemAdmin,
+                            StorageKeys::computer, StorageKeys::engine, StorageKeys::cloudServer,
+                            StorageKeys::hosting})
+        QVERIFY2(!KeyValueStore::shared().contains(key), qPrintable(key));
+    for (const QString& flag : StorageManager::storyFlagKeys())
+        QCOMPARE(KeyValueStore::shared().boolean(flag), std::optional<bool>(false));
+
+    QCOMPARE(s.purchasedMoney(), qint64(250));
+    QCOMPARE(s.mobileDevelopers(), std::optional<QString>(QStringLiteral("Experts")));
+    QCOMPARE(s.mobileDesigners(), std::optional<QString>(QStringLiteral("annielutz")));
+    QCOMPARE(s.chosenCard(), std::optional<QString>(QStringLiteral("gold-gold")));
+    QCOMPARE(s.blackCardRewardedAds(), qint64(4));
+    QVERIFY(s.haveSeenReview());
+    QVERIFY(!s.launchedFirstTime());
+    QCOMPARE(s.currentLevel(), QStringLiteral("Somewhere"));
+}
+
+void TestStore::survivesReopen()
+{
+    StorageManager& s = StorageManager::shared();
+    s.setMoney(-42);
+    s.setCompany(QStringLiteral("Film|Flix = \"odd\"; [x]"));
+    s.setCurrentLevel(QStringLiteral("Ünïcødé passage"));
+    KeyValueStore::shared().reopen();
+    QCOMPARE(s.money(), qint64(-42));
+    QCOMPARE(s.company(), std::optional<QString>(QStringLiteral("Film|Flix = \"odd\"; [x]")));
+    QCOMPARE(s.currentLevel(), QStringLiteral("Ünïcødé passage"));
+}
+
+void TestStore::wrongTypedValuesReadAsDefaults()
+{
+    KeyValueStore& kv = KeyValueStore::shared();
+    kv.setText(StorageKeys::money, QStringLiteral("lots"));
+    kv.setText(StorageKeys::haveSeenReview, QStringLiteral("perhaps"));
+    kv.setText(StorageKeys::launchedFirstTime, QStringLiteral("maybe"));
+    kv.setText(StorageKeys::subscribers, QStringLiteral("99999999999999999999"));
+    QCOMPARE(StorageManager::shared().money(), qint64(0));
+    QVERIFY(!StorageManager::shared().haveSeenReview());
+    QVERIFY(StorageManager::shared().launchedFirstTime());
+    QCOMPARE(StorageManager::shared().subscribers(), qint64(0));
+}
+
+void TestStore::corruptFileIsKeptAndSalvaged()
+{
+    StorageManager::shared().setMoney(5);
+    const QString path = KeyValueStore::shared().fileName();
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::Append));
+        file.write("\n[broken\nmoney2=\"unterminated\n\xff\xfe garbage = \n");
+    }
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("could not be read")));
+    KeyValueStore::shared().reopen();
+    const QStringList backups =
+        QDir(m_data->path()).entryList({QStringLiteral("settings.ini.corrupt-*")}, QDir::Files);
+    QCOMPARE(backups.size(), 1);
+    // What could be read is still there, and writing works without complaint.
+    QCOMPARE(StorageManager::shared().money(), qint64(5));
+    StorageManager::shared().setMoney(6);
+    QSettings check(path, QSettings::IniFormat);
+    QCOMPARE(check.status(), QSettings::NoError);
+    QCOMPARE(check.value(QStringLiteral("money")).toString(), QStringLiteral("6"));
+    QFile::remove(QDir(m_data->path()).filePath(backups.first()));
+}
+
+QTEST_GUILESS_MAIN(TestStore)
 #include "tst_store.moc"

@@ -30,4 +30,18 @@ constexpr qint64 subtract(qint64 a, qint64 b)
     return result;
 }
 
+/// Wide enough for any sum or difference of a few 64-bit amounts.
+__extension__ typedef __int128 Wide;
+
+/// A wide intermediate result brought back into range, for sums of more than
+/// two terms that must saturate only once, at the end.
+constexpr qint64 clamp(Wide value)
+{
+    if (value > max)
+        return max;
+    if (value < min)
+        return min;
+    return qint64(value);
+}
+
 } // namespace Money

@@ -256,8 +256,10 @@ void StorageManager::debitMoneyFirst(qint64 price)
         setMoney(Money::subtract(current, price));
         return;
     }
-    const qint64 rest = Money::subtract(price, current);
-    setPurchasedMoney(Money::subtract(purchasedMoney(), rest));
+    // purchasedMoney - (price - money), saturating once: the rest itself may
+    // lie beyond the 64-bit range when money is deeply negative.
+    const Money::Wide rest = Money::Wide(price) - current;
+    setPurchasedMoney(Money::clamp(Money::Wide(purchasedMoney()) - rest));
     setMoney(0);
 }
 
