@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class Screen;
+
+/// One button of an alert.
+struct AlertAction {
+    enum class Style { Default, Cancel, Destructive };
+    QString title;
+    Style style = Style::Default;
+    std::function<void()> handler;
+};
+
+/// Shows an alert over whatever screen is on top. It does not block: the
+/// call returns at once, and a tap on one of its buttons closes it and runs
+/// that button's handler.
+class Alert {
+public:
+    enum class Style { Alert, ActionSheet };
+
+    /// With no actions the alert has one: the localised "Ok" (a missing
+    /// string-table entry reads "Ok"), which only closes it. Returns the
+    /// alert's screen, or nullptr when there is no screen to show it on.
+    static Screen* show(const std::optional<QString>& title, const std::optional<QString>& message,
+                        const std::optional<QList<AlertAction>>& actions = std::nullopt,
+                        Style style = Style::Alert);
+};

@@ -1,0 +1,57 @@
+#include "Fonts.h"
+
+#include "platform/Log.h"
+
+#include <QDir>
+#include <QFontDatabase>
+
+namespace Fonts {
+namespace {
+QString g_family = QStringLiteral("Manrope");
+}
+
+void registerBundled()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    const QStringList files = QDir(QStringLiteral(":/fonts")).entryList({QStringLiteral("*.ttf")});
+    for (const QString& file : files) {
+        const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/") + file);
+        if (id < 0) {
+            qCWarning(lcUi) << "cannot load the font" << file;
+            continue;
+        }
+        // Each weight may also register a family of its own ("Manrope SemiBold");
+        // the shared family name is the one we pick weights from.
+        const QStringList families = QFontDatabase::applicationFontFamilies(id);
+        if (families.contains(QStringLiteral("Manrope")))
+            g_family = QStringLiteral("Manrope");
+    }
+    if (files.isEmpty())
+        qCWarning(lcUi) << "no bundled fonts; Manrope falls back to a system font";
+}
+
+QFont manrope(const QString& face, qreal size)
+{
+    QFont font(g_family);
+    font.setPixelSize(std::max(1, qRound(size)));
+    const QString weight = face.section(QLatin1Char('-'), 1);
+    if (weight == QLatin1String("ExtraBold"))
+        font.setWeight(QFont::ExtraBold);
+    else if (weight == QLatin1String("Bold"))
+        font.setWeight(QFont::Bold);
+    else if (weight == QLatin1String("SemiBold"))
+        font.setWeight(QFont::DemiBold);
+    else if (weight == QLatin1String("Medium"))
+        font.setWeight(QFont::Medium);
+    else if (weight == QLatin1String("Light"))
+        font.setWeight(QFont::Light);
+    else
+        font.setWeight(QFont::Normal);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+} // namespace Fonts

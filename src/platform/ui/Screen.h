@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class NavigationController;
+
+/// One screen of the game, with the lifecycle a phone screen has.
+///
+/// Containers (the window, a navigation stack, a presenting screen) call the
+/// hooks: `viewDidLoad` once before the screen first appears, then
+/// `viewWillAppear`/`viewDidAppear` and `viewWillDisappear`/
+/// `viewDidDisappear` around every transition. `layoutSubviews` runs on every
+/// resize, between `viewWillLayoutSubviews` and `viewDidLayoutSubviews`.
+///
+/// A screen can present another over everything (`present`), which it then
+/// owns until `dismiss`. Taps that nothing on a screen takes stop at it.
+class Screen : public QWidget {
+    Q_OBJECT
+public:
+    enum class PresentationStyle {
+        FullScreen,         // the presenter disappears (its hooks run)
+        OverFullScreen,     // drawn over the presenter, which stays
+        OverCurrentContext, // the same here: drawn over the presenter
+    };
+    enum class TransitionStyle { CoverVertical, CrossDissolve };
+
+    explicit Screen(QWidget* parent = nullptr);
+    ~Screen() override;
+
+    void loadViewIfNeeded();
+    bool isViewLoaded() const { return m_loaded; }
+
+    /// The navigation stack this screen is on, or nullptr.
+    NavigationController* navigationController() const;
+
+    PresentationStyle modalPresentationStyle = PresentationStyle::FullScreen;
+    TransitionStyle modalTransitionStyle = TransitionStyle::CoverVertical;
+
+    /// Shows `screen` over everything; this screen owns it until it is
+    /// dismissed. Presenting while already presenting presents on top of the
+    /// presented screen.
+    void present(Screen* screen, bool animated, std::function<void()> completion = {});
+    /// Dismisses the screen this one presents; on a presented screen (or one
+    /// inside a presented navigation stack), dismisses that one.
+    void dismiss(bool animated, std::function<void()> completion = {});
+
+    Screen* presentedScreen() const { return m_presented; }
+    Screen* presentingScreen() const { return m_presenting; }
+
+    /// The area not covered by system bars; the whole screen on a desktop.
+    QRect safeArea() const { return rect(); }
+    /// The size of the game window (the phone's "main screen").
+    static QSize mainScreenSize();
+
+    /// The screen on top of everything that `from` shows: through
+    /// navigation stacks to their top screen, then through presentations.
+    static Screen* topMost(Screen* from);
+
+    // Called by containers.
+    void beginAppearance(bool appearing, bool animated);
+    void endAppearance(bool appearing, bool animated);
+
+protected:
+    virtual void viewDidLoad() {}
+    virtual void viewWillAppear(bool /*animated*/) {}
+    virtual void viewDidAppear(bool /*animated*/) {}
+    virtual void viewWillDisappear(bool /*animated*/) {}
+    virtual void viewDidDisappear(bool /*animated*/) {}
+    virtual void viewWillLayoutSubviews() {}
+    virtual void layoutSubviews() {}
+    virtual void viewDidLayoutSubviews() {}
+
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+    /// Containers forward appearance to the screen they show.
+    virtual Screen* appearanceTarget() { return this; }
+
+private:
+    friend class NavigationController;
+    void removePresentedWithoutAnimation();
+
+    bool m_loaded = false;
+    QPointer<Screen> m_presented;
+    QPointer<Screen> m_presenting;
+    QPointer<NavigationController> m_navigation;
+};

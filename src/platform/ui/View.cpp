@@ -1,0 +1,156 @@
+#include "View.h"
+
+#include "Animator.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+View::View(QWidget* parent) : QWidget(parent) {}
+
+void View::setBackgroundColor(const QColor& color)
+{
+    m_background = color;
+    update();
+}
+
+void View::setCornerRadius(qreal radius)
+{
+    m_radius = radius;
+    update();
+}
+
+void View::setMaskedCorners(int corners)
+{
+    m_corners = corners;
+    update();
+}
+
+void View::setBorder(qreal width, const QColor& color)
+{
+    m_borderWidth = width;
+    m_borderColor = color;
+    update();
+}
+
+void View::setBorderColor(const QColor& color)
+{
+    m_borderColor = color;
+    update();
+}
+
+void View::animateBorderColor(const QColor& color, double seconds)
+{
+    const QColor from = m_borderColor;
+    m_borderColor = color; // the final colour holds from now on
+    Animator::shared().animate(
+        this, QStringLiteral("borderColor"), seconds,
+        [this, from, color](double t) {
+            auto mix = [t](float a, float b) { return a + (b - a) * float(t); };
+            QColor c;
+            c.setRgbF(mix(from.redF(), color.redF()), mix(from.greenF(), color.greenF()),
+                      mix(from.blueF(), color.blueF()), mix(from.alphaF(), color.alphaF()));
+            m_borderColor = c;
+            update();
+        },
+        {}, Curve::Linear);
+}
+
+void View::setGradient(const QList<QColor>& colors, const QPointF& start, const QPointF& end)
+{
+    m_gradient = colors;
+    m_gradientStart = start;
+    m_gradientEnd = end;
+    update();
+}
+
+void View::clearGradient()
+{
+    m_gradient.clear();
+    update();
+}
+
+QPainterPath View::shape() const
+{
+    QPainterPath path;
+    const QRectF r = QRectF(rect());
+    const qreal radius = std::min({m_radius, r.width() / 2, r.height() / 2});
+    if (radius <= 0) {
+        path.addRect(r);
+        return path;
+    }
+    if (m_corners == AllCorners) {
+        path.addRoundedRect(r, radius, radius);
+        return path;
+    }
+    auto corner = [this, radius](int which) { return (m_corners & which) ? radius : 0.0; };
+    const qreal tl = corner(TopLeft), tr = corner(TopRight), bl = corner(BottomLeft), br = corner(BottomRight);
+    path.moveTo(r.left() + tl, r.top());
+    path.lineTo(r.right() - tr, r.top());
+    if (tr > 0)
+        path.arcTo(r.right() - 2 * tr, r.top(), 2 * tr, 2 * tr, 90, -90);
+    path.lineTo(r.right(), r.bottom() - br);
+    if (br > 0)
+        path.arcTo(r.right() - 2 * br, r.bottom() - 2 * br, 2 * br, 2 * br, 0, -90);
+    path.lineTo(r.left() + bl, r.bottom());
+    if (bl > 0)
+        path.arcTo(r.left(), r.bottom() - 2 * bl, 2 * bl, 2 * bl, 270, -90);
+    path.lineTo(r.left(), r.top() + tl);
+    if (tl > 0)
+        path.arcTo(r.left(), r.top(), 2 * tl, 2 * tl, 180, -90);
+    path.closeSubpath();
+    return path;
+}
+
+void View::paintEvent(QPaintEvent*)
+{
+    if (m_background.alpha() == 0 && m_gradient.isEmpty() && (m_borderWidth <= 0 || m_borderColor.alpha() == 0))
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPainterPath path = shape();
+    if (m_background.alpha() > 0)
+        p.fillPath(path, m_background);
+    if (!m_gradient.isEmpty()) {
+        const QRectF r = QRectF(rect());
+        QLinearGradient g(r.left() + m_gradientStart.x() * r.width(), r.top() + m_gradientStart.y() * r.height(),
+                          r.left() + m_gradientEnd.x() * r.width(), r.top() + m_gradientEnd.y() * r.height());
+        const qsizetype n = m_gradient.size();
+        for (qsizetype i = 0; i < n; ++i)
+            g.setColorAt(n == 1 ? 0.0 : double(i) / double(n - 1), m_gradient[i]);
+        p.fillPath(path, g);
+    }
+    if (m_borderWidth > 0 && m_borderColor.alpha() > 0) {
+        // The border lies inside the outline, as on the phone.
+        p.save();
+        p.setClipPath(path);
+        QPen pen(m_borderColor, m_borderWidth * 2);
+        p.strokePath(path, pen);
+        p.restore();
+    }
+}
+
+void View::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_layoutPending = false;
+    layoutSubviews();
+}
+
+void View::setNeedsLayout()
+{
+    if (m_layoutPending)
+        return;
+    m_layoutPending = true;
+    QMetaObject::invokeMethod(this, [this] { layoutIfNeeded(); }, Qt::QueuedConnection);
+}
+
+void View::layoutIfNeeded()
+{
+    m_layoutPending = false;
+    layoutSubviews();
+}
+
+bool View::event(QEvent* event)
+{
+    return QWidget::event(event);
+}

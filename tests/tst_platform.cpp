@@ -1,0 +1,410 @@
+#include "TestSupport.h"
+#include "UiTestSupport.h"
+#include "platform/Analytics.h"
+#include "platform/ui/Alert.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/Gestures.h"
+#include "platform/ui/Images.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Views.h"
+#include "platform/ui/Window.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// A screen that writes down its lifecycle.
+class Probe : public Screen {
+public:
+    explicit Probe(QString name, QStringList* log) : m_name(std::move(name)), m_log(log) {}
+    ~Probe() override { m_log->append(m_name + QStringLiteral(":deleted")); }
+
+protected:
+    void viewDidLoad() override { m_log->append(m_name + QStringLiteral(":load")); }
+    void viewWillAppear(bool) override { m_log->append(m_name + QStringLiteral(":willAppear")); }
+    void viewDidAppear(bool) override { m_log->append(m_name + QStringLiteral(":didAppear")); }
+    void viewWillDisappear(bool) override { m_log->append(m_name + QStringLiteral(":willDisappear")); }
+    void viewDidDisappear(bool) override { m_log->append(m_name + QStringLiteral(":didDisappear")); }
+
+private:
+    QString m_name;
+    QStringList* m_log;
+};
+
+} // namespace
+
+class TestPlatform : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void completionRunsOnce_data();
+    void completionRunsOnce();
+    void ownerGoneDropsCompletion();
+    void delaysFireInTimeOrder();
+    void pushPopLifecycleAndDeletion();
+    void popToDeletesTheScreensAbove();
+    void presentAndDismissFromInsideAStack();
+    void overlayPassesTapsOutsideItsPanel();
+    void invisibleViewsLetTapsThrough_data();
+    void invisibleViewsLetTapsThrough();
+    void alertLandsOnTopMostScreen();
+    void alertWithoutActionsHasOk();
+    void swipeAndPanAreRecognisedOverChildren();
+    void tableSelectsOnTapNotOnDrag();
+    void eventsAreWrittenAsJsonLines();
+    void unsafeImageNamesGiveNothing_data();
+    void unsafeImageNamesGiveNothing();
+
+private:
+    std::unique_ptr<TempDataDir> m_data;
+    std::unique_ptr<Window> m_window;
+    QStringList m_log;
+};
+
+void TestPlatform::initTestCase()
+{
+    m_data = std::make_unique<TempDataDir>();
+    UiTest::useManualClock();
+}
+
+void TestPlatform::init()
+{
+    m_window = std::make_unique<Window>();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void TestPlatform::cleanup()
+{
+    m_window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    UiTest::settle();
+}
+
+void TestPlatform::completionRunsOnce_data()
+{
+    QTest::addColumn<bool>("supersede");
+    QTest::addColumn<bool>("expectedFinished");
+    QTest::newRow("runs to its end") << false << true;
+    QTest::newRow("superseded") << true << false;
+}
+
+void TestPlatform::completionRunsOnce()
+{
+    QFETCH(bool, supersede);
+    QFETCH(bool, expectedFinished);
+    QObject owner;
+    QList<bool> calls;
+    double last = -1;
+    Animator::shared().animate(&owner, QStringLiteral("alpha"), 0.3, [&](double t) { last = t; },
+                               [&](bool finished) { calls.append(finished); });
+    UiTest::advance(0.1);
+    if (supersede)
+        Animator::shared().animate(&owner, QStringLiteral("alpha"), 0.3, {}, {});
+    UiTest::advance(1.0);
+    QCOMPARE(calls, QList<bool>{expectedFinished});
+    if (!supersede)
+        QCOMPARE(last, 1.0);
+}
+
+void TestPlatform::ownerGoneDropsCompletion()
+{
+    bool called = false;
+    {
+        QObject owner;
+        Animator::shared().animate(&owner, {}, 0.5, {}, [&](bool) { called = true; });
+        Animator::shared().after(&owner, 0.2, [&] { called = true; });
+    }
+    UiTest::advance(1.0);
+    QVERIFY(!called);
+}
+
+void TestPlatform::delaysFireInTimeOrder()
+{
+    QStringList order;
+    Animator::shared().after(nullptr, 1.5, [&] { order << QStringLiteral("1.5"); });
+    Animator::shared().after(nullptr, 0.7, [&] { order << QStringLiteral("0.7"); });
+    Animator::shared().after(nullptr, 0, [&] { order << QStringLiteral("0"); });
+    UiTest::advance(0.69);
+    QCOMPARE(order, QStringList{QStringLiteral("0")});
+    UiTest::advance(2);
+    QCOMPARE(order, (QStringList{QStringLiteral("0"), QStringLiteral("0.7"), QStringLiteral("1.5")}));
+}
+
+void TestPlatform::pushPopLifecycleAndDeletion()
+{
+    QStringList& log = m_log; // outlives the screens, which log their deletion
+    log.clear();
+    auto* nav = new NavigationController(new Probe(QStringLiteral("a"), &log));
+    m_window->setRootScreen(nav);
+    QCOMPARE(log, (QStringList{QStringLiteral("a:load"), QStringLiteral("a:willAppear"), QStringLiteral("a:didAppear")}));
+    log.clear();
+
+    nav->push(new Probe(QStringLiteral("b"), &log), true);
+    QCOMPARE(log, (QStringList{QStringLiteral("a:willDisappear"), QStringLiteral("b:load"), QStringLiteral("b:willAppear")}));
+    UiTest::settle();
+    QCOMPARE(log.mid(3), (QStringList{QStringLiteral("a:didDisappear"), QStringLiteral("b:didAppear")}));
+    QCOMPARE(nav->top()->geometry(), m_window->rect());
+    log.clear();
+
+    nav->pop(true);
+    QCOMPARE(nav->screens().size(), 1);
+    UiTest::settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(log, (QStringList{QStringLiteral("b:willDisappear"), QStringLiteral("a:willAppear"),
+                               QStringLiteral("b:didDisappear"), QStringLiteral("a:didAppear"),
+                               QStringLiteral("b:deleted")}));
+    nav->pop(true); // the root stays
+    QCOMPARE(nav->screens().size(), 1);
+}
+
+void TestPlatform::popToDeletesTheScreensAbove()
+{
+    QStringList& log = m_log; // outlives the screens, which log their deletion
+    log.clear();
+    auto* root = new Probe(QStringLiteral("a"), &log);
+    auto* nav = new NavigationController(root);
+    m_window->setRootScreen(nav);
+    nav->push(new Probe(QStringLiteral("b"), &log), false);
+    nav->push(new Probe(QStringLiteral("c"), &log), false);
+    log.clear();
+    nav->popTo(root, false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(log.contains(QStringLiteral("b:deleted")));
+    QVERIFY(log.contains(QStringLiteral("c:deleted")));
+    QVERIFY(!log.contains(QStringLiteral("b:willDisappear")));
+    QCOMPARE(nav->top(), root);
+}
+
+void TestPlatform::presentAndDismissFromInsideAStack()
+{
+    QStringList& log = m_log; // outlives the screens, which log their deletion
+    log.clear();
+    auto* home = new Probe(QStringLiteral("home"), &log);
+    m_window->setRootScreen(new NavigationController(home));
+    auto* modalRoot = new Probe(QStringLiteral("map"), &log);
+    auto* modal = new NavigationController(modalRoot);
+    modal->modalTransitionStyle = Screen::TransitionStyle::CrossDissolve;
+    home->present(modal, true);
+    UiTest::settle();
+    QCOMPARE(m_window->topMostScreen(), modalRoot);
+    QVERIFY(log.contains(QStringLiteral("home:didDisappear")));
+    log.clear();
+
+    // The screen inside the presented stack dismisses the whole stack.
+    QPointer<NavigationController> watch(modal);
+    modalRoot->dismiss(true);
+    UiTest::settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!watch);
+    QVERIFY(log.contains(QStringLiteral("home:didAppear")));
+    QCOMPARE(m_window->topMostScreen(), home);
+}
+
+void TestPlatform::overlayPassesTapsOutsideItsPanel()
+{
+    auto* screen = new Screen;
+    m_window->setRootScreen(screen);
+    auto* behind = new QPushButton(QStringLiteral("behind"), screen);
+    behind->setGeometry(0, 0, 390, 844);
+    auto* overlay = new View(screen);
+    overlay->setGeometry(0, 0, 390, 844);
+    auto* panel = new View(overlay);
+    panel->setBackgroundColor(Qt::darkBlue);
+    panel->setGeometry(20, 500, 350, 300);
+    auto* onPanel = new QPushButton(QStringLiteral("answer"), panel);
+    onPanel->setGeometry(10, 10, 200, 40);
+    ui::passTouchesThrough(overlay);
+    for (QWidget* w : screen->findChildren<QWidget*>())
+        w->setVisible(true);
+    QSignalSpy behindSpy(behind, &QPushButton::clicked);
+    QSignalSpy panelSpy(onPanel, &QPushButton::clicked);
+
+    UiTest::tapAt(m_window.get(), QPoint(100, 100)); // outside the panel
+    QCOMPARE(behindSpy.count(), 1);
+    UiTest::tapAt(m_window.get(), UiTest::centreOf(onPanel));
+    QCOMPARE(panelSpy.count(), 1);
+    UiTest::tapAt(m_window.get(), QPoint(300, 700)); // the panel's bare area
+    QCOMPARE(behindSpy.count(), 1);
+}
+
+void TestPlatform::invisibleViewsLetTapsThrough_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("hidden") << "hidden";
+    QTest::newRow("alpha 0") << "alpha";
+    QTest::newRow("taps disabled") << "disabled";
+    QTest::newRow("visible") << "visible";
+}
+
+void TestPlatform::invisibleViewsLetTapsThrough()
+{
+    QFETCH(QString, how);
+    auto* screen = new Screen;
+    m_window->setRootScreen(screen);
+    auto* behind = new QPushButton(screen);
+    behind->setGeometry(0, 0, 390, 844);
+    auto* cover = new QPushButton(screen);
+    cover->setGeometry(0, 0, 390, 844);
+    behind->show();
+    cover->show();
+    if (how == QLatin1String("hidden"))
+        cover->hide();
+    else if (how == QLatin1String("alpha"))
+        ui::setAlpha(cover, 0);
+    else if (how == QLatin1String("disabled"))
+        ui::setUserInteractionEnabled(cover, false);
+    QSignalSpy behindSpy(behind, &QPushButton::clicked);
+    QSignalSpy coverSpy(cover, &QPushButton::clicked);
+    UiTest::tapAt(m_window.get(), QPoint(50, 50));
+    QCOMPARE(behindSpy.count(), how == QLatin1String("visible") ? 0 : 1);
+    QCOMPARE(coverSpy.count(), how == QLatin1String("visible") ? 1 : 0);
+}
+
+void TestPlatform::alertLandsOnTopMostScreen()
+{
+    auto* home = new Screen;
+    m_window->setRootScreen(new NavigationController(home));
+    auto* modal = new Screen;
+    home->present(modal, false);
+    QStringList chosen;
+    Screen* alert = Alert::show(QStringLiteral("Start over?"), std::nullopt,
+                                QList<AlertAction>{{QStringLiteral("Start over"), AlertAction::Style::Default,
+                                                    [&] { chosen << QStringLiteral("start"); }},
+                                                   {QStringLiteral("Cancel"), AlertAction::Style::Cancel, {}}});
+    QVERIFY(alert);
+    QCOMPARE(alert->presentingScreen(), modal);
+    UiTest::settle();
+    const auto buttons = alert->findChildren<QAbstractButton*>(QStringLiteral("alert_button"));
+    QCOMPARE(buttons.size(), 2);
+    QCOMPARE(buttons[0]->text(), QStringLiteral("Start over"));
+    QCOMPARE(buttons[1]->text(), QStringLiteral("Cancel"));
+    QVERIFY(!alert->findChild<QLabel*>(QStringLiteral("alert_message")));
+    UiTest::tapAt(m_window.get(), UiTest::centreOf(buttons[0]));
+    QCOMPARE(chosen, QStringList{QStringLiteral("start")});
+    UiTest::settle();
+    QCOMPARE(m_window->topMostScreen(), modal);
+}
+
+void TestPlatform::alertWithoutActionsHasOk()
+{
+    m_window->setRootScreen(new Screen);
+    Screen* alert = Alert::show(std::nullopt, QStringLiteral("Hire a developer first"));
+    QVERIFY(alert);
+    const auto buttons = alert->findChildren<QAbstractButton*>(QStringLiteral("alert_button"));
+    QCOMPARE(buttons.size(), 1);
+    QCOMPARE(buttons[0]->text(), QStringLiteral("Ok"));
+
+    m_window->setRootScreen(nullptr);
+    QVERIFY(!Alert::show(QStringLiteral("nobody to show it"), std::nullopt));
+}
+
+void TestPlatform::swipeAndPanAreRecognisedOverChildren()
+{
+    auto* screen = new Screen;
+    m_window->setRootScreen(screen);
+    auto* child = new QPushButton(screen);
+    child->setGeometry(50, 200, 290, 400);
+    child->show();
+    int downs = 0, ups = 0;
+    Gestures::onSwipe(screen, Gestures::Direction::Down, [&] { ++downs; });
+    Gestures::onSwipe(screen, Gestures::Direction::Up, [&] { ++ups; });
+    QList<Gestures::State> states;
+    QPointF lastTranslation;
+    Gestures::onPan(child, [&](Gestures::State s, QPointF t) {
+        states << s;
+        lastTranslation = t;
+    });
+    UiTest::dragFrom(m_window.get(), QPoint(200, 300), QPoint(205, 420));
+    QCOMPARE(downs, 1);
+    QCOMPARE(ups, 0);
+    QCOMPARE(states.first(), Gestures::State::Began);
+    QCOMPARE(states.last(), Gestures::State::Ended);
+    QCOMPARE(lastTranslation, QPointF(5, 120));
+    UiTest::dragFrom(m_window.get(), QPoint(200, 500), QPoint(190, 300));
+    QCOMPARE(ups, 1);
+    UiTest::dragFrom(m_window.get(), QPoint(100, 500), QPoint(300, 480)); // sideways: neither
+    QCOMPARE(downs + ups, 2);
+}
+
+void TestPlatform::tableSelectsOnTapNotOnDrag()
+{
+    auto* screen = new Screen;
+    m_window->setRootScreen(screen);
+    auto* table = new TableView(screen);
+    table->setGeometry(0, 0, 390, 844);
+    table->show();
+    table->numberOfRows = [] { return 30; };
+    table->heightForRow = [](int, int) { return 60; };
+    QList<int> selected;
+    table->didSelectRow = [&](int row) { selected << row; };
+    table->reloadData();
+    QCOMPARE(table->rowCount(), 30);
+    QCOMPARE(table->contentHeight(), 1800);
+    UiTest::tapAt(m_window.get(), QPoint(100, 130));
+    QCOMPARE(selected, QList<int>{2});
+    UiTest::dragFrom(m_window.get(), QPoint(100, 400), QPoint(100, 200));
+    QCOMPARE(selected, QList<int>{2});
+    table->setAllowsSelection(false);
+    UiTest::tapAt(m_window.get(), QPoint(100, 130));
+    QCOMPARE(selected, QList<int>{2});
+}
+
+void TestPlatform::eventsAreWrittenAsJsonLines()
+{
+    QFile::remove(Analytics::logFilePath());
+    Analytics::shared().logEvent(QStringLiteral("App Launched"));
+    Analytics::shared().logEvent(QStringLiteral("Started Over"),
+                                 {{QStringLiteral("level"), QStringLiteral("Start of the way")},
+                                  {QStringLiteral("money"), qint64(1234567890123)},
+                                  {QStringLiteral("enabled"), true}});
+    QFile file(Analytics::logFilePath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().trimmed().split('\n');
+    QCOMPARE(lines.size(), 2);
+    const QJsonObject first = QJsonDocument::fromJson(lines[0]).object();
+    QCOMPARE(first[QLatin1String("event")].toString(), QStringLiteral("App Launched"));
+    QVERIFY(QDateTime::fromString(first[QLatin1String("time")].toString(), Qt::ISODateWithMs).isValid());
+    const QJsonObject props = QJsonDocument::fromJson(lines[1]).object()[QLatin1String("properties")].toObject();
+    QCOMPARE(props[QLatin1String("level")].toString(), QStringLiteral("Start of the way"));
+    QCOMPARE(props[QLatin1String("money")].toInteger(), qint64(1234567890123));
+    QCOMPARE(props[QLatin1String("enabled")].toBool(), true);
+}
+
+void TestPlatform::unsafeImageNamesGiveNothing_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("parent folder") << "../strings/Localizable";
+    QTest::newRow("slash") << "images/images_icon_money";
+    QTest::newRow("absolute") << "/etc/passwd";
+    QTest::newRow("backslash") << "..\\x";
+    QTest::newRow("missing") << "images_no_such_picture";
+    QTest::newRow("empty") << "";
+}
+
+void TestPlatform::unsafeImageNamesGiveNothing()
+{
+    QFETCH(QString, name);
+    if (!name.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(".")));
+    QVERIFY(!Images::exists(name));
+    QVERIFY(Images::naturalSize(name).isEmpty());
+    QVERIFY(Images::pixmap(name, QSize(10, 10)).isNull());
+}
+
+QTEST_MAIN(TestPlatform)
+#include "tst_platform.moc"
