@@ -10,10 +10,12 @@ TableView::TableView(QWidget* parent) : QScrollArea(parent), m_content(new QWidg
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(false);
     setFocusPolicy(Qt::NoFocus);
-    viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    m_content->setAutoFillBackground(false);
     setWidget(m_content);
+    // Rows draw on whatever is behind the list, as on the phone (setWidget
+    // turns the content's background on, so this comes after it).
+    setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+    m_content->setAutoFillBackground(false);
 }
 
 void TableView::setScrollEnabled(bool enabled)
