@@ -1,0 +1,422 @@
+#include "TestSupport.h"
+#include "game/rules/StoryRules.h"
+#include "platform/Analytics.h"
+#include "platform/KeyValueStore.h"
+#include "platform/Strings.h"
+#include "story/Engine.h"
+#include "story/ShopCategories.h"
+#include "story/StorageManager.h"
+#include "story/Team.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+#include <limits>
+#include <memory>
+
+namespace {
+
+constexpr qint64 maxI = std::numeric_limits<qint64>::max();
+constexpr qint64 minI = std::numeric_limits<qint64>::min();
+
+// A small story that has every kind of step.
+const char* story = R"([
+ {"name": "Start", "text": "Zav: Hello.", "review": 1, "links": [
+   {"name": "Plain", "link": "Rich"},
+   {"name": "Caption", "link": "Go there|Expensive"},
+   {"name": "Nowhere", "link": "No such passage"},
+   {"name": "Stay", "link": ""},
+   {"name": "End", "ending": true, "link": "No such passage"},
+   {"name": "Games", "moreGames": 1, "link": "Rich"},
+   {"name": "Shop", "shop": "engine+ pro", "link": ""},
+   {"name": "Shop while short", "shop": "hosting-low", "link": "Expensive"},
+   {"name": "Shop to nowhere", "shop": "hosting-low", "link": "Nowhere at all"},
+   {"name": "Office", "link": "Office"},
+   {"name": "Brand", "link": "Rich", "company": "CinePlus"},
+   {"name": "Hire", "link": "Rich", "hiring": true}
+ ]},
+ {"name": "Rich", "text": "<<set $money= 500>><<set $subscribers= 40>>Money!", "links": [
+   {"name": "Back", "link": "Start"}]},
+ {"name": "Expensive", "text": "<<set $money= -1000>>Costly.", "links": []},
+ {"name": "Office", "text": "Choose. <<set $money= -99999>>", "office": true, "links": [
+   {"name": "Again", "link": "Office"}]},
+ {"name": "Garage follow-up", "text": "<<set $money= -100>>Garage.", "links": []},
+ {"name": "Mapped again", "text": "Another map.", "office": true, "links": []},
+ {"name": "Mid engine", "text": "<<set $subscribers= 7>>Engine.", "links": []},
+ {"name": "Omar", "text": "<<set $money= -5>>Omar.", "links": []}
+])";
+
+QString key(const char* k)
+{
+    return QString::fromLatin1(k);
+}
+
+} // namespace
+
+class TestGameRules : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+
+    void fundsTest_data();
+    void fundsTest();
+    void plainStepAddsTheTargetsChanges();
+    void captionLeadsToTarget();
+    void ignoredTaps_data();
+    void ignoredTaps();
+    void shortOfFundsTopsUpAndStays();
+    void emptyLinkReappliesCurrentPassage();
+    void endingAndMoreGames();
+    void shopBranch();
+    void officeBranchAddsNothing();
+    void brandAndHiringBranches();
+    void ratingShownOnceEver();
+    void shopIndexes_data();
+    void shopIndexes();
+    void purchaseFollowUps_data();
+    void purchaseFollowUps();
+    void officeAndHireFollowUps();
+    void unaffordableFollowUp();
+    void missingFollowUpKeyNamesNothing();
+    void startOverKeepsAndClears();
+
+private:
+    void setStore(qint64 money, qint64 purchased, const QString& card = {});
+    std::unique_ptr<TempDataDir> m_data;
+};
+
+void TestGameRules::initTestCase()
+{
+    m_data = std::make_unique<TempDataDir>();
+    StorageManager::shared().levels() =
+        Engine::levelsFromPassages(QJsonDocument::fromJson(QByteArray(story)).array());
+    QHash<QString, QString> table = {{key("beginning"), key("Start")},
+                                     {key("office_nextLevel_garage"), key("Garage follow-up")},
+                                     {key("office_nextLevel_small"), key("Mapped again")},
+                                     {key("purchased_engines_mid_end_reference"), key("Mid engine")},
+                                     {key("nextLevel_omarbhatt"), key("Omar")}};
+    Strings::setTable(table);
+}
+
+void TestGameRules::init()
+{
+    m_data->clearStore();
+}
+
+void TestGameRules::setStore(qint64 money, qint64 purchased, const QString& card)
+{
+    StorageManager::shared().setMoney(money);
+    StorageManager::shared().setPurchasedMoney(purchased);
+    StorageManager::shared().setChosenCard(card.isEmpty() ? std::nullopt : std::optional<QString>(card));
+}
+
+void TestGameRules::fundsTest_data()
+{
+    QTest::addColumn<qint64>("money");
+    QTest::addColumn<qint64>("purchased");
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<qint64>("change");
+    QTest::addColumn<bool>("isShort");
+
+    QTest::newRow("exactly zero is affordable") << qint64(600) << qint64(400) << "" << qint64(-1000) << false;
+    QTest::newRow("one short") << qint64(600) << qint64(399) << "" << qint64(-1000) << true;
+    QTest::newRow("card limit covers the gap") << qint64(0) << qint64(0) << "gold-rose" << qint64(-3500) << false;
+    QTest::newRow("card limit one short") << qint64(0) << qint64(0) << "gold-rose" << qint64(-3501) << true;
+    QTest::newRow("unknown card counts as classic") << qint64(0) << qint64(0) << "shiny" << qint64(-500) << false;
+    QTest::newRow("gain is always fine") << qint64(-50) << qint64(0) << "" << qint64(50) << false;
+    QTest::newRow("debt stays short") << qint64(-50) << qint64(0) << "" << qint64(49) << true;
+    QTest::newRow("max + max does not wrap") << maxI << qint64(0) << "private-gold" << maxI << false;
+    QTest::newRow("min + min does not wrap") << minI << minI << "" << minI << true;
+    QTest::newRow("huge cost") << maxI << qint64(0) << "" << minI << true;
+}
+
+void TestGameRules::fundsTest()
+{
+    QFETCH(qint64, money);
+    QFETCH(qint64, purchased);
+    QFETCH(QString, card);
+    QFETCH(qint64, change);
+    QFETCH(bool, isShort);
+    setStore(money, purchased, card);
+    Level passage;
+    passage.money = change;
+    QCOMPARE(StoryRules::isShortFor(passage), isShort);
+}
+
+void TestGameRules::plainStepAddsTheTargetsChanges()
+{
+    setStore(10, 0);
+    const StoryRules::Tap tap = StoryRules::tap(0);
+    QCOMPARE(tap.kind, StoryRules::Tap::Kind::Apply);
+    QCOMPARE(StorageManager::shared().currentLevel(), key("Rich"));
+    const StoryRules::Applied applied = StoryRules::apply(tap.link);
+    QCOMPARE(applied.kind, StoryRules::Applied::Kind::Plain);
+    QCOMPARE(applied.level, key("Rich"));
+    QVERIFY(!applied.mentorSpeaks);
+    QCOMPARE(StorageManager::shared().money(), qint64(510));
+    QCOMPARE(StorageManager::shared().subscribers(), qint64(40));
+    QCOMPARE(StorageManager::shared().purchasedMoney(), qint64(0));
+}
+
+void TestGameRules::captionLeadsToTarget()
+{
+    setStore(5000, 0);
+    const auto tap = StoryRules::tap(1);
+    QCOMPARE(tap.kind, StoryRules::Tap::Kind::Apply);
+    QCOMPARE(StorageManager::shared().currentLevel(), key("Expensive"));
+}
+
+void TestGameRules::ignoredTaps_data()
+{
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<int>("index");
+    QTest::newRow("negative index") << "Start" << -1;
+    QTest::newRow("index past the answers") << "Start" << 12;
+    QTest::newRow("target names no passage") << "Start" << 2;
+    QTest::newRow("no current passage") << "**nextLevel_jackpage**" << 0;
+}
+
+void TestGameRules::ignoredTaps()
+{
+    QFETCH(QString, current);
+    QFETCH(int, index);
+    StorageManager::shared().setCurrentLevel(current);
+    setStore(100, 0);
+    QCOMPARE(StoryRules::tap(index).kind, StoryRules::Tap::Kind::Ignored);
+    QCOMPARE(StorageManager::shared().currentLevel(), current);
+    QCOMPARE(StorageManager::shared().money(), qint64(100));
+    QCOMPARE(StoryRules::apply(StoryRules::linkTo(current)).kind,
+             current == QLatin1String("Start") ? StoryRules::Applied::Kind::Plain
+                                               : StoryRules::Applied::Kind::Nothing);
+}
+
+void TestGameRules::shortOfFundsTopsUpAndStays()
+{
+    setStore(999, 0);
+    QCOMPARE(StoryRules::tap(1).kind, StoryRules::Tap::Kind::TopUp);
+    QCOMPARE(StorageManager::shared().currentLevel(), key("Start"));
+    QCOMPARE(StorageManager::shared().money(), qint64(999));
+}
+
+void TestGameRules::emptyLinkReappliesCurrentPassage()
+{
+    StorageManager::shared().setCurrentLevel(key("Rich"));
+    setStore(0, 0);
+    StoryRules::apply(StoryRules::linkTo(QString()));
+    StoryRules::apply(StoryRules::linkTo(QString()));
+    QCOMPARE(StorageManager::shared().money(), qint64(1000));
+    QCOMPARE(StorageManager::shared().currentLevel(), key("Rich"));
+}
+
+void TestGameRules::endingAndMoreGames()
+{
+    QCOMPARE(StoryRules::tap(4).kind, StoryRules::Tap::Kind::StartOver);
+    QCOMPARE(StoryRules::tap(5).kind, StoryRules::Tap::Kind::MoreGames);
+    QCOMPARE(StorageManager::shared().currentLevel(), key("Start"));
+}
+
+void TestGameRules::shopBranch()
+{
+    setStore(0, 0);
+    // Short for the target: a shop answer opens the shop all the same, and
+    // the story stays where it is until the purchase.
+    auto tap = StoryRules::tap(7);
+    QCOMPARE(tap.kind, StoryRules::Tap::Kind::Apply);
+    QCOMPARE(StorageManager::shared().currentLevel(), key("Start"));
+    auto applied = StoryRules::apply(tap.link);
+    QCOMPARE(applied.kind, StoryRules::Applied::Kind::Shop);
+    QCOMPARE(applied.shopIndex, 3);
+    QVERIFY(applied.mentorSpeaks);
+
+    tap = StoryRules::tap(6);
+    QCOMPARE(StoryRules::apply(tap.link).shopIndex, 1);
+    QCOMPARE(StoryRules::tap(8).kind, StoryRules::Tap::Kind::Ignored); // names no passage
+}
+
+void TestGameRules::officeBranchAddsNothing()
+{
+    setStore(100000, 0);
+    const auto tap = StoryRules::tap(9);
+    QCOMPARE(StoryRules::apply(tap.link).kind, StoryRules::Applied::Kind::CityMap);
+    QCOMPARE(StorageManager::shared().currentLevel(), key("Office"));
+    QCOMPARE(StorageManager::shared().money(), qint64(100000));
+}
+
+void TestGameRules::brandAndHiringBranches()
+{
+    setStore(0, 0);
+    auto tap = StoryRules::tap(10);
+    QCOMPARE(StoryRules::apply(tap.link).kind, StoryRules::Applied::Kind::Brand);
+    QCOMPARE(StorageManager::shared().company(), std::optional<QString>(key("CinePlus")));
+    QCOMPARE(StorageManager::shared().money(), qint64(0)); // the target's changes wait
+
+    StorageManager::shared().setCurrentLevel(key("Start"));
+    tap = StoryRules::tap(11);
+    QCOMPARE(StoryRules::apply(tap.link).kind, StoryRules::Applied::Kind::Hiring);
+    QCOMPARE(StorageManager::shared().currentLevel(), key("Rich"));
+}
+
+void TestGameRules::ratingShownOnceEver()
+{
+    setStore(10, 0);
+    QVERIFY(StoryRules::tap(0).showRating);
+    QVERIFY(StorageManager::shared().haveSeenReview());
+    StoryRules::startOver();
+    QVERIFY(!StoryRules::tap(0).showRating);
+    // A tap that goes nowhere shows nothing either.
+    KeyValueStore::shared().remove(QStringLiteral("haveSeenReview"));
+    StorageManager::shared().setCurrentLevel(key("Start"));
+    setStore(0, 0);
+    QVERIFY(!StoryRules::tap(1).showRating); // short: top-up instead
+    QVERIFY(!StorageManager::shared().haveSeenReview());
+}
+
+void TestGameRules::shopIndexes_data()
+{
+    QTest::addColumn<QString>("shop");
+    QTest::addColumn<int>("index");
+    QTest::newRow("computers") << "high-end computers" << 0;
+    QTest::newRow("engine") << "engine-light" << 1;
+    QTest::newRow("cloud") << "cloud2you-cloud" << 2;
+    QTest::newRow("hosting") << "hosting-parazon" << 3;
+    QTest::newRow("case matters") << "Hosting-parazon" << 0;
+    QTest::newRow("unknown") << "anything" << 0;
+}
+
+void TestGameRules::shopIndexes()
+{
+    QFETCH(QString, shop);
+    QFETCH(int, index);
+    QCOMPARE(StoryRules::shopIndex(shop), index);
+}
+
+void TestGameRules::purchaseFollowUps_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("followUp"); // "-" for none
+    const char* rows[][2] = {
+        {"cheap", "purchased_computers_low_end_reference"},
+        {"medium", "purchased_computers_mid_end_reference"},
+        {"expensive", "purchased_computers_high_end_reference"},
+        {"AllInOne", "purchased_servers_low_end_reference"},
+        {"SmallServer", "purchased_servers_low_end_reference"},
+        {"DigiCloud", "purchased_servers_mid_end_reference"},
+        {"MediumServer", "purchased_servers_mid_end_reference"},
+        {"Cloud2You", "purchased_servers_high_end_reference"},
+        {"LargeServer", "purchased_servers_high_end_reference"},
+        {"DarkSpace", "purchased_hostings_low_end_reference"},
+        {"Low", "purchased_hostings_low_end_reference"},
+        {"LayerSoft", "purchased_hostings_mid_end_reference"},
+        {"Average", "purchased_hostings_mid_end_reference"},
+        {"Parazon", "purchased_hostings_high_end_reference"},
+        {"High", "purchased_hostings_high_end_reference"},
+        {"engine-basic", "purchased_engines_low_end_reference"},
+        {"engine+ light", "purchased_engines_low_end_reference"},
+        {"engine-light", "purchased_engines_low_end_reference"},
+        {"engine-advanced", "purchased_engines_mid_end_reference"},
+        {"engine+ enterprise", "purchased_engines_mid_end_reference"},
+        {"engine-enterprise", "purchased_engines_mid_end_reference"},
+        {"engine-professional", "purchased_engines_high_end_reference"},
+        {"engine+ pro", "purchased_engines_high_end_reference"},
+        {"engine-pro", "purchased_engines_high_end_reference"},
+        {"low", "-"},
+        {"", "-"},
+    };
+    for (const auto& row : rows)
+        QTest::newRow(row[0][0] ? row[0] : "empty") << QString::fromLatin1(row[0]) << QString::fromLatin1(row[1]);
+}
+
+void TestGameRules::purchaseFollowUps()
+{
+    QFETCH(QString, id);
+    QFETCH(QString, followUp);
+    QCOMPARE(StoryRules::purchaseFollowUpKey(id).value_or(QStringLiteral("-")), followUp);
+}
+
+void TestGameRules::officeAndHireFollowUps()
+{
+    setStore(0, 0);
+    auto applied = StoryRules::onDidChoseOffice(OfficeType::garage);
+    QCOMPARE(StorageManager::shared().currentLevel(), key("Garage follow-up"));
+    QCOMPARE(applied.kind, StoryRules::Applied::Kind::TopUp); // costs 100, the player has 0
+    setStore(1000, 0);
+    applied = StoryRules::apply(StoryRules::linkTo(StorageManager::shared().currentLevel()));
+    QCOMPARE(applied.kind, StoryRules::Applied::Kind::Plain);
+    QCOMPARE(StorageManager::shared().money(), qint64(900));
+
+    // A follow-up that is itself an office passage opens the map again.
+    QCOMPARE(StoryRules::onDidChoseOffice(OfficeType::small).kind, StoryRules::Applied::Kind::CityMap);
+
+    const auto hired = StoryRules::onDidHireTeam(key("omarbhatt"));
+    QVERIFY(hired);
+    QCOMPARE(StorageManager::shared().currentLevel(), key("Omar"));
+    QCOMPARE(StorageManager::shared().money(), qint64(895));
+    QVERIFY(!StoryRules::onDidHireTeam(key("Experts")));
+    QCOMPARE(StorageManager::shared().currentLevel(), key("Omar"));
+
+    const auto bought = StoryRules::onDidPurchaseProduct(ShopCategories::product(ShopCategories::Engine::engine_enterprise));
+    QCOMPARE(bought.kind, StoryRules::Applied::Kind::Plain);
+    QCOMPARE(StorageManager::shared().currentLevel(), key("Mid engine"));
+    QCOMPARE(StorageManager::shared().subscribers(), qint64(7));
+}
+
+void TestGameRules::unaffordableFollowUp()
+{
+    StorageManager::shared().setCurrentLevel(key("Start"));
+    setStore(0, 0);
+    const auto applied = StoryRules::onDidHireTeam(key("omarbhatt"));
+    QCOMPARE(applied->kind, StoryRules::Applied::Kind::TopUp);
+    QCOMPARE(StorageManager::shared().currentLevel(), key("Omar"));
+    QCOMPARE(StorageManager::shared().money(), qint64(0));
+}
+
+void TestGameRules::missingFollowUpKeyNamesNothing()
+{
+    const auto applied = StoryRules::onDidHireTeam(key("jackpage"));
+    QCOMPARE(applied->kind, StoryRules::Applied::Kind::Nothing);
+    QCOMPARE(StorageManager::shared().currentLevel(), key("**nextLevel_jackpage**"));
+    QCOMPARE(StoryRules::tap(0).kind, StoryRules::Tap::Kind::Ignored);
+}
+
+void TestGameRules::startOverKeepsAndClears()
+{
+    StorageManager& s = StorageManager::shared();
+    s.setCurrentLevel(key("Rich"));
+    setStore(300, 200, key("gold-gold"));
+    s.setSubscribers(77);
+    s.setOffice(key("large"));
+    s.setDeveloper(key("jackpage"));
+    s.setMobileDevelopers(key("Experts"));
+    s.setCompany(key("MovieTV"));
+    s.setHaveSeenReview(true);
+    QFile::remove(Analytics::logFilePath());
+
+    StoryRules::startOver();
+
+    QCOMPARE(s.currentLevel(), key("Start"));
+    QCOMPARE(s.money(), qint64(0));
+    QCOMPARE(s.subscribers(), qint64(0));
+    QVERIFY(!s.office());
+    QVERIFY(!s.developer());
+    QVERIFY(!s.company());
+    QCOMPARE(s.purchasedMoney(), qint64(200));
+    QCOMPARE(s.chosenCard(), std::optional<QString>(key("gold-gold")));
+    QCOMPARE(s.mobileDevelopers(), std::optional<QString>(key("Experts")));
+    QVERIFY(s.haveSeenReview());
+
+    QFile log(Analytics::logFilePath());
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QJsonObject event = QJsonDocument::fromJson(log.readAll().trimmed()).object();
+    QCOMPARE(event[QLatin1String("event")].toString(), key("Started Over"));
+    const QJsonObject props = event[QLatin1String("properties")].toObject();
+    QCOMPARE(props[QLatin1String("level")].toString(), key("Rich"));
+    QCOMPARE(props[QLatin1String("money")].toInteger(), qint64(500));
+    QCOMPARE(props[QLatin1String("subscribers")].toInteger(), qint64(77));
+}
+
+QTEST_GUILESS_MAIN(TestGameRules)
+#include "tst_gamerules.moc"
