@@ -9,6 +9,8 @@
 #include "platform/ui/Views.h"
 #include "platform/ui/Window.h"
 #include "story/StorageManager.h"
+#include "story/view/DialogsView.h"
+#include "story/view/RightCharacterView.h"
 #include "story/view/TextCell.h"
 #include "story/view/UIDefaultButton.h"
 #include "story/view/UIMainContentView.h"
@@ -17,6 +19,8 @@
 #include "story/view/answers/AnswersCell.h"
 #include "story/view/answers/GameLogoCell.h"
 
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
@@ -66,7 +70,13 @@ private Q_SLOTS:
     void noAnswersGiveAnEmptyRow();
     void rendersSamplePassage();
 
+    void storyViewFollowsCurrentPassageAndMentor();
+    void storyViewPassesTapsOutsideThePanel();
+    void hiddenStoryViewReportsNothing();
+    void unknownPassageChangesNothing();
+
 private:
+    DialogsView* makeStoryView(QPushButton** behind);
     void showPassage(const Level& level);
     QWidget* answerRow(int index) const;
 
@@ -218,6 +228,94 @@ void TestStoryView::rendersSamplePassage()
     showPassage(samplePassage());
     const QString path = UiTest::saveScreenshot(m_window.get(), QStringLiteral("passage-view"));
     QVERIFY(QFileInfo::exists(path));
+}
+
+DialogsView* TestStoryView::makeStoryView(QPushButton** behind)
+{
+    Level mentor = samplePassage();
+    Level plain;
+    plain.name = QStringLiteral("Plain");
+    plain.text = QStringLiteral("The office hums quietly.");
+    plain.links = {answer(QStringLiteral("Fine"), QStringLiteral("Sample"))};
+    StorageManager::shared().levels() = {mentor, plain};
+    StorageManager::shared().setCurrentLevel(QStringLiteral("Sample"));
+
+    auto* screen = new Screen;
+    *behind = new QPushButton(QStringLiteral("office"), screen);
+    (*behind)->setGeometry(0, 0, 390, 844);
+    auto* dialogs = new DialogsView(screen);
+    dialogs->setGeometry(0, 0, 390, 844);
+    m_taps.clear();
+    dialogs->onDidTapLink = [this](int index) { m_taps.append(index); };
+    m_window->setRootScreen(screen);
+    return dialogs;
+}
+
+void TestStoryView::storyViewFollowsCurrentPassageAndMentor()
+{
+    QPushButton* behind = nullptr;
+    DialogsView* dialogs = makeStoryView(&behind);
+    QVERIFY(!dialogs->view_right->isCharacterShown());
+    dialogs->update();
+    UiTest::settle();
+    QVERIFY(dialogs->view_right->isCharacterShown());
+    QCOMPARE(ui::alpha(dialogs->view_right), 1.0);
+    QCOMPARE(ui::alpha(dialogs->view_content), 1.0);
+    QVERIFY(dialogs->view_right->scene_outfit);
+    UiTest::saveScreenshot(m_window.get(), QStringLiteral("story-view-mentor"));
+
+    StorageManager::shared().setCurrentLevel(QStringLiteral("Plain"));
+    dialogs->update();
+    UiTest::settle();
+    QVERIFY(!dialogs->view_right->isCharacterShown());
+    QCOMPARE(ui::alpha(dialogs->view_right), 0.0);
+    QCOMPARE(dialogs->view_content->textCell()->label_text->text(), QStringLiteral("The office hums quietly."));
+    StorageManager::shared().levels().clear();
+}
+
+void TestStoryView::storyViewPassesTapsOutsideThePanel()
+{
+    QPushButton* behind = nullptr;
+    DialogsView* dialogs = makeStoryView(&behind);
+    dialogs->update();
+    UiTest::settle();
+    QSignalSpy office(behind, &QPushButton::clicked);
+    UiTest::tapAt(m_window.get(), QPoint(100, 60)); // above the panel
+    QCOMPARE(office.count(), 1);
+    QWidget* first = dialogs->view_content->answersCell()->tableView->cellForRowAt(0);
+    UiTest::tapAt(m_window.get(), UiTest::centreOf(first));
+    QCOMPARE(m_taps, QList<int>{0});
+    QCOMPARE(office.count(), 1);
+    StorageManager::shared().levels().clear();
+}
+
+void TestStoryView::hiddenStoryViewReportsNothing()
+{
+    QPushButton* behind = nullptr;
+    DialogsView* dialogs = makeStoryView(&behind);
+    dialogs->update();
+    UiTest::settle();
+    const QPoint answerPoint = UiTest::centreOf(dialogs->view_content->answersCell()->tableView->cellForRowAt(0));
+    dialogs->hide();
+    UiTest::settle();
+    QSignalSpy office(behind, &QPushButton::clicked);
+    UiTest::tapAt(m_window.get(), answerPoint);
+    QVERIFY(m_taps.isEmpty());
+    QCOMPARE(office.count(), 1); // the office behind takes it
+    QCOMPARE(dialogs->view_content->answersCell()->tableView->rowCount(), 0);
+    StorageManager::shared().levels().clear();
+}
+
+void TestStoryView::unknownPassageChangesNothing()
+{
+    QPushButton* behind = nullptr;
+    DialogsView* dialogs = makeStoryView(&behind);
+    StorageManager::shared().setCurrentLevel(QStringLiteral("No such passage"));
+    dialogs->update();
+    UiTest::settle();
+    QCOMPARE(ui::alpha(dialogs->view_content), 0.0);
+    QVERIFY(dialogs->view_content->level.name.isEmpty());
+    StorageManager::shared().levels().clear();
 }
 
 QTEST_MAIN(TestStoryView)

@@ -1,0 +1,3 @@
+#include "CameraNode.h"
+
+CameraNode::CameraNode(const QString& name) : SceneNode(name) {}

@@ -1,0 +1,293 @@
+#include "Scene.h"
+
+#include "CameraNode.h"
+#include "SceneLoader.h"
+#include "SceneView.h"
+#include "platform/Log.h"
+#include "platform/ui/Animator.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace {
+
+QString& sceneDirectory()
+{
+    static QString directory = QStringLiteral(":/scenes");
+    return directory;
+}
+
+QHash<QString, Scene::NodeFactory>& nodeClasses()
+{
+    static QHash<QString, Scene::NodeFactory> classes;
+    return classes;
+}
+
+void collectBusy(const QList<SceneNode*>& nodes, QList<QPointer<SceneNode>>& busy)
+{
+    for (SceneNode* node : nodes) {
+        if (node->hasActions())
+            busy.append(node);
+        collectBusy(node->childNodes(), busy);
+    }
+}
+
+// The order Qt draws siblings in: by z, then by when they were added;
+// children flagged to stack behind their parent come before it.
+void appendInDrawingOrder(QList<SceneNode*> siblings, QList<SceneNode*>& out)
+{
+    std::stable_sort(siblings.begin(), siblings.end(),
+                     [](SceneNode* a, SceneNode* b) { return a->zValue() < b->zValue(); });
+    for (SceneNode* node : std::as_const(siblings)) {
+        QList<SceneNode*> behind, front;
+        const QList<SceneNode*> children = node->childNodes();
+        for (SceneNode* child : children)
+            (child->flags() & QGraphicsItem::ItemStacksBehindParent ? behind : front).append(child);
+        appendInDrawingOrder(behind, out);
+        out.append(node);
+        appendInDrawingOrder(front, out);
+    }
+}
+
+bool anyActions(const QList<SceneNode*>& nodes)
+{
+    return std::any_of(nodes.begin(), nodes.end(),
+                       [](SceneNode* node) { return node->hasActions() || anyActions(node->childNodes()); });
+}
+
+} // namespace
+
+Scene::Scene(const QSizeF& size, QObject* parent) : QGraphicsScene(parent), m_size(size)
+{
+    // Scene nodes move all the time; keeping a spatial index up to date would
+    // cost more than the few lookups a scene makes.
+    setItemIndexMethod(NoIndex);
+    applySceneRect();
+    connect(&Animator::shared(), &Animator::frame, this, [this](double seconds) { update(seconds); });
+}
+
+Scene::~Scene()
+{
+    if (m_view)
+        m_view->forgetScene();
+    // Delete the nodes while this is still a Scene, so that their own
+    // clean-up sees one.
+    clear();
+}
+
+void Scene::setSize(const QSizeF& size)
+{
+    m_size = size;
+    applySceneRect();
+}
+
+void Scene::setAnchorPoint(const QPointF& anchor)
+{
+    m_anchor = anchor;
+    applySceneRect();
+}
+
+void Scene::applySceneRect()
+{
+    const QRectF r = frame();
+    if (!r.isEmpty())
+        setSceneRect(QRectF(r.left(), -r.bottom(), r.width(), r.height()));
+    Q_EMIT layoutChanged();
+}
+
+QRectF Scene::frame() const
+{
+    return QRectF(-m_anchor.x() * m_size.width(), -m_anchor.y() * m_size.height(), m_size.width(),
+                  m_size.height());
+}
+
+void Scene::setBackgroundColor(const QColor& color)
+{
+    m_background = color.isValid() ? color : QColor(Qt::transparent);
+    setBackgroundBrush(m_background.alpha() > 0 ? QBrush(m_background) : QBrush(Qt::NoBrush));
+}
+
+CameraNode* Scene::camera() const
+{
+    return m_camera;
+}
+
+void Scene::setCamera(CameraNode* camera)
+{
+    m_camera = camera;
+    Q_EMIT layoutChanged();
+}
+
+SceneView* Scene::view() const
+{
+    return m_view;
+}
+
+void Scene::addChild(SceneNode* node)
+{
+    if (!node)
+        return;
+    if (node->parentItem())
+        node->setParentItem(nullptr);
+    if (node->scene() != this)
+        addItem(node);
+}
+
+QList<SceneNode*> Scene::childNodes() const
+{
+    QList<SceneNode*> nodes;
+    const QList<QGraphicsItem*> all = items();
+    for (QGraphicsItem* item : all) {
+        if (item->parentItem())
+            continue;
+        if (auto* node = dynamic_cast<SceneNode*>(item))
+            nodes.append(node);
+    }
+    std::sort(nodes.begin(), nodes.end(), [](SceneNode* a, SceneNode* b) { return a->m_order < b->m_order; });
+    return nodes;
+}
+
+QList<SceneNode*> Scene::childNodes(const QString& name) const
+{
+    QList<SceneNode*> nodes = childNodes();
+    nodes.removeIf([&](SceneNode* node) { return node->name() != name; });
+    return nodes;
+}
+
+SceneNode* Scene::childNode(const QString& name) const
+{
+    const QList<SceneNode*> nodes = childNodes();
+    for (SceneNode* node : nodes) {
+        if (node->name() == name)
+            return node;
+    }
+    return nullptr;
+}
+
+SceneNode* Scene::descendant(const QString& name) const
+{
+    const QList<SceneNode*> nodes = childNodes();
+    for (SceneNode* node : nodes) {
+        if (node->name() == name)
+            return node;
+        if (SceneNode* found = node->descendant(name))
+            return found;
+    }
+    return nullptr;
+}
+
+QList<SceneNode*> Scene::nodesAt(const QPointF& point) const
+{
+    const QPointF qtPoint(point.x(), -point.y());
+    QList<SceneNode*> painted;
+    appendInDrawingOrder(childNodes(), painted);
+    QList<SceneNode*> hits;
+    for (auto it = painted.crbegin(); it != painted.crend(); ++it) {
+        SceneNode* node = *it;
+        if (!node->isVisible() || hits.contains(node))
+            continue;
+        const QRectF bounds = node->boundingRect();
+        if (bounds.isEmpty() || !node->sceneTransform().isInvertible())
+            continue;
+        if (!bounds.contains(node->mapFromScene(qtPoint)))
+            continue;
+        hits.append(node);
+        for (SceneNode* ancestor = node->parentNode(); ancestor; ancestor = ancestor->parentNode()) {
+            if (!hits.contains(ancestor))
+                hits.append(ancestor);
+        }
+    }
+    return hits;
+}
+
+void Scene::setPaused(bool paused)
+{
+    m_paused = paused;
+    if (paused)
+        refreshClock();
+    else
+        wake();
+}
+
+bool Scene::hasActions() const
+{
+    return anyActions(childNodes());
+}
+
+void Scene::update(double seconds)
+{
+    QPointer<Scene> self(this);
+    if (!m_paused) {
+        // Nodes added during this frame start on the next one; nodes removed
+        // or deleted by a code block are skipped.
+        QList<QPointer<SceneNode>> busy;
+        collectBusy(childNodes(), busy);
+        for (const QPointer<SceneNode>& node : std::as_const(busy)) {
+            if (node && node->scene() == this)
+                node->updateActions(seconds);
+            if (!self)
+                return;
+        }
+    }
+    Q_EMIT frameUpdated();
+    if (self)
+        refreshClock();
+}
+
+void Scene::wake()
+{
+    if (!m_clock && !m_paused)
+        m_clock = std::make_unique<FrameListener>();
+}
+
+void Scene::refreshClock()
+{
+    const bool shown = m_view && m_view->isVisible();
+    const bool wanted = shown || (!m_paused && hasActions());
+    if (wanted && !m_clock)
+        m_clock = std::make_unique<FrameListener>();
+    else if (!wanted && m_clock)
+        m_clock.reset();
+}
+
+void Scene::setView(SceneView* view)
+{
+    m_view = view;
+    refreshClock();
+}
+
+bool Scene::load(const QString& name)
+{
+    return SceneLoader(*this).load(name);
+}
+
+void Scene::setDirectory(const QString& directory)
+{
+    sceneDirectory() = directory;
+}
+
+QString Scene::directory()
+{
+    return sceneDirectory();
+}
+
+void Scene::registerNodeClass(const QString& className, NodeFactory factory)
+{
+    if (factory)
+        nodeClasses().insert(className, std::move(factory));
+    else
+        nodeClasses().remove(className);
+}
+
+SceneNode* Scene::createNode(const QString& className)
+{
+    const auto it = nodeClasses().constFind(className);
+    return it == nodeClasses().cend() ? nullptr : (*it)();
+}
+
+void Scene::didMove(SceneView*) {}
+void Scene::willMoveFromView() {}
+void Scene::touchesBegan(const QPointF&) {}
+void Scene::touchesMoved(const QPointF&) {}
+void Scene::touchesEnded(const QPointF&) {}

@@ -1,0 +1,301 @@
+#include "SceneNode.h"
+
+#include "ActionRunner.h"
+#include "Scene.h"
+#include "platform/Log.h"
+
+#include <QEvent>
+#include <QPointer>
+
+#include <algorithm>
+
+struct SceneNode::Run {
+    QString key;
+    std::shared_ptr<ActionRunner::Context> context;
+    std::shared_ptr<ActionRunner> runner;
+};
+
+namespace {
+quint64 g_attachCount = 0;
+}
+
+SceneNode::SceneNode(const QString& name) : m_name(name)
+{
+    setFlag(ItemHasNoContents);
+    if (!name.isEmpty())
+        setObjectName(name);
+}
+
+SceneNode::~SceneNode()
+{
+    stopAll();
+}
+
+void SceneNode::setName(const QString& name)
+{
+    m_name = name;
+    setObjectName(name);
+}
+
+QPointF SceneNode::position() const
+{
+    const QPointF p = pos();
+    return QPointF(p.x(), -p.y());
+}
+
+void SceneNode::setPosition(const QPointF& position)
+{
+    setPos(position.x(), -position.y());
+}
+
+void SceneNode::setZPosition(qreal z)
+{
+    setZValue(z);
+    setFlag(ItemStacksBehindParent, z < 0);
+}
+
+void SceneNode::setXScale(qreal scale)
+{
+    m_xScale = scale;
+    applyTransform();
+}
+
+void SceneNode::setYScale(qreal scale)
+{
+    m_yScale = scale;
+    applyTransform();
+}
+
+void SceneNode::setScale(qreal scale)
+{
+    m_xScale = m_yScale = scale;
+    applyTransform();
+}
+
+void SceneNode::setZRotation(qreal degrees)
+{
+    m_rotation = degrees;
+    applyTransform();
+}
+
+void SceneNode::applyTransform()
+{
+    // Scale first, then turn; counter-clockwise in y-up space is clockwise
+    // for Qt's y-down items.
+    setTransform(QTransform().rotate(-m_rotation).scale(m_xScale, m_yScale));
+}
+
+void SceneNode::setAlpha(qreal alpha)
+{
+    setOpacity(std::clamp<qreal>(alpha, 0, 1));
+}
+
+void SceneNode::setHidden(bool hidden)
+{
+    m_hidden = hidden;
+    setVisible(!hidden);
+}
+
+SceneNode* SceneNode::parentNode() const
+{
+    return dynamic_cast<SceneNode*>(parentItem());
+}
+
+Scene* SceneNode::sceneOwner() const
+{
+    return qobject_cast<Scene*>(scene());
+}
+
+QList<SceneNode*> SceneNode::childNodes() const
+{
+    QList<SceneNode*> nodes;
+    const QList<QGraphicsItem*> items = childItems();
+    for (QGraphicsItem* item : items) {
+        if (auto* node = dynamic_cast<SceneNode*>(item))
+            nodes.append(node);
+    }
+    // Qt lists children in drawing order; code that looks for "the second
+    // computer" means the order of the file.
+    std::sort(nodes.begin(), nodes.end(), [](SceneNode* a, SceneNode* b) { return a->m_order < b->m_order; });
+    return nodes;
+}
+
+QList<SceneNode*> SceneNode::childNodes(const QString& name) const
+{
+    QList<SceneNode*> nodes = childNodes();
+    nodes.removeIf([&](SceneNode* node) { return node->m_name != name; });
+    return nodes;
+}
+
+SceneNode* SceneNode::childNode(const QString& name) const
+{
+    const QList<SceneNode*> nodes = childNodes();
+    for (SceneNode* node : nodes) {
+        if (node->m_name == name)
+            return node;
+    }
+    return nullptr;
+}
+
+SceneNode* SceneNode::descendant(const QString& name) const
+{
+    const QList<SceneNode*> nodes = childNodes();
+    for (SceneNode* node : nodes) {
+        if (node->m_name == name)
+            return node;
+        if (SceneNode* found = node->descendant(name))
+            return found;
+    }
+    return nullptr;
+}
+
+void SceneNode::addChild(SceneNode* child)
+{
+    if (!child || child == this || child->isAncestorOf(this)) {
+        qCWarning(lcScene) << "cannot add" << (child ? child->name() : QStringLiteral("nothing")) << "to"
+                           << m_name;
+        return;
+    }
+    child->setParentItem(this);
+}
+
+void SceneNode::removeFromParent()
+{
+    if (!parentItem() && !scene())
+        return;
+    // Removing from the scene also detaches from a parent in that scene.
+    if (scene())
+        scene()->removeItem(this);
+    else
+        setParentItem(nullptr);
+    if (!m_removalPending) {
+        m_removalPending = true;
+        deleteLater();
+    }
+}
+
+bool SceneNode::event(QEvent* event)
+{
+    if (event->type() == QEvent::DeferredDelete && m_removalPending) {
+        m_removalPending = false;
+        // Taken out and put back within the same turn (moved, not removed).
+        if (parentItem() || scene())
+            return true;
+    }
+    return QGraphicsObject::event(event);
+}
+
+QPointF SceneNode::scenePosition() const
+{
+    return convertToScene(QPointF());
+}
+
+QPointF SceneNode::convertToScene(const QPointF& point) const
+{
+    const QPointF q = mapToScene(QPointF(point.x(), -point.y()));
+    return QPointF(q.x(), -q.y());
+}
+
+QPointF SceneNode::convertFromScene(const QPointF& point) const
+{
+    const QPointF q = mapFromScene(QPointF(point.x(), -point.y()));
+    return QPointF(q.x(), -q.y());
+}
+
+QRectF SceneNode::frame() const
+{
+    const QRectF bounds = boundingRect();
+    if (bounds.isEmpty())
+        return QRectF(position(), QSizeF(0, 0));
+    const QRectF r = mapRectToParent(bounds);
+    return QRectF(r.left(), -r.bottom(), r.width(), r.height());
+}
+
+void SceneNode::run(const Action& action, const QString& key)
+{
+    if (!key.isEmpty())
+        removeAction(key);
+    auto run = std::make_shared<Run>();
+    run->key = key;
+    run->context = std::make_shared<ActionRunner::Context>();
+    run->context->node = this;
+    run->runner = ActionRunner::create(action, run->context);
+    m_actions.push_back(std::move(run));
+    if (Scene* owner = sceneOwner())
+        owner->wake();
+}
+
+void SceneNode::removeAction(const QString& key)
+{
+    std::erase_if(m_actions, [&](const std::shared_ptr<Run>& run) {
+        if (run->key != key)
+            return false;
+        run->context->stopped = true;
+        return true;
+    });
+}
+
+void SceneNode::removeAllActions()
+{
+    stopAll();
+}
+
+void SceneNode::stopAll()
+{
+    for (const auto& run : m_actions)
+        run->context->stopped = true;
+    m_actions.clear();
+}
+
+bool SceneNode::hasAction(const QString& key) const
+{
+    return std::any_of(m_actions.begin(), m_actions.end(),
+                       [&](const std::shared_ptr<Run>& run) { return run->key == key; });
+}
+
+void SceneNode::updateActions(double seconds)
+{
+    if (m_actions.empty())
+        return;
+    // Code blocks may add or remove actions, or delete this node: step a
+    // copy, and touch no member once the node may be gone.
+    QPointer<SceneNode> self(this);
+    const auto runs = m_actions;
+    for (const auto& run : runs) {
+        if (run->context->stopped)
+            continue;
+        const double rest = run->runner->step(seconds);
+        if (!self)
+            return;
+        if (rest >= 0 && !run->context->stopped) {
+            run->context->stopped = true;
+            std::erase(m_actions, run);
+        }
+    }
+}
+
+QRectF SceneNode::boundingRect() const
+{
+    return {};
+}
+
+void SceneNode::paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) {}
+
+void SceneNode::markAttached()
+{
+    m_order = ++g_attachCount;
+}
+
+QVariant SceneNode::itemChange(GraphicsItemChange change, const QVariant& value)
+{
+    if (change == ItemParentHasChanged) {
+        markAttached();
+    } else if (change == ItemSceneHasChanged) {
+        // Children come along with their parent and keep their place.
+        if (!parentItem())
+            markAttached();
+        if (Scene* owner = sceneOwner(); owner && !m_actions.empty())
+            owner->wake();
+    }
+    return QGraphicsObject::itemChange(change, value);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "SceneNode.h"
+
+#include <QColor>
+#include <QSizeF>
+
+/// A node that draws a picture (an SVG asset by name) stretched to its
+/// size, or a plain coloured rectangle when it has no picture. Its anchor
+/// says which point of the rectangle sits at its position: (0, 0) is the
+/// bottom-left corner, (0.5, 0.5) the centre.
+class SpriteNode : public SceneNode {
+    Q_OBJECT
+public:
+    /// A sprite of the picture at the picture's own size.
+    explicit SpriteNode(const QString& image = {}, const QString& name = {});
+    /// A coloured rectangle.
+    static SpriteNode* withColor(const QColor& color, const QSizeF& size, const QString& name = {});
+
+    QString texture() const { return m_image; }
+    /// Shows another picture; with `resize` the sprite takes its natural size.
+    void setTexture(const QString& image, bool resize = false);
+    QSizeF size() const { return m_size; }
+    void setSize(const QSizeF& size);
+    QPointF anchorPoint() const { return m_anchor; }
+    void setAnchorPoint(const QPointF& anchor);
+    /// Fills the frame when there is no picture.
+    QColor color() const { return m_color; }
+    void setColor(const QColor& color);
+
+    /// The sprite's rectangle in its own coordinates (y up).
+    QRectF localRect() const;
+
+    QRectF boundingRect() const override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+private:
+    QString m_image;
+    QSizeF m_size;
+    QPointF m_anchor{0.5, 0.5};
+    QColor m_color{Qt::transparent};
+};
