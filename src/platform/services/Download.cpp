@@ -1,0 +1,152 @@
+#include "Download.h"
+
+#include "platform/Log.h"
+
+#include <QCoreApplication>
+#include <QHostAddress>
+#include <QMetaEnum>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+// One manager per process, owned by the application so it goes away before
+// the network stack does.
+QNetworkAccessManager* manager()
+{
+    static QPointer<QNetworkAccessManager> shared;
+    if (!shared)
+        shared = new QNetworkAccessManager(QCoreApplication::instance());
+    return shared;
+}
+
+// Describes a failed reply without Qt's own error string, which quotes the
+// address.
+QString describe(QNetworkReply* reply)
+{
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299))
+        return QStringLiteral("the server answered HTTP %1").arg(status.toInt());
+    const char* name = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(reply->error());
+    return QStringLiteral("network error: %1").arg(name ? QLatin1String(name) : QLatin1String("unknown"));
+}
+
+} // namespace
+
+bool Download::isAllowedAddress(const QUrl& url)
+{
+    if (!url.isValid() || url.isRelative() || url.host().isEmpty())
+        return false;
+    if (url.scheme() == QLatin1String("https"))
+        return true;
+    if (url.scheme() != QLatin1String("http"))
+        return false;
+    const QString host = url.host();
+    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
+           QHostAddress(host).isLoopback();
+}
+
+std::optional<QUrl> Download::parseAddress(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return std::nullopt;
+    const QUrl url(text.trimmed(), QUrl::StrictMode);
+    if (!url.isValid() || url.isRelative())
+        return std::nullopt;
+    return url;
+}
+
+void Download::get(const QUrl& url, const Options& options, QObject* context, Completion completion)
+{
+    QNetworkRequest request(url);
+    // Redirects are ours to check: a redirect may not lead where a request
+    // itself could not go.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::UserVerifiedRedirectPolicy);
+    request.setMaximumRedirectsAllowed(5);
+    QNetworkReply* reply = manager()->get(request);
+
+    struct State {
+        bool done = false;
+        QPointer<QObject> context;
+        bool hadContext = false;
+        Completion completion;
+    };
+    auto state = std::make_shared<State>();
+    state->context = context;
+    state->hadContext = context != nullptr;
+    state->completion = std::move(completion);
+
+    auto* timer = new QTimer(reply);
+    timer->setSingleShot(true);
+
+    auto finish = [state, reply, timer](std::optional<QByteArray> body, const QString& error) {
+        if (state->done)
+            return;
+        state->done = true;
+        timer->stop();
+        // Our handlers all live on the reply; the manager's own stay.
+        QObject::disconnect(reply, nullptr, reply, nullptr);
+        if (reply->isRunning())
+            reply->abort();
+        reply->deleteLater();
+        if (state->hadContext && !state->context)
+            return;
+        Completion done = std::move(state->completion);
+        if (done)
+            done(body, error);
+    };
+
+    QObject::connect(timer, &QTimer::timeout, reply, [finish, ms = options.timeoutMs] {
+        finish(std::nullopt, QStringLiteral("no answer within %1 ms").arg(ms));
+    });
+    timer->start(options.timeoutMs);
+
+    const qint64 maxBytes = options.maxBytes;
+    auto tooLarge = [maxBytes] {
+        return QStringLiteral("the document is larger than %1 bytes").arg(maxBytes);
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, finish, maxBytes, tooLarge] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > maxBytes)
+            finish(std::nullopt, tooLarge());
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, finish, maxBytes, tooLarge] {
+        if (reply->bytesAvailable() > maxBytes)
+            finish(std::nullopt, tooLarge());
+    });
+    QObject::connect(reply, &QNetworkReply::redirected, reply, [reply, finish](const QUrl& target) {
+        if (isAllowedAddress(target))
+            Q_EMIT reply->redirectAllowed();
+        else
+            finish(std::nullopt, QStringLiteral("redirected to an address that is not allowed"));
+    });
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, finish, maxBytes, tooLarge] {
+        if (reply->error() != QNetworkReply::NoError) {
+            finish(std::nullopt, describe(reply));
+            return;
+        }
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (status < 200 || status > 299) {
+            finish(std::nullopt, describe(reply));
+            return;
+        }
+        const QByteArray body = reply->readAll();
+        if (body.size() > maxBytes)
+            finish(std::nullopt, tooLarge());
+        else
+            finish(body, QString());
+    });
+    if (context) {
+        QObject::connect(context, &QObject::destroyed, reply, [state, finish] {
+            // The asker is gone: stop the request, tell no one.
+            state->completion = nullptr;
+            finish(std::nullopt, QString());
+        });
+    }
+}

@@ -1,0 +1,58 @@
+#include "LocalHttpServer.h"
+
+#include <QHostAddress>
+#include <QTcpSocket>
+
+LocalHttpServer::LocalHttpServer()
+{
+    m_server.listen(QHostAddress::LocalHost);
+    QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+        while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+            auto received = std::make_shared<QByteArray>();
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, received] {
+                received->append(socket->readAll());
+                // A GET has no body: the request is complete after its headers.
+                if (!received->contains("\r\n\r\n"))
+                    return;
+                received->clear();
+                ++m_requests;
+                if (!m_silent)
+                    answer(socket);
+            });
+            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    });
+}
+
+QString LocalHttpServer::url(const QString& path) const
+{
+    return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path);
+}
+
+void LocalHttpServer::setResponse(int status, const QByteArray& body)
+{
+    m_status = status;
+    m_body = body;
+}
+
+void LocalHttpServer::answer(QTcpSocket* socket)
+{
+    QByteArray response = "HTTP/1.1 " + QByteArray::number(m_status) +
+                          " Canned\r\n"
+                          "Content-Type: application/json\r\n"
+                          "Connection: close\r\n";
+    if (m_sendsLength)
+        response += "Content-Length: " + QByteArray::number(m_body.size()) + "\r\n";
+    response += "\r\n" + m_body;
+    socket->write(response);
+    socket->disconnectFromHost();
+}
+
+QString LocalHttpServer::refusedUrl()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return QStringLiteral("http://127.0.0.1:%1/document").arg(port);
+}

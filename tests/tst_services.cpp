@@ -1,0 +1,693 @@
+#include "TestSupport.h"
+#include "platform/AppConfig.h"
+#include "platform/services/AdMeasurementReporter.h"
+#include "platform/services/AdMediationClient.h"
+#include "platform/services/AttributionClient.h"
+#include "platform/services/AttributionDelegate.h"
+#include "platform/services/ExternalLinks.h"
+#include "platform/services/NotificationPermission.h"
+#include "platform/services/RemoteConfigClient.h"
+#include "platform/services/RewardedAdClient.h"
+#include "platform/services/SocialClient.h"
+#include "platform/services/TrackingPermission.h"
+#include "platform/services/testing/LocalHttpServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// Keeps every console line written while it lives (and still lets QtTest see them).
+class ConsoleCapture {
+public:
+    ConsoleCapture()
+    {
+        s_lines = &m_lines;
+        m_previous = qInstallMessageHandler(&ConsoleCapture::handle);
+        s_previous = m_previous;
+    }
+    ~ConsoleCapture()
+    {
+        qInstallMessageHandler(m_previous);
+        s_lines = nullptr;
+    }
+    ConsoleCapture(const ConsoleCapture&) = delete;
+    ConsoleCapture& operator=(const ConsoleCapture&) = delete;
+
+    const QStringList& lines() const { return m_lines; }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (s_lines)
+            s_lines->append(message);
+        if (s_previous)
+            s_previous(type, context, message);
+    }
+
+    QStringList m_lines;
+    QtMessageHandler m_previous = nullptr;
+    static inline QStringList* s_lines = nullptr;
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
+// Records every fetch completion, so a test can tell "once" from "twice".
+struct FetchProbe {
+    int calls = 0;
+    QString error;
+
+    RemoteConfig::FetchCompletion completion()
+    {
+        return [this](const QString& fetchError) {
+            ++calls;
+            error = fetchError;
+        };
+    }
+};
+
+const QByteArray fullConfig = R"(; Brimvale service settings
+[ads]
+mediationSdkKey = sdk-key-123
+testDeviceIds = device-a, device-b ,,device-c
+rewardedAdUnit = unit-plain
+rewardedAdUnit.gold = "unit-gold"
+
+[analytics]
+apiKey=analytics-key
+endpoint=https://events.example.test/v1
+
+[attribution]
+developerKey=dev-key
+appStoreId=id123
+trackingWaitSeconds=15
+
+[social]
+appId=social-1
+
+[network]
+initializationUrl=https://init.example.test/doc.json
+remoteConfigUrl=https://config.example.test/doc.json
+
+[support]
+email=help@example.test
+
+[stores]
+brimvale=https://store.example.test/brimvale
+tidewell=https://store.example.test/tidewell
+)";
+
+} // namespace
+
+class TestServices : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+
+    void configReadsEverySettingFromTheNamedFile();
+    void configDefaults();
+    void unusableConfigFilesGiveTheDefaults_data();
+    void unusableConfigFilesGiveTheDefaults();
+    void trackingWaitSeconds_data();
+    void trackingWaitSeconds();
+
+    void linksOpenOnlyMailAndHttps_data();
+    void linksOpenOnlyMailAndHttps();
+    void linkNobodyOpensCompletesFalse();
+    void mailUrlIsEncoded_data();
+    void mailUrlIsEncoded();
+    void supportMailNeedsAnAddress();
+
+    void adMediationStartsOnlyWithAKey_data();
+    void adMediationStartsOnlyWithAKey();
+    void clientsNeverLogKeysOrAddresses();
+    void permissionsAnswerAtOnce();
+    void rewardedAdsReportTheHouseAdapter();
+    void rewardedAdLoads_data();
+    void rewardedAdLoads();
+    void presentingAHouseAdFailsCleanly();
+
+    void fetchOutcomes_data();
+    void fetchOutcomes();
+    void fetchWithoutAddressFailsOnTheNextTurn();
+    void fetchRefusesPlainHttpElsewhere();
+    void fetchWithinExpirationReusesTheLastFetch();
+    void activateReportsChangesOnce();
+    void destroyedClientDropsItsCompletion();
+
+private:
+    QString writeConfig(const QByteArray& contents);
+
+    std::unique_ptr<TempDataDir> m_data;
+    std::unique_ptr<QTemporaryDir> m_configDir;
+};
+
+void TestServices::initTestCase()
+{
+    m_data = std::make_unique<TempDataDir>();
+}
+
+void TestServices::cleanup()
+{
+    qunsetenv("BRIMVALE_CONFIG");
+    m_configDir.reset();
+}
+
+QString TestServices::writeConfig(const QByteArray& contents)
+{
+    m_configDir = std::make_unique<QTemporaryDir>();
+    const QString path = m_configDir->filePath(QStringLiteral("brimvale.conf"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size())
+        qFatal("cannot write the test settings file");
+    return path;
+}
+
+void TestServices::configReadsEverySettingFromTheNamedFile()
+{
+    qputenv("BRIMVALE_CONFIG", writeConfig(fullConfig).toLocal8Bit());
+    QCOMPARE(AppConfig::defaultFilePath(), qEnvironmentVariable("BRIMVALE_CONFIG"));
+
+    const AppConfig config = AppConfig::load();
+    QCOMPARE(config.adsMediationSdkKey(), QStringLiteral("sdk-key-123"));
+    QCOMPARE(config.adsTestDeviceIds(), (QStringList{QStringLiteral("device-a"), QStringLiteral("device-b"),
+                                                     QStringLiteral("device-c")}));
+    QCOMPARE(config.rewardedAdUnit(), QStringLiteral("unit-plain"));
+    QCOMPARE(config.rewardedAdUnit(QStringLiteral("gold")), QStringLiteral("unit-gold"));
+    QCOMPARE(config.rewardedAdUnit(QStringLiteral("silver")), QStringLiteral("unit-plain"));
+    QCOMPARE(config.analyticsApiKey(), QStringLiteral("analytics-key"));
+    QCOMPARE(config.analyticsEndpoint(), QStringLiteral("https://events.example.test/v1"));
+    QCOMPARE(config.attributionDeveloperKey(), QStringLiteral("dev-key"));
+    QCOMPARE(config.attributionAppStoreId(), QStringLiteral("id123"));
+    QCOMPARE(config.attributionTrackingWaitSeconds(), 15);
+    QCOMPARE(config.socialAppId(), QStringLiteral("social-1"));
+    QCOMPARE(config.initializationUrl(), QStringLiteral("https://init.example.test/doc.json"));
+    QCOMPARE(config.remoteConfigUrl(), QStringLiteral("https://config.example.test/doc.json"));
+    QCOMPARE(config.supportEmail(), QStringLiteral("help@example.test"));
+    QCOMPARE(config.storeUrl(QStringLiteral("brimvale")),
+             QStringLiteral("https://store.example.test/brimvale"));
+    QCOMPARE(config.storeUrl(QStringLiteral("tidewell")),
+             QStringLiteral("https://store.example.test/tidewell"));
+    QCOMPARE(config.storeUrl(QStringLiteral("marrowick")), QString());
+}
+
+void TestServices::configDefaults()
+{
+    const AppConfig config;
+    QVERIFY(config.isEmpty());
+    QCOMPARE(config.adsMediationSdkKey(), QString());
+    QVERIFY(config.adsTestDeviceIds().isEmpty());
+    QCOMPARE(config.rewardedAdUnit(QStringLiteral("gold")), QString());
+    QCOMPARE(config.initializationUrl(), QString());
+    QCOMPARE(config.remoteConfigUrl(), QString());
+    QCOMPARE(config.attributionTrackingWaitSeconds(), 60);
+    QVERIFY(!AppConfig::defaultFilePath().isEmpty());
+}
+
+void TestServices::unusableConfigFilesGiveTheDefaults_data()
+{
+    QTest::addColumn<QByteArray>("contents"); // unused for "missing" and "folder"
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("console"); // the error expected, empty for none
+
+    QTest::newRow("missing file") << QByteArray() << QStringLiteral("missing")
+                                  << QStringLiteral("no settings file at");
+    QTest::newRow("a folder") << QByteArray() << QStringLiteral("folder") << QStringLiteral("cannot be read");
+    QTest::newRow("unreadable") << fullConfig << QStringLiteral("unreadable")
+                                << QStringLiteral("cannot be read");
+    QTest::newRow("line without =") << QByteArray("[ads]\nmediationSdkKey=abc\njust some words\n")
+                                    << QStringLiteral("file") << QStringLiteral("expected key = value");
+    QTest::newRow("unterminated group") << QByteArray("[ads\nmediationSdkKey=abc\n") << QStringLiteral("file")
+                                        << QStringLiteral("group name");
+    QTest::newRow("empty key") << QByteArray("[ads]\n= abc\n") << QStringLiteral("file")
+                               << QStringLiteral("expected key = value");
+    QTest::newRow("not UTF-8") << QByteArray("[ads]\nmediationSdkKey=\xff\xfe\n") << QStringLiteral("file")
+                               << QStringLiteral("not UTF-8");
+}
+
+void TestServices::unusableConfigFilesGiveTheDefaults()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(QString, kind);
+    QFETCH(QString, console);
+
+    QString path = writeConfig(contents);
+    if (kind == QLatin1String("missing")) {
+        QFile::remove(path);
+    } else if (kind == QLatin1String("folder")) {
+        QFile::remove(path);
+        QVERIFY(QDir().mkpath(path));
+    } else if (kind == QLatin1String("unreadable")) {
+        QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+        QFile probe(path);
+        if (probe.open(QIODevice::ReadOnly))
+            QSKIP("this user reads files whatever their permissions");
+    }
+    qputenv("BRIMVALE_CONFIG", path.toLocal8Bit());
+    QTest::ignoreMessage(kind == QLatin1String("missing") ? QtWarningMsg : QtCriticalMsg,
+                         QRegularExpression(QRegularExpression::escape(console)));
+
+    const AppConfig config = AppConfig::load();
+    QVERIFY(config.isEmpty());
+    QCOMPARE(config.adsMediationSdkKey(), QString());
+    QCOMPARE(config.attributionTrackingWaitSeconds(), 60);
+}
+
+void TestServices::trackingWaitSeconds_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<bool>("warns");
+
+    QTest::newRow("unset") << QString() << 60 << false;
+    QTest::newRow("zero") << QStringLiteral("0") << 0 << false;
+    QTest::newRow("thirty") << QStringLiteral("30") << 30 << false;
+    QTest::newRow("negative") << QStringLiteral("-1") << 60 << true;
+    QTest::newRow("words") << QStringLiteral("a minute") << 60 << true;
+}
+
+void TestServices::trackingWaitSeconds()
+{
+    QFETCH(QString, text);
+    QFETCH(int, seconds);
+    QFETCH(bool, warns);
+
+    const QString ini =
+        text.isNull() ? QString() : QStringLiteral("[attribution]\ntrackingWaitSeconds=") + text;
+    QString error;
+    const AppConfig config = AppConfig::fromText(ini, QStringLiteral("test"), &error);
+    QVERIFY(error.isEmpty());
+    if (warns)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("trackingWaitSeconds")));
+    QCOMPARE(config.attributionTrackingWaitSeconds(), seconds);
+}
+
+void TestServices::linksOpenOnlyMailAndHttps_data()
+{
+    QTest::addColumn<QUrl>("url");
+    QTest::addColumn<bool>("opens");
+
+    QTest::newRow("mailto") << QUrl(QStringLiteral("mailto:help@example.test")) << true;
+    QTest::newRow("https") << QUrl(QStringLiteral("https://store.example.test/app?id=1")) << true;
+    QTest::newRow("http") << QUrl(QStringLiteral("http://store.example.test/app")) << false;
+    QTest::newRow("file") << QUrl(QStringLiteral("file:///etc/passwd")) << false;
+    QTest::newRow("javascript") << QUrl(QStringLiteral("javascript:alert(1)")) << false;
+    QTest::newRow("data") << QUrl(QStringLiteral("data:text/html,<b>hi</b>")) << false;
+    QTest::newRow("empty") << QUrl() << false;
+    QTest::newRow("https without host") << QUrl(QStringLiteral("https:///path")) << false;
+    QTest::newRow("mailto without address") << QUrl(QStringLiteral("mailto:")) << false;
+    QTest::newRow("relative") << QUrl(QStringLiteral("store/page")) << false;
+}
+
+void TestServices::linksOpenOnlyMailAndHttps()
+{
+    QFETCH(QUrl, url);
+    QFETCH(bool, opens);
+
+    QList<QUrl> handedOver;
+    const ExternalLinks links(QString(), [&](const QUrl& target) {
+        handedOver.append(target);
+        return true;
+    });
+    if (!opens)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("refused to open")));
+
+    int completions = 0;
+    bool opened = !opens;
+    links.openUrl(url, [&](bool result) {
+        ++completions;
+        opened = result;
+    });
+    QCOMPARE(completions, 1);
+    QCOMPARE(opened, opens);
+    QCOMPARE(handedOver, opens ? QList<QUrl>{url} : QList<QUrl>{});
+}
+
+void TestServices::linkNobodyOpensCompletesFalse()
+{
+    const ExternalLinks links(QString(), [](const QUrl&) { return false; });
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("nothing on this desktop opened")));
+    bool opened = true;
+    links.openUrl(QUrl(QStringLiteral("https://store.example.test/")), [&](bool result) { opened = result; });
+    QVERIFY(!opened);
+}
+
+void TestServices::mailUrlIsEncoded_data()
+{
+    QTest::addColumn<QString>("subject");
+    QTest::addColumn<QString>("encoded");
+
+    QTest::newRow("spaces and ampersand")
+        << QStringLiteral("Help & support")
+        << QStringLiteral("mailto:help@example.test?subject=Help%20%26%20support");
+    QTest::newRow("query characters") << QStringLiteral("a+b=c?d#e")
+                                      << QStringLiteral("mailto:help@example.test?subject=a%2Bb%3Dc%3Fd%23e");
+    QTest::newRow("accents") << QStringLiteral("Caf\u00e9")
+                             << QStringLiteral("mailto:help@example.test?subject=Caf%C3%A9");
+    QTest::newRow("no subject") << QString() << QStringLiteral("mailto:help@example.test");
+}
+
+void TestServices::mailUrlIsEncoded()
+{
+    QFETCH(QString, subject);
+    QFETCH(QString, encoded);
+
+    const QUrl url = ExternalLinks::mailUrl(QStringLiteral("help@example.test"), subject);
+    QCOMPARE(url.toString(QUrl::FullyEncoded), encoded);
+    QVERIFY(ExternalLinks::isAllowed(url));
+    // What the mail client reads back is what we meant.
+    QCOMPARE(QUrlQuery(url).queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded), subject);
+}
+
+void TestServices::supportMailNeedsAnAddress()
+{
+    const ExternalLinks without(QStringLiteral("  "), [](const QUrl&) { return true; });
+    QVERIFY(!without.canSendMail());
+    QVERIFY(without.supportMailUrl(QStringLiteral("Hi")).isEmpty());
+
+    const ExternalLinks with(QStringLiteral("help@example.test"), [](const QUrl&) { return true; });
+    QVERIFY(with.canSendMail());
+    QCOMPARE(with.supportMailUrl(QStringLiteral("Hi")).toString(),
+             QStringLiteral("mailto:help@example.test?subject=Hi"));
+}
+
+void TestServices::adMediationStartsOnlyWithAKey_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("starts");
+
+    QTest::newRow("no key") << QString() << false;
+    QTest::newRow("blank key") << QStringLiteral("  ") << false;
+    QTest::newRow("key") << QStringLiteral("sdk-key") << true;
+}
+
+void TestServices::adMediationStartsOnlyWithAKey()
+{
+    QFETCH(QString, key);
+    QFETCH(bool, starts);
+
+    AdMediationClient client;
+    int completions = 0;
+    QCOMPARE(client.start(key, [&] { ++completions; }), starts);
+    QCOMPARE(client.isStarted(), starts);
+    QCOMPARE(completions, 0); // never before start() returns
+    QTest::qWait(20);
+    QCOMPARE(completions, starts ? 1 : 0);
+}
+
+void TestServices::clientsNeverLogKeysOrAddresses()
+{
+    LocalHttpServer server;
+    server.setResponse(404, "{}");
+    const QUrl secretLink(QStringLiteral("https://secret-link.example.test/?token=secret-token"));
+    {
+        ConsoleCapture console;
+        AdMediationClient mediation;
+        mediation.start(QStringLiteral("secret-sdk-key"), {});
+
+        AttributionDelegate delegate;
+        AttributionClient attribution(QStringLiteral("secret-dev-key"), QStringLiteral("secret-store-id"),
+                                      &delegate);
+        attribution.waitForTrackingAuthorization(60);
+        attribution.start();
+        QVERIFY(!attribution.handleOpenUrl(secretLink, {{QStringLiteral("secret-option"), 1}}));
+        QVERIFY(!attribution.continueUserActivity(QStringLiteral("secret-activity"), {}));
+        delegate.onConversionDataReceived(
+            {{QStringLiteral("secret-campaign"), QStringLiteral("secret-value")}});
+        delegate.onAppOpenAttributionFailed(QStringLiteral("failed"));
+
+        SocialClient social(QStringLiteral("secret-app-id"));
+        social.didFinishLaunching({{QStringLiteral("secret-option"), 1}});
+        social.setAutoLogAppEventsEnabled(true);
+        social.activateApp();
+        QVERIFY(!social.handleOpenUrl(secretLink, QStringLiteral("secret-source"),
+                                      QStringLiteral("secret-note")));
+        social.setAdvertiserTrackingEnabled(false);
+        social.setAdSettingsAdvertiserTrackingEnabled(false);
+        AdMeasurementReporter reporter;
+        reporter.configure(QStringLiteral("secret-app-id"));
+        reporter.enable();
+        QVERIFY(!reporter.handleUrl(secretLink));
+
+        const ExternalLinks links(QString(), [](const QUrl&) { return false; });
+        links.openUrl(QUrl(QStringLiteral("file:///secret-file")));
+        links.openUrl(secretLink);
+
+        RemoteConfigClient config(server.url(QStringLiteral("/secret-path?key=secret-key")));
+        FetchProbe probe;
+        config.fetch(0, probe.completion());
+        QTRY_COMPARE(probe.calls, 1);
+        QVERIFY(!probe.error.contains(QStringLiteral("secret")));
+
+        QVERIFY(console.lines().contains(QStringLiteral("ad mediation client initialised")));
+        QVERIFY(console.lines().size() >= 15);
+        for (const QString& line : console.lines())
+            QVERIFY2(!line.contains(QStringLiteral("secret")), qPrintable(line));
+    }
+}
+
+void TestServices::permissionsAnswerAtOnce()
+{
+    int answers = 0;
+    NotificationPermission::request(NotificationPermission::Alert | NotificationPermission::Sound,
+                                    [&](bool granted, const QString& error) {
+                                        ++answers;
+                                        QVERIFY(!granted);
+                                        QVERIFY(error.isEmpty());
+                                    });
+    QCOMPARE(answers, 1);
+
+    const TrackingPermission platform;
+    QCOMPARE(platform.status(), TrackingPermission::Status::Restricted);
+    std::optional<TrackingPermission::Status> answered;
+    platform.requestAuthorization([&](TrackingPermission::Status status) { answered = status; });
+    QCOMPARE(answered, std::optional(TrackingPermission::Status::Restricted));
+
+    const TrackingPermission undecided([] { return TrackingPermission::Status::NotDetermined; });
+    QCOMPARE(undecided.status(), TrackingPermission::Status::NotDetermined);
+}
+
+void TestServices::rewardedAdsReportTheHouseAdapter()
+{
+    RewardedAdClient client;
+    QTest::ignoreMessage(QtInfoMsg, "Adapter Name: house, Description: ready, Latency: 0.000000");
+    QList<RewardedAdClient::AdapterStatus> adapters;
+    int completions = 0;
+    client.start({QStringLiteral("device-a")}, [&](const QList<RewardedAdClient::AdapterStatus>& statuses) {
+        ++completions;
+        adapters = statuses;
+    });
+    QTRY_COMPARE(completions, 1);
+    QCOMPARE(adapters.size(), 1);
+    QCOMPARE(adapters.first().name, QStringLiteral("house"));
+    QVERIFY(adapters.first().ready);
+    QCOMPARE(adapters.first().latencySeconds, 0.0);
+}
+
+void TestServices::rewardedAdLoads_data()
+{
+    QTest::addColumn<bool>("started");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("error"); // empty when an ad loads
+
+    QTest::newRow("loads") << true << true << QStringLiteral("unit-1") << QString();
+    QTest::newRow("no unit") << true << true << QString()
+                             << QStringLiteral("no rewarded ad unit is configured");
+    QTest::newRow("ads off") << true << false << QStringLiteral("unit-1") << QStringLiteral("ads are off");
+    QTest::newRow("not started") << false << true << QStringLiteral("unit-1")
+                                 << QStringLiteral("ads are off");
+}
+
+void TestServices::rewardedAdLoads()
+{
+    QFETCH(bool, started);
+    QFETCH(bool, enabled);
+    QFETCH(QString, unit);
+    QFETCH(QString, error);
+
+    RewardedAdClient client;
+    if (started)
+        client.start({}, {});
+    client.setAdsEnabled(enabled);
+
+    int completions = 0;
+    std::optional<RewardedAd> loaded;
+    QString loadError;
+    client.load(unit, [&](std::optional<RewardedAd> ad, const QString& why) {
+        ++completions;
+        loaded = std::move(ad);
+        loadError = why;
+    });
+    QTRY_COMPARE(completions, 1);
+    QCOMPARE(loadError, error);
+    QCOMPARE(loaded.has_value(), error.isEmpty());
+    if (loaded)
+        QCOMPARE(loaded->adUnitId(), unit);
+}
+
+void TestServices::presentingAHouseAdFailsCleanly()
+{
+    RewardedAd ad(QStringLiteral("unit-1"));
+    QStringList events;
+    ad.setOnClosed([&] { events.append(QStringLiteral("closed")); });
+    ad.setOnFailedToPresent([&](const QString& error) { events.append(error); });
+    ad.present(nullptr, [&](qint64) { events.append(QStringLiteral("rewarded")); });
+    QCOMPARE(events, QStringList{QStringLiteral("house ads are not available yet")});
+}
+
+void TestServices::fetchOutcomes_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("silent");
+    QTest::addColumn<QString>("error"); // a part of the error; empty for success
+    QTest::addColumn<QString>("reviewVersion");
+
+    QTest::newRow("success") << 200 << QByteArray(R"({"reviewVersion": "1.2", "other": 3})") << false
+                             << QString() << QStringLiteral("1.2");
+    QTest::newRow("number value") << 200 << QByteArray(R"({"reviewVersion": 2})") << false << QString()
+                                  << QStringLiteral("2");
+    QTest::newRow("error status") << 500 << QByteArray(R"({"reviewVersion": "9"})") << false
+                                  << QStringLiteral("HTTP 500") << QStringLiteral("1.0");
+    QTest::newRow("not JSON") << 200 << QByteArray("<html>down</html>") << false << QStringLiteral("not JSON")
+                              << QStringLiteral("1.0");
+    QTest::newRow("array") << 200 << QByteArray(R"(["reviewVersion"])") << false
+                           << QStringLiteral("not a JSON object") << QStringLiteral("1.0");
+    QTest::newRow("too large") << 200
+                               << QByteArray(R"({"reviewVersion": ")") + QByteArray(70'000, 'x') + "\"}"
+                               << false << QStringLiteral("larger than") << QStringLiteral("1.0");
+    QTest::newRow("never answers") << 200 << QByteArray("{}") << true << QStringLiteral("no answer within")
+                                   << QStringLiteral("1.0");
+}
+
+void TestServices::fetchOutcomes()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, silent);
+    QFETCH(QString, error);
+    QFETCH(QString, reviewVersion);
+
+    LocalHttpServer server;
+    QVERIFY(server.isListening());
+    server.setResponse(status, body);
+    server.setSilent(silent);
+
+    RemoteConfigClient client(server.url());
+    client.setTimeoutMs(300);
+    client.setDefaults({{QStringLiteral("reviewVersion"), QStringLiteral("1.0")}});
+    if (!error.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("fetch failed: .*") + error));
+
+    FetchProbe probe;
+    client.fetch(0, probe.completion());
+    QCOMPARE(probe.calls, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(probe.calls, 1, 5000);
+    QVERIFY2(error.isEmpty() ? probe.error.isEmpty() : probe.error.contains(error), qPrintable(probe.error));
+    QVERIFY2(!probe.error.contains(server.url()), "an error must not quote the address");
+    QCOMPARE(server.requestCount(), 1);
+
+    bool activated = false;
+    client.activate([&](bool, const QString&) { activated = true; });
+    QTRY_VERIFY(activated);
+    QCOMPARE(client.stringValue(QStringLiteral("reviewVersion")), std::optional<QString>(reviewVersion));
+
+    QTest::qWait(400); // past the timeout: nothing may complete a second time
+    QCOMPARE(probe.calls, 1);
+}
+
+void TestServices::fetchWithoutAddressFailsOnTheNextTurn()
+{
+    RemoteConfigClient client(QString{});
+    FetchProbe probe;
+    client.fetch(0, probe.completion());
+    QCOMPARE(probe.calls, 0);
+    QTRY_COMPARE(probe.calls, 1);
+    QCOMPARE(probe.error, QStringLiteral("no remote configuration address"));
+    QTest::qWait(20);
+    QCOMPARE(probe.calls, 1);
+}
+
+void TestServices::fetchRefusesPlainHttpElsewhere()
+{
+    RemoteConfigClient client(QStringLiteral("http://config.example.test/doc.json"));
+    FetchProbe probe;
+    client.fetch(0, probe.completion());
+    QTRY_COMPARE(probe.calls, 1);
+    QVERIFY(probe.error.contains(QStringLiteral("https")));
+}
+
+void TestServices::fetchWithinExpirationReusesTheLastFetch()
+{
+    LocalHttpServer server;
+    server.setResponse(200, R"({"reviewVersion": "1.3"})");
+    RemoteConfigClient client(server.url());
+
+    FetchProbe first;
+    client.fetch(60, first.completion());
+    QTRY_COMPARE(first.calls, 1);
+    QVERIFY(first.error.isEmpty());
+
+    FetchProbe second;
+    client.fetch(60, second.completion());
+    QTRY_COMPARE(second.calls, 1);
+    QVERIFY(second.error.isEmpty());
+    QCOMPARE(server.requestCount(), 1);
+
+    FetchProbe expired;
+    client.fetch(0, expired.completion());
+    QTRY_COMPARE(expired.calls, 1);
+    QCOMPARE(server.requestCount(), 2);
+}
+
+void TestServices::activateReportsChangesOnce()
+{
+    LocalHttpServer server;
+    server.setResponse(200, R"({"reviewVersion": "1.4"})");
+    RemoteConfigClient client(server.url());
+    client.setDefaults({{QStringLiteral("reviewVersion"), QStringLiteral("1.0")}});
+
+    FetchProbe probe;
+    client.fetch(0, probe.completion());
+    QTRY_COMPARE(probe.calls, 1);
+    // Fetched values are not read before they are activated.
+    QCOMPARE(client.stringValue(QStringLiteral("reviewVersion")),
+             std::optional<QString>(QStringLiteral("1.0")));
+
+    QList<bool> changes;
+    client.activate([&](bool changed, const QString& error) {
+        QVERIFY(error.isEmpty());
+        changes.append(changed);
+    });
+    QTRY_COMPARE(changes.size(), 1);
+    client.activate([&](bool changed, const QString&) { changes.append(changed); });
+    QTRY_COMPARE(changes.size(), 2);
+    QCOMPARE(changes, (QList<bool>{true, false}));
+    QCOMPARE(client.stringValue(QStringLiteral("reviewVersion")),
+             std::optional<QString>(QStringLiteral("1.4")));
+    QCOMPARE(client.stringValue(QStringLiteral("missing")), std::nullopt);
+}
+
+void TestServices::destroyedClientDropsItsCompletion()
+{
+    LocalHttpServer server;
+    server.setSilent(true);
+    auto client = std::make_unique<RemoteConfigClient>(server.url());
+    client->setTimeoutMs(100);
+    FetchProbe probe;
+    client->fetch(0, probe.completion());
+    QTRY_COMPARE(server.requestCount(), 1);
+    client.reset();
+    QTest::qWait(250);
+    QCOMPARE(probe.calls, 0);
+}
+
+QTEST_GUILESS_MAIN(TestServices)
+#include "tst_services.moc"
