@@ -134,25 +134,42 @@ std::optional<QString> StoryRules::purchaseFollowUpKey(const QString& id)
     return std::nullopt;
 }
 
-StoryRules::Applied StoryRules::onDidPurchaseProduct(const Product& product)
+void StoryRules::moveToPurchaseFollowUp(const Product& product)
 {
     if (const auto key = purchaseFollowUpKey(product.id))
         state().setCurrentLevel(Strings::localized(*key));
+}
+
+void StoryRules::moveToOfficeFollowUp(OfficeType office)
+{
+    state().setCurrentLevel(office.nextLevelText());
+}
+
+bool StoryRules::moveToHireFollowUp(const QString& identifier)
+{
+    const auto member = Team::fromRawValue(identifier);
+    if (!member)
+        return false;
+    state().setCurrentLevel(member->nextLevelText());
+    return true;
+}
+
+StoryRules::Applied StoryRules::onDidPurchaseProduct(const Product& product)
+{
+    moveToPurchaseFollowUp(product);
     return apply(linkTo(state().currentLevel()));
 }
 
 StoryRules::Applied StoryRules::onDidChoseOffice(OfficeType office)
 {
-    state().setCurrentLevel(office.nextLevelText());
+    moveToOfficeFollowUp(office);
     return apply(linkTo(state().currentLevel()));
 }
 
 std::optional<StoryRules::Applied> StoryRules::onDidHireTeam(const QString& identifier)
 {
-    const auto member = Team::fromRawValue(identifier);
-    if (!member)
+    if (!moveToHireFollowUp(identifier))
         return std::nullopt;
-    state().setCurrentLevel(member->nextLevelText());
     return apply(linkTo(state().currentLevel()));
 }
 

@@ -65,8 +65,13 @@ public:
     static int shopIndex(const QString& shop);
 
     /// Follow-ups: each moves `currentLevel` to the passage a string-table
-    /// key names, then applies a fresh link to it.
+    /// key names (the moveTo* step), then applies a fresh link to it.
     static Applied onDidPurchaseProduct(const Product& product);
+    /// A product outside the follow-up table leaves `currentLevel` as it is.
+    static void moveToPurchaseFollowUp(const Product& product);
+    static void moveToOfficeFollowUp(OfficeType office);
+    /// False (and no move) when the identifier is no employee.
+    static bool moveToHireFollowUp(const QString& identifier);
     static Applied onDidChoseOffice(OfficeType office);
     /// None when the identifier is no employee (the story stays).
     static std::optional<Applied> onDidHireTeam(const QString& identifier);

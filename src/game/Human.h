@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/ui/scene/SceneNode.h"
+
+class SpriteNode;
+
+/// A person at an office desk, built from body-part sprites found by name.
+/// Typing moves the arms and the head; the designer's desk can dress its
+/// person as a woman or a man.
+class Human : public SceneNode {
+    Q_OBJECT
+public:
+    explicit Human(const QString& name = {});
+
+    bool isAnimated = false;
+    SpriteNode* head = nullptr;
+    SpriteNode* body = nullptr;
+    SpriteNode* leftLeg = nullptr;
+    SpriteNode* rightLeg = nullptr;
+    SpriteNode* leftArm = nullptr;
+    SpriteNode* rightArm = nullptr;
+    SpriteNode* leftHand = nullptr;
+    SpriteNode* rightHand = nullptr;
+
+    void didLoadFromFile() override;
+    /// Starts typing. Calling it again restarts the same moves rather than
+    /// piling a second set on top.
+    void animate();
+    void setFemale(bool female);
+};

@@ -1,0 +1,572 @@
+#include "OfficeController.h"
+
+#include "Office.h"
+#include "UIRatingView.h"
+#include "app/DataView.h"
+#include "app/SplitManager.h"
+#include "bank/UITopUpController.h"
+#include "platform/AppConfig.h"
+#include "platform/Log.h"
+#include "platform/Strings.h"
+#include "platform/services/ExternalLinks.h"
+#include "platform/ui/Alert.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/Gestures.h"
+#include "platform/ui/ImageButton.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Views.h"
+#include "platform/ui/scene/SceneView.h"
+#include "platform/ui/scene/SpriteNode.h"
+#include "shop/ShopController.h"
+#include "story/Level.h"
+#include "story/Mentor.h"
+#include "story/StorageManager.h"
+#include "story/view/DialogsView.h"
+#include "story/view/UIMainContentView.h"
+#include "story/view/answers/AnswersCell.h"
+
+namespace {
+
+constexpr double overlaySeconds = 0.5;
+
+StorageManager& state()
+{
+    return StorageManager::shared();
+}
+
+} // namespace
+
+OfficeController::Screens& OfficeController::screens()
+{
+    static Screens registry;
+    return registry;
+}
+
+OfficeController::OfficeController(QWidget* parent)
+    : Screen(parent), view_scene(new SceneView(this)),
+      label_name(new Label(Strings::localized(QStringLiteral("woah")), Fonts::bold(18), Qt::white, this)),
+      label_status(new Label(Strings::localized(QStringLiteral("status")) + QLatin1Char(' ') +
+                                 Strings::localized(QStringLiteral("status_good")),
+                             Fonts::bold(14), Qt::white, this)),
+      button_home(new ImageButton(QStringLiteral("images_button_home"), this)),
+      button_restart(new ImageButton(QStringLiteral("images_button_rewind"), this)),
+      button_shop(new ImageButton(QStringLiteral("images_button_cart"), this)),
+      button_relocate(new ImageButton(QStringLiteral("images_button_relocate"), this)),
+      view_money(nullptr), view_subscribers(nullptr), view_overlay(new View(this)),
+      view_overlay_bottom(new View(this)), view_zavOverlay(new View(this)), view_dialogs(nullptr),
+      stackView_swipe(new QWidget(this)), view_rating(nullptr)
+{
+    setObjectName(QStringLiteral("game"));
+}
+
+OfficeController::~OfficeController() = default;
+
+void OfficeController::viewDidLoad()
+{
+    setupViews();
+    SplitManager::shared().fetchInitialization();
+    Gestures::onSwipe(this, Gestures::Direction::Down, [this] { hideContent(); });
+    Gestures::onSwipe(this, Gestures::Direction::Up, [this] { displayContent(); });
+    Gestures::onTap(view_money, [this] { showTopUpController(false); });
+}
+
+void OfficeController::setupViews()
+{
+    // Back to front, as the screen is layered.
+    view_scene->lower();
+    view_overlay->setGradient({Color::hex(0x08090D, 0.6), Qt::transparent}, QPointF(0, 0), QPointF(0, 1));
+    ui::setUserInteractionEnabled(view_overlay, false);
+    view_zavOverlay->setBackgroundColor(QColor(0, 0, 0, 128));
+    ui::setAlpha(view_zavOverlay, 0);
+    view_zavOverlay->raise();
+
+    view_dialogs = new DialogsView(this);
+    view_dialogs->onDidTapLink = [this](int index) { didTapLink(index); };
+
+    for (ImageButton* button : {button_home, button_relocate, button_shop, button_restart})
+        button->raise();
+    button_home->setObjectName(QStringLiteral("button_home"));
+    button_restart->setObjectName(QStringLiteral("button_restart"));
+    button_shop->setObjectName(QStringLiteral("button_shop"));
+    button_relocate->setObjectName(QStringLiteral("button_relocate"));
+    connect(button_home, &QAbstractButton::clicked, this, [this] { button_home_tapped(); });
+    connect(button_restart, &QAbstractButton::clicked, this, [this] { button_restart_tapped(); });
+    connect(button_shop, &QAbstractButton::clicked, this, [this] { button_shop_tapped(); });
+    connect(button_relocate, &QAbstractButton::clicked, this, [this] { button_relocate_tapped(); });
+    label_name->raise();
+    label_status->raise();
+    if (const auto company = state().company())
+        label_name->setText(*company);
+    button_relocate->setVisible(state().office().has_value());
+
+    view_money = new DataView(ValueDataType::money, this);
+    view_money->setObjectName(QStringLiteral("view_money"));
+    view_subscribers = new DataView(ValueDataType::subscribers, this);
+    view_subscribers->setObjectName(QStringLiteral("view_subscribers"));
+    ui::setUserInteractionEnabled(view_subscribers, false);
+
+    view_overlay_bottom->setGradient({Qt::transparent, Color::hex(0x0C0E16)}, QPointF(0, 0), QPointF(0, 1));
+    ui::setAlpha(view_overlay_bottom, 0);
+    ui::setUserInteractionEnabled(view_overlay_bottom, false);
+    view_overlay_bottom->raise();
+
+    auto* swipeIcon = new ImageView(QStringLiteral("images_icon_swipeUp"), Images::ContentMode::AspectFit, stackView_swipe);
+    swipeIcon->setObjectName(QStringLiteral("swipe_icon"));
+    auto* swipeLabel = new Label(QStringLiteral("Swipe up to Continue"), Fonts::bold(16), Qt::white, stackView_swipe);
+    swipeLabel->setObjectName(QStringLiteral("swipe_label"));
+    swipeLabel->setAlignment(Qt::AlignCenter);
+    ui::setAlpha(stackView_swipe, 0);
+    ui::setUserInteractionEnabled(stackView_swipe, false);
+    stackView_swipe->raise();
+
+    view_rating = new UIRatingView(this);
+    view_rating->onDidRate = [this](int stars) { onDidRate(stars); };
+    view_rating->setHidden(true);
+    view_rating->raise();
+}
+
+void OfficeController::viewWillLayoutSubviews()
+{
+    if (!scene)
+        loadScene();
+}
+
+void OfficeController::loadScene()
+{
+    scene = new Office(this);
+    if (!scene->load(QStringLiteral("Office")))
+        qCCritical(lcGame) << "the office scene could not be loaded; the game screen shows no office";
+    scene->onDidTapComputer = [this] { openComputerShop(); };
+    scene->onDidTapHire = [this] {
+        hideSwipeHint();
+        openHiring();
+    };
+    scene->onDidTapEmployee = [this](Team) {
+        hideSwipeHint();
+        // The member card arrives with the hiring screens.
+    };
+    view_scene->setScaleMode(SceneView::ScaleMode::AspectFill);
+    view_scene->presentScene(scene);
+}
+
+void OfficeController::layoutSubviews()
+{
+    const QRect safe = safeArea();
+    const int w = width();
+    view_scene->setGeometry(rect());
+    view_overlay->setGeometry(0, 0, w, 250);
+    view_zavOverlay->setGeometry(rect());
+    if (view_dialogs)
+        view_dialogs->setGeometry(rect());
+    button_home->setGeometry(18, safe.top() + 24, 24, 24);
+    const int homeCentre = button_home->geometry().center().y();
+    const int nameHeight = label_name->sizeHint().height();
+    const int statusHeight = label_status->sizeHint().height();
+    const int stackTop = homeCentre - (nameHeight + statusHeight) / 2;
+    const int labelLeft = button_home->geometry().right() + 1 + 14;
+    label_name->setGeometry(labelLeft, stackTop, w - labelLeft - 150, nameHeight);
+    label_status->setGeometry(labelLeft, stackTop + nameHeight, w - labelLeft - 150, statusHeight);
+    // relocate, shop, restart from left to right, against the right edge.
+    int x = w - 20 - 24;
+    for (ImageButton* button : {button_restart, button_shop, button_relocate}) {
+        button->setGeometry(x, homeCentre - 12, 24, 24);
+        x -= 24 + 20;
+    }
+    if (view_money) {
+        const int badgeWidth = (Screen::mainScreenSize().width() - 70) / 2;
+        const int badgeTop = stackTop + nameHeight + statusHeight + 12;
+        view_money->setGeometry(20, badgeTop, badgeWidth, 42);
+        view_subscribers->setGeometry(w - 20 - badgeWidth, badgeTop, badgeWidth, 42);
+    }
+    view_overlay_bottom->setGeometry(0, height() - 200, w, 200);
+    stackView_swipe->setGeometry((w - 220) / 2, safe.bottom() + 1 - 36 - 68, 220, 68);
+    if (auto* icon = stackView_swipe->findChild<QWidget*>(QStringLiteral("swipe_icon")))
+        icon->setGeometry(92, 0, 36, 36);
+    if (auto* label = stackView_swipe->findChild<QWidget*>(QStringLiteral("swipe_label")))
+        label->setGeometry(0, 44, 220, 24);
+    if (view_rating)
+        view_rating->setGeometry(rect());
+}
+
+void OfficeController::viewDidAppear(bool)
+{
+    if (!isAnimated) {
+        if (scene)
+            scene->isDisabled = true;
+        view_dialogs->update();
+        isAnimated = true;
+    }
+    setAnswersEnabled(true);
+    applyPendingFollowUp();
+}
+
+void OfficeController::setAnswersEnabled(bool enabled)
+{
+    // Rows stop taking taps as soon as a step starts, so a second tap while
+    // the panel changes can never pick an answer of the next passage.
+    if (AnswersCell* answers = view_dialogs ? view_dialogs->view_content->answersCell() : nullptr)
+        ui::setUserInteractionEnabled(answers, enabled);
+}
+
+void OfficeController::push(Screen* screen)
+{
+    NavigationController* nav = navigationController();
+    if (!nav || !screen) {
+        delete screen;
+        return;
+    }
+    nav->push(screen, true);
+}
+
+void OfficeController::didTapLink(int index)
+{
+    const StoryRules::Tap tap = StoryRules::tap(index);
+    if (tap.kind == StoryRules::Tap::Kind::Ignored)
+        return;
+    setAnswersEnabled(false);
+    ++m_step;
+    switch (tap.kind) {
+    case StoryRules::Tap::Kind::Ignored:
+        return;
+    case StoryRules::Tap::Kind::StartOver:
+        startOver();
+        return;
+    case StoryRules::Tap::Kind::MoreGames:
+        if (screens().otherGames)
+            push(screens().otherGames());
+        else
+            setAnswersEnabled(true);
+        return;
+    case StoryRules::Tap::Kind::TopUp:
+        showTopUpController(true);
+        return;
+    case StoryRules::Tap::Kind::Apply:
+        if (tap.showRating) {
+            view_rating->setHidden(false);
+            view_rating->raise();
+            ui::setUserInteractionEnabled(view_rating->view_overlay, true);
+            view_rating->animateIn(0.3);
+        }
+        apply(tap.link);
+        return;
+    }
+}
+
+void OfficeController::apply(const Link& link)
+{
+    showOutcome(StoryRules::apply(link));
+}
+
+void OfficeController::fadeZavOverlay(bool mentorSpeaks)
+{
+    ui::animateAlpha(view_zavOverlay, mentorSpeaks ? 1 : 0, overlaySeconds);
+}
+
+void OfficeController::showOutcome(const StoryRules::Applied& applied)
+{
+    using Kind = StoryRules::Applied::Kind;
+    if (applied.kind == Kind::Nothing)
+        return;
+    fadeZavOverlay(applied.mentorSpeaks);
+    const quint64 step = m_step;
+    switch (applied.kind) {
+    case Kind::Nothing:
+        return;
+    case Kind::Shop: {
+        auto* shop = new ShopController;
+        shop->fromGameScreen = true;
+        shop->onPurchase = [this](const Product& product) { onDidPurchaseProduct(product); };
+        shop->activeIndex = applied.shopIndex;
+        push(shop);
+        return;
+    }
+    case Kind::CityMap:
+        presentCityMap(true);
+        return;
+    case Kind::Brand:
+        fadeZavOverlay(false);
+        hideViews();
+        Animator::shared().after(this, logoDelay,
+                                 [this, step, mentor = applied.mentorSpeaks] { showCompanyLogotype(step, mentor); });
+        return;
+    case Kind::Hiring:
+        hideViews();
+        Animator::shared().after(this, hireButtonDelay, [this, step] {
+            if (step == m_step && scene)
+                scene->showHireButton();
+        });
+        return;
+    case Kind::TopUp:
+        showTopUpController(true);
+        return;
+    case Kind::Plain:
+        refreshBadges();
+        view_dialogs->update();
+        return;
+    }
+}
+
+void OfficeController::showCompanyLogotype(quint64 step, bool mentorSpeaks)
+{
+    if (step != m_step || !scene)
+        return;
+    scene->showCompanyLogotype([this, step, mentorSpeaks] {
+        Animator::shared().after(this, dialogsAfterLogoDelay,
+                                 [this, step, mentorSpeaks] { showDialogsAfterLogo(step, mentorSpeaks); });
+    });
+}
+
+void OfficeController::showDialogsAfterLogo(quint64 step, bool mentorSpeaks)
+{
+    if (step != m_step)
+        return;
+    fadeZavOverlay(mentorSpeaks);
+    if (scene)
+        scene->isDisabled = true;
+    view_dialogs->update();
+}
+
+void OfficeController::refreshBadges()
+{
+    view_money->update();
+    view_subscribers->update();
+}
+
+void OfficeController::hideViews()
+{
+    if (scene) {
+        scene->isDisabled = false;
+        scene->showNameBadges();
+    }
+    view_dialogs->hide();
+    ui::animateAlpha(view_zavOverlay, 0, overlaySeconds);
+}
+
+void OfficeController::showViews()
+{
+    if (scene) {
+        scene->isDisabled = true;
+        scene->hideNameBadges();
+    }
+    view_dialogs->update();
+    hideSwipeHint();
+    if (const Level* level = Level::find(state().currentLevel()))
+        fadeZavOverlay(Mentor::speaks(level->text));
+}
+
+void OfficeController::hideContent()
+{
+    if (isMemberViewActive)
+        return;
+    hideViews();
+    Animator::shared().cancel(m_swipeHint);
+    m_swipeHint = Animator::shared().after(this, swipeHintDelay, [this] { showSwipeHint(); });
+}
+
+void OfficeController::displayContent()
+{
+    if (isMemberViewActive)
+        return;
+    hideSwipeHint();
+    showViews();
+}
+
+void OfficeController::showSwipeHint()
+{
+    ui::animateAlpha(view_overlay_bottom, 1, 0.3);
+    ui::animateAlpha(stackView_swipe, 1, 0.3);
+    // Bob the hint up and down until it goes away.
+    auto bob = std::make_shared<std::function<void(bool)>>();
+    QPointer<QWidget> hint(stackView_swipe);
+    *bob = [hint, bob](bool up) {
+        if (!hint)
+            return;
+        ui::animateTransform(hint, up ? QTransform::fromTranslate(0, -10) : QTransform(), 1.5,
+                             [bob, up](bool finished) {
+                                 if (finished)
+                                     (*bob)(!up);
+                             });
+    };
+    (*bob)(true);
+}
+
+void OfficeController::hideSwipeHint()
+{
+    Animator::shared().cancel(m_swipeHint);
+    m_swipeHint = 0;
+    ui::animateAlpha(view_overlay_bottom, 0, 0.3);
+    ui::animateAlpha(stackView_swipe, 0, 0.3, [hint = QPointer<QWidget>(stackView_swipe)](bool) {
+        if (hint)
+            ui::animateTransform(hint, QTransform(), 0);
+    });
+}
+
+void OfficeController::showTopUpController(bool insufficientFunds)
+{
+    auto* topUp = new UITopUpController;
+    topUp->isInsufficientFunds = insufficientFunds;
+    push(topUp);
+}
+
+void OfficeController::openComputerShop()
+{
+    auto* shop = new ShopController;
+    shop->activeIndex = 0;
+    shop->onPurchase = [this](const Product& product) {
+        view_money->update();
+        if (const auto computer = ShopCategories::computerFromRawValue(product.id); computer && scene)
+            scene->setComputers(int(*computer));
+    };
+    push(shop);
+}
+
+void OfficeController::openHiring()
+{
+    if (scene)
+        scene->isDisabled = false;
+    if (!screens().hiring)
+        return;
+    // The next kind to hire: developers first, then designers, marketers and
+    // system administrators.
+    Teams kind = Teams::developers;
+    if (state().developer())
+        kind = Teams::designers;
+    if (state().designer())
+        kind = Teams::marketers;
+    if (state().marketer())
+        kind = Teams::systemadmins;
+    push(screens().hiring(true, kind, [this](Teams k, int row, const QString& id) { onDidHireTeam(k, row, id); }));
+}
+
+void OfficeController::presentCityMap(bool fromGameScreen)
+{
+    if (!screens().cityMap || m_cityMapOpen)
+        return;
+    m_cityMapOpen = true;
+    Screen* map = screens().cityMap(fromGameScreen, [this, fromGameScreen](OfficeType office) {
+        if (fromGameScreen) {
+            onDidChoseOffice(office);
+        } else {
+            if (scene)
+                scene->applyOfficeType();
+            hideViews();
+        }
+    });
+    auto* nav = new NavigationController(map);
+    nav->modalTransitionStyle = TransitionStyle::CrossDissolve;
+    nav->modalPresentationStyle = PresentationStyle::FullScreen;
+    connect(nav, &QObject::destroyed, this, [this] { m_cityMapOpen = false; });
+    present(nav, true);
+}
+
+void OfficeController::applyPendingFollowUp()
+{
+    if (!m_followUpPending || Screen::topMost(navigationController()) != this)
+        return;
+    m_followUpPending = false;
+    ++m_step;
+    const StoryRules::Applied applied = StoryRules::apply(StoryRules::linkTo(state().currentLevel()));
+    showOutcome(applied);
+    // The panel always shows the passage the story is on, even when the
+    // player must top up before its changes count.
+    if (applied.kind == StoryRules::Applied::Kind::TopUp)
+        view_dialogs->update();
+}
+
+void OfficeController::onDidPurchaseProduct(const Product& product)
+{
+    if (const auto computer = ShopCategories::computerFromRawValue(product.id); computer && scene)
+        scene->setComputers(int(*computer));
+    StoryRules::moveToPurchaseFollowUp(product);
+    // Applied once the shop has gone and this screen is on top again.
+    m_followUpPending = true;
+}
+
+void OfficeController::onDidChoseOffice(OfficeType office)
+{
+    if (scene)
+        scene->applyOfficeType();
+    button_relocate->setVisible(true);
+    StoryRules::moveToOfficeFollowUp(office);
+    m_followUpPending = true;
+}
+
+void OfficeController::onDidHireTeam(Teams, int, const QString& identifier)
+{
+    if (scene) {
+        scene->updateEmployees();
+        scene->hideHireButton();
+    }
+    refreshBadges();
+    hideSwipeHint();
+    if (StoryRules::moveToHireFollowUp(identifier))
+        m_followUpPending = true;
+}
+
+void OfficeController::onDidRate(int stars)
+{
+    view_rating->dismiss();
+    Animator::shared().after(this, ratingHideDelay, [this] { view_rating->setHidden(true); });
+    if (stars > 3) {
+        // The store page is where a player leaves a review here.
+        const QString page = AppConfig::shared().storeUrl(QStringLiteral("brimvale"));
+        if (!page.isEmpty())
+            ExternalLinks(AppConfig::shared().supportEmail(), screens().openUrl).openUrl(QUrl(page));
+    }
+}
+
+void OfficeController::startOver()
+{
+    ++m_step;
+    m_followUpPending = false;
+    StoryRules::startOver();
+    refreshBadges();
+    hideSwipeHint();
+    isMemberViewActive = false;
+    label_name->setText(Strings::localized(QStringLiteral("woah")));
+    button_relocate->setVisible(false);
+    if (scene) {
+        scene->isDisabled = true;
+        scene->updateEmployees();
+        scene->hideLogotypes();
+        for (SpriteNode* computer : scene->computerNodes())
+            computer->setHidden(true);
+        scene->applyOfficeType();
+        scene->hideHireButton();
+    }
+    view_dialogs->update();
+}
+
+void OfficeController::button_home_tapped()
+{
+    if (NavigationController* nav = navigationController())
+        nav->pop(true);
+}
+
+void OfficeController::button_restart_tapped()
+{
+    Alert::show(Strings::localized(QStringLiteral("alert_startOver_title")),
+                Strings::localized(QStringLiteral("alert_startOver_subtitle")),
+                QList<AlertAction>{{Strings::localized(QStringLiteral("startOver")), AlertAction::Style::Default,
+                                    [self = QPointer<OfficeController>(this)] {
+                                        if (self)
+                                            self->startOver();
+                                    }},
+                                   {Strings::localized(QStringLiteral("alert_cancel")), AlertAction::Style::Cancel, {}}});
+}
+
+void OfficeController::button_shop_tapped()
+{
+    auto* shop = new ShopController;
+    shop->onPurchase = [this](const Product&) { view_money->update(); };
+    push(shop);
+}
+
+void OfficeController::button_relocate_tapped()
+{
+    presentCityMap(false);
+}

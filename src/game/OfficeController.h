@@ -1,0 +1,132 @@
+#pragma once
+
+#include "platform/ui/Animator.h"
+#include "platform/ui/Screen.h"
+#include "rules/OfficeType.h"
+#include "rules/StoryRules.h"
+#include "story/Product.h"
+#include "story/Team.h"
+#include "story/Teams.h"
+
+#include <QPointer>
+#include <QUrl>
+
+class DataView;
+class DialogsView;
+class ImageButton;
+class Label;
+class Office;
+class SceneView;
+class UIRatingView;
+class View;
+
+/// The game screen: the office scene full screen with the story over it, the
+/// company's name, the money and subscriber badges and a row of buttons.
+///
+/// It turns a tapped answer into one story step (through StoryRules) and
+/// shows its outcome: another screen (shop, city map, top-up, other games),
+/// an office effect (the brand's logo, the hire button) or the next passage.
+/// Swiping down hides the story to look at the office; swiping up brings it
+/// back.
+class OfficeController : public Screen {
+    Q_OBJECT
+public:
+    explicit OfficeController(QWidget* parent = nullptr);
+    ~OfficeController() override;
+
+    Office* scene = nullptr;
+    bool isAnimated = false;
+    bool isMemberViewActive = false;
+
+    SceneView* view_scene;
+    Label* label_name;
+    Label* label_status;
+    ImageButton* button_home;
+    ImageButton* button_restart;
+    ImageButton* button_shop;
+    ImageButton* button_relocate;
+    DataView* view_money;
+    DataView* view_subscribers;
+    View* view_overlay;
+    View* view_overlay_bottom;
+    View* view_zavOverlay;
+    DialogsView* view_dialogs;
+    QWidget* stackView_swipe;
+    UIRatingView* view_rating;
+
+    /// The answer at `index` of the current passage was tapped.
+    void didTapLink(int index);
+    /// Applies a link to the passage `currentLevel` names now.
+    void apply(const Link& link);
+    void startOver();
+
+    void onDidPurchaseProduct(const Product& product);
+    void onDidChoseOffice(OfficeType office);
+    void onDidHireTeam(Teams kind, int row, const QString& identifier);
+    void onDidRate(int stars);
+
+    void hideViews();
+    void showViews();
+    void hideContent();
+    void displayContent();
+    void showSwipeHint();
+    void hideSwipeHint();
+    void showTopUpController(bool insufficientFunds = false);
+    void openComputerShop();
+    void openHiring();
+
+    void button_home_tapped();
+    void button_restart_tapped();
+    void button_shop_tapped();
+    void button_relocate_tapped();
+
+    /// Where the game screen gets the screens it opens that other parts of
+    /// the game provide (set once at start-up; absent ones end the step
+    /// quietly).
+    struct Screens {
+        std::function<Screen*()> otherGames;
+        /// A city map: from the story (free) or from the relocate button,
+        /// reporting the rented office.
+        std::function<Screen*(bool fromGameScreen, std::function<void(OfficeType)> chosen)> cityMap;
+        /// A hiring screen for a team kind: from the hire button (free) or a
+        /// replacement (charged), reporting the hire.
+        std::function<Screen*(bool fromGameScreen, Teams kind,
+                              std::function<void(Teams, int, const QString&)> hired)>
+            hiring;
+        /// Opens an outside link (tests replace it; empty: the desktop's).
+        std::function<bool(const QUrl&)> openUrl;
+    };
+    static Screens& screens();
+
+    static constexpr double logoDelay = 0.7;
+    static constexpr double dialogsAfterLogoDelay = 1.5;
+    static constexpr double hireButtonDelay = 1.0;
+    static constexpr double swipeHintDelay = 3.0;
+    static constexpr double ratingHideDelay = 2.3;
+
+protected:
+    void viewDidLoad() override;
+    void viewWillLayoutSubviews() override;
+    void layoutSubviews() override;
+    void viewDidAppear(bool animated) override;
+
+private:
+    void setupViews();
+    void loadScene();
+    void showOutcome(const StoryRules::Applied& applied);
+    void showCompanyLogotype(quint64 step, bool mentorSpeaks);
+    void showDialogsAfterLogo(quint64 step, bool mentorSpeaks);
+    void fadeZavOverlay(bool mentorSpeaks);
+    void push(Screen* screen);
+    void presentCityMap(bool fromGameScreen);
+    void refreshBadges();
+    void applyPendingFollowUp();
+    void setAnswersEnabled(bool enabled);
+
+    /// Moves on every step and every start-over; delayed work started for an
+    /// older step finds it changed and does nothing.
+    quint64 m_step = 0;
+    Animator::Id m_swipeHint = 0;
+    bool m_followUpPending = false;
+    bool m_cityMapOpen = false;
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QList>
+#include <QWidget>
+
+#include <functional>
+
+class ImageView;
+class Label;
+class QAbstractButton;
+class View;
+
+/// The full-screen pop-up that asks for a rating of one to five stars. It
+/// has no close control: once shown it stays until a star is tapped, then
+/// leaves on its own two seconds later.
+class UIRatingView : public QWidget {
+    Q_OBJECT
+public:
+    explicit UIRatingView(QWidget* parent = nullptr);
+
+    std::function<void(int)> onDidRate;
+
+    View* view_overlay;
+    View* view_background;
+    ImageView* imageView_icon;
+    Label* label;
+    QList<QAbstractButton*> buttons;
+
+    /// The pop-up's shown state (the caller animates it in).
+    void animateIn(double seconds);
+    void button_star_tapped(int stars);
+    /// Stops taking taps and leaves 2.0 s later.
+    void dismiss();
+    void animateOut();
+
+    /// The app's own icon, shown on the card.
+    static QString appIcon() { return QStringLiteral("images_app_icon"); }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void setupViews();
+};

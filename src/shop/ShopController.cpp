@@ -1,0 +1,242 @@
+#include "ShopController.h"
+
+#include "app/UINavBar.h"
+#include "app/UIUpdatedDataView.h"
+#include "bank/UITopUpController.h"
+#include "platform/Analytics.h"
+#include "platform/Log.h"
+#include "platform/Strings.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/View.h"
+#include "story/Amounts.h"
+#include "story/ShopCategories.h"
+#include "story/StorageManager.h"
+#include "story/view/UIDefaultButton.h"
+
+#include <QPainter>
+
+namespace {
+
+// One of the four category tabs.
+class CategoryTab : public Button {
+public:
+    CategoryTab(const QString& title, QWidget* parent) : Button(parent) { setText(title); }
+    void setSelected(bool selected)
+    {
+        m_selected = selected;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_selected ? Color::hex(0x2859EB) : Color::hex(0x24283E));
+        p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+        p.setPen(m_selected ? Qt::white : Color::hex(0xBABABA));
+        p.setFont(Fonts::bold(14));
+        p.drawText(rect(), Qt::AlignCenter, text());
+    }
+
+private:
+    bool m_selected = false;
+};
+
+// A product: its picture, name, price and buy button.
+class ProductRow : public QWidget {
+public:
+    ProductRow(const Product& product, bool owned, std::function<void()> buy)
+    {
+        setObjectName(QStringLiteral("product_") + product.id);
+        m_card = new View(this);
+        m_card->setBackgroundColor(Color::hex(0x14161F));
+        m_card->setCornerRadius(16);
+        m_image = new ImageView(product.imageName, Images::ContentMode::AspectFit, m_card);
+        m_title = new Label(QString(product.title).replace(QLatin1Char('\n'), QLatin1Char(' ')), Fonts::bold(18),
+                            Qt::white, m_card);
+        m_title->setNumberOfLines(0);
+        m_price = new Label(QLatin1Char('$') + Amounts::formattedAmount(product.price), Fonts::extraBold(18),
+                            Color::hex(0xB8E986), m_card);
+        m_buy = new UIDefaultButton(m_card);
+        m_buy->setObjectName(QStringLiteral("button_buy"));
+        if (owned) {
+            m_buy->setTitle(Strings::localized(QStringLiteral("shop_owned")));
+            m_buy->mainColour = Color::hex(0x4D4D4D);
+            m_buy->backgroundColour = Color::hex(0x312F2F);
+            m_buy->highlightedColour = Color::hex(0x443838);
+            m_buy->view_main->setBackgroundColor(m_buy->mainColour);
+            m_buy->view_background->setBackgroundColor(m_buy->backgroundColour);
+            m_buy->setEnabled(false);
+        } else {
+            m_buy->setTitle(Strings::localized(QStringLiteral("shop_buy")).toUpper());
+            QObject::connect(m_buy, &QAbstractButton::clicked, m_buy, std::move(buy));
+        }
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override
+    {
+        m_card->setGeometry(20, 6, width() - 40, height() - 12);
+        const int w = m_card->width();
+        m_image->setGeometry(12, 12, 96, 96);
+        m_title->setGeometry(120, 16, w - 136, 48);
+        m_price->setGeometry(120, 66, w - 136, 26);
+        m_buy->setGeometry(12, m_card->height() - 12 - 47, w - 24, 47);
+    }
+
+private:
+    View* m_card;
+    ImageView* m_image;
+    Label* m_title;
+    Label* m_price;
+    UIDefaultButton* m_buy;
+};
+
+const char* const eventNames[] = {"Purchased Computer", "Purchased Engine", "Purchased Server", "Purchased Hosting"};
+
+} // namespace
+
+ShopController::ShopController(QWidget* parent)
+    : Screen(parent), view_navBar(new UINavBar(this)),
+      label_title(new Label(Strings::localized(QStringLiteral("shop_title")), Fonts::extraBold(28), Qt::white, this)),
+      tableView(new TableView(this))
+{
+    setObjectName(QStringLiteral("shop"));
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Color::hex(0x0B0D15));
+    setPalette(p);
+}
+
+void ShopController::viewDidLoad()
+{
+    view_navBar->onDidTappedBack = [this] {
+        if (NavigationController* nav = navigationController())
+            nav->pop(true);
+    };
+    for (int i = 0; i < ShopCategories::count; ++i) {
+        auto* tab = new CategoryTab(ShopCategories::fromIndex(i)->title(), this);
+        tab->setObjectName(QStringLiteral("category_%1").arg(i));
+        connect(tab, &QAbstractButton::clicked, this, [this, i] { showCategory(i); });
+        button_categories.append(tab);
+    }
+    tableView->numberOfRows = [this] { return int(m_products.size()); };
+    tableView->cellForRow = [this](int row) { return makeRow(m_products.at(row)); };
+    tableView->heightForRow = [](int, int) { return 132; };
+    tableView->setAllowsSelection(false);
+    showCategory(ShopCategories::fromIndex(activeIndex) ? activeIndex : 0);
+}
+
+void ShopController::viewDidAppear(bool)
+{
+    view_navBar->view_money->update();
+    layoutSubviews();
+}
+
+void ShopController::showCategory(int index)
+{
+    const auto category = ShopCategories::fromIndex(index);
+    if (!category)
+        return;
+    activeIndex = index;
+    for (int i = 0; i < button_categories.size(); ++i)
+        static_cast<CategoryTab*>(button_categories[i])->setSelected(i == index);
+    m_products = category->products();
+    tableView->reloadData();
+}
+
+QWidget* ShopController::makeRow(const Product& product)
+{
+    return new ProductRow(product, isOwned(product), [this, product] { purchase(product); });
+}
+
+bool ShopController::isOwned(const Product& product) const
+{
+    const StorageManager& s = StorageManager::shared();
+    switch (product.categoryIndex) {
+    case 0:
+        return s.computer() == product.id;
+    case 1:
+        return s.engine() == product.id;
+    case 2:
+        return s.cloudServer() == product.id;
+    case 3:
+        return s.hosting() == product.id;
+    }
+    return false;
+}
+
+void ShopController::store(const Product& product)
+{
+    StorageManager& s = StorageManager::shared();
+    switch (product.categoryIndex) {
+    case 0:
+        s.setComputer(product.id);
+        break;
+    case 1:
+        s.setEngine(ShopCategories::engineFromIdentifier(product.id));
+        break;
+    case 2:
+        s.setCloudServer(product.id);
+        break;
+    case 3:
+        s.setHosting(product.id);
+        break;
+    }
+}
+
+void ShopController::purchase(const Product& product)
+{
+    StorageManager& s = StorageManager::shared();
+    if (!s.canAfford(product.price)) {
+        auto* topUp = new UITopUpController;
+        topUp->isInsufficientFunds = true;
+        topUp->onDidToppedUp = [this](qint64, qint64) { view_navBar->view_money->update(); };
+        if (NavigationController* nav = navigationController())
+            nav->push(topUp, true);
+        else
+            delete topUp;
+        return;
+    }
+    if (!fromGameScreen)
+        s.debitMoneyFirst(product.price);
+    store(product);
+    Analytics::shared().logEvent(QString::fromLatin1(eventNames[std::clamp(product.categoryIndex, 0, 3)]),
+                                 {{QStringLiteral("type"), product.id},
+                                  {QStringLiteral("level"), s.currentLevel()},
+                                  {QStringLiteral("money"), s.spendableFunds()},
+                                  {QStringLiteral("subscribers"), s.subscribers()}});
+    view_navBar->view_money->update();
+    layoutSubviews();
+    if (onPurchase)
+        onPurchase(product);
+    if (fromGameScreen) {
+        // Back to the screen that opened the shop.
+        if (NavigationController* nav = navigationController()) {
+            const QList<Screen*> screens = nav->screens();
+            const int index = int(screens.indexOf(this));
+            if (index > 0)
+                nav->popTo(screens.at(index - 1), true);
+        }
+        return;
+    }
+    tableView->reloadData();
+}
+
+void ShopController::layoutSubviews()
+{
+    view_navBar->setGeometry(0, 0, width(), 76);
+    label_title->setGeometry(20, 84, width() - 40, 36);
+    const int tabWidth = (width() - 40 - 3 * 8) / 4;
+    for (int i = 0; i < button_categories.size(); ++i)
+        button_categories[i]->setGeometry(20 + i * (tabWidth + 8), 132, tabWidth, 36);
+    tableView->setGeometry(0, 180, width(), height() - 180);
+}

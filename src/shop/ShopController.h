@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/ui/Screen.h"
+#include "story/Product.h"
+
+#include <QList>
+
+#include <functional>
+
+class Label;
+class TableView;
+class UINavBar;
+class QAbstractButton;
+
+/// The infrastructure shop: computers, engines, cloud servers and hostings,
+/// one category at a time, each product with its price and a buy button.
+///
+/// Opened by a story answer (`fromGameScreen`), a purchase is tested against
+/// the player's funds but costs nothing, and the shop then returns to the
+/// screen that opened it. Opened from the office, purchases are charged
+/// (money first) and the shop stays open. Either way the bought product is
+/// stored under its category's key and reported through `onPurchase`.
+class ShopController : public Screen {
+    Q_OBJECT
+public:
+    explicit ShopController(QWidget* parent = nullptr);
+
+    bool fromGameScreen = false;
+    /// The category shown first: 0 computers, 1 engines, 2 cloud servers, 3 hostings.
+    int activeIndex = 0;
+    std::function<void(const Product&)> onPurchase;
+
+    UINavBar* view_navBar;
+    Label* label_title;
+    QList<QAbstractButton*> button_categories;
+    TableView* tableView;
+
+    /// Buys a product of the shown category (what a buy button does).
+    void purchase(const Product& product);
+    void showCategory(int index);
+
+protected:
+    void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+    void layoutSubviews() override;
+
+private:
+    QWidget* makeRow(const Product& product);
+    bool isOwned(const Product& product) const;
+    void store(const Product& product);
+
+    QList<Product> m_products;
+};
