@@ -40,6 +40,12 @@ KeyValueStore::~KeyValueStore() = default;
 void KeyValueStore::open()
 {
     const QString path = DataDir::filePath(QStringLiteral("settings.ini"));
+    // A lock file is filled with its owner's process id as soon as it is
+    // made, so an empty one was left by a process killed in between; Qt
+    // would only treat it as stale after 30 s, blocking every save until then.
+    QFile lock(path + QStringLiteral(".lock"));
+    if (lock.exists() && lock.size() == 0 && lock.remove())
+        qCWarning(lcStore) << "removed an empty settings lock left by a stopped game";
     m_settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
     if (m_settings->status() == QSettings::NoError)
         return;

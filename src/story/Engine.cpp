@@ -48,6 +48,8 @@ qint64 readInteger(const QJsonValue& value, QStringView key, const Where& where)
     if (value.isDouble()) {
         // toInteger() falls back to its argument when the number is not a
         // whole number inside the 64-bit range; two fallbacks tell us so.
+        // (JSON numbers beyond 2^53 are only as exact as a double: one just
+        // past the range rounds onto its end and reads as that end.)
         const qint64 a = value.toInteger(0);
         const qint64 b = value.toInteger(1);
         if (a == b)
@@ -224,7 +226,9 @@ Level Engine::levelFromJson(const QJsonValue& passage)
     level.money = StoryText::macroValue(rawText, StoryText::moneyMacro).value_or(0);
     level.subscribers = StoryText::macroValue(rawText, StoryText::subscribersMacro).value_or(0);
     level.stability = StoryText::macroValue(rawText, StoryText::stabilityMacro).value_or(0);
-    level.name = readString(nameValue, u"name", where);
+    if (!nameValue.isString() && !nameValue.isNull() && !nameValue.isUndefined())
+        readString(nameValue, u"name", where); // says what is wrong with it
+    level.name = name;
     level.text = StoryText::clean(rawText);
     level.pid = readString(object.value(QLatin1String("pid")), u"pid", where);
     const qint64 timer = readInteger(object.value(QLatin1String("timer")), u"timer", where);

@@ -15,44 +15,8 @@ JSONManager& JSONManager::shared()
 
 bool JSONManager::isValidUtf8(const QByteArray& bytes)
 {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
-    const auto* const end = p + bytes.size();
-    while (p < end) {
-        const unsigned char c = *p;
-        if (c < 0x80) {
-            ++p;
-            continue;
-        }
-        int length = 0;
-        unsigned char lowest = 0x80, highest = 0xBF; // bounds of the second byte
-        if (c >= 0xC2 && c <= 0xDF) {
-            length = 2;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            length = 3;
-            if (c == 0xE0)
-                lowest = 0xA0; // no overlong forms
-            if (c == 0xED)
-                highest = 0x9F; // no surrogates
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            length = 4;
-            if (c == 0xF0)
-                lowest = 0x90;
-            if (c == 0xF4)
-                highest = 0x8F; // nothing above U+10FFFF
-        } else {
-            return false;
-        }
-        if (end - p < length)
-            return false;
-        if (p[1] < lowest || p[1] > highest)
-            return false;
-        for (int i = 2; i < length; ++i) {
-            if ((p[i] & 0xC0) != 0x80)
-                return false;
-        }
-        p += length;
-    }
-    return true;
+    // Rejects overlong forms, surrogates and anything above U+10FFFF.
+    return bytes.isValidUtf8();
 }
 
 QJsonValue JSONManager::parseDocument(const QByteArray& bytes, const QString& what)

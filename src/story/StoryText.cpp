@@ -5,6 +5,24 @@
 namespace StoryText {
 namespace {
 
+// indexOf for a short needle: finds its first character with the fast
+// single-character search, then compares the rest.
+qsizetype find(QStringView text, QStringView needle, qsizetype from = 0)
+{
+    if (needle.isEmpty())
+        return from;
+    const QChar first = needle.front();
+    const QStringView rest = needle.mid(1);
+    while (true) {
+        const qsizetype at = text.indexOf(first, from);
+        if (at < 0 || at + needle.size() > text.size())
+            return -1;
+        if (text.mid(at + 1, rest.size()) == rest)
+            return at;
+        from = at + 1;
+    }
+}
+
 // One left-to-right pass deleting `open`...`close` pairs. Searching always
 // resumes after the last deleted pair: since an opening pair is always the
 // leftmost one, the text kept before it can never end in a character that
@@ -17,10 +35,10 @@ QString deletePairs(QStringView text, QStringView open, QStringView close)
     result.reserve(text.size());
     qsizetype from = 0;
     while (true) {
-        const qsizetype start = text.indexOf(open, from);
+        const qsizetype start = find(text, open, from);
         if (start < 0)
             break;
-        const qsizetype end = text.indexOf(close, start + open.size());
+        const qsizetype end = find(text, close, start + open.size());
         if (end < 0)
             break;
         result.append(text.mid(from, start - from));
@@ -63,11 +81,11 @@ std::optional<qint64> parseWholeNumber(QStringView text)
 
 std::optional<qint64> macroValue(QStringView text, QStringView prefix)
 {
-    const qsizetype start = text.indexOf(prefix);
+    const qsizetype start = find(text, prefix);
     if (start < 0)
         return std::nullopt;
     const qsizetype valueStart = start + prefix.size();
-    const qsizetype end = text.indexOf(u">>", valueStart);
+    const qsizetype end = find(text, u">>", valueStart);
     if (end < 0)
         return std::nullopt;
     return parseWholeNumber(text.mid(valueStart, end - valueStart));

@@ -1,0 +1,1 @@
+brimvale_test(tst_game SOURCES tst_game.cpp LINK brimvale_game brimvale_ui_test_support brimvale_resources)

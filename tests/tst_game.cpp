@@ -1,0 +1,424 @@
+#include "TestSupport.h"
+#include "UiTestSupport.h"
+#include "bank/UITopUpController.h"
+#include "game/Office.h"
+#include "game/OfficeController.h"
+#include "game/UIRatingView.h"
+#include "platform/KeyValueStore.h"
+#include "platform/Strings.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/ImageButton.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Views.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/scene/LabelNode.h"
+#include "platform/ui/scene/SceneView.h"
+#include "platform/ui/scene/SpriteNode.h"
+#include "shop/ShopController.h"
+#include "story/Engine.h"
+#include "story/StorageManager.h"
+#include "story/view/DialogsView.h"
+#include "story/view/TextCell.h"
+#include "story/view/UIMainContentView.h"
+#include "story/view/answers/AnswersCell.h"
+#include "app/DataView.h"
+
+#include <QAbstractButton>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const char* story = R"([
+ {"name": "Start", "text": "Zav: Welcome.", "review": 1, "links": [
+   {"name": "Plain", "link": "Rich"},
+   {"name": "Costly", "link": "Costly"},
+   {"name": "Shop", "shop": "engine+ pro", "link": ""},
+   {"name": "Brand", "link": "Rich", "company": "CinePlus"},
+   {"name": "Hire", "link": "Hiring", "hiring": true},
+   {"name": "Office", "link": "Map"},
+   {"name": "End", "ending": true}
+ ]},
+ {"name": "Rich", "text": "<<set $money= 250000>><<set $subscribers= 120000>>Money arrives.", "links": [
+   {"name": "Back", "link": "Start"}]},
+ {"name": "Costly", "text": "<<set $money= -5000>>Too dear.", "links": []},
+ {"name": "Hiring", "text": "Hire someone.", "links": []},
+ {"name": "Map", "text": "Pick an office.", "office": true, "links": []},
+ {"name": "Engine bought", "text": "<<set $subscribers= 5>>A fine engine.", "links": [{"name": "On", "link": "Start"}]}
+])";
+
+} // namespace
+
+class TestGame : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void showsCurrentPassageOnFirstAppearance();
+    void plainAnswerUpdatesBadgesAndStory();
+    void unaffordableAnswerPushesTopUp();
+    void outOfRangeAndRepeatedTapsAreIgnored();
+    void shopAnswerOpensShopAndPurchaseMovesStory();
+    void brandAnswerShowsLogoThenStory();
+    void hiringAnswerBringsUpHireButton();
+    void officePassageAsksForTheCityMap();
+    void ratingShownOnceAndStored();
+    void swipeDownShowsOfficeAndHint();
+    void swipeUpBeforeHintCancelsIt();
+    void officeSceneShowsStoredState_data();
+    void officeSceneShowsStoredState();
+    void officeTapsReachTheirHandlers();
+    void endingStartsOver();
+    void rendersGameScreen();
+
+private:
+    OfficeController* openGame();
+    void tapAnswer(int index);
+    QPoint scenePointInWindow(const QPointF& scenePoint) const;
+
+    std::unique_ptr<TempDataDir> m_data;
+    std::unique_ptr<Window> m_window;
+    NavigationController* m_nav = nullptr;
+    OfficeController* m_game = nullptr;
+    int m_cityMaps = 0;
+    int m_hirings = 0;
+};
+
+void TestGame::initTestCase()
+{
+    m_data = std::make_unique<TempDataDir>();
+    UiTest::useManualClock();
+    Fonts::registerBundled();
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    StorageManager::shared().levels() = Engine::levelsFromPassages(QJsonDocument::fromJson(QByteArray(story)).array());
+    Strings::setTable({{QStringLiteral("beginning"), QStringLiteral("Start")},
+                       {QStringLiteral("purchased_engines_high_end_reference"), QStringLiteral("Engine bought")},
+                       {QStringLiteral("woah"), QStringLiteral("Your start-up")}});
+    OfficeController::screens().cityMap = [this](bool, std::function<void(OfficeType)>) -> Screen* {
+        ++m_cityMaps;
+        return new Screen;
+    };
+    OfficeController::screens().hiring = [this](bool, Teams, std::function<void(Teams, int, const QString&)>) -> Screen* {
+        ++m_hirings;
+        return new Screen;
+    };
+}
+
+void TestGame::init()
+{
+    m_data->clearStore();
+    m_cityMaps = m_hirings = 0;
+    m_window = std::make_unique<Window>();
+    m_nav = new NavigationController(new Screen);
+    m_window->setRootScreen(m_nav);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void TestGame::cleanup()
+{
+    m_window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Animator::shared().settle(5);
+}
+
+OfficeController* TestGame::openGame()
+{
+    m_game = new OfficeController;
+    m_nav->push(m_game, false);
+    UiTest::settle();
+    return m_game;
+}
+
+void TestGame::tapAnswer(int index)
+{
+    QWidget* row = m_game->view_dialogs->view_content->answersCell()->tableView->cellForRowAt(index);
+    QVERIFY(row);
+    UiTest::tapAt(m_window.get(), UiTest::centreOf(row));
+}
+
+QPoint TestGame::scenePointInWindow(const QPointF& scenePoint) const
+{
+    const QPointF view = m_game->view_scene->convertFromScene(scenePoint);
+    return m_game->view_scene->mapTo(m_window.get(), view.toPoint());
+}
+
+void TestGame::showsCurrentPassageOnFirstAppearance()
+{
+    openGame();
+    QCOMPARE(m_game->view_dialogs->view_content->level.name, QStringLiteral("Start"));
+    QCOMPARE(m_game->view_dialogs->view_content->textCell()->label_text->text(), QStringLiteral("Zav: Welcome."));
+    QVERIFY(m_game->scene);
+    QVERIFY(m_game->scene->isDisabled);
+    QCOMPARE(m_game->label_name->text(), QStringLiteral("Your start-up"));
+    QVERIFY(m_game->button_relocate->isHidden());
+}
+
+void TestGame::plainAnswerUpdatesBadgesAndStory()
+{
+    openGame();
+    tapAnswer(0);
+    UiTest::settle();
+    QCOMPARE(StorageManager::shared().currentLevel(), QStringLiteral("Rich"));
+    QCOMPARE(m_game->view_money->label->text(), QStringLiteral("$250K"));
+    QCOMPARE(m_game->view_subscribers->label->text(), QStringLiteral("120K"));
+    QCOMPARE(m_game->view_dialogs->view_content->level.name, QStringLiteral("Rich"));
+    QCOMPARE(ui::alpha(m_game->view_zavOverlay), 0.0); // Rich is not the mentor's
+}
+
+void TestGame::unaffordableAnswerPushesTopUp()
+{
+    openGame();
+    tapAnswer(1);
+    UiTest::settle();
+    auto* topUp = qobject_cast<UITopUpController*>(m_nav->top());
+    QVERIFY(topUp);
+    QVERIFY(topUp->isInsufficientFunds);
+    QCOMPARE(StorageManager::shared().currentLevel(), QStringLiteral("Start"));
+    // Back on the game screen the same answer can be tapped again.
+    m_nav->pop(false);
+    UiTest::settle();
+    tapAnswer(1);
+    UiTest::settle();
+    QVERIFY(qobject_cast<UITopUpController*>(m_nav->top()));
+}
+
+void TestGame::outOfRangeAndRepeatedTapsAreIgnored()
+{
+    openGame();
+    m_game->didTapLink(99);
+    m_game->didTapLink(-1);
+    QCOMPARE(StorageManager::shared().currentLevel(), QStringLiteral("Start"));
+    // A second tap while the panel changes must not answer the next passage.
+    QWidget* row = m_game->view_dialogs->view_content->answersCell()->tableView->cellForRowAt(0);
+    const QPoint point = UiTest::centreOf(row);
+    UiTest::tapAt(m_window.get(), point);
+    UiTest::advance(0.1);
+    UiTest::tapAt(m_window.get(), point);
+    UiTest::settle();
+    QCOMPARE(StorageManager::shared().currentLevel(), QStringLiteral("Rich"));
+    QCOMPARE(StorageManager::shared().money(), qint64(250000));
+}
+
+void TestGame::shopAnswerOpensShopAndPurchaseMovesStory()
+{
+    openGame();
+    tapAnswer(2);
+    UiTest::settle();
+    auto* shop = qobject_cast<ShopController*>(m_nav->top());
+    QVERIFY(shop);
+    QVERIFY(shop->fromGameScreen);
+    QCOMPARE(shop->activeIndex, 1);
+    StorageManager::shared().setMoney(40000);
+    shop->purchase(ShopCategories::product(ShopCategories::Engine::engine_pro));
+    UiTest::settle();
+    QCOMPARE(m_nav->top(), m_game);
+    QCOMPARE(StorageManager::shared().engine(), std::optional<QString>(QStringLiteral("engine+ pro")));
+    QCOMPARE(StorageManager::shared().money(), qint64(40000)); // the story's purchases are free
+    QCOMPARE(StorageManager::shared().currentLevel(), QStringLiteral("Engine bought"));
+    QCOMPARE(StorageManager::shared().subscribers(), qint64(5));
+    QCOMPARE(m_game->view_dialogs->view_content->level.name, QStringLiteral("Engine bought"));
+}
+
+void TestGame::brandAnswerShowsLogoThenStory()
+{
+    openGame();
+    tapAnswer(3);
+    QCOMPARE(StorageManager::shared().company(), std::optional<QString>(QStringLiteral("CinePlus")));
+    UiTest::advance(0.65);
+    QCOMPARE(m_game->scene->logotype_cineplus->alpha(), 0.0);
+    UiTest::advance(0.6);
+    QVERIFY(m_game->scene->logotype_cineplus->alpha() > 0);
+    QCOMPARE(ui::alpha(m_game->view_dialogs->view_content), 0.0);
+    UiTest::advance(1.2);
+    QVERIFY(ui::alpha(m_game->view_dialogs->view_content) > 0);
+    UiTest::settle();
+    QCOMPARE(m_game->view_dialogs->view_content->level.name, QStringLiteral("Rich"));
+    QCOMPARE(m_game->scene->logotype_filmflix->alpha(), 0.0);
+}
+
+void TestGame::hiringAnswerBringsUpHireButton()
+{
+    openGame();
+    tapAnswer(4);
+    UiTest::advance(0.9);
+    QCOMPARE(m_game->scene->btn_hire->alpha(), 0.0);
+    UiTest::advance(1.2);
+    QVERIFY(m_game->scene->btn_hire->alpha() > 0);
+    QVERIFY(!m_game->scene->isDisabled); // the office takes taps now
+    // The hire button's tap asks for the hiring screen.
+    const QPointF hire = m_game->scene->btn_hire->scenePosition();
+    m_game->scene->handleTap(hire + QPointF(0, 30));
+    QCOMPARE(m_hirings, 1);
+}
+
+void TestGame::officePassageAsksForTheCityMap()
+{
+    StorageManager::shared().setMoney(100);
+    openGame();
+    tapAnswer(5);
+    UiTest::settle();
+    QCOMPARE(m_cityMaps, 1);
+    QCOMPARE(StorageManager::shared().currentLevel(), QStringLiteral("Map"));
+    QCOMPARE(StorageManager::shared().money(), qint64(100));
+}
+
+void TestGame::ratingShownOnceAndStored()
+{
+    openGame();
+    QVERIFY(m_game->view_rating->isHidden());
+    tapAnswer(0);
+    QVERIFY(!m_game->view_rating->isHidden());
+    QVERIFY(StorageManager::shared().haveSeenReview());
+    UiTest::settle();
+    // Four stars: filled up to four, gone after 2.3 s.
+    UiTest::tapAt(m_window.get(), UiTest::centreOf(m_game->view_rating->buttons[3]));
+    UiTest::advance(2.4);
+    QVERIFY(m_game->view_rating->isHidden());
+    StorageManager::shared().setCurrentLevel(QStringLiteral("Start"));
+    m_game->view_dialogs->update();
+    UiTest::settle();
+    tapAnswer(0);
+    QVERIFY(m_game->view_rating->isHidden());
+}
+
+void TestGame::swipeDownShowsOfficeAndHint()
+{
+    openGame();
+    UiTest::dragFrom(m_window.get(), QPoint(195, 300), QPoint(195, 500));
+    UiTest::advance(0.5);
+    QVERIFY(!m_game->scene->isDisabled);
+    QCOMPARE(ui::alpha(m_game->view_dialogs->view_content), 0.0);
+    UiTest::advance(3.0);
+    QVERIFY(ui::alpha(m_game->stackView_swipe) > 0.9);
+    UiTest::dragFrom(m_window.get(), QPoint(195, 600), QPoint(195, 400));
+    UiTest::advance(1.0);
+    QCOMPARE(ui::alpha(m_game->stackView_swipe), 0.0);
+    QVERIFY(m_game->scene->isDisabled);
+    QCOMPARE(ui::alpha(m_game->view_dialogs->view_content), 1.0);
+}
+
+void TestGame::swipeUpBeforeHintCancelsIt()
+{
+    openGame();
+    UiTest::dragFrom(m_window.get(), QPoint(195, 300), QPoint(195, 500));
+    UiTest::advance(1.0);
+    UiTest::dragFrom(m_window.get(), QPoint(195, 300), QPoint(195, 500));
+    UiTest::advance(1.0);
+    UiTest::dragFrom(m_window.get(), QPoint(195, 600), QPoint(195, 400));
+    UiTest::advance(4.0);
+    QCOMPARE(ui::alpha(m_game->stackView_swipe), 0.0);
+}
+
+void TestGame::officeSceneShowsStoredState_data()
+{
+    QTest::addColumn<QString>("office");
+    QTest::addColumn<QString>("wall");
+    QTest::addColumn<QString>("computer");
+    QTest::addColumn<QString>("computerImage");
+    QTest::newRow("nothing rented") << "" << "images_office_garage_wallTop" << "" << "";
+    QTest::newRow("loft") << "small" << "images_wallTop" << "medium" << "images_computers_medium";
+    QTest::newRow("tower") << "large" << "images_office_expensive_wallTop" << "cheap" << "images_computers_cheap";
+    QTest::newRow("unknown office") << "castle" << "images_office_garage_wallTop" << "gold" << "";
+}
+
+void TestGame::officeSceneShowsStoredState()
+{
+    QFETCH(QString, office);
+    QFETCH(QString, wall);
+    QFETCH(QString, computer);
+    QFETCH(QString, computerImage);
+    StorageManager& s = StorageManager::shared();
+    if (!office.isEmpty())
+        s.setOffice(office);
+    if (!computer.isEmpty())
+        s.setComputer(computer);
+    s.setDeveloper(QStringLiteral("ryanpeters"));
+    s.setDesigner(QStringLiteral("sandylester"));
+    s.setCompany(QStringLiteral("MovieTV"));
+    openGame();
+    Office* scene = m_game->scene;
+    QCOMPARE(scene->wall_top->texture(), wall);
+    QVERIFY(!scene->developer_table->isHidden());
+    QVERIFY(!scene->designer_table->isHidden());
+    QVERIFY(scene->marketer_table->isHidden());
+    QVERIFY(scene->view_marketer_name->isHidden());
+    QCOMPARE(scene->developer_name->text(), Strings::localized(QStringLiteral("ryanpeters")));
+    QCOMPARE(scene->btn_hire->position(), scene->marketer_table->position());
+    QVERIFY(scene->logotype_movietv->alpha() > 0);
+    for (SpriteNode* node : scene->computerNodes()) {
+        QCOMPARE(node->isHidden(), computerImage.isEmpty());
+        if (!computerImage.isEmpty())
+            QCOMPARE(node->texture(), computerImage);
+    }
+    const bool small = office == QLatin1String("small");
+    QCOMPARE(scene->office_small_clock->isHidden(), !small);
+    QCOMPARE(scene->office_garage_pump->isHidden(), office == QLatin1String("small") || office == QLatin1String("large"));
+    QCOMPARE(m_game->button_relocate->isHidden(), office.isEmpty());
+    QCOMPARE(m_game->label_name->text(), QStringLiteral("MovieTV"));
+}
+
+void TestGame::officeTapsReachTheirHandlers()
+{
+    StorageManager::shared().setDeveloper(QStringLiteral("jackpage"));
+    openGame();
+    // While the story is shown the office ignores taps.
+    m_game->scene->handleTap(m_game->scene->developer_table->scenePosition());
+    QCOMPARE(m_nav->top(), m_game);
+    m_game->hideViews();
+    UiTest::settle();
+    UiTest::tapAt(m_window.get(), scenePointInWindow(m_game->scene->developer_table->scenePosition() + QPointF(30, -20)));
+    UiTest::settle();
+    auto* shop = qobject_cast<ShopController*>(m_nav->top());
+    QVERIFY2(shop, "a tap on a desk opens the computer shop");
+    QVERIFY(!shop->fromGameScreen);
+    QCOMPARE(shop->activeIndex, 0);
+}
+
+void TestGame::endingStartsOver()
+{
+    StorageManager& s = StorageManager::shared();
+    s.setPurchasedMoney(77);
+    s.setOffice(QStringLiteral("large"));
+    openGame();
+    s.setMoney(500);
+    tapAnswer(6);
+    UiTest::settle();
+    QCOMPARE(s.currentLevel(), QStringLiteral("Start"));
+    QCOMPARE(s.money(), qint64(0));
+    QCOMPARE(s.purchasedMoney(), qint64(77));
+    QVERIFY(!s.office());
+    QVERIFY(m_game->button_relocate->isHidden());
+    QCOMPARE(m_game->scene->wall_top->texture(), QStringLiteral("images_office_garage_wallTop"));
+    QCOMPARE(m_game->view_money->label->text(), QStringLiteral("$77"));
+}
+
+void TestGame::rendersGameScreen()
+{
+    StorageManager& s = StorageManager::shared();
+    s.setOffice(QStringLiteral("small"));
+    s.setComputer(QStringLiteral("expensive"));
+    s.setDeveloper(QStringLiteral("jackpage"));
+    s.setDesigner(QStringLiteral("sallyellison"));
+    s.setMarketer(QStringLiteral("bazglass"));
+    s.setCompany(QStringLiteral("FilmFlix"));
+    s.setMoney(154000);
+    s.setSubscribers(4200);
+    openGame();
+    UiTest::saveScreenshot(m_window.get(), QStringLiteral("game-screen"));
+    m_game->hideViews();
+    UiTest::settle();
+    UiTest::saveScreenshot(m_window.get(), QStringLiteral("game-office"));
+}
+
+QTEST_MAIN(TestGame)
+#include "tst_game.moc"
