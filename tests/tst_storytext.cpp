@@ -72,6 +72,8 @@ void TestStoryText::macros_data()
     QTest::newRow("unclosed") << "<<set $money= 300 and on" << qint64(0) << qint64(0);
     QTest::newRow("both") << "<<set $subscribers= 1200>><<set $money= -3>>" << qint64(-3) << qint64(1200);
     QTest::newRow("case matters") << "<<set $Money= 5>>" << qint64(0) << qint64(0);
+    QTest::newRow("stability first") << "<<set $stability= 9>><<set $money= 4>>" << qint64(4) << qint64(0);
+    QTest::newRow("prefix inside another") << "<<set $<<set $money= 8>>" << qint64(8) << qint64(0);
 }
 
 void TestStoryText::macros()
@@ -81,6 +83,10 @@ void TestStoryText::macros()
     QFETCH(qint64, subscribers);
     QCOMPARE(StoryText::macroValue(text, StoryText::moneyMacro).value_or(0), money);
     QCOMPARE(StoryText::macroValue(text, StoryText::subscribersMacro).value_or(0), subscribers);
+    // The one-pass reader the story loader uses agrees.
+    const StoryText::Macros macros = StoryText::readMacros(text);
+    QCOMPARE(macros.money.value_or(0), money);
+    QCOMPARE(macros.subscribers.value_or(0), subscribers);
 }
 
 void TestStoryText::cleaning_data()

@@ -72,108 +72,121 @@ bool readBool(const QJsonValue& value, QStringView key, const Where& where)
     return false;
 }
 
-using LinkReader = std::function<void(Link&, const QJsonValue&, const Where& where)>;
+// How each member of a link object is read. A key that is not in the
+// table is ignored.
+struct LinkKey {
+    enum Kind { Text, Presence, Integer, Hiring, Venture, CompanyInfo, Resume, Investor, Timer, Conditions };
+    Kind kind;
+    QString Link::*text = nullptr;
+    qint64 Link::*number = nullptr;
+};
 
-LinkReader text(QString Link::*field, QStringView key)
+const QHash<QString, LinkKey>& linkKeys()
 {
-    return [field, key](Link& link, const QJsonValue& v, const Where& where) {
-        link.*field = readString(v, key, where);
-    };
-}
-
-LinkReader presence(qint64 Link::*field)
-{
-    return [field](Link& link, const QJsonValue&, const Where&) { link.*field = 1; };
-}
-
-LinkReader integer(qint64 Link::*field, QStringView key)
-{
-    return [field, key](Link& link, const QJsonValue& v, const Where& where) {
-        link.*field = readInteger(v, key, where);
-    };
-}
-
-// Members of the link object, keyed by their name in the document. A key
-// that is not here is ignored.
-const QHash<QString, LinkReader>& linkReaders()
-{
-    static const QHash<QString, LinkReader> readers = [] {
-        QHash<QString, LinkReader> r;
-        r.insert(QStringLiteral("name"), text(&Link::name, u"name"));
-        r.insert(QStringLiteral("pid"), text(&Link::pid, u"pid"));
-        r.insert(QStringLiteral("logotype"), text(&Link::logotype, u"logotype"));
-        r.insert(QStringLiteral("interface"), text(&Link::interface, u"interface"));
-        r.insert(QStringLiteral("price"), text(&Link::price, u"price"));
-        r.insert(QStringLiteral("link"), text(&Link::link, u"link"));
-        r.insert(QStringLiteral("company"), text(&Link::company, u"company"));
-        r.insert(QStringLiteral("shop"), text(&Link::shop, u"shop"));
-        r.insert(QStringLiteral("hiring"), [](Link& link, const QJsonValue& v, const Where& where) {
-            link.hiring = readBool(v, u"hiring", where);
-        });
-        r.insert(QStringLiteral("final"), presence(&Link::final));
-        r.insert(QStringLiteral("creditCard"), presence(&Link::creditCard));
-        r.insert(QStringLiteral("endGame"), presence(&Link::endGame));
-        r.insert(QStringLiteral("ending"), presence(&Link::ending));
-        r.insert(QStringLiteral("disablePrivateInvestors"),
-                 integer(&Link::disablePrivateInvestors, u"disablePrivateInvestors"));
-        r.insert(QStringLiteral("moreGames"), integer(&Link::moreGames, u"moreGames"));
-        r.insert(QStringLiteral("venture"), [](Link& link, const QJsonValue& v, const Where& where) {
-            link.isVenture = 1;
-            link.venture = readInteger(v, u"venture", where);
-        });
-        r.insert(QStringLiteral("company-info"), [](Link& link, const QJsonValue& v, const Where& where) {
-            link.isCompany = 1;
-            link.companyID = readInteger(v[QLatin1String("id")], u"company-info.id", where);
-            link.companyType = readString(v[QLatin1String("type")], u"company-info.type", where);
-        });
-        r.insert(QStringLiteral("resume"), [](Link& link, const QJsonValue& v, const Where& where) {
-            link.isResume = 1;
-            link.resumeType = readString(v[QLatin1String("type")], u"resume.type", where);
-            link.resumeID = readInteger(v[QLatin1String("id")], u"resume.id", where);
-        });
-        r.insert(QStringLiteral("investor"), [](Link& link, const QJsonValue& v, const Where& where) {
-            link.investor = 1;
-            link.investorID = readInteger(v[QLatin1String("id")], u"investor.id", where);
-        });
-        r.insert(QStringLiteral("timer"), [](Link& link, const QJsonValue& v, const Where& where) {
-            const qint64 value = readInteger(v, u"timer", where);
-            link.timer = Engine::isSandbox() ? sandboxTimer : value;
-        });
-        r.insert(QStringLiteral("conditions"), [](Link& link, const QJsonValue& v, const Where& where) {
-            link.conditions = Money::add(readInteger(v, u"conditions", where), 1);
-        });
-        // Flags that count by presence alone; "4KSupport" sets fourKSupport.
-        const std::pair<const char*, qint64 Link::*> flags[] = {
-            {"isMercuryUnavailable", &Link::isMercuryUnavailable},
-            {"isHyperionUnavailable", &Link::isHyperionUnavailable},
-            {"isHighriseUnavailable", &Link::isHighriseUnavailable},
-            {"hasTurnedSteveDown", &Link::hasTurnedSteveDown},
-            {"hasTurnedLarryDown", &Link::hasTurnedLarryDown},
-            {"hasTurnedLeeDown", &Link::hasTurnedLeeDown},
-            {"hasTurnedVictorDown", &Link::hasTurnedVictorDown},
-            {"hasTurnedReedDown", &Link::hasTurnedReedDown},
-            {"hasTurnedEdDown", &Link::hasTurnedEdDown},
-            {"isMercuryNeeded", &Link::isMercuryNeeded},
-            {"isHyperionNeeded", &Link::isHyperionNeeded},
-            {"isHighriseNeeded", &Link::isHighriseNeeded},
-            {"isSteveNeeded", &Link::isSteveNeeded},
-            {"isLarryNeeded", &Link::isLarryNeeded},
-            {"isLeeNeeded", &Link::isLeeNeeded},
-            {"isVictorNeeded", &Link::isVictorNeeded},
-            {"isEdNeeded", &Link::isEdNeeded},
-            {"isReedNeeded", &Link::isReedNeeded},
-            {"deepLearning", &Link::deepLearning},
-            {"4KSupport", &Link::fourKSupport},
-            {"betaTesting", &Link::betaTesting},
-            {"isDeepLearningNeeded", &Link::isDeepLearningNeeded},
-            {"is4KSupportNeeded", &Link::is4KSupportNeeded},
-            {"isBetaTestingNeeded", &Link::isBetaTestingNeeded},
+    static const QHash<QString, LinkKey> keys = [] {
+        QHash<QString, LinkKey> k;
+        auto text = [&k](const char* key, QString Link::*field) {
+            k.insert(QString::fromLatin1(key), {LinkKey::Text, field, nullptr});
         };
-        for (const auto& [key, field] : flags)
-            r.insert(QString::fromLatin1(key), presence(field));
-        return r;
+        auto flag = [&k](const char* key, qint64 Link::*field) {
+            k.insert(QString::fromLatin1(key), {LinkKey::Presence, nullptr, field});
+        };
+        auto other = [&k](const char* key, LinkKey::Kind kind, qint64 Link::*field = nullptr) {
+            k.insert(QString::fromLatin1(key), {kind, nullptr, field});
+        };
+        text("name", &Link::name);
+        text("pid", &Link::pid);
+        text("logotype", &Link::logotype);
+        text("interface", &Link::interface);
+        text("price", &Link::price);
+        text("link", &Link::link);
+        text("company", &Link::company);
+        text("shop", &Link::shop);
+        other("hiring", LinkKey::Hiring);
+        other("disablePrivateInvestors", LinkKey::Integer, &Link::disablePrivateInvestors);
+        other("moreGames", LinkKey::Integer, &Link::moreGames);
+        other("venture", LinkKey::Venture);
+        other("company-info", LinkKey::CompanyInfo);
+        other("resume", LinkKey::Resume);
+        other("investor", LinkKey::Investor);
+        other("timer", LinkKey::Timer);
+        other("conditions", LinkKey::Conditions);
+        // Flags that count by presence alone; "4KSupport" sets fourKSupport.
+        flag("final", &Link::final);
+        flag("creditCard", &Link::creditCard);
+        flag("endGame", &Link::endGame);
+        flag("ending", &Link::ending);
+        flag("isMercuryUnavailable", &Link::isMercuryUnavailable);
+        flag("isHyperionUnavailable", &Link::isHyperionUnavailable);
+        flag("isHighriseUnavailable", &Link::isHighriseUnavailable);
+        flag("hasTurnedSteveDown", &Link::hasTurnedSteveDown);
+        flag("hasTurnedLarryDown", &Link::hasTurnedLarryDown);
+        flag("hasTurnedLeeDown", &Link::hasTurnedLeeDown);
+        flag("hasTurnedVictorDown", &Link::hasTurnedVictorDown);
+        flag("hasTurnedReedDown", &Link::hasTurnedReedDown);
+        flag("hasTurnedEdDown", &Link::hasTurnedEdDown);
+        flag("isMercuryNeeded", &Link::isMercuryNeeded);
+        flag("isHyperionNeeded", &Link::isHyperionNeeded);
+        flag("isHighriseNeeded", &Link::isHighriseNeeded);
+        flag("isSteveNeeded", &Link::isSteveNeeded);
+        flag("isLarryNeeded", &Link::isLarryNeeded);
+        flag("isLeeNeeded", &Link::isLeeNeeded);
+        flag("isVictorNeeded", &Link::isVictorNeeded);
+        flag("isEdNeeded", &Link::isEdNeeded);
+        flag("isReedNeeded", &Link::isReedNeeded);
+        flag("deepLearning", &Link::deepLearning);
+        flag("4KSupport", &Link::fourKSupport);
+        flag("betaTesting", &Link::betaTesting);
+        flag("isDeepLearningNeeded", &Link::isDeepLearningNeeded);
+        flag("is4KSupportNeeded", &Link::is4KSupportNeeded);
+        flag("isBetaTestingNeeded", &Link::isBetaTestingNeeded);
+        return k;
     }();
-    return readers;
+    return keys;
+}
+
+void readLinkMember(Link& link, const LinkKey& key, const QString& name, const QJsonValue& v, const Where& where)
+{
+    switch (key.kind) {
+    case LinkKey::Text:
+        link.*key.text = readString(v, name, where);
+        break;
+    case LinkKey::Presence:
+        link.*key.number = 1;
+        break;
+    case LinkKey::Integer:
+        link.*key.number = readInteger(v, name, where);
+        break;
+    case LinkKey::Hiring:
+        link.hiring = readBool(v, name, where);
+        break;
+    case LinkKey::Venture:
+        link.isVenture = 1;
+        link.venture = readInteger(v, name, where);
+        break;
+    case LinkKey::CompanyInfo:
+        link.isCompany = 1;
+        link.companyID = readInteger(v[QLatin1String("id")], u"company-info.id", where);
+        link.companyType = readString(v[QLatin1String("type")], u"company-info.type", where);
+        break;
+    case LinkKey::Resume:
+        link.isResume = 1;
+        link.resumeType = readString(v[QLatin1String("type")], u"resume.type", where);
+        link.resumeID = readInteger(v[QLatin1String("id")], u"resume.id", where);
+        break;
+    case LinkKey::Investor:
+        link.investor = 1;
+        link.investorID = readInteger(v[QLatin1String("id")], u"investor.id", where);
+        break;
+    case LinkKey::Timer: {
+        const qint64 value = readInteger(v, name, where);
+        link.timer = Engine::isSandbox() ? sandboxTimer : value;
+        break;
+    }
+    case LinkKey::Conditions:
+        link.conditions = Money::add(readInteger(v, name, where), 1);
+        break;
+    }
 }
 
 } // namespace
@@ -216,29 +229,49 @@ Level Engine::levelFromJson(const QJsonValue& passage)
         qCWarning(lcStory) << "a passage is not a JSON object; loaded as an empty passage";
         return level;
     }
+    // One walk over the members; a passage has few and the reader is hot.
+    enum Member { Name, Text, Pid, Timer, Review, InitialMoney, IsZav, Office, Links, MemberCount };
+    static const QHash<QString, Member> members = {
+        {QStringLiteral("name"), Name},     {QStringLiteral("text"), Text},
+        {QStringLiteral("pid"), Pid},       {QStringLiteral("timer"), Timer},
+        {QStringLiteral("review"), Review}, {QStringLiteral("initialMoney"), InitialMoney},
+        {QStringLiteral("isZav"), IsZav},   {QStringLiteral("office"), Office},
+        {QStringLiteral("links"), Links},
+    };
+    QJsonValue values[MemberCount] = {QJsonValue(QJsonValue::Undefined), QJsonValue(QJsonValue::Undefined),
+                                      QJsonValue(QJsonValue::Undefined), QJsonValue(QJsonValue::Undefined),
+                                      QJsonValue(QJsonValue::Undefined), QJsonValue(QJsonValue::Undefined),
+                                      QJsonValue(QJsonValue::Undefined), QJsonValue(QJsonValue::Undefined),
+                                      QJsonValue(QJsonValue::Undefined)};
     const QJsonObject object = passage.toObject();
-    const QJsonValue nameValue = object.value(QLatin1String("name"));
-    const QString name = nameValue.isString() ? nameValue.toString() : QString();
-    const Where where{&name};
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        const auto member = members.constFind(it.key());
+        if (member != members.cend())
+            values[*member] = it.value();
+    }
 
-    const QString rawText = readString(object.value(QLatin1String("text")), u"text", where);
-    level.office = readBool(object.value(QLatin1String("office")), u"office", where);
-    level.money = StoryText::macroValue(rawText, StoryText::moneyMacro).value_or(0);
-    level.subscribers = StoryText::macroValue(rawText, StoryText::subscribersMacro).value_or(0);
-    level.stability = StoryText::macroValue(rawText, StoryText::stabilityMacro).value_or(0);
-    if (!nameValue.isString() && !nameValue.isNull() && !nameValue.isUndefined())
-        readString(nameValue, u"name", where); // says what is wrong with it
+    const QString name = values[Name].isString() ? values[Name].toString() : QString();
+    const Where where{&name};
+    if (!values[Name].isString() && !values[Name].isNull() && !values[Name].isUndefined())
+        readString(values[Name], u"name", where); // says what is wrong with it
+
+    const QString rawText = readString(values[Text], u"text", where);
+    level.office = readBool(values[Office], u"office", where);
+    const StoryText::Macros macros = StoryText::readMacros(rawText);
+    level.money = macros.money.value_or(0);
+    level.subscribers = macros.subscribers.value_or(0);
+    level.stability = macros.stability.value_or(0);
     level.name = name;
     level.text = StoryText::clean(rawText);
-    level.pid = readString(object.value(QLatin1String("pid")), u"pid", where);
-    const qint64 timer = readInteger(object.value(QLatin1String("timer")), u"timer", where);
+    level.pid = readString(values[Pid], u"pid", where);
+    const qint64 timer = readInteger(values[Timer], u"timer", where);
     if (timer >= 1)
         level.timer = isSandbox() ? sandboxTimer : timer;
-    level.review = readInteger(object.value(QLatin1String("review")), u"review", where);
-    level.initialMoney = readInteger(object.value(QLatin1String("initialMoney")), u"initialMoney", where);
-    level.isZav = readBool(object.value(QLatin1String("isZav")), u"isZav", where);
+    level.review = readInteger(values[Review], u"review", where);
+    level.initialMoney = readInteger(values[InitialMoney], u"initialMoney", where);
+    level.isZav = readBool(values[IsZav], u"isZav", where);
 
-    const QJsonValue links = object.value(QLatin1String("links"));
+    const QJsonValue& links = values[Links];
     if (links.isArray()) {
         const QJsonArray array = links.toArray();
         level.links.reserve(array.size());
@@ -260,11 +293,12 @@ Link Engine::linkFromJson(const QJsonValue& value, const QString& passageName, i
         return link;
     }
     const QJsonObject object = value.toObject();
-    const auto& readers = linkReaders();
+    const auto& keys = linkKeys();
     for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
-        const auto reader = readers.constFind(it.key());
-        if (reader != readers.cend())
-            (*reader)(link, it.value(), where);
+        const QString name = it.key();
+        const auto key = keys.constFind(name);
+        if (key != keys.cend())
+            readLinkMember(link, *key, name, it.value(), where);
     }
     return link;
 }

@@ -91,6 +91,33 @@ std::optional<qint64> macroValue(QStringView text, QStringView prefix)
     return parseWholeNumber(text.mid(valueStart, end - valueStart));
 }
 
+Macros readMacros(QStringView text)
+{
+    Macros macros;
+    bool seenMoney = false, seenSubscribers = false, seenStability = false;
+    static constexpr QStringView common = u"<<set $";
+    qsizetype from = 0;
+    while (!(seenMoney && seenSubscribers && seenStability)) {
+        const qsizetype at = find(text, common, from);
+        if (at < 0)
+            break;
+        const QStringView rest = text.mid(at);
+        auto take = [&](QStringView prefix, bool& seen, std::optional<qint64>& value) {
+            if (seen || !rest.startsWith(prefix))
+                return;
+            seen = true;
+            const qsizetype end = find(rest, u">>", prefix.size());
+            if (end >= 0)
+                value = parseWholeNumber(rest.mid(prefix.size(), end - prefix.size()));
+        };
+        take(moneyMacro, seenMoney, macros.money);
+        take(subscribersMacro, seenSubscribers, macros.subscribers);
+        take(stabilityMacro, seenStability, macros.stability);
+        from = at + 1;
+    }
+    return macros;
+}
+
 QString clean(QStringView text)
 {
     QString result = deletePairs(text, u"<<", u">>");

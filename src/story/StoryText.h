@@ -24,6 +24,15 @@ std::optional<qint64> parseWholeNumber(QStringView text);
 /// not a clean whole number.
 std::optional<qint64> macroValue(QStringView text, QStringView prefix);
 
+/// The three macros of a text at once: each is the first occurrence of its
+/// prefix, as `macroValue` reads it (in one pass over the text).
+struct Macros {
+    std::optional<qint64> money;
+    std::optional<qint64> subscribers;
+    std::optional<qint64> stability;
+};
+Macros readMacros(QStringView text);
+
 /// What the player reads: every "<<...>>" and "[[...]]" pair is deleted with
 /// its content where it stands (an opening pair with no closing one after it
 /// stops that kind of cleaning and stays, with everything after it);
