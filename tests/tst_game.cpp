@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "UiTestSupport.h"
 #include "bank/UITopUpController.h"
+#include "game/CityController.h"
 #include "game/Office.h"
 #include "game/OfficeController.h"
 #include "game/UIRatingView.h"
@@ -89,7 +90,6 @@ private:
     std::unique_ptr<Window> m_window;
     NavigationController* m_nav = nullptr;
     OfficeController* m_game = nullptr;
-    int m_cityMaps = 0;
     int m_hirings = 0;
 };
 
@@ -103,10 +103,6 @@ void TestGame::initTestCase()
     Strings::setTable({{QStringLiteral("beginning"), QStringLiteral("Start")},
                        {QStringLiteral("purchased_engines_high_end_reference"), QStringLiteral("Engine bought")},
                        {QStringLiteral("woah"), QStringLiteral("Your start-up")}});
-    OfficeController::screens().cityMap = [this](bool, std::function<void(OfficeType)>) -> Screen* {
-        ++m_cityMaps;
-        return new Screen;
-    };
     OfficeController::screens().hiring = [this](bool, Teams, std::function<void(Teams, int, const QString&)>) -> Screen* {
         ++m_hirings;
         return new Screen;
@@ -116,7 +112,7 @@ void TestGame::initTestCase()
 void TestGame::init()
 {
     m_data->clearStore();
-    m_cityMaps = m_hirings = 0;
+    m_hirings = 0;
     m_window = std::make_unique<Window>();
     m_nav = new NavigationController(new Screen);
     m_window->setRootScreen(m_nav);
@@ -267,7 +263,11 @@ void TestGame::officePassageAsksForTheCityMap()
     openGame();
     tapAnswer(5);
     UiTest::settle();
-    QCOMPARE(m_cityMaps, 1);
+    auto* nav = qobject_cast<NavigationController*>(m_game->presentedScreen());
+    QVERIFY(nav);
+    auto* map = qobject_cast<CityController*>(nav->top());
+    QVERIFY(map);
+    QVERIFY(map->fromGameScreen);
     QCOMPARE(StorageManager::shared().currentLevel(), QStringLiteral("Map"));
     QCOMPARE(StorageManager::shared().money(), qint64(100));
 }

@@ -1,5 +1,6 @@
 #include "OfficeController.h"
 
+#include "CityController.h"
 #include "Office.h"
 #include "UIRatingView.h"
 #include "app/DataView.h"
@@ -444,10 +445,11 @@ void OfficeController::openHiring()
 
 void OfficeController::presentCityMap(bool fromGameScreen)
 {
-    if (!screens().cityMap || m_cityMapOpen)
-        return;
-    m_cityMapOpen = true;
-    Screen* map = screens().cityMap(fromGameScreen, [this, fromGameScreen](OfficeType office) {
+    if (presentedScreen())
+        return; // one map at a time; a follow-up map waits for this one to go
+    auto* map = new CityController;
+    map->fromGameScreen = fromGameScreen;
+    map->onDidChoseOffice = [this, fromGameScreen](OfficeType office) {
         if (fromGameScreen) {
             onDidChoseOffice(office);
         } else {
@@ -455,11 +457,10 @@ void OfficeController::presentCityMap(bool fromGameScreen)
                 scene->applyOfficeType();
             hideViews();
         }
-    });
+    };
     auto* nav = new NavigationController(map);
     nav->modalTransitionStyle = TransitionStyle::CrossDissolve;
     nav->modalPresentationStyle = PresentationStyle::FullScreen;
-    connect(nav, &QObject::destroyed, this, [this] { m_cityMapOpen = false; });
     present(nav, true);
 }
 

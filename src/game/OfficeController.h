@@ -85,9 +85,6 @@ public:
     /// quietly).
     struct Screens {
         std::function<Screen*()> otherGames;
-        /// A city map: from the story (free) or from the relocate button,
-        /// reporting the rented office.
-        std::function<Screen*(bool fromGameScreen, std::function<void(OfficeType)> chosen)> cityMap;
         /// A hiring screen for a team kind: from the hire button (free) or a
         /// replacement (charged), reporting the hire.
         std::function<Screen*(bool fromGameScreen, Teams kind,
@@ -128,5 +125,4 @@ private:
     quint64 m_step = 0;
     Animator::Id m_swipeHint = 0;
     bool m_followUpPending = false;
-    bool m_cityMapOpen = false;
 };

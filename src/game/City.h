@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/ui/scene/Scene.h"
+#include "rules/OfficeType.h"
+
+#include <QPointF>
+
+#include <functional>
+
+class CameraNode;
+class SpriteNode;
+
+/// The city map on which an office is chosen: a city picture with three
+/// building markers. The player pans the map sideways and taps a marker;
+/// after a rent the camera flies to the building and zooms in. The camera
+/// never strays more than 250 points from the city.
+class City : public Scene {
+    Q_OBJECT
+public:
+    explicit City(QObject* parent = nullptr);
+
+    std::function<void(OfficeType)> onDidSelectOffice;
+    /// While set, panning is ignored (a marker tap sets it; the choice screen
+    /// clears it when the offer is pushed away). Marker taps still work.
+    bool isDisabled = false;
+
+    SpriteNode* city = nullptr;
+    CameraNode* cam = nullptr;
+    SpriteNode* cheap = nullptr;
+    SpriteNode* medium = nullptr;
+    SpriteNode* expensive = nullptr;
+    QPointF previousCameraPoint;
+
+    static constexpr qreal cameraRange = 250;
+
+    SpriteNode* marker(OfficeType type) const;
+    /// The markers fade in and bob; calling it again restarts them from
+    /// their places instead of piling moves on top.
+    void animateMarkers();
+    void panGestureAction(Qt::GestureState state, const QPointF& translation);
+    void focus(OfficeType type);
+
+    void didMove(SceneView* view) override;
+    void touchesBegan(const QPointF& point) override;
+    void update(double seconds) override;
+
+private:
+    void clampCamera();
+    bool m_started = false;
+    QPointF m_markerHomes[3];
+};

@@ -1,0 +1,230 @@
+#include "CityController.h"
+
+#include "City.h"
+#include "OfficeOfferView.h"
+#include "app/DataView.h"
+#include "bank/UITopUpController.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Gestures.h"
+#include "platform/ui/ImageButton.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Views.h"
+#include "platform/ui/scene/SceneView.h"
+#include "story/Level.h"
+#include "story/Mentor.h"
+#include "story/StorageManager.h"
+#include "story/view/DialogsView.h"
+
+namespace {
+constexpr double slideSeconds = 0.3;
+constexpr double dragToClose = 80;
+} // namespace
+
+CityController::CityController(QWidget* parent)
+    : Screen(parent), view_scene(new SceneView(this)), view_overlay_top(new View(this)), view_overlay(new View(this)),
+      button_back(new ImageButton(QStringLiteral("images_button_back"), this)), view_money(nullptr),
+      view_subscribers(nullptr), view_office(nullptr), view_dialogs(nullptr)
+{
+    setObjectName(QStringLiteral("city"));
+}
+
+void CityController::viewDidLoad()
+{
+    setupViews();
+    Gestures::onPan(view_office, [this](Gestures::State state, QPointF t) {
+        const Qt::GestureState s = state == Gestures::State::Began     ? Qt::GestureStarted
+                                   : state == Gestures::State::Changed ? Qt::GestureUpdated
+                                                                       : Qt::GestureFinished;
+        hideOfficeView(s, t);
+    });
+    Gestures::onTap(view_money, [this] { showTopUpController(); });
+}
+
+void CityController::setupViews()
+{
+    view_overlay->setGradient({Qt::transparent, QColor(0, 0, 0, 128)}, QPointF(0, 0), QPointF(0, 1));
+    ui::setAlpha(view_overlay, 0);
+    ui::setUserInteractionEnabled(view_overlay, false);
+    view_overlay_top->setGradient({QColor(0, 0, 0, 153), Qt::transparent}, QPointF(0, 0), QPointF(0, 1));
+    ui::setUserInteractionEnabled(view_overlay_top, false);
+
+    view_money = new DataView(ValueDataType::money, this);
+    view_money->setObjectName(QStringLiteral("view_money"));
+    view_subscribers = new DataView(ValueDataType::subscribers, this);
+    ui::setUserInteractionEnabled(view_subscribers, false);
+    view_subscribers->setVisible(fromGameScreen);
+
+    view_dialogs = new DialogsView(this);
+    view_dialogs->onDidTapLink = [this](int) { closeStoryView(); };
+
+    view_office = new OfficeOfferView(OfficeType::garage, this);
+    view_office->onDidTapRent = [this](OfficeType type) { rent(type); };
+
+    button_back->setObjectName(QStringLiteral("button_back"));
+    button_back->setVisible(!fromGameScreen);
+    button_back->raise();
+    connect(button_back, &QAbstractButton::clicked, this, [this] { button_back_tapped(); });
+}
+
+void CityController::viewWillLayoutSubviews()
+{
+    if (scene)
+        return;
+    scene = new City(this);
+    scene->load(QStringLiteral("City"));
+    scene->onDidSelectOffice = [this](OfficeType type) { showOfficeOffer(type); };
+    view_scene->setScaleMode(SceneView::ScaleMode::AspectFill);
+    view_scene->presentScene(scene);
+}
+
+void CityController::layoutSubviews()
+{
+    const int w = width();
+    const QRect safe = safeArea();
+    view_scene->setGeometry(rect());
+    view_overlay->setGeometry(rect());
+    view_overlay_top->setGeometry(0, 0, w, 150);
+    const int badgeWidth = (Screen::mainScreenSize().width() - 70) / 2;
+    if (view_money) {
+        if (fromGameScreen) {
+            view_money->setGeometry(20, safe.top() + 30, badgeWidth, 42);
+            view_subscribers->setGeometry(w - 20 - badgeWidth, safe.top() + 30, badgeWidth, 42);
+        } else {
+            view_money->setGeometry(w - 20 - badgeWidth, safe.top() + 30, badgeWidth, 42);
+        }
+        button_back->setGeometry(20, view_money->geometry().center().y() - 12, 24, 24);
+    }
+    if (view_dialogs)
+        view_dialogs->setGeometry(rect());
+    if (view_office && !Animator::shared().isRunning(view_office, QStringLiteral("geometry")))
+        layoutCard(m_cardShown, 0);
+}
+
+void CityController::layoutCard(bool shown, double seconds)
+{
+    const QRect safe = safeArea();
+    const int cardWidth = width() - 32;
+    const int cardHeight = view_office->heightFor(cardWidth);
+    const int bottom = shown ? safe.bottom() + 1 - 16 : safe.bottom() + 1 + Screen::mainScreenSize().height();
+    const QRect target(16, bottom - cardHeight, cardWidth, cardHeight);
+    if (seconds <= 0)
+        view_office->setGeometry(target);
+    else
+        ui::animateGeometry(view_office, target, seconds);
+}
+
+void CityController::viewDidAppear(bool)
+{
+    if (fromGameScreen)
+        Animator::shared().after(this, 0.5, [this] { checkMentorDialog(); });
+    else if (scene)
+        scene->animateMarkers();
+}
+
+void CityController::checkMentorDialog()
+{
+    const Level* level = Level::find(StorageManager::shared().currentLevel());
+    if (!level)
+        return;
+    ui::animateAlpha(view_overlay, Mentor::speaks(level->text) ? 1 : 0, 0.5);
+    view_dialogs->update();
+}
+
+void CityController::closeStoryView()
+{
+    ui::animateAlpha(view_overlay, 0, 0.3);
+    if (scene)
+        scene->animateMarkers();
+    view_dialogs->hide();
+}
+
+void CityController::showOfficeOffer(OfficeType type)
+{
+    if (m_renting)
+        return;
+    view_office->configure(type);
+    m_cardShown = true;
+    ui::animateTransform(view_office, QTransform(), 0);
+    layoutCard(true, slideSeconds);
+    ui::animateAlpha(view_overlay, 1, slideSeconds);
+}
+
+void CityController::hideOfficeView(Qt::GestureState state, const QPointF& translation)
+{
+    if (m_renting)
+        return;
+    const qreal y = translation.y();
+    if (state != Qt::GestureFinished) {
+        if (y >= 0) // the card follows the finger down, never up
+            ui::setTransform(view_office, QTransform::fromTranslate(0, y));
+        return;
+    }
+    if (y >= dragToClose) {
+        if (scene)
+            scene->isDisabled = false;
+        m_cardShown = false;
+        layoutCard(false, slideSeconds);
+        ui::animateAlpha(view_overlay, 0, slideSeconds);
+    } else {
+        // Not far enough, or back up: it settles in its place.
+        layoutCard(true, slideSeconds);
+        ui::animateAlpha(view_overlay, 1, slideSeconds);
+    }
+    ui::animateTransform(view_office, QTransform(), slideSeconds);
+}
+
+void CityController::rent(OfficeType type)
+{
+    if (m_renting)
+        return; // a rent is taken once
+    StorageManager& state = StorageManager::shared();
+    if (!fromGameScreen) {
+        if (!state.canAfford(type.price())) {
+            auto* topUp = new UITopUpController;
+            topUp->isInsufficientFunds = true;
+            topUp->onDidToppedUp = [this](qint64, qint64) { view_money->update(); };
+            if (NavigationController* nav = navigationController())
+                nav->push(topUp, true);
+            else
+                delete topUp;
+            return;
+        }
+        state.debitMoneyFirst(type.price());
+    }
+    // Money and office change together, so quitting in the middle can
+    // never take the rent without giving the office.
+    state.setOffice(type.rawValue());
+    m_renting = true;
+    view_money->update();
+    button_back->setEnabled(false);
+    m_cardShown = false;
+    layoutCard(false, slideSeconds);
+    ui::animateAlpha(view_overlay, 0, slideSeconds);
+    Animator::shared().after(this, 0.5, [this, type] {
+        if (scene)
+            scene->focus(type);
+        Animator::shared().after(this, 1.2, [this, type] {
+            if (onDidChoseOffice)
+                onDidChoseOffice(type);
+            dismiss(true);
+        });
+    });
+}
+
+void CityController::showTopUpController()
+{
+    auto* topUp = new UITopUpController;
+    topUp->onDidToppedUp = [this](qint64, qint64) { view_money->update(); };
+    if (NavigationController* nav = navigationController())
+        nav->push(topUp, true);
+    else
+        delete topUp;
+}
+
+void CityController::button_back_tapped()
+{
+    if (m_renting)
+        return;
+    dismiss(true);
+}

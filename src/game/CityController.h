@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/ui/Screen.h"
+#include "rules/OfficeType.h"
+
+#include <functional>
+
+class City;
+class DataView;
+class DialogsView;
+class ImageButton;
+class OfficeOfferView;
+class SceneView;
+class View;
+
+/// Where the player picks and rents an office: the city map with the money
+/// badge, the story view and an offer card that slides up when a building
+/// is tapped.
+///
+/// Opened by the story (`fromGameScreen`), renting is free and the story
+/// view shows the current passage; opened by the relocate button, a back
+/// button closes it and renting is tested against the funds and charged.
+/// Renting takes the money and stores the office at the tap, then the map
+/// flies to the building, reports the office and closes.
+class CityController : public Screen {
+    Q_OBJECT
+public:
+    explicit CityController(QWidget* parent = nullptr);
+
+    std::function<void(OfficeType)> onDidChoseOffice;
+    bool fromGameScreen = false;
+
+    City* scene = nullptr;
+    SceneView* view_scene;
+    View* view_overlay_top;
+    View* view_overlay;
+    ImageButton* button_back;
+    DataView* view_money;
+    DataView* view_subscribers;
+    OfficeOfferView* view_office;
+    DialogsView* view_dialogs;
+
+    void showTopUpController();
+    void showOfficeOffer(OfficeType type);
+    void hideOfficeView(Qt::GestureState state, const QPointF& translation);
+    void rent(OfficeType type);
+    void checkMentorDialog();
+    void closeStoryView();
+    void button_back_tapped();
+
+    bool isRenting() const { return m_renting; }
+
+protected:
+    void viewDidLoad() override;
+    void viewWillLayoutSubviews() override;
+    void layoutSubviews() override;
+    void viewDidAppear(bool animated) override;
+
+private:
+    void setupViews();
+    void layoutCard(bool shown, double seconds);
+
+    bool m_cardShown = false;
+    bool m_renting = false;
+};

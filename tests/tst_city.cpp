@@ -1,0 +1,387 @@
+#include "TestSupport.h"
+#include "UiTestSupport.h"
+#include "app/DataView.h"
+#include "bank/UITopUpController.h"
+#include "game/City.h"
+#include "game/CityController.h"
+#include "game/OfficeController.h"
+#include "game/OfficeOfferView.h"
+#include "game/RentButton.h"
+#include "platform/Strings.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/ImageButton.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Views.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/scene/CameraNode.h"
+#include "platform/ui/scene/SceneView.h"
+#include "platform/ui/scene/SpriteNode.h"
+#include "story/Engine.h"
+#include "story/StorageManager.h"
+#include "story/view/DialogsView.h"
+#include "story/view/UIMainContentView.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const char* story = R"([
+ {"name": "Start", "text": "Zav: Find a place.", "links": [{"name": "Map", "link": "Map"}]},
+ {"name": "Map", "text": "Zav: Pick a building.", "office": true, "links": [{"name": "Again", "link": "Map"}]},
+ {"name": "Garage", "text": "<<set $money= -100>>The garage.", "links": []},
+ {"name": "Loft", "text": "<<set $subscribers= 10>>The loft.", "links": []},
+ {"name": "Tower", "text": "A tower map again.", "office": true, "links": []}
+])";
+
+} // namespace
+
+class TestCity : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void rentFromTheStoryIsFreeAndMovesTheStory();
+    void relocationIsCharged_data();
+    void relocationIsCharged();
+    void shortRelocationOpensTopUp();
+    void rentIsTakenOnce();
+    void unaffordableFollowUpShowsItsPassage();
+    void followUpMapWaitsForTheFirst();
+    void rentedOfficeCannotBeRentedAgain();
+    void offerCardDrag_data();
+    void offerCardDrag();
+    void backClosesWithoutRenting();
+    void panningStaysNearTheCity();
+    void rendersTheMap();
+
+private:
+    OfficeController* openGame();
+    CityController* openedMap() const;
+    void chooseMarker(CityController* map, OfficeType type);
+
+    std::unique_ptr<TempDataDir> m_data;
+    std::unique_ptr<Window> m_window;
+    NavigationController* m_nav = nullptr;
+    OfficeController* m_game = nullptr;
+};
+
+void TestCity::initTestCase()
+{
+    m_data = std::make_unique<TempDataDir>();
+    UiTest::useManualClock();
+    Fonts::registerBundled();
+    StorageManager::shared().levels() = Engine::levelsFromPassages(QJsonDocument::fromJson(QByteArray(story)).array());
+    Strings::setTable({{QStringLiteral("beginning"), QStringLiteral("Start")},
+                       {QStringLiteral("office_nextLevel_garage"), QStringLiteral("Garage")},
+                       {QStringLiteral("office_nextLevel_small"), QStringLiteral("Loft")},
+                       {QStringLiteral("office_nextLevel_large"), QStringLiteral("Tower")}});
+}
+
+void TestCity::init()
+{
+    m_data->clearStore();
+    m_window = std::make_unique<Window>();
+    m_nav = new NavigationController(new Screen);
+    m_window->setRootScreen(m_nav);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void TestCity::cleanup()
+{
+    m_window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Animator::shared().settle(5);
+}
+
+OfficeController* TestCity::openGame()
+{
+    m_game = new OfficeController;
+    m_nav->push(m_game, false);
+    UiTest::settle();
+    return m_game;
+}
+
+CityController* TestCity::openedMap() const
+{
+    auto* nav = qobject_cast<NavigationController*>(m_game->presentedScreen());
+    return nav ? qobject_cast<CityController*>(nav->top()) : nullptr;
+}
+
+void TestCity::chooseMarker(CityController* map, OfficeType type)
+{
+    map->scene->touchesBegan(map->scene->marker(type)->scenePosition() + QPointF(0, 20));
+    UiTest::settle();
+}
+
+void TestCity::rentFromTheStoryIsFreeAndMovesTheStory()
+{
+    StorageManager::shared().setCurrentLevel(QStringLiteral("Map"));
+    StorageManager::shared().setMoney(1000);
+    openGame();
+    m_game->apply(Link());
+    UiTest::settle();
+    CityController* map = openedMap();
+    QVERIFY(map);
+    QVERIFY(map->button_back->isHidden());
+    QVERIFY(!map->view_subscribers->isHidden());
+    chooseMarker(map, OfficeType::small);
+    QCOMPARE(map->view_office->type, OfficeType(OfficeType::small));
+    QVERIFY(map->scene->isDisabled);
+    UiTest::tapAt(m_window.get(), UiTest::centreOf(map->view_office->button_rent));
+    // Stored at the tap, with nothing taken.
+    QCOMPARE(StorageManager::shared().office(), std::optional<QString>(QStringLiteral("small")));
+    QCOMPARE(StorageManager::shared().money(), qint64(1000));
+    UiTest::settle();
+    QVERIFY(!m_game->presentedScreen());
+    QCOMPARE(StorageManager::shared().currentLevel(), QStringLiteral("Loft"));
+    QCOMPARE(StorageManager::shared().subscribers(), qint64(10));
+    QVERIFY(!m_game->button_relocate->isHidden());
+    QCOMPARE(m_game->view_dialogs->view_content->level.name, QStringLiteral("Loft"));
+}
+
+void TestCity::relocationIsCharged_data()
+{
+    QTest::addColumn<int>("office");
+    QTest::addColumn<qint64>("money");
+    QTest::addColumn<qint64>("purchased");
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<qint64>("moneyAfter");
+    QTest::addColumn<qint64>("purchasedAfter");
+    QTest::newRow("garage, money first") << int(OfficeType::garage) << qint64(3000) << qint64(4000) << ""
+                                         << qint64(0) << qint64(2000);
+    QTest::newRow("small from money") << int(OfficeType::small) << qint64(20000) << qint64(0) << "" << qint64(5000)
+                                      << qint64(0);
+    QTest::newRow("large with the card's limit") << int(OfficeType::large) << qint64(10000) << qint64(0)
+                                                 << "platinum-dark" << qint64(0) << qint64(-20000);
+}
+
+void TestCity::relocationIsCharged()
+{
+    QFETCH(int, office);
+    QFETCH(qint64, money);
+    QFETCH(qint64, purchased);
+    QFETCH(QString, card);
+    QFETCH(qint64, moneyAfter);
+    QFETCH(qint64, purchasedAfter);
+    StorageManager& s = StorageManager::shared();
+    s.setOffice(QStringLiteral("garage"));
+    s.setCurrentLevel(QStringLiteral("Start"));
+    openGame();
+    s.setMoney(money);
+    s.setPurchasedMoney(purchased);
+    if (!card.isEmpty())
+        s.setChosenCard(card);
+    UiTest::tapAt(m_window.get(), UiTest::centreOf(m_game->button_relocate));
+    UiTest::settle();
+    CityController* map = openedMap();
+    QVERIFY(map);
+    QVERIFY(!map->fromGameScreen);
+    QVERIFY(!map->button_back->isHidden());
+    const OfficeType type{OfficeType::Value(office)};
+    map->view_office->configure(type);
+    map->rent(type);
+    QCOMPARE(s.money(), moneyAfter);
+    QCOMPARE(s.purchasedMoney(), purchasedAfter);
+    UiTest::settle();
+    QCOMPARE(s.office(), std::optional<QString>(type.rawValue()));
+    QCOMPARE(s.currentLevel(), QStringLiteral("Start")); // relocating never moves the story
+    QVERIFY(!m_game->presentedScreen());
+}
+
+void TestCity::shortRelocationOpensTopUp()
+{
+    StorageManager& s = StorageManager::shared();
+    s.setOffice(QStringLiteral("garage"));
+    openGame();
+    s.setMoney(14999);
+    m_game->button_relocate_tapped();
+    UiTest::settle();
+    CityController* map = openedMap();
+    chooseMarker(map, OfficeType::small);
+    map->rent(OfficeType::small);
+    UiTest::settle();
+    auto* topUp = qobject_cast<UITopUpController*>(map->navigationController()->top());
+    QVERIFY(topUp);
+    QVERIFY(topUp->isInsufficientFunds);
+    QCOMPARE(s.office(), std::optional<QString>(QStringLiteral("garage")));
+    QCOMPARE(s.money(), qint64(14999));
+}
+
+void TestCity::rentIsTakenOnce()
+{
+    StorageManager& s = StorageManager::shared();
+    s.setOffice(QStringLiteral("garage"));
+    openGame();
+    s.setMoney(100000);
+    m_game->button_relocate_tapped();
+    UiTest::settle();
+    CityController* map = openedMap();
+    map->rent(OfficeType::small);
+    map->rent(OfficeType::small);
+    map->rent(OfficeType::large);
+    map->showOfficeOffer(OfficeType::large);
+    map->button_back_tapped();
+    QCOMPARE(s.money(), qint64(85000));
+    QCOMPARE(s.office(), std::optional<QString>(QStringLiteral("small")));
+    QVERIFY(map->isRenting());
+    UiTest::settle();
+    QVERIFY(!m_game->presentedScreen());
+}
+
+void TestCity::unaffordableFollowUpShowsItsPassage()
+{
+    StorageManager& s = StorageManager::shared();
+    s.setCurrentLevel(QStringLiteral("Map"));
+    openGame();
+    m_game->apply(Link());
+    UiTest::settle();
+    openedMap()->rent(OfficeType::garage); // its follow-up costs 100; the player has 0
+    UiTest::settle();
+    QCOMPARE(s.currentLevel(), QStringLiteral("Garage"));
+    QVERIFY(qobject_cast<UITopUpController*>(m_nav->top()));
+    QCOMPARE(s.money(), qint64(0));
+    m_nav->pop(false);
+    UiTest::settle();
+    // The panel shows the passage the story is on, not the map passage.
+    QCOMPARE(m_game->view_dialogs->view_content->level.name, QStringLiteral("Garage"));
+}
+
+void TestCity::followUpMapWaitsForTheFirst()
+{
+    StorageManager& s = StorageManager::shared();
+    s.setCurrentLevel(QStringLiteral("Map"));
+    openGame();
+    m_game->apply(Link());
+    UiTest::settle();
+    CityController* first = openedMap();
+    first->rent(OfficeType::large); // its follow-up is itself a map passage
+    UiTest::advance(1.8);
+    QCOMPARE(s.currentLevel(), QStringLiteral("Tower"));
+    UiTest::settle();
+    CityController* second = openedMap();
+    QVERIFY(second);
+    QVERIFY(second != first);
+    QVERIFY(second->fromGameScreen);
+}
+
+void TestCity::rentedOfficeCannotBeRentedAgain()
+{
+    StorageManager::shared().setOffice(QStringLiteral("small"));
+    OfficeOfferView card(OfficeType::small);
+    card.resize(358, card.heightFor(358));
+    card.show();
+    QVERIFY(card.button_rent->isRented());
+    QCOMPARE(card.button_rent->label->text(), QStringLiteral("Rented"));
+    int taps = 0;
+    card.onDidTapRent = [&](OfficeType) { ++taps; };
+    QTest::mouseClick(card.button_rent->view_background, Qt::LeftButton);
+    card.configure(OfficeType::garage);
+    QVERIFY(!card.button_rent->isRented());
+    QCOMPARE(card.button_rent->label->text(), QStringLiteral("Rent"));
+    QTest::mouseClick(card.button_rent, Qt::LeftButton);
+    QCOMPARE(taps, 1);
+    card.configure(OfficeType::large);
+    QCOMPARE(card.imageView_icon->size(), QSize(120, 150));
+    QCOMPARE(card.label_price->text(), QStringLiteral("$30,000"));
+}
+
+void TestCity::offerCardDrag_data()
+{
+    QTest::addColumn<qreal>("distance");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("79 points snaps back") << qreal(79) << false;
+    QTest::newRow("80 points closes") << qreal(80) << true;
+    QTest::newRow("upwards settles back") << qreal(-40) << false;
+}
+
+void TestCity::offerCardDrag()
+{
+    QFETCH(qreal, distance);
+    QFETCH(bool, closes);
+    StorageManager::shared().setOffice(QStringLiteral("garage"));
+    openGame();
+    m_game->button_relocate_tapped();
+    UiTest::settle();
+    CityController* map = openedMap();
+    chooseMarker(map, OfficeType::large);
+    const QRect shown = map->view_office->geometry();
+    map->hideOfficeView(Qt::GestureStarted, QPointF(0, 10));
+    map->hideOfficeView(Qt::GestureUpdated, QPointF(0, distance));
+    map->hideOfficeView(Qt::GestureFinished, QPointF(0, distance));
+    UiTest::settle();
+    QCOMPARE(ui::transform(map->view_office), QTransform());
+    if (closes) {
+        QVERIFY(map->view_office->geometry().top() > m_window->height());
+        QCOMPARE(ui::alpha(map->view_overlay), 0.0);
+        QVERIFY(!map->scene->isDisabled);
+    } else {
+        QCOMPARE(map->view_office->geometry(), shown);
+        QCOMPARE(ui::alpha(map->view_overlay), 1.0);
+        QVERIFY(map->scene->isDisabled);
+    }
+}
+
+void TestCity::backClosesWithoutRenting()
+{
+    StorageManager::shared().setOffice(QStringLiteral("garage"));
+    StorageManager::shared().setMoney(90000);
+    openGame();
+    m_game->button_relocate_tapped();
+    UiTest::settle();
+    UiTest::tapAt(m_window.get(), UiTest::centreOf(openedMap()->button_back));
+    UiTest::settle();
+    QVERIFY(!m_game->presentedScreen());
+    QCOMPARE(StorageManager::shared().money(), qint64(90000));
+    QCOMPARE(StorageManager::shared().office(), std::optional<QString>(QStringLiteral("garage")));
+}
+
+void TestCity::panningStaysNearTheCity()
+{
+    StorageManager::shared().setOffice(QStringLiteral("garage"));
+    openGame();
+    m_game->button_relocate_tapped();
+    UiTest::settle();
+    City* city = openedMap()->scene;
+    city->cam->setPosition(QPointF(100, 0));
+    city->panGestureAction(Qt::GestureStarted, QPointF(10, 0));
+    city->panGestureAction(Qt::GestureUpdated, QPointF(30, 0));
+    UiTest::advance(0.05);
+    QCOMPARE(city->cam->position().x(), 70.0);
+    city->panGestureAction(Qt::GestureUpdated, QPointF(-900, 0));
+    UiTest::advance(0.05);
+    QCOMPARE(city->cam->position().x(), City::cameraRange);
+    // While an offer is up, panning does nothing.
+    city->isDisabled = true;
+    city->panGestureAction(Qt::GestureStarted, QPointF(0, 0));
+    city->panGestureAction(Qt::GestureUpdated, QPointF(100, 0));
+    UiTest::advance(0.05);
+    QCOMPARE(city->cam->position().x(), City::cameraRange);
+    // The rented building's marker shows it.
+    QCOMPARE(city->cheap->texture(), QStringLiteral("images_icon_building_purchased"));
+}
+
+void TestCity::rendersTheMap()
+{
+    StorageManager::shared().setCurrentLevel(QStringLiteral("Map"));
+    openGame();
+    m_game->apply(Link());
+    UiTest::settle();
+    UiTest::saveScreenshot(m_window.get(), QStringLiteral("city-story"));
+    CityController* map = openedMap();
+    map->closeStoryView();
+    chooseMarker(map, OfficeType::small);
+    UiTest::saveScreenshot(m_window.get(), QStringLiteral("city-offer"));
+}
+
+QTEST_MAIN(TestCity)
+#include "tst_city.moc"
