@@ -1,9 +1,10 @@
-#include "platform/Log.h"
-#include "story/Engine.h"
-#include "story/StorageManager.h"
+#include "app/AppDelegate.h"
+#include "app/OtherGamesController.h"
+#include "game/OfficeController.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/Window.h"
 
 #include <QApplication>
-#include <QLabel>
 
 int main(int argc, char* argv[])
 {
@@ -11,13 +12,15 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Brimvale"));
     QApplication::setOrganizationName(QStringLiteral("Brimvale"));
     QApplication::setApplicationVersion(QStringLiteral(BRIMVALE_VERSION));
+    Fonts::registerBundled();
 
-    Engine::shared().loadLevels();
+    // The game screen opens the other-games list without knowing the shell.
+    OfficeController::screens().otherGames = [] { return new OtherGamesController; };
 
-    QLabel window(QStringLiteral("Brimvale\n\n%1 passages loaded")
-                      .arg(StorageManager::shared().levels().size()));
-    window.setAlignment(Qt::AlignCenter);
-    window.resize(390, 844);
-    window.show();
+    AppDelegate delegate;
+    delegate.didFinishLaunching();
+    delegate.window()->resize(Window::defaultSize);
+    delegate.window()->show();
+    // The remote switch may end the run early, with its own exit status.
     return app.exec();
 }

@@ -358,7 +358,7 @@ void TestRemoteChecks::routerSetLateStillRoutesOnce()
 
 void TestRemoteChecks::realClientWithoutAddressRoutes()
 {
-    QTest::ignoreMessage(QtWarningMsg, "CONFIG ERROR no remote configuration address");
+    QTest::ignoreMessage(QtInfoMsg, "CONFIG ERROR no remote configuration address"); // a normal set-up: no warning
     FirebaseManager manager(std::make_unique<RemoteConfigClient>(QString()));
     int routes = 0;
     manager.setRouter([&] { ++routes; });

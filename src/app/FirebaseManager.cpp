@@ -60,6 +60,11 @@ void FirebaseManager::fetch()
 
 void FirebaseManager::onDidFetch(const QString& error)
 {
+    if (error == RemoteConfig::noAddressError()) {
+        qCInfo(lcServices).noquote() << "CONFIG ERROR" << error;
+        route();
+        return;
+    }
     if (!error.isEmpty()) {
         qCWarning(lcServices).noquote() << "CONFIG ERROR" << error;
         route();

@@ -11,6 +11,11 @@
 /// RemoteConfigClient is the real one; tests use fakes.
 class RemoteConfig {
 public:
+    /// The error a fetch completes with when no address is configured: a
+    /// normal set-up (the defaults apply), not a failure worth a warning.
+    static QString noAddressError() { return QStringLiteral("no remote configuration address"); }
+
+public:
     /// An empty error means success.
     using FetchCompletion = std::function<void(const QString& error)>;
     using ActivateCompletion = std::function<void(bool changed, const QString& error)>;

@@ -51,7 +51,7 @@ void RemoteConfigClient::completeLater(std::function<void()> fn)
 void RemoteConfigClient::fetch(int expirationSeconds, FetchCompletion completion)
 {
     if (m_address.isEmpty()) {
-        completeLater([completion] { completion(QStringLiteral("no remote configuration address")); });
+        completeLater([completion] { completion(RemoteConfig::noAddressError()); });
         return;
     }
     const std::optional<QUrl> url = Download::parseAddress(m_address);

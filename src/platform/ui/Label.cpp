@@ -4,6 +4,8 @@ Label::Label(QWidget* parent) : QLabel(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setTextFormat(Qt::PlainText);
+    // Inside a button a label would otherwise take the button-text colour.
+    setForegroundRole(QPalette::WindowText);
     setTextColor(m_color);
 }
 

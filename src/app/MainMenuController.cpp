@@ -1,0 +1,158 @@
+#include "MainMenuController.h"
+
+#include "FirebaseManager.h"
+#include "Menu.h"
+#include "OtherGamesController.h"
+#include "game/OfficeController.h"
+#include "platform/AppConfig.h"
+#include "platform/Log.h"
+#include "platform/Strings.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Views.h"
+#include "platform/ui/scene/SceneView.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr QSize logotypeSize{232, 96};
+constexpr int logotypeTop = 130;
+constexpr int subtitleGap = 10;
+constexpr int subtitleMargin = 32;
+constexpr int buttonsInset = 20;
+constexpr int buttonsBottom = 20;
+
+} // namespace
+
+MainMenuController::MainMenuController(QWidget* parent)
+    : Screen(parent), view_scene(new SceneView(this)), view_overlay(new View(this)),
+      imageView_logotype(new ImageView(QStringLiteral("images_new_logotype"), Images::ContentMode::AspectFit, this)),
+      label_subtitle(new Label(Strings::localized(QStringLiteral("menu_subtitle")), Fonts::bold(18), Qt::white, this)),
+      stackView_buttons(new QWidget(this))
+{
+    setObjectName(QStringLiteral("mainMenu"));
+}
+
+void MainMenuController::viewDidLoad()
+{
+    m_reviewMode = FirebaseManager::isReviewMode(FirebaseManager::appVersion(), FirebaseManager::shared().reviewVersion);
+
+    view_scene->setScaleMode(SceneView::ScaleMode::AspectFill);
+    view_scene->lower();
+    view_overlay->setGradient({Color::hex(0x151628, 0.35), Color::hex(0x0C0E16)}, QPointF(0.5, 0), QPointF(0.5, 1));
+    ui::setUserInteractionEnabled(view_overlay, false);
+    view_overlay->raise();
+    imageView_logotype->raise();
+    label_subtitle->setNumberOfLines(0);
+    label_subtitle->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    label_subtitle->raise();
+
+    QList<MenuButtonType> types{MenuButtonType::play, MenuButtonType::contact};
+    // Store review sees no links to other games.
+    if (!m_reviewMode)
+        types.append(MenuButtonType::otherGames);
+    for (MenuButtonType type : types) {
+        auto* button = new MenuButton(type, stackView_buttons);
+        connect(button, &QAbstractButton::clicked, this, [this, type] { didTap(type); });
+        buttons.append(button);
+    }
+    stackView_buttons->raise();
+}
+
+void MainMenuController::viewWillLayoutSubviews()
+{
+    if (!scene)
+        loadScene();
+}
+
+void MainMenuController::loadScene()
+{
+    scene = new Menu(this);
+    if (!scene->load(QStringLiteral("Menu")))
+        qCWarning(lcApp) << "the menu street could not be loaded; the menu shows no street";
+    view_scene->presentScene(scene);
+}
+
+void MainMenuController::layoutSubviews()
+{
+    const QRect safe = safeArea();
+    const int w = width();
+    view_scene->setGeometry(rect());
+    view_overlay->setGeometry(rect());
+
+    imageView_logotype->setGeometry((w - logotypeSize.width()) / 2, safe.top() + logotypeTop, logotypeSize.width(),
+                                    logotypeSize.height());
+    const int subtitleWidth = w - 2 * subtitleMargin;
+    label_subtitle->setGeometry(subtitleMargin, imageView_logotype->geometry().bottom() + 1 + subtitleGap,
+                                subtitleWidth, label_subtitle->heightFor(subtitleWidth));
+
+    const int count = int(buttons.size());
+    const int stackHeight = count * buttonHeight + std::max(0, count - 1) * buttonSpacing;
+    const int stackWidth = w - 2 * buttonsInset;
+    stackView_buttons->setGeometry(buttonsInset, safe.bottom() + 1 - buttonsBottom - stackHeight, stackWidth,
+                                   stackHeight);
+    for (int i = 0; i < count; ++i)
+        buttons[i]->setGeometry(0, i * (buttonHeight + buttonSpacing), stackWidth, buttonHeight);
+}
+
+void MainMenuController::viewWillAppear(bool)
+{
+    // The street only drives while someone can see it.
+    if (scene)
+        scene->setPaused(false);
+}
+
+void MainMenuController::viewDidDisappear(bool)
+{
+    if (scene)
+        scene->setPaused(true);
+}
+
+MenuButton* MainMenuController::button(MenuButtonType type) const
+{
+    for (MenuButton* b : buttons) {
+        if (b->type() == type)
+            return b;
+    }
+    return nullptr;
+}
+
+void MainMenuController::didTap(MenuButtonType type)
+{
+    switch (type) {
+    case MenuButtonType::play:
+        push(makeGameScreen ? makeGameScreen() : new OfficeController);
+        break;
+    case MenuButtonType::contact:
+        contactUs();
+        break;
+    case MenuButtonType::otherGames:
+        push(new OtherGamesController);
+        break;
+    }
+}
+
+void MainMenuController::push(Screen* screen)
+{
+    NavigationController* nav = navigationController();
+    if (!nav) {
+        qCWarning(lcApp) << "the main menu is not in a navigation stack; nothing to push onto";
+        delete screen;
+        return;
+    }
+    nav->push(screen, true);
+}
+
+void MainMenuController::contactUs()
+{
+    const ExternalLinks links(AppConfig::shared().supportEmail(), openUrl);
+    // A build without a support address simply has nothing to mail.
+    if (!links.canSendMail())
+        return;
+    links.openUrl(links.supportMailUrl(QStringLiteral("Brimvale")));
+}

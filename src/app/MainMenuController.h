@@ -1,0 +1,61 @@
+#pragma once
+
+#include "MenuButton.h"
+#include "platform/services/ExternalLinks.h"
+#include "platform/ui/Screen.h"
+
+#include <QList>
+
+#include <functional>
+
+class ImageView;
+class Label;
+class Menu;
+class SceneView;
+class View;
+
+/// The main menu: the street with its traffic, the logotype and tagline,
+/// and a column of buttons to play, mail us and see our other games. In
+/// review mode the other-games button is left out.
+class MainMenuController : public Screen {
+    Q_OBJECT
+public:
+    explicit MainMenuController(QWidget* parent = nullptr);
+
+    SceneView* view_scene;
+    Menu* scene = nullptr;
+    View* view_overlay;
+    ImageView* imageView_logotype;
+    Label* label_subtitle;
+    QWidget* stackView_buttons;
+    QList<MenuButton*> buttons;
+
+    /// Decided once, when the view loads.
+    bool isReviewMode() const { return m_reviewMode; }
+    /// The button of a type, or nullptr when the menu has none.
+    MenuButton* button(MenuButtonType type) const;
+
+    void didTap(MenuButtonType type);
+
+    /// A new game screen for every tap on Play (empty: the office).
+    std::function<Screen*()> makeGameScreen;
+    /// Opens the support mail (empty: the desktop's mail client).
+    ExternalLinks::Opener openUrl;
+
+    static constexpr int buttonHeight = 53;
+    static constexpr int buttonSpacing = 6;
+
+protected:
+    void viewDidLoad() override;
+    void viewWillLayoutSubviews() override;
+    void layoutSubviews() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+
+private:
+    void loadScene();
+    void push(Screen* screen);
+    void contactUs();
+
+    bool m_reviewMode = false;
+};

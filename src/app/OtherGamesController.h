@@ -1,0 +1,43 @@
+#pragma once
+
+#include "MoreGames.h"
+#include "platform/services/ExternalLinks.h"
+#include "platform/ui/Screen.h"
+
+#include <QList>
+
+class ImageButton;
+class ImageView;
+class TableView;
+class View;
+
+/// Our other games, one row each; tapping a row opens that game's store
+/// page, and the back arrow returns to the screen before.
+class OtherGamesController : public Screen {
+    Q_OBJECT
+public:
+    explicit OtherGamesController(QWidget* parent = nullptr);
+
+    ImageView* imageView_background;
+    View* view_overlay;
+    QWidget* view_top;
+    ImageButton* button_back;
+    TableView* tableView;
+
+    const QList<MoreGames>& games() const { return m_games; }
+
+    /// Opens the game's store page; only a page that opened is logged.
+    void open(const MoreGames& game);
+
+    /// Opens store pages (empty: the desktop's browser). Tests replace it.
+    ExternalLinks::Opener openUrl;
+
+    static constexpr int topHeight = 76;
+
+protected:
+    void viewDidLoad() override;
+    void layoutSubviews() override;
+
+private:
+    QList<MoreGames> m_games = MoreGames::listed();
+};

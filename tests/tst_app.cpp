@@ -1,0 +1,785 @@
+#include "TestSupport.h"
+#include "UiTestSupport.h"
+#include "app/AppDelegate.h"
+#include "app/AppManager.h"
+#include "app/FirebaseManager.h"
+#include "app/LoadingController.h"
+#include "app/MainMenuController.h"
+#include "app/Menu.h"
+#include "app/MenuButton.h"
+#include "app/MoreGames.h"
+#include "app/OtherGameCell.h"
+#include "app/OtherGamesController.h"
+#include "platform/Analytics.h"
+#include "platform/AppConfig.h"
+#include "platform/KeyValueStore.h"
+#include "platform/Strings.h"
+#include "platform/services/AttributionClient.h"
+#include "platform/services/SocialClient.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/ImageButton.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Views.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/scene/SceneView.h"
+#include "platform/ui/scene/SpriteNode.h"
+#include "story/StorageManager.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using Status = TrackingPermission::Status;
+Q_DECLARE_METATYPE(TrackingPermission::Status)
+
+namespace {
+
+struct Event {
+    QString name;
+    QVariantMap properties;
+};
+
+// Every event of the current data folder's log, oldest first.
+QList<Event> loggedEvents()
+{
+    QList<Event> events;
+    QFile file(Analytics::logFilePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return events;
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine().trimmed();
+        if (line.isEmpty())
+            continue;
+        const QJsonObject object = QJsonDocument::fromJson(line).object();
+        events.append({object.value(QLatin1String("event")).toString(),
+                       object.value(QLatin1String("properties")).toObject().toVariantMap()});
+    }
+    return events;
+}
+
+QStringList loggedNames()
+{
+    QStringList names;
+    for (const Event& event : loggedEvents())
+        names.append(event.name);
+    return names;
+}
+
+void useSettings(const QString& ini)
+{
+    QString error;
+    AppConfig::setShared(AppConfig::fromText(ini, QStringLiteral("test settings"), &error));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+}
+
+// A launch in which every step only notes its name.
+AppDelegate::LaunchSteps recordingSteps(QStringList* order)
+{
+    auto note = [order](const char* name) { return [order, name] { order->append(QLatin1String(name)); }; };
+    AppDelegate::LaunchSteps steps;
+    steps.setInterfaceStyle = note("interface style");
+    steps.startAdMediation = note("ad mediation");
+    steps.configureRemoteConfiguration = note("remote configuration");
+    steps.configureAnalytics = note("analytics");
+    steps.configureAttribution = note("attribution");
+    steps.launchSocialClient = note("social");
+    steps.fetchInitialization = note("initialisation check");
+    steps.requestNotificationPermission = note("notifications");
+    steps.logLaunch = note("launch event");
+    steps.startRewardedAds = note("rewarded ads");
+    steps.loadStory = note("story");
+    steps.showLoadingScreen = note("loading screen");
+    return steps;
+}
+
+// Answers the tracking status from a script: one answer per question, the
+// last one for ever after.
+TrackingPermission scriptedTracking(QList<Status> answers)
+{
+    auto script = std::make_shared<QList<Status>>(std::move(answers));
+    return TrackingPermission([script] { return script->size() > 1 ? script->takeFirst() : script->first(); });
+}
+
+// A stand-in for the game screen, which needs a whole story to show.
+class FakeGameScreen : public Screen {
+public:
+    FakeGameScreen() { setObjectName(QStringLiteral("fakeGame")); }
+};
+
+} // namespace
+
+class TestApp : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void launchRunsEveryStepInOrder();
+    void launchEventFirstTimeThenPlain();
+    void trackingAnswer_data();
+    void trackingAnswer();
+    void trackingOnActivation_data();
+    void trackingOnActivation();
+    void linksAreTakenByTheApp();
+
+    void loadingScreenFillsItsBar();
+    void launchRoutesFromLoadingToMainMenu();
+
+    void reviewModeDecidesTheButtons_data();
+    void reviewModeDecidesTheButtons();
+    void menuLayout();
+    void menuButtonShrinksWhilePressed();
+    void playPushesANewGameEveryTime();
+    void contactMailsSupport_data();
+    void contactMailsSupport();
+    void otherGamesOpensAndGoesBack();
+
+    void loopingVehiclesComeBackToTheirJumpPoint_data();
+    void loopingVehiclesComeBackToTheirJumpPoint();
+    void stationCarParksOnceAndParkedCarStays();
+    void missingStreetOrVehiclesDoNotCrash();
+    void rendersMainMenuWithTraffic();
+
+    void otherGamesListsThreeRows();
+    void storeLinks_data();
+    void storeLinks();
+    void rendersOtherGames();
+
+private:
+    Window* showWindow();
+    NavigationController* showMenu(MainMenuController** menu);
+    SpriteNode* vehicle(MainMenuController* menu, const QString& name) const;
+
+    std::unique_ptr<TempDataDir> m_data;
+    std::unique_ptr<Window> m_window;
+    QString m_appVersion;
+    std::optional<QString> m_defaultReviewVersion;
+};
+
+void TestApp::initTestCase()
+{
+    m_data = std::make_unique<TempDataDir>();
+    UiTest::useManualClock();
+    Fonts::registerBundled();
+    QCoreApplication::setApplicationVersion(QStringLiteral(BRIMVALE_VERSION));
+    m_appVersion = QCoreApplication::applicationVersion();
+    // Untouched by any fetch (no address is configured): the in-app default.
+    m_defaultReviewVersion = FirebaseManager::shared().reviewVersion;
+    QCOMPARE(m_defaultReviewVersion, std::optional<QString>(QStringLiteral("1.0")));
+}
+
+void TestApp::init()
+{
+    m_data->clearStore();
+    QFile::remove(Analytics::logFilePath());
+    AppConfig::setShared(AppConfig());
+}
+
+void TestApp::cleanup()
+{
+    m_window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    UiTest::settle();
+    QCoreApplication::setApplicationVersion(m_appVersion);
+    FirebaseManager::shared().reviewVersion = m_defaultReviewVersion;
+    Scene::setDirectory(QStringLiteral(":/scenes"));
+}
+
+Window* TestApp::showWindow()
+{
+    m_window = std::make_unique<Window>();
+    m_window->show();
+    if (!QTest::qWaitForWindowExposed(m_window.get()))
+        qWarning("the test window was never exposed");
+    return m_window.get();
+}
+
+NavigationController* TestApp::showMenu(MainMenuController** menu)
+{
+    Window* window = showWindow();
+    *menu = new MainMenuController;
+    auto* nav = new NavigationController(*menu);
+    window->setRootScreen(nav);
+    QCoreApplication::processEvents();
+    return nav;
+}
+
+SpriteNode* TestApp::vehicle(MainMenuController* menu, const QString& name) const
+{
+    return menu->scene ? qobject_cast<SpriteNode*>(menu->scene->childNode(name)) : nullptr;
+}
+
+// --- Launch ---------------------------------------------------------------
+
+void TestApp::launchRunsEveryStepInOrder()
+{
+    QStringList order;
+    AppDelegate delegate(recordingSteps(&order));
+    QVERIFY(delegate.didFinishLaunching());
+    // Nothing waits for an answer: every step has run once didFinishLaunching returns.
+    const QStringList expected{"interface style", "ad mediation", "remote configuration", "analytics",
+                               "attribution", "social", "initialisation check", "notifications",
+                               "launch event", "rewarded ads", "story", "loading screen"};
+    QCOMPARE(order, expected);
+}
+
+void TestApp::launchEventFirstTimeThenPlain()
+{
+    // The real launch-event step; the rest stays out of the way.
+    QStringList order;
+    AppDelegate::LaunchSteps steps = recordingSteps(&order);
+    steps.logLaunch = {};
+
+    QVERIFY(AppDelegate(steps).didFinishLaunching());
+    QCOMPARE(loggedNames(), QStringList{"App Launched first time"});
+    QCOMPARE(loggedEvents().first().properties, QVariantMap());
+    QCOMPARE(KeyValueStore::shared().boolean(QStringLiteral("launchedFirstTime")), std::optional<bool>(false));
+
+    QVERIFY(AppDelegate(steps).didFinishLaunching());
+    QVERIFY(AppDelegate(steps).didFinishLaunching());
+    QCOMPARE(loggedNames(), (QStringList{"App Launched first time", "App Launched", "App Launched"}));
+    QCOMPARE(loggedEvents().last().properties, QVariantMap());
+}
+
+void TestApp::trackingAnswer_data()
+{
+    QTest::addColumn<Status>("status");
+    QTest::addColumn<bool>("socialBefore");
+    QTest::addColumn<bool>("adClientFlag");
+    QTest::addColumn<bool>("socialFlag");
+    QTest::addColumn<bool>("enabled");
+
+    QTest::newRow("authorised") << Status::Authorized << false << true << true << true;
+    QTest::newRow("denied") << Status::Denied << false << false << false << false;
+    QTest::newRow("denied leaves the app client's switch") << Status::Denied << true << false << true << false;
+    QTest::newRow("restricted") << Status::Restricted << true << false << true << false;
+    QTest::newRow("not determined") << Status::NotDetermined << true << false << true << false;
+}
+
+void TestApp::trackingAnswer()
+{
+    QFETCH(Status, status);
+    QFETCH(bool, socialBefore);
+    QFETCH(bool, adClientFlag);
+    QFETCH(bool, socialFlag);
+    QFETCH(bool, enabled);
+
+    AppDelegate delegate;
+    delegate.socialClient().setAdSettingsAdvertiserTrackingEnabled(true);
+    delegate.socialClient().setAdvertiserTrackingEnabled(socialBefore);
+    delegate.handleTrackingStatus(status);
+
+    QCOMPARE(delegate.socialClient().adSettingsAdvertiserTrackingEnabled(), adClientFlag);
+    QCOMPARE(delegate.socialClient().advertiserTrackingEnabled(), socialFlag);
+    const QList<Event> events = loggedEvents();
+    QCOMPARE(events.size(), 1);
+    QCOMPARE(events.first().name, QStringLiteral("App Tracking Alert"));
+    QCOMPARE(events.first().properties, (QVariantMap{{QStringLiteral("enabled"), enabled}}));
+}
+
+void TestApp::trackingOnActivation_data()
+{
+    QTest::addColumn<QList<Status>>("answers");
+    QTest::addColumn<bool>("flagsBefore");
+    QTest::addColumn<bool>("adClientFlag");
+    QTest::addColumn<bool>("socialFlag");
+    QTest::addColumn<QStringList>("events");
+
+    const QStringList alert{"App Tracking Alert"};
+    QTest::newRow("asked, then allowed")
+        << QList<Status>{Status::NotDetermined, Status::Authorized} << false << true << true << alert;
+    QTest::newRow("asked, then denied")
+        << QList<Status>{Status::NotDetermined, Status::Denied} << false << false << false << alert;
+    QTest::newRow("authorised before") << QList<Status>{Status::Authorized} << false << true << true << QStringList();
+    QTest::newRow("denied since an earlier yes")
+        << QList<Status>{Status::Denied} << true << false << false << QStringList();
+    QTest::newRow("restricted") << QList<Status>{Status::Restricted} << true << false << false << QStringList();
+}
+
+void TestApp::trackingOnActivation()
+{
+    QFETCH(QList<Status>, answers);
+    QFETCH(bool, flagsBefore);
+    QFETCH(bool, adClientFlag);
+    QFETCH(bool, socialFlag);
+    QFETCH(QStringList, events);
+
+    AppDelegate delegate({}, scriptedTracking(answers));
+    SocialClient& social = delegate.socialClient();
+    social.setAdSettingsAdvertiserTrackingEnabled(flagsBefore);
+    social.setAdvertiserTrackingEnabled(flagsBefore);
+
+    delegate.applicationDidBecomeActive();
+    // A requested answer reaches the clients on a later turn of the main loop.
+    if (answers.first() == Status::NotDetermined) {
+        QCOMPARE(loggedNames(), QStringList());
+        QCOMPARE(social.adSettingsAdvertiserTrackingEnabled(), flagsBefore);
+    }
+    QCoreApplication::processEvents();
+
+    QCOMPARE(social.activationCount(), 1);
+    QCOMPARE(delegate.attributionClient().startCount(), 1);
+    QCOMPARE(social.adSettingsAdvertiserTrackingEnabled(), adClientFlag);
+    QCOMPARE(social.advertiserTrackingEnabled(), socialFlag);
+    QCOMPARE(loggedNames(), events);
+
+    // Every return to the foreground does it again.
+    delegate.applicationDidBecomeActive();
+    QCoreApplication::processEvents();
+    QCOMPARE(social.activationCount(), 2);
+    QCOMPARE(delegate.attributionClient().startCount(), 2);
+}
+
+void TestApp::linksAreTakenByTheApp()
+{
+    AppDelegate delegate;
+    QVERIFY(delegate.openUrl(QUrl(QStringLiteral("brimvale://open")), {}));
+    QVERIFY(delegate.continueUserActivity(QStringLiteral("browsing"), {}));
+}
+
+// --- Loading and routing --------------------------------------------------
+
+void TestApp::loadingScreenFillsItsBar()
+{
+    Window* window = showWindow();
+    auto* loading = new LoadingController;
+    int remoteStarts = 0;
+    loading->startRemoteConfiguration = [&remoteStarts] { ++remoteStarts; };
+    QCOMPARE(remoteStarts, 0);
+    window->setRootScreen(loading);
+
+    // The fetch starts with the bar, as the screen appears.
+    QCOMPARE(remoteStarts, 1);
+    QCOMPARE(loading->progress(), 0.0);
+    QCOMPARE(loading->view_progressFill->width(), 0);
+    const QRect bar = loading->view_progress->geometry();
+    QCOMPARE(bar, QRect(24, window->height() - 60 - 5, window->width() - 48, 5));
+    QCOMPARE(loading->label_loading->geometry().bottom() + 1, bar.top() - 16);
+    QCOMPARE(loading->imageView_logotype->geometry().center(), window->rect().center());
+
+    UiTest::advance(1.5);
+    QVERIFY(loading->progress() > 0.3 && loading->progress() < 0.7);
+    UiTest::saveScreenshot(window, QStringLiteral("app-loading"));
+    UiTest::advance(1.6);
+    QCOMPARE(loading->progress(), 1.0);
+    QCOMPARE(loading->view_progressFill->width(), bar.width());
+    QCOMPARE(remoteStarts, 1);
+}
+
+void TestApp::launchRoutesFromLoadingToMainMenu()
+{
+    // The whole launch, real steps: nothing is configured, so the remote
+    // configuration fails at once and routes.
+    AppDelegate delegate;
+    QVERIFY(delegate.didFinishLaunching());
+    QPointer<Screen> loading = delegate.window()->rootScreen();
+    QVERIFY(qobject_cast<LoadingController*>(loading.data()));
+    QVERIFY(!StorageManager::shared().levels().isEmpty());
+
+    QTRY_VERIFY(qobject_cast<NavigationController*>(delegate.window()->rootScreen()));
+    auto* nav = qobject_cast<NavigationController*>(delegate.window()->rootScreen());
+    QCOMPARE(nav->screens().size(), 1);
+    QVERIFY(qobject_cast<MainMenuController*>(nav->top()));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(loading.isNull());
+
+    // Routing again replaces the menu with a fresh one rather than stacking.
+    QPointer<Screen> firstMenu = nav->top();
+    AppManager::shared().showFirstScreen();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(firstMenu.isNull());
+    auto* again = qobject_cast<NavigationController*>(delegate.window()->rootScreen());
+    QVERIFY(again && again->screens().size() == 1 && qobject_cast<MainMenuController*>(again->top()));
+}
+
+// --- Main menu ------------------------------------------------------------
+
+void TestApp::reviewModeDecidesTheButtons_data()
+{
+    QTest::addColumn<QString>("appVersion");
+    QTest::addColumn<bool>("fetched");
+    QTest::addColumn<QString>("remoteVersion"); // empty: fetched without a value
+    QTest::addColumn<QStringList>("buttons");
+
+    const QStringList review{"Play", "Contact Us"};
+    const QStringList all{"Play", "Contact Us", "Other Games"};
+    QTest::newRow("version under review") << "1.2" << true << "1.2" << review;
+    QTest::newRow("another version under review") << "1.2" << true << "1.3" << all;
+    QTest::newRow("remote without a value") << "1.2" << true << "" << all;
+    QTest::newRow("nothing fetched, app 1.0") << "1.0" << false << "" << review;
+    QTest::newRow("nothing fetched, this version") << BRIMVALE_VERSION << false << "" << all;
+}
+
+void TestApp::reviewModeDecidesTheButtons()
+{
+    QFETCH(QString, appVersion);
+    QFETCH(bool, fetched);
+    QFETCH(QString, remoteVersion);
+    QFETCH(QStringList, buttons);
+
+    QCoreApplication::setApplicationVersion(appVersion);
+    if (fetched)
+        FirebaseManager::shared().reviewVersion =
+            remoteVersion.isEmpty() ? std::nullopt : std::optional<QString>(remoteVersion);
+
+    MainMenuController* menu = nullptr;
+    showMenu(&menu);
+    QStringList shown;
+    for (MenuButton* button : menu->buttons)
+        shown.append(MenuButton::rawValue(button->type()));
+    QCOMPARE(shown, buttons);
+    QCOMPARE(menu->isReviewMode(), buttons.size() == 2);
+
+    // Decided once: a later answer does not change a menu already made.
+    FirebaseManager::shared().reviewVersion = QStringLiteral("no such version");
+    m_window->resize(400, 860);
+    QCOMPARE(menu->buttons.size(), buttons.size());
+}
+
+void TestApp::menuLayout()
+{
+    MainMenuController* menu = nullptr;
+    showMenu(&menu);
+    const int w = m_window->width();
+    const int h = m_window->height();
+
+    QCOMPARE(menu->imageView_logotype->geometry(), QRect((w - 232) / 2, 130, 232, 96));
+    QCOMPARE(menu->label_subtitle->text(), Strings::localized(QStringLiteral("menu_subtitle")));
+    QCOMPARE(menu->label_subtitle->y(), 130 + 96 + 10);
+    QVERIFY(menu->label_subtitle->x() > 0 && menu->label_subtitle->geometry().right() < w - 1);
+
+    QCOMPARE(menu->buttons.size(), 3);
+    QCOMPARE(menu->stackView_buttons->geometry(), QRect(20, h - 20 - (3 * 53 + 2 * 6), w - 40, 3 * 53 + 2 * 6));
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(menu->buttons[i]->geometry(), QRect(0, i * 59, w - 40, 53));
+    // The face stands on the base, which shows as a 3-point edge.
+    MenuButton* play = menu->buttons.first();
+    QCOMPARE(play->view_base->geometry(), play->rect());
+    QCOMPARE(play->view_face->geometry(), QRect(0, 0, play->width(), 50));
+    QCOMPARE(play->label_title->text(), Strings::localized(QStringLiteral("menu_button_play")));
+    // The title is drawn white on the blue face (a label inside a button
+    // would otherwise take the button-text colour).
+    const QImage face = play->grab().toImage();
+    int whitePixels = 0;
+    for (int y = 0; y < face.height(); ++y) {
+        for (int x = 0; x < face.width(); ++x) {
+            const QColor c = face.pixelColor(x, y);
+            whitePixels += c.red() > 235 && c.green() > 235 && c.blue() > 235;
+        }
+    }
+    QVERIFY2(whitePixels > 40, qPrintable(QString::number(whitePixels)));
+}
+
+void TestApp::menuButtonShrinksWhilePressed()
+{
+    MainMenuController* menu = nullptr;
+    showMenu(&menu);
+    MenuButton* play = menu->button(MenuButtonType::play);
+    const QPoint centre = UiTest::centreOf(play);
+
+    QTest::mousePress(m_window->windowHandle(), Qt::LeftButton, {}, centre);
+    UiTest::advance(0.35);
+    const QTransform pressed = QTransform::fromScale(0.9, 0.9);
+    QCOMPARE(ui::transform(play->view_face), pressed);
+    QCOMPARE(ui::transform(play->view_base), pressed);
+    UiTest::saveScreenshot(play, QStringLiteral("app-menu-button-pressed"));
+
+    // Sliding off the button lets go of it, and the release there is no tap.
+    QTest::mouseMove(m_window->windowHandle(), QPoint(5, 5));
+    QTest::mouseRelease(m_window->windowHandle(), Qt::LeftButton, {}, QPoint(5, 5));
+    UiTest::advance(0.35);
+    QVERIFY(ui::transform(play->view_face).isIdentity());
+    QVERIFY(ui::transform(play->view_base).isIdentity());
+    QCOMPARE(qobject_cast<NavigationController*>(m_window->rootScreen())->screens().size(), 1);
+}
+
+void TestApp::playPushesANewGameEveryTime()
+{
+    MainMenuController* menu = nullptr;
+    NavigationController* nav = showMenu(&menu);
+    QList<QPointer<Screen>> made;
+    menu->makeGameScreen = [&made] {
+        auto* screen = new FakeGameScreen;
+        made.append(screen);
+        return screen;
+    };
+
+    for (int tap = 1; tap <= 2; ++tap) {
+        UiTest::tapAt(m_window.get(), UiTest::centreOf(menu->button(MenuButtonType::play)));
+        UiTest::settle();
+        QCOMPARE(made.size(), tap);
+        QCOMPARE(nav->top(), made.last().data());
+        QCOMPARE(nav->screens().size(), 2);
+        // The street stands still while the game covers it.
+        QVERIFY(menu->scene->isPaused());
+        nav->pop(false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(made.last().isNull());
+        QVERIFY(!menu->scene->isPaused());
+    }
+
+    // Without a factory, Play opens the office.
+    menu->makeGameScreen = {};
+    menu->didTap(MenuButtonType::play);
+    UiTest::settle();
+    QCOMPARE(nav->top()->objectName(), QStringLiteral("game"));
+}
+
+void TestApp::contactMailsSupport_data()
+{
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<QList<QUrl>>("opened");
+
+    QTest::newRow("address configured")
+        << "[support]\nemail = help@brimvale.example\n"
+        << QList<QUrl>{QUrl(QStringLiteral("mailto:help@brimvale.example?subject=Brimvale"))};
+    QTest::newRow("no address") << "" << QList<QUrl>();
+}
+
+void TestApp::contactMailsSupport()
+{
+    QFETCH(QString, settings);
+    QFETCH(QList<QUrl>, opened);
+
+    useSettings(settings);
+    MainMenuController* menu = nullptr;
+    NavigationController* nav = showMenu(&menu);
+    QList<QUrl> urls;
+    menu->openUrl = [&urls](const QUrl& url) {
+        urls.append(url);
+        return true;
+    };
+    UiTest::tapAt(m_window.get(), UiTest::centreOf(menu->button(MenuButtonType::contact)));
+    UiTest::settle();
+    QCOMPARE(urls, opened);
+    QCOMPARE(nav->screens().size(), 1);
+}
+
+void TestApp::otherGamesOpensAndGoesBack()
+{
+    MainMenuController* menu = nullptr;
+    NavigationController* nav = showMenu(&menu);
+    UiTest::tapAt(m_window.get(), UiTest::centreOf(menu->button(MenuButtonType::otherGames)));
+    UiTest::settle();
+    auto* games = qobject_cast<OtherGamesController*>(nav->top());
+    QVERIFY(games);
+    QCOMPARE(nav->screens().size(), 2);
+
+    QCOMPARE(games->button_back->geometry(), QRect(16, 76 - 20 - 24, 24, 24));
+    UiTest::tapAt(m_window.get(), UiTest::centreOf(games->button_back));
+    UiTest::settle();
+    QCOMPARE(nav->top(), menu);
+    QCOMPARE(nav->screens().size(), 1);
+}
+
+// --- The street -----------------------------------------------------------
+
+void TestApp::loopingVehiclesComeBackToTheirJumpPoint_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QPointF>("jumpPoint");
+    QTest::addColumn<QPointF>("exitPoint");
+
+    QTest::newRow("movingCar") << "movingCar" << QPointF(605, 760) << QPointF(-86, 338);
+    QTest::newRow("bus") << "bus" << QPointF(-52, 296) << QPointF(553, -56);
+    QTest::newRow("truck") << "truck" << QPointF(480, -346) << QPointF(-84, -18);
+    QTest::newRow("car_road_03") << "car_road_03" << QPointF(-46, 10) << QPointF(576, -355);
+}
+
+void TestApp::loopingVehiclesComeBackToTheirJumpPoint()
+{
+    QFETCH(QString, name);
+    QFETCH(QPointF, jumpPoint);
+    QFETCH(QPointF, exitPoint);
+
+    MainMenuController* menu = nullptr;
+    showMenu(&menu);
+    SpriteNode* node = vehicle(menu, name);
+    QVERIFY(node);
+    auto near = [](const QPointF& a, const QPointF& b) { return QLineF(a, b).length() < 2.0; };
+    // The scene file starts each loop where it comes back to.
+    QVERIFY(near(node->position(), jumpPoint));
+
+    // Constant speed: half the time, half the way.
+    UiTest::advance(3.0);
+    QVERIFY2(near(node->position(), (jumpPoint + exitPoint) / 2),
+             qPrintable(QStringLiteral("at (%1, %2)").arg(node->position().x()).arg(node->position().y())));
+    UiTest::advance(3.0);
+    QVERIFY2(near(node->position(), jumpPoint),
+             qPrintable(QStringLiteral("at (%1, %2)").arg(node->position().x()).arg(node->position().y())));
+    // And round again.
+    UiTest::advance(6.0);
+    QVERIFY(near(node->position(), jumpPoint));
+    QVERIFY(node->hasAction(Menu::driveKey));
+}
+
+void TestApp::stationCarParksOnceAndParkedCarStays()
+{
+    MainMenuController* menu = nullptr;
+    showMenu(&menu);
+    SpriteNode* station = vehicle(menu, QStringLiteral("car_station_01"));
+    SpriteNode* parked = vehicle(menu, QStringLiteral("car_parking_02"));
+    QVERIFY(station && parked);
+    const QPointF parkedAt = parked->position();
+    QVERIFY(!parked->hasActions());
+
+    UiTest::advance(3.1);
+    QCOMPARE(station->position(), QPointF(-9, 546));
+    QVERIFY(!station->hasActions());
+    UiTest::advance(12.0);
+    QCOMPARE(station->position(), QPointF(-9, 546));
+    QCOMPARE(parked->position(), parkedAt);
+}
+
+void TestApp::missingStreetOrVehiclesDoNotCrash()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    Scene::setDirectory(dir.path());
+
+    // No file at all: a still (empty) street.
+    {
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Menu.json")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("street could not be loaded")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("street is empty")));
+        MainMenuController* menu = nullptr;
+        showMenu(&menu);
+        QVERIFY(menu->scene);
+        QVERIFY(!menu->scene->movingCar && !menu->scene->bus);
+        UiTest::advance(1.0);
+    }
+    m_window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // A street with only some vehicles: the missing ones are reported, the
+    // rest drive; a vehicle that is not a sprite counts as missing.
+    QFile file(dir.filePath(QStringLiteral("Menu.json")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(R"({"size": [750, 1334], "anchor": [0, 0], "nodes": [
+        {"name": "movingCar", "color": "#FF0000", "size": [100, 60], "position": [605, 760]},
+        {"name": "bus", "type": "node", "position": [-52, 296]}]})");
+    file.close();
+    for (const char* missing : {"car_station_01", "car_parking_02", "car_road_03", "truck", "bus"})
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QString::fromLatin1(missing)));
+    MainMenuController* menu = nullptr;
+    showMenu(&menu);
+    QVERIFY(menu->scene->movingCar);
+    QVERIFY(!menu->scene->bus && !menu->scene->truck);
+    UiTest::advance(3.0);
+    QVERIFY(menu->scene->movingCar->position().x() < 500);
+}
+
+void TestApp::rendersMainMenuWithTraffic()
+{
+    MainMenuController* menu = nullptr;
+    showMenu(&menu);
+    SpriteNode* car = vehicle(menu, QStringLiteral("movingCar"));
+    QVERIFY(car);
+    const QPointF before = car->position();
+    UiTest::advance(2.0);
+    QVERIFY(car->position() != before);
+    UiTest::saveScreenshot(m_window.get(), QStringLiteral("app-main-menu"));
+}
+
+// --- Other games ----------------------------------------------------------
+
+void TestApp::otherGamesListsThreeRows()
+{
+    Window* window = showWindow();
+    auto* games = new OtherGamesController;
+    window->setRootScreen(games);
+
+    const QStringList order{"tidewell", "sunfallow", "marrowick"};
+    QCOMPARE(games->tableView->rowCount(), 3);
+    for (int row = 0; row < 3; ++row) {
+        auto* cell = qobject_cast<OtherGameCell*>(games->tableView->cellForRowAt(row));
+        QVERIFY(cell);
+        QCOMPARE(cell->objectName(), order[row]);
+        QCOMPARE(cell->height(), 160);
+        QCOMPARE(cell->y(), 8 + row * 160);
+        QCOMPARE(cell->label_title->text(), Strings::localized(order[row] + QStringLiteral("_title")));
+        QCOMPARE(cell->label_subtitle->text(), Strings::localized(order[row] + QStringLiteral("_subtitle")));
+        QCOMPARE(cell->imageView_logo->geometry(), QRect(16, 8, 80, 80));
+        QCOMPARE(cell->label_title->geometry().topLeft(), QPoint(16 + 80 + 16, 8));
+        QCOMPARE(cell->label_title->geometry().right(), cell->width() - 16 - 1);
+        QCOMPARE(cell->label_subtitle->y(), cell->label_title->geometry().bottom() + 1 + 4);
+        // Long pitches must not run into the pill.
+        QVERIFY(cell->label_subtitle->geometry().bottom() < cell->view_install->y());
+        QCOMPARE(cell->view_install->geometry(), QRect(16, 8 + 80 + 14, cell->width() - 32, 50));
+    }
+    QCOMPARE(games->tableView->y(), 76);
+}
+
+void TestApp::storeLinks_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("desktopOpens");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<QStringList>("events");
+
+    QTest::newRow("opened") << 0 << "https://store.example.com/app/tidewell" << true << true
+                            << QStringList{"Opened Tidewell"};
+    QTest::newRow("second row is Sunfallow") << 1 << "https://store.example.com/app/sunfallow" << true << true
+                                             << QStringList{"Opened Sunfallow"};
+    QTest::newRow("third row is Marrowick") << 2 << "https://store.example.com/app/marrowick" << true << true
+                                            << QStringList{"Opened Marrowick"};
+    QTest::newRow("nothing took it") << 0 << "https://store.example.com/app/tidewell" << false << true
+                                     << QStringList();
+    QTest::newRow("no address") << 1 << "" << true << false << QStringList();
+    QTest::newRow("not https") << 2 << "http://store.example.com/app/marrowick" << true << false << QStringList();
+    QTest::newRow("a file") << 0 << "file:///etc/passwd" << true << false << QStringList();
+}
+
+void TestApp::storeLinks()
+{
+    QFETCH(int, row);
+    QFETCH(QString, address);
+    QFETCH(bool, desktopOpens);
+    QFETCH(bool, asked);
+    QFETCH(QStringList, events);
+
+    const QString game = MoreGames::listed().at(row).identifier();
+    useSettings(QStringLiteral("[stores]\n%1 = %2\n").arg(game, address));
+    Window* window = showWindow();
+    auto* games = new OtherGamesController;
+    QList<QUrl> urls;
+    games->openUrl = [&urls, desktopOpens](const QUrl& url) {
+        urls.append(url);
+        return desktopOpens;
+    };
+    window->setRootScreen(games);
+
+    // The install pill is only a picture of a button: the row takes the tap.
+    auto* cell = qobject_cast<OtherGameCell*>(games->tableView->cellForRowAt(row));
+    QVERIFY(cell);
+    if (!desktopOpens)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("nothing on this desktop")));
+    UiTest::tapAt(window, UiTest::centreOf(cell->view_install));
+
+    QCOMPARE(urls, asked ? QList<QUrl>{QUrl(address)} : QList<QUrl>());
+    QCOMPARE(loggedNames(), events);
+    for (const Event& event : loggedEvents())
+        QCOMPARE(event.properties, QVariantMap());
+}
+
+void TestApp::rendersOtherGames()
+{
+    Window* window = showWindow();
+    window->setRootScreen(new OtherGamesController);
+    UiTest::settle();
+    UiTest::saveScreenshot(window, QStringLiteral("app-other-games"));
+}
+
+QTEST_MAIN(TestApp)
+#include "tst_app.moc"
