@@ -82,14 +82,26 @@ QString KeyValueStore::fileName() const
     return m_settings->fileName();
 }
 
+void KeyValueStore::useMemoryOnly()
+{
+    m_memory.emplace();
+}
+
+QVariant KeyValueStore::read(const QString& key) const
+{
+    if (m_memory)
+        return m_memory->value(key);
+    return m_settings->value(key);
+}
+
 bool KeyValueStore::contains(const QString& key) const
 {
-    return m_settings->contains(key);
+    return m_memory ? m_memory->contains(key) : m_settings->contains(key);
 }
 
 std::optional<qint64> KeyValueStore::integer(const QString& key) const
 {
-    const QVariant value = m_settings->value(key);
+    const QVariant value = read(key);
     if (!value.isValid())
         return std::nullopt;
     bool ok = false;
@@ -103,7 +115,7 @@ std::optional<qint64> KeyValueStore::integer(const QString& key) const
 
 std::optional<QString> KeyValueStore::text(const QString& key) const
 {
-    const QVariant value = m_settings->value(key);
+    const QVariant value = read(key);
     if (!value.isValid())
         return std::nullopt;
     if (!value.canConvert<QString>()) {
@@ -115,7 +127,7 @@ std::optional<QString> KeyValueStore::text(const QString& key) const
 
 std::optional<bool> KeyValueStore::boolean(const QString& key) const
 {
-    const QVariant value = m_settings->value(key);
+    const QVariant value = read(key);
     if (!value.isValid())
         return std::nullopt;
     const QString word = value.toString().trimmed().toLower();
@@ -129,6 +141,10 @@ std::optional<bool> KeyValueStore::boolean(const QString& key) const
 
 void KeyValueStore::write(const QString& key, const QVariant& value)
 {
+    if (m_memory) {
+        m_memory->insert(key, value);
+        return;
+    }
     m_settings->setValue(key, value);
     syncAndCheck(key);
 }
@@ -151,12 +167,20 @@ void KeyValueStore::setBoolean(const QString& key, bool value)
 
 void KeyValueStore::remove(const QString& key)
 {
+    if (m_memory) {
+        m_memory->remove(key);
+        return;
+    }
     m_settings->remove(key);
     syncAndCheck(key);
 }
 
 void KeyValueStore::clear()
 {
+    if (m_memory) {
+        m_memory->clear();
+        return;
+    }
     m_settings->clear();
     syncAndCheck(QStringLiteral("(all keys)"));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QVariant>
 
@@ -38,6 +39,11 @@ public:
     /// Removes every key (tests only).
     void clear();
 
+    /// Keeps every value in memory only, starting empty, and never touches
+    /// the file: for tools that play thousands of simulated games. There is
+    /// no way back within the process.
+    void useMemoryOnly();
+
     ~KeyValueStore();
 
 private:
@@ -46,5 +52,8 @@ private:
     void write(const QString& key, const QVariant& value);
     void syncAndCheck(const QString& what);
 
+    QVariant read(const QString& key) const;
+
     std::unique_ptr<QSettings> m_settings;
+    std::optional<QHash<QString, QVariant>> m_memory;
 };
