@@ -5,6 +5,7 @@
 #include "game/Office.h"
 #include "game/OfficeController.h"
 #include "game/UIRatingView.h"
+#include "hiring/TeamController.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Strings.h"
 #include "platform/ui/Fonts.h"
@@ -90,7 +91,6 @@ private:
     std::unique_ptr<Window> m_window;
     NavigationController* m_nav = nullptr;
     OfficeController* m_game = nullptr;
-    int m_hirings = 0;
 };
 
 void TestGame::initTestCase()
@@ -103,16 +103,11 @@ void TestGame::initTestCase()
     Strings::setTable({{QStringLiteral("beginning"), QStringLiteral("Start")},
                        {QStringLiteral("purchased_engines_high_end_reference"), QStringLiteral("Engine bought")},
                        {QStringLiteral("woah"), QStringLiteral("Your start-up")}});
-    OfficeController::screens().hiring = [this](bool, Teams, std::function<void(Teams, int, const QString&)>) -> Screen* {
-        ++m_hirings;
-        return new Screen;
-    };
 }
 
 void TestGame::init()
 {
     m_data->clearStore();
-    m_hirings = 0;
     m_window = std::make_unique<Window>();
     m_nav = new NavigationController(new Screen);
     m_window->setRootScreen(m_nav);
@@ -251,10 +246,13 @@ void TestGame::hiringAnswerBringsUpHireButton()
     UiTest::advance(1.2);
     QVERIFY(m_game->scene->btn_hire->alpha() > 0);
     QVERIFY(!m_game->scene->isDisabled); // the office takes taps now
-    // The hire button's tap asks for the hiring screen.
+    // The hire button's tap opens the hiring screen on the developers, free.
     const QPointF hire = m_game->scene->btn_hire->scenePosition();
     m_game->scene->handleTap(hire + QPointF(0, 30));
-    QCOMPARE(m_hirings, 1);
+    auto* hiring = qobject_cast<TeamController*>(m_nav->top());
+    QVERIFY(hiring);
+    QVERIFY(hiring->fromGameScreen);
+    QCOMPARE(hiring->currentTeam, Teams(Teams::developers));
 }
 
 void TestGame::officePassageAsksForTheCityMap()

@@ -6,6 +6,9 @@
 #include "app/DataView.h"
 #include "app/SplitManager.h"
 #include "bank/UITopUpController.h"
+#include "hiring/HiringRules.h"
+#include "hiring/MemberView.h"
+#include "hiring/TeamController.h"
 #include "platform/AppConfig.h"
 #include "platform/Log.h"
 #include "platform/Strings.h"
@@ -59,7 +62,7 @@ OfficeController::OfficeController(QWidget* parent)
       button_relocate(new ImageButton(QStringLiteral("images_button_relocate"), this)),
       view_money(nullptr), view_subscribers(nullptr), view_overlay(new View(this)),
       view_overlay_bottom(new View(this)), view_zavOverlay(new View(this)), view_dialogs(nullptr),
-      stackView_swipe(new QWidget(this)), view_rating(nullptr)
+      view_member(nullptr), stackView_swipe(new QWidget(this)), view_rating(nullptr)
 {
     setObjectName(QStringLiteral("game"));
 }
@@ -110,6 +113,11 @@ void OfficeController::setupViews()
     view_subscribers->setObjectName(QStringLiteral("view_subscribers"));
     ui::setUserInteractionEnabled(view_subscribers, false);
 
+    view_member = new MemberView(Team::jackpage, this);
+    view_member->onDidTapDismiss = [this] { onDidDismissMember(); };
+    view_member->onDidTapReplace = [this](Team member) { onDidReplaceMember(member); };
+    view_member->raise();
+
     view_overlay_bottom->setGradient({Qt::transparent, Color::hex(0x0C0E16)}, QPointF(0, 0), QPointF(0, 1));
     ui::setAlpha(view_overlay_bottom, 0);
     ui::setUserInteractionEnabled(view_overlay_bottom, false);
@@ -146,9 +154,10 @@ void OfficeController::loadScene()
         hideSwipeHint();
         openHiring();
     };
-    scene->onDidTapEmployee = [this](Team) {
+    scene->onDidTapEmployee = [this](Team member) {
         hideSwipeHint();
-        // The member card arrives with the hiring screens.
+        view_member->configure(member);
+        showMemberView();
     };
     view_scene->setScaleMode(SceneView::ScaleMode::AspectFill);
     view_scene->presentScene(scene);
@@ -183,6 +192,8 @@ void OfficeController::layoutSubviews()
         view_money->setGeometry(20, badgeTop, badgeWidth, 42);
         view_subscribers->setGeometry(w - 20 - badgeWidth, badgeTop, badgeWidth, 42);
     }
+    if (view_member && !Animator::shared().isRunning(view_member, QStringLiteral("geometry")))
+        layoutMemberView(isMemberViewActive, 0);
     view_overlay_bottom->setGeometry(0, height() - 200, w, 200);
     stackView_swipe->setGeometry((w - 220) / 2, safe.bottom() + 1 - 36 - 68, 220, 68);
     if (auto* icon = stackView_swipe->findChild<QWidget*>(QStringLiteral("swipe_icon")))
@@ -429,18 +440,80 @@ void OfficeController::openHiring()
 {
     if (scene)
         scene->isDisabled = false;
-    if (!screens().hiring)
+    pushHiring(true, HiringRules::nextKindToHire(),
+               [this](Teams kind, int row, const QString& id) { onDidHireTeam(kind, row, id); });
+}
+
+void OfficeController::pushHiring(bool fromGameScreen, Teams kind,
+                                  std::function<void(Teams, int, const QString&)> hired)
+{
+    // A second tap while the first hiring screen slides in opens nothing.
+    NavigationController* nav = navigationController();
+    if (nav && nav->top() != this)
         return;
-    // The next kind to hire: developers first, then designers, marketers and
-    // system administrators.
-    Teams kind = Teams::developers;
-    if (state().developer())
-        kind = Teams::designers;
-    if (state().designer())
-        kind = Teams::marketers;
-    if (state().marketer())
-        kind = Teams::systemadmins;
-    push(screens().hiring(true, kind, [this](Teams k, int row, const QString& id) { onDidHireTeam(k, row, id); }));
+    auto* hiring = new TeamController;
+    hiring->fromGameScreen = fromGameScreen;
+    hiring->currentTeam = kind;
+    hiring->loadResumes();
+    hiring->onDidHireTeam = std::move(hired);
+    push(hiring);
+}
+
+void OfficeController::layoutMemberView(bool shown, double seconds)
+{
+    const QRect safe = safeArea();
+    const int cardWidth = width() - 32;
+    const int cardHeight = view_member->heightFor(cardWidth);
+    const int bottom = shown ? safe.bottom() + 1 - 16
+                             : safe.bottom() + 1 + Screen::mainScreenSize().height() / 2 + 50;
+    const QRect target(16, bottom - cardHeight, cardWidth, cardHeight);
+    if (seconds <= 0)
+        view_member->setGeometry(target);
+    else
+        ui::animateGeometry(view_member, target, seconds);
+}
+
+void OfficeController::showMemberView()
+{
+    isMemberViewActive = true;
+    hideSwipeHint();
+    if (scene)
+        scene->isDisabled = true;
+    layoutMemberView(true, memberViewSeconds);
+    ui::animateAlpha(view_zavOverlay, 1, memberViewSeconds);
+}
+
+void OfficeController::hideMemberView()
+{
+    isMemberViewActive = false;
+    if (scene)
+        scene->isDisabled = false;
+    layoutMemberView(false, memberViewSeconds);
+    ui::animateAlpha(view_zavOverlay, 0, memberViewSeconds);
+}
+
+void OfficeController::onDidDismissMember()
+{
+    hideMemberView();
+    showSwipeHint();
+}
+
+void OfficeController::onDidReplaceMember(Team member)
+{
+    pushHiring(false, HiringRules::kindOf(member),
+               [this](Teams kind, int row, const QString& id) { onDidHireReplacement(kind, row, id); });
+}
+
+void OfficeController::onDidHireReplacement(Teams, int, const QString& identifier)
+{
+    if (scene) {
+        scene->updateEmployees();
+        scene->hideHireButton();
+    }
+    refreshBadges();
+    // The card stays up; it now tells about whoever took the desk.
+    if (const auto member = Team::fromRawValue(identifier))
+        view_member->configure(*member);
 }
 
 void OfficeController::presentCityMap(bool fromGameScreen)
@@ -527,7 +600,8 @@ void OfficeController::startOver()
     StoryRules::startOver();
     refreshBadges();
     hideSwipeHint();
-    isMemberViewActive = false;
+    if (isMemberViewActive)
+        hideMemberView();
     label_name->setText(Strings::localized(QStringLiteral("woah")));
     button_relocate->setVisible(false);
     if (scene) {

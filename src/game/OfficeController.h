@@ -15,6 +15,7 @@ class DataView;
 class DialogsView;
 class ImageButton;
 class Label;
+class MemberView;
 class Office;
 class SceneView;
 class UIRatingView;
@@ -51,6 +52,8 @@ public:
     View* view_overlay_bottom;
     View* view_zavOverlay;
     DialogsView* view_dialogs;
+    /// The card about a tapped employee; off screen until shown.
+    MemberView* view_member;
     QWidget* stackView_swipe;
     UIRatingView* view_rating;
 
@@ -75,6 +78,14 @@ public:
     void openComputerShop();
     void openHiring();
 
+    /// Slides the member card up; the office and the swipes rest meanwhile.
+    void showMemberView();
+    void hideMemberView();
+    void onDidDismissMember();
+    /// Opens the hiring screen on the member's kind; that hire is charged.
+    void onDidReplaceMember(Team member);
+    void onDidHireReplacement(Teams kind, int row, const QString& identifier);
+
     void button_home_tapped();
     void button_restart_tapped();
     void button_shop_tapped();
@@ -85,11 +96,6 @@ public:
     /// quietly).
     struct Screens {
         std::function<Screen*()> otherGames;
-        /// A hiring screen for a team kind: from the hire button (free) or a
-        /// replacement (charged), reporting the hire.
-        std::function<Screen*(bool fromGameScreen, Teams kind,
-                              std::function<void(Teams, int, const QString&)> hired)>
-            hiring;
         /// Opens an outside link (tests replace it; empty: the desktop's).
         std::function<bool(const QUrl&)> openUrl;
     };
@@ -100,6 +106,7 @@ public:
     static constexpr double hireButtonDelay = 1.0;
     static constexpr double swipeHintDelay = 3.0;
     static constexpr double ratingHideDelay = 2.3;
+    static constexpr double memberViewSeconds = 0.3;
 
 protected:
     void viewDidLoad() override;
@@ -119,6 +126,8 @@ private:
     void refreshBadges();
     void applyPendingFollowUp();
     void setAnswersEnabled(bool enabled);
+    void layoutMemberView(bool shown, double seconds);
+    void pushHiring(bool fromGameScreen, Teams kind, std::function<void(Teams, int, const QString&)> hired);
 
     /// Moves on every step and every start-over; delayed work started for an
     /// older step finds it changed and does nothing.

@@ -15,6 +15,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -22,6 +23,8 @@
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
+    // Thousands of simulated games would flood the console with their events.
+    QLoggingCategory::setFilterRules(QStringLiteral("brimvale.analytics.info=false"));
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Play the story at random and report coverage and dead ends."));
     parser.addHelpOption();

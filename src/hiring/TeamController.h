@@ -1,0 +1,67 @@
+#pragma once
+
+#include "Resume.h"
+#include "platform/ui/Screen.h"
+#include "story/Teams.h"
+
+#include <QList>
+
+#include <functional>
+#include <optional>
+
+class NavigationView;
+class TableView;
+class View;
+
+/// The hiring screen: the six team kinds in a row at the top, the current
+/// kind's candidates below, each with a button that opens the candidate's
+/// résumé card, from which the candidate is hired.
+///
+/// Opened by the story (`fromGameScreen`) a hire is tested against the funds
+/// but costs nothing; opened from the office it is charged and adds
+/// stability. A hire is taken once: the screen then stops taking taps,
+/// closes itself and only then reports the hire to its presenter.
+class TeamController : public Screen {
+    Q_OBJECT
+public:
+    explicit TeamController(QWidget* parent = nullptr);
+
+    /// The hired résumé's kind, its row (1 for the first candidate) and the
+    /// identifier stored under the kind's hire key.
+    std::function<void(Teams, int, const QString&)> onDidHireTeam;
+    bool fromGameScreen = false;
+
+    View* view_overlay_top;
+    NavigationView* view_navigation;
+    Teams currentTeam = Teams::developers;
+    QList<Resume> resumes;
+    TableView* tableView;
+
+    /// Reads the current kind's candidates afresh and rebuilds the list.
+    void loadResumes();
+    /// The kinds row's tap: switches only to a kind that is open to browse.
+    void selectTeam(Teams kind);
+    /// A candidate row's button: opens the résumé card when the kind is
+    /// open, otherwise explains why not.
+    void didTapResume(int row);
+    void showResume(int row);
+    void hire(const Resume& resume, int row);
+
+    /// True once a hire has been accepted.
+    bool hasHired() const { return m_hired; }
+
+protected:
+    void viewDidLoad() override;
+    void layoutSubviews() override;
+
+private:
+    void setupViews();
+    void showTopUpController();
+    void close();
+    QWidget* cellForRow(int row);
+    /// The candidate shown in a table row (rows count from 1), if any.
+    const Resume* resumeAt(int row) const;
+
+    bool m_hired = false;
+    std::optional<int> m_kindsOffset;
+};

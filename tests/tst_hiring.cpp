@@ -1,0 +1,1353 @@
+#include "TestSupport.h"
+#include "UiTestSupport.h"
+#include "app/DataView.h"
+#include "bank/UITopUpController.h"
+#include "game/Human.h"
+#include "game/Office.h"
+#include "game/OfficeController.h"
+#include "hiring/HiringRules.h"
+#include "hiring/HorizontalCollectionView.h"
+#include "hiring/MemberView.h"
+#include "hiring/NavigationView.h"
+#include "hiring/ReplaceButton.h"
+#include "hiring/ResumeVC.h"
+#include "hiring/TeamController.h"
+#include "hiring/TeamKindCell.h"
+#include "hiring/TeamMemberShopCell.h"
+#include "hiring/TeamsShopCell.h"
+#include "hiring/TextButton.h"
+#include "hiring/UIResumeView.h"
+#include "hiring/UIRoundedView.h"
+#include "platform/Strings.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/ImageButton.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Images.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/Views.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/scene/LabelNode.h"
+#include "platform/ui/scene/SceneView.h"
+#include "platform/ui/scene/SpriteNode.h"
+#include "story/Engine.h"
+#include "story/JSONManager.h"
+#include "story/Money.h"
+#include "story/StorageManager.h"
+#include "story/view/DialogsView.h"
+#include "story/view/UIDefaultButton.h"
+#include "story/view/UIMainContentView.h"
+#include "story/view/answers/AnswersCell.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QScrollBar>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// The passage names are the bundled string table's own, so the follow-up
+// keys lead where the shipped game leads.
+const char* story = R"([
+ {"name": "Start of the way", "text": "Zav: Time to build a team.", "links": [
+   {"name": "Hire a developer", "link": "Hiring developers", "hiring": true}]},
+ {"name": "Hiring developers", "text": "Pick a developer.", "links": []},
+ {"name": "Jack joins", "text": "<<set $subscribers= 10>>Jack unpacks his laptop.", "links": []},
+ {"name": "Ryan joins", "text": "Ryan moves in.", "links": []}
+])";
+
+StorageManager& state()
+{
+    return StorageManager::shared();
+}
+
+Resume resumeOf(const QString& type, const QString& identifier, qint64 id = 0)
+{
+    Resume r;
+    r.id = id;
+    r.type = type;
+    r.identifier = identifier;
+    r.name = identifier;
+    return r;
+}
+
+} // namespace
+
+class TestHiring : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    // Rules without a screen.
+    void readsResumes_data();
+    void readsResumes();
+    void shippedResumesMatchTheEmployees_data();
+    void shippedResumesMatchTheEmployees();
+    void priceTable_data();
+    void priceTable();
+    void hiredPlace_data();
+    void hiredPlace();
+    void memberKinds_data();
+    void memberKinds();
+
+    // The hiring screen.
+    void listThatFailsToLoadShowsOnlyTheKindsRow();
+    void payingForAHire_data();
+    void payingForAHire();
+    void shortFundsOpenTopUp_data();
+    void shortFundsOpenTopUp();
+    void fourthCandidateIsFree();
+    void unknownKindHiresNobody();
+    void kindGates_data();
+    void kindGates();
+    void kindsRowSwitchesOnlyToOpenKinds();
+    void hiredLook_data();
+    void hiredLook();
+    void hireIsTakenOnce();
+    void navigationBarTakesOnlyItsButton();
+
+    // The résumé card.
+    void resumeCardShowsCandidate_data();
+    void resumeCardShowsCandidate();
+    void resumeCardDrag_data();
+    void resumeCardDrag();
+    void resumeCardClosesByDragAndLeavesNothingBehind();
+    void otherOptionsOnlyCloses();
+
+    // The member card on the game screen.
+    void memberCardShowsKindsFirstResume_data();
+    void memberCardShowsKindsFirstResume();
+    void replaceOpensHiringForTheMembersKind_data();
+    void replaceOpensHiringForTheMembersKind();
+    void replacementIsChargedAndStoryStays();
+    void swipesIgnoredWhileMemberCardShown();
+    void dismissHidesCardAndShowsHint();
+    void replaceButtonShrinksWhileHeld();
+    void startingOverPutsTheCardAway();
+    void hireButtonOpensOneHiringScreen();
+
+    void hiringFromTheStoryEndToEnd();
+    void rendersHiringScreens();
+
+private:
+    void useBiography(const QByteArray& document);
+    OfficeController* openGame();
+    TeamController* openHiring(bool fromGameScreen, Teams kind);
+    TeamMemberShopCell* memberCell(TeamController* hiring, int row) const;
+    ResumeVC* tapLearnMore(TeamController* hiring, int row);
+    QString shownAlertTitle() const;
+    QPoint scenePointInWindow(const QPointF& scenePoint) const;
+    void tapEmployee(SceneNode* badge);
+
+    std::unique_ptr<TempDataDir> m_data;
+    std::unique_ptr<QTemporaryDir> m_documents;
+    std::unique_ptr<Window> m_window;
+    NavigationController* m_nav = nullptr;
+    OfficeController* m_game = nullptr;
+    struct Report {
+        Teams kind;
+        int row;
+        QString identifier;
+        Screen* topAtReport;
+    };
+    QList<Report> m_reports;
+};
+
+void TestHiring::initTestCase()
+{
+    m_data = std::make_unique<TempDataDir>();
+    UiTest::useManualClock();
+    Fonts::registerBundled();
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    Strings::useBundledTable();
+    state().levels() = Engine::levelsFromPassages(QJsonDocument::fromJson(QByteArray(story)).array());
+}
+
+void TestHiring::init()
+{
+    m_data->clearStore();
+    m_reports.clear();
+    JSONManager::shared().setDocumentDirectory(QStringLiteral(":/story"));
+    m_window = std::make_unique<Window>();
+    m_nav = new NavigationController(new Screen);
+    m_window->setRootScreen(m_nav);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void TestHiring::cleanup()
+{
+    m_window.reset();
+    m_game = nullptr;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Animator::shared().settle(5);
+    m_documents.reset();
+    JSONManager::shared().setDocumentDirectory(QStringLiteral(":/story"));
+}
+
+void TestHiring::useBiography(const QByteArray& document)
+{
+    m_documents = std::make_unique<QTemporaryDir>();
+    QFile file(m_documents->filePath(QStringLiteral("Biography.json")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(document);
+    file.close();
+    JSONManager::shared().setDocumentDirectory(m_documents->path());
+}
+
+OfficeController* TestHiring::openGame()
+{
+    m_game = new OfficeController;
+    m_nav->push(m_game, false);
+    UiTest::settle();
+    return m_game;
+}
+
+TeamController* TestHiring::openHiring(bool fromGameScreen, Teams kind)
+{
+    auto* hiring = new TeamController;
+    hiring->fromGameScreen = fromGameScreen;
+    hiring->currentTeam = kind;
+    hiring->loadResumes();
+    hiring->onDidHireTeam = [this](Teams k, int row, const QString& id) {
+        m_reports.append({k, row, id, m_nav->top()});
+    };
+    m_nav->push(hiring, false);
+    UiTest::settle();
+    return hiring;
+}
+
+TeamMemberShopCell* TestHiring::memberCell(TeamController* hiring, int row) const
+{
+    return qobject_cast<TeamMemberShopCell*>(hiring->tableView->cellForRowAt(row));
+}
+
+ResumeVC* TestHiring::tapLearnMore(TeamController* hiring, int row)
+{
+    hiring->tableView->scrollToRow(row);
+    TeamMemberShopCell* cell = memberCell(hiring, row);
+    if (!cell)
+        return nullptr;
+    UiTest::tapAt(m_window.get(), UiTest::centreOf(cell->button_learnMore));
+    UiTest::settle();
+    return qobject_cast<ResumeVC*>(hiring->presentedScreen());
+}
+
+QString TestHiring::shownAlertTitle() const
+{
+    Screen* top = m_window->topMostScreen();
+    auto* title = top ? top->findChild<Label*>(QStringLiteral("alert_title")) : nullptr;
+    return title ? title->text() : QString();
+}
+
+QPoint TestHiring::scenePointInWindow(const QPointF& scenePoint) const
+{
+    const QPointF view = m_game->view_scene->convertFromScene(scenePoint);
+    return m_game->view_scene->mapTo(m_window.get(), view.toPoint());
+}
+
+void TestHiring::tapEmployee(SceneNode* badge)
+{
+    UiTest::tapAt(m_window.get(), scenePointInWindow(badge->scenePosition()));
+    UiTest::settle();
+}
+
+namespace {
+
+// Lets the kind's résumés open (its passage, and whoever it builds on)
+// without anyone of the kind itself being hired.
+void makeOpenable(Teams kind)
+{
+    if (const auto key = HiringRules::passageKey(kind))
+        state().setCurrentLevel(Strings::localized(*key));
+    switch (kind.kind()) {
+    case Teams::designers:
+        state().setDeveloper(QStringLiteral("jackpage"));
+        break;
+    case Teams::systemadmins:
+        state().setMarketer(QStringLiteral("jeffbreen"));
+        break;
+    case Teams::mobile_designers:
+    case Teams::mobile_developers:
+        state().setSystemAdmin(QStringLiteral("gregrandolph"));
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Rules without a screen
+
+void TestHiring::readsResumes_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<qint64>("firstId");
+    QTest::addColumn<QString>("firstName");
+    QTest::addColumn<QString>("firstAdditional");
+
+    QTest::newRow("every field") << QByteArray(R"({"Biography": {"Developers": [
+        {"id": 2, "age": "31", "name": "Ada", "salary": "$9,000/month", "language": "Go", "position": "Senior",
+         "biography": "b", "birthdate": "May 1, 1993", "experience": "9 years", "picture": "p",
+         "type": "Developers", "identifier": "ryanpeters"}]}})")
+                                 << "Developers" << 1 << qint64(2) << "Ada"
+                                 << "Go";
+    QTest::newRow("language wins over programs")
+        << QByteArray(
+               R"({"Biography": {"Designers": [{"name": "B", "programs": "Figma", "language": "Swift"}]}})")
+        << "Designers" << 1 << qint64(0) << "B"
+        << "Swift";
+    QTest::newRow("programs alone") << QByteArray(R"({"Biography": {"Marketers": [{"programs": "Canva"}]}})")
+                                    << "Marketers" << 1 << qint64(0) << ""
+                                    << "Canva";
+    QTest::newRow("a language that is no text still wins")
+        << QByteArray(R"({"Biography": {"Marketers": [{"language": 3, "programs": "Canva"}]}})")
+        << "Marketers" << 1 << qint64(0) << ""
+        << "";
+    QTest::newRow("missing fields stay empty")
+        << QByteArray(R"({"Biography": {"System": [{}]}})") << "System" << 1 << qint64(0) << ""
+        << "";
+    QTest::newRow("wrong types keep their own") << QByteArray(R"({"Biography": {"System": [
+        {"id": "2", "name": 7, "programs": ["Linux"]}]}})")
+                                                << "System" << 1 << qint64(0) << ""
+                                                << "";
+    QTest::newRow("a fractional id is no place")
+        << QByteArray(R"({"Biography": {"System": [{"id": 1.5, "name": "C"}]}})") << "System" << 1
+        << qint64(0) << "C"
+        << "";
+    QTest::newRow("a whole id written with a point")
+        << QByteArray(R"({"Biography": {"System": [{"id": 2.0, "name": "D"}]}})") << "System" << 1
+        << qint64(2) << "D"
+        << "";
+    QTest::newRow("a non-object ends the list") << QByteArray(R"({"Biography": {"Designers": [
+        {"name": "one"}, {"name": "two"}, 3, {"name": "four"}]}})")
+                                                << "Designers" << 2 << qint64(0) << "one"
+                                                << "";
+    QTest::newRow("null first ends it at once")
+        << QByteArray(R"({"Biography": {"Designers": [null, {"name": "two"}]}})") << "Designers" << 0
+        << qint64(0) << ""
+        << "";
+    QTest::newRow("a kind that is no array") << QByteArray(R"({"Biography": {"Developers": {"name": "x"}}})")
+                                             << "Developers" << 0 << qint64(0) << ""
+                                             << "";
+    QTest::newRow("mobile kinds need their hyphen")
+        << QByteArray(R"({"Biography": {"mobileDesigners": [{"name": "x"}]}})") << "Mobile-Designers" << 0
+        << qint64(0) << ""
+        << "";
+    QTest::newRow("mobile kind found")
+        << QByteArray(R"({"Biography": {"Mobile-Developers": [{"name": "Experts"}]}})") << "Mobile-Developers"
+        << 1 << qint64(0) << "Experts"
+        << "";
+    QTest::newRow("no Biography member")
+        << QByteArray(R"({"Developers": [{"name": "x"}]})") << "Developers" << 0 << qint64(0) << ""
+        << "";
+    QTest::newRow("not JSON") << QByteArray("{\"Biography\": [") << "Developers" << 0 << qint64(0) << ""
+                              << "";
+}
+
+void TestHiring::readsResumes()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QString, kind);
+    QFETCH(int, count);
+    QFETCH(qint64, firstId);
+    QFETCH(QString, firstName);
+    QFETCH(QString, firstAdditional);
+    useBiography(document);
+    const QList<Resume> list = HiringRules::resumes(*Teams::fromRawValue(kind));
+    QCOMPARE(list.size(), count);
+    if (count == 0)
+        return;
+    QCOMPARE(list[0].id, firstId);
+    QCOMPARE(list[0].name, firstName);
+    QCOMPARE(list[0].additional, firstAdditional);
+    if (count > 1)
+        QCOMPARE(list[1].name, QStringLiteral("two"));
+}
+
+void TestHiring::shippedResumesMatchTheEmployees_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>("identifiers");
+    QTest::addColumn<QStringList>("pictures");
+    QTest::addColumn<bool>("knowsLanguages");
+    QTest::newRow("developers") << int(Teams::developers)
+                                << QStringList{"jackpage", "jensenchen", "ryanpeters"} << QStringList{}
+                                << true;
+    QTest::newRow("designers") << int(Teams::designers)
+                               << QStringList{"sallyellison", "chuckallen", "sandylester"} << QStringList{}
+                               << false;
+    QTest::newRow("marketers") << int(Teams::marketers) << QStringList{"jeffbreen", "stevehurley", "bazglass"}
+                               << QStringList{} << false;
+    QTest::newRow("system admins") << int(Teams::systemadmins)
+                                   << QStringList{"gregrandolph", "stevechong", "omarbhatt"} << QStringList{}
+                                   << false;
+    QTest::newRow("mobile designers")
+        << int(Teams::mobile_designers) << QStringList{"annielutz", "lesliestevens", "stevieavery"}
+        << QStringList{"images_picture_annieLutz", "images_picture_leslieStevens",
+                       "images_picture_stevieAvery"}
+        << false;
+    QTest::newRow("mobile developers")
+        << int(Teams::mobile_developers) << QStringList{"Newbies", "Experienced", "Experts"}
+        << QStringList{"images_picture_mobileNewbies", "images_picture_mobileExperienced",
+                       "images_picture_mobileExperts"}
+        << true;
+}
+
+void TestHiring::shippedResumesMatchTheEmployees()
+{
+    QFETCH(int, kind);
+    QFETCH(QStringList, identifiers);
+    QFETCH(QStringList, pictures);
+    QFETCH(bool, knowsLanguages);
+    const Teams teams(static_cast<Teams::Kind>(kind));
+    const QList<Resume> list = HiringRules::resumes(teams);
+    QCOMPARE(list.size(), 3);
+    const QJsonArray raw = JSONManager::shared().resumes(teams.rawValue()).toArray();
+    for (int i = 0; i < 3; ++i) {
+        const Resume& r = list[i];
+        QCOMPARE(r.id, qint64(i));
+        QCOMPARE(r.type, teams.rawValue());
+        QCOMPARE(r.identifier, identifiers[i]);
+        // The place a stored hire stands for is the candidate's own place.
+        QCOMPARE(HiringRules::hiredPlace(teams, r.identifier), qint64(i));
+        const QString picture =
+            pictures.isEmpty() ? Team::fromRawValue(r.identifier)->pictureName() : pictures[i];
+        QCOMPARE(r.picture, picture);
+        QVERIFY2(Images::exists(r.picture), qPrintable(r.picture));
+        if (const auto member = Team::fromRawValue(r.identifier))
+            QCOMPARE(r.name, member->displayName());
+        for (const QString* text : {&r.age, &r.name, &r.salary, &r.additional, &r.position, &r.biography,
+                                    &r.birthdate, &r.experience})
+            QVERIFY2(!text->isEmpty(), qPrintable(r.identifier));
+        QCOMPARE(raw[i].toObject().contains(QLatin1String("language")), knowsLanguages);
+    }
+}
+
+void TestHiring::priceTable_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("priced");
+    QTest::addColumn<qint64>("price");
+    QTest::addColumn<qint64>("gain");
+    const struct {
+        const char* type;
+        qint64 prices[3][2];
+    } table[] = {
+        {"Developers", {{15000, 1}, {50000, 5}, {100000, 10}}},
+        {"Designers", {{5000, 1}, {15000, 3}, {25000, 7}}},
+        {"Marketers", {{10000, 1}, {14000, 5}, {21000, 10}}},
+        {"System", {{5000, 5}, {10000, 10}, {15000, 15}}},
+        {"Mobile-Developers", {{1000000, 5}, {1500000, 10}, {2000000, 15}}},
+        {"Mobile-Designers", {{1500000, 5}, {3000000, 10}, {6000000, 15}}},
+    };
+    for (const auto& kind : table) {
+        for (int row = 1; row <= 3; ++row)
+            QTest::addRow("%s row %d", kind.type, row)
+                << kind.type << row << true << kind.prices[row - 1][0] << kind.prices[row - 1][1];
+        QTest::addRow("%s row 4 is free", kind.type) << kind.type << 4 << false << qint64(0) << qint64(0);
+    }
+    QTest::newRow("row 0") << "Developers" << 0 << false << qint64(0) << qint64(0);
+    QTest::newRow("no such kind") << "Interns" << 1 << false << qint64(0) << qint64(0);
+    QTest::newRow("kinds are case-sensitive") << "system" << 1 << false << qint64(0) << qint64(0);
+}
+
+void TestHiring::priceTable()
+{
+    QFETCH(QString, type);
+    QFETCH(int, row);
+    QFETCH(bool, priced);
+    QFETCH(qint64, price);
+    QFETCH(qint64, gain);
+    const auto found = HiringRules::price(type, row);
+    QCOMPARE(found.has_value(), priced);
+    if (priced)
+        QCOMPARE(*found, (HiringRules::Price{price, gain}));
+}
+
+void TestHiring::hiredPlace_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<qint64>("place");
+    QTest::newRow("jensenchen") << int(Teams::developers) << "jensenchen" << qint64(1);
+    QTest::newRow("райанпитерс") << int(Teams::developers) << "райанпитерс" << qint64(2);
+    QTest::newRow("jackpage is the first") << int(Teams::developers) << "jackpage" << qint64(0);
+    QTest::newRow("a designer's name under developers")
+        << int(Teams::developers) << "chuckallen" << qint64(0);
+    QTest::newRow("чакаллен") << int(Teams::designers) << "чакаллен" << qint64(1);
+    QTest::newRow("sandylester") << int(Teams::designers) << "sandylester" << qint64(2);
+    QTest::newRow("стивхёрли") << int(Teams::marketers) << "стивхёрли" << qint64(1);
+    QTest::newRow("bazglass") << int(Teams::marketers) << "bazglass" << qint64(2);
+    QTest::newRow("stevechong") << int(Teams::systemadmins) << "stevechong" << qint64(1);
+    QTest::newRow("омарбхатт") << int(Teams::systemadmins) << "омарбхатт" << qint64(2);
+    QTest::newRow("леслистивенс") << int(Teams::mobile_designers) << "леслистивенс" << qint64(1);
+    QTest::newRow("стивен“стиви”эйвери")
+        << int(Teams::mobile_designers) << "стивен“стиви”эйвери" << qint64(2);
+    QTest::newRow("Опытные") << int(Teams::mobile_developers) << "Опытные" << qint64(1);
+    QTest::newRow("Experts") << int(Teams::mobile_developers) << "Experts" << qint64(2);
+    QTest::newRow("experts is not Experts") << int(Teams::mobile_developers) << "experts" << qint64(0);
+}
+
+void TestHiring::hiredPlace()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, stored);
+    QFETCH(qint64, place);
+    QCOMPARE(HiringRules::hiredPlace(static_cast<Teams::Kind>(kind), stored), place);
+}
+
+void TestHiring::memberKinds_data()
+{
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<int>("kind");
+    const char* developers[] = {"jackpage", "jensenchen", "ryanpeters"};
+    const char* designers[] = {"sallyellison", "chuckallen", "sandylester"};
+    const char* admins[] = {"gregrandolph", "stevechong", "omarbhatt"};
+    const char* marketers[] = {"jeffbreen", "stevehurley", "bazglass"};
+    for (const char* m : developers)
+        QTest::newRow(m) << m << int(Teams::developers);
+    for (const char* m : designers)
+        QTest::newRow(m) << m << int(Teams::designers);
+    for (const char* m : admins)
+        QTest::newRow(m) << m << int(Teams::systemadmins);
+    for (const char* m : marketers)
+        QTest::newRow(m) << m << int(Teams::marketers);
+}
+
+void TestHiring::memberKinds()
+{
+    QFETCH(QString, member);
+    QFETCH(int, kind);
+    QCOMPARE(int(HiringRules::kindOf(*Team::fromRawValue(member)).kind()), kind);
+}
+
+// ---------------------------------------------------------------------------
+// The hiring screen
+
+void TestHiring::listThatFailsToLoadShowsOnlyTheKindsRow()
+{
+    useBiography("not a document");
+    TeamController* hiring = openHiring(true, Teams::developers);
+    QCOMPARE(hiring->resumes.size(), 0);
+    QCOMPARE(hiring->tableView->rowCount(), 1);
+    QVERIFY(qobject_cast<TeamsShopCell*>(hiring->tableView->cellForRowAt(0)));
+    // A row that is not there opens nothing.
+    hiring->didTapResume(1);
+    hiring->showResume(-3);
+    hiring->showResume(7);
+    QVERIFY(!hiring->presentedScreen());
+}
+
+void TestHiring::payingForAHire_data()
+{
+    QTest::addColumn<bool>("fromGameScreen");
+    QTest::addColumn<qint64>("money");
+    QTest::addColumn<qint64>("purchased");
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<qint64>("moneyAfter");
+    QTest::addColumn<qint64>("purchasedAfter");
+    QTest::addColumn<qint64>("stabilityAfter");
+
+    QTest::newRow("money first, then purchased money")
+        << false << qint64(3000) << qint64(20000) << "" << int(Teams::developers) << 1 << qint64(0)
+        << qint64(8000) << qint64(1);
+    QTest::newRow("money alone is enough")
+        << false << qint64(60000) << qint64(5) << "" << int(Teams::developers) << 2 << qint64(10000)
+        << qint64(5) << qint64(5);
+    QTest::newRow("the card's limit counts but is never taken")
+        << false << qint64(0) << qint64(0) << "platinum-dark" << int(Teams::designers) << 2 << qint64(0)
+        << qint64(-15000) << qint64(3);
+    QTest::newRow("the story pays") << true << qint64(0) << qint64(0) << "platinum-dark"
+                                    << int(Teams::designers) << 2 << qint64(0) << qint64(0) << qint64(0);
+    QTest::newRow("the story pays, money untouched")
+        << true << qint64(3000) << qint64(20000) << "" << int(Teams::developers) << 1 << qint64(3000)
+        << qint64(20000) << qint64(0);
+    QTest::newRow("a system admin from the office")
+        << false << qint64(15000) << qint64(0) << "" << int(Teams::systemadmins) << 3 << qint64(0)
+        << qint64(0) << qint64(15);
+}
+
+void TestHiring::payingForAHire()
+{
+    QFETCH(bool, fromGameScreen);
+    QFETCH(qint64, money);
+    QFETCH(qint64, purchased);
+    QFETCH(QString, card);
+    QFETCH(int, kind);
+    QFETCH(int, row);
+    QFETCH(qint64, moneyAfter);
+    QFETCH(qint64, purchasedAfter);
+    QFETCH(qint64, stabilityAfter);
+    StorageManager& s = state();
+    s.setMoney(money);
+    s.setPurchasedMoney(purchased);
+    if (!card.isEmpty())
+        s.setChosenCard(card);
+    const Teams teams(static_cast<Teams::Kind>(kind));
+    makeOpenable(teams);
+    TeamController* hiring = openHiring(fromGameScreen, teams);
+
+    const QString identifier = hiring->resumes.at(row - 1).identifier;
+    ResumeVC* card_ = tapLearnMore(hiring, row);
+    QVERIFY(card_);
+    UiTest::tapAt(m_window.get(), UiTest::centreOf(card_->view_resume->button_hire));
+    UiTest::settle();
+
+    QCOMPARE(s.money(), moneyAfter);
+    QCOMPARE(s.purchasedMoney(), purchasedAfter);
+    QCOMPARE(s.stability(), stabilityAfter);
+    QCOMPARE(HiringRules::hired(teams), std::optional<QString>(identifier));
+    QCOMPARE(m_reports.size(), 1);
+    QCOMPARE(m_reports[0].kind, teams);
+    QCOMPARE(m_reports[0].row, row);
+    QCOMPARE(m_reports[0].identifier, identifier);
+    // The screen closed itself before it reported the hire.
+    QCOMPARE(m_nav->screens().size(), 1);
+    QCOMPARE(m_reports[0].topAtReport, m_nav->screens().first());
+}
+
+void TestHiring::shortFundsOpenTopUp_data()
+{
+    QTest::addColumn<bool>("fromGameScreen");
+    QTest::addColumn<qint64>("money");
+    QTest::addColumn<qint64>("purchased");
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<bool>("hired");
+    // Row 1 of the developers costs 15000.
+    QTest::newRow("exactly the price") << false << qint64(10000) << qint64(5000) << "" << true;
+    QTest::newRow("one short") << false << qint64(10000) << qint64(4999) << "" << false;
+    QTest::newRow("exactly the price with a card")
+        << false << qint64(0) << qint64(11500) << "gold-rose" << true;
+    QTest::newRow("one short with a card") << false << qint64(0) << qint64(11499) << "gold-rose" << false;
+    QTest::newRow("the story tests the funds too") << true << qint64(14999) << qint64(0) << "" << false;
+    QTest::newRow("the story, exactly") << true << qint64(15000) << qint64(0) << "" << true;
+    QTest::newRow("deep debt cannot wrap into funds")
+        << false << Money::min << Money::min << "private-dark" << false;
+}
+
+void TestHiring::shortFundsOpenTopUp()
+{
+    QFETCH(bool, fromGameScreen);
+    QFETCH(qint64, money);
+    QFETCH(qint64, purchased);
+    QFETCH(QString, card);
+    QFETCH(bool, hired);
+    StorageManager& s = state();
+    s.setMoney(money);
+    s.setPurchasedMoney(purchased);
+    if (!card.isEmpty())
+        s.setChosenCard(card);
+    s.setCurrentLevel(QStringLiteral("Hiring developers"));
+    TeamController* hiring = openHiring(fromGameScreen, Teams::developers);
+    ResumeVC* card_ = tapLearnMore(hiring, 1);
+    QVERIFY(card_);
+    UiTest::tapAt(m_window.get(), UiTest::centreOf(card_->view_resume->button_hire));
+    UiTest::settle();
+    if (hired) {
+        QCOMPARE(s.developer(), std::optional<QString>(QStringLiteral("jackpage")));
+        QCOMPARE(m_reports.size(), 1);
+        QCOMPARE(m_nav->screens().size(), 1);
+        return;
+    }
+    // The card closes either way.
+    QVERIFY(!hiring->presentedScreen());
+    auto* topUp = qobject_cast<UITopUpController*>(m_nav->top());
+    QVERIFY(topUp);
+    QVERIFY(topUp->isInsufficientFunds);
+    QVERIFY(!s.developer());
+    QVERIFY(m_reports.isEmpty());
+    QCOMPARE(s.money(), money);
+    QCOMPARE(s.purchasedMoney(), purchased);
+    // Back from the top-up screen the player can try again.
+    m_nav->pop(false);
+    UiTest::settle();
+    QCOMPARE(m_nav->top(), hiring);
+    QVERIFY(tapLearnMore(hiring, 1));
+}
+
+void TestHiring::fourthCandidateIsFree()
+{
+    useBiography(R"({"Biography": {"Developers": [
+        {"id": 0, "type": "Developers", "identifier": "jackpage"},
+        {"id": 1, "type": "Developers", "identifier": "jensenchen"},
+        {"id": 2, "type": "Developers", "identifier": "ryanpeters"},
+        {"id": 3, "type": "Developers", "identifier": "jackpage", "name": "Intern"}]}})");
+    state().setDeveloper(QStringLiteral("ryanpeters"));
+    state().setMoney(0);
+    TeamController* hiring = openHiring(false, Teams::developers);
+    QCOMPARE(hiring->tableView->rowCount(), 5);
+    ResumeVC* card = tapLearnMore(hiring, 4);
+    QVERIFY(card);
+    QCOMPARE(card->view_resume->label_name->text(), QStringLiteral("Intern"));
+    UiTest::tapAt(m_window.get(), UiTest::centreOf(card->view_resume->button_hire));
+    UiTest::settle();
+    QCOMPARE(state().developer(), std::optional<QString>(QStringLiteral("jackpage")));
+    QCOMPARE(state().money(), qint64(0));
+    QCOMPARE(state().stability(), qint64(0));
+    QCOMPARE(m_reports.size(), 1);
+    QCOMPARE(m_reports[0].row, 4);
+}
+
+void TestHiring::unknownKindHiresNobody()
+{
+    useBiography(R"({"Biography": {"Developers": [
+        {"id": 0, "type": "Interns", "identifier": "jackpage", "name": "Nobody's"}]}})");
+    state().setDeveloper(QStringLiteral("ryanpeters"));
+    state().setMoney(1000000);
+    TeamController* hiring = openHiring(false, Teams::developers);
+    ResumeVC* card = tapLearnMore(hiring, 1);
+    QVERIFY(card);
+    UiTest::tapAt(m_window.get(), UiTest::centreOf(card->view_resume->button_hire));
+    UiTest::settle();
+    QCOMPARE(state().developer(), std::optional<QString>(QStringLiteral("ryanpeters")));
+    QCOMPARE(state().money(), qint64(1000000));
+    QVERIFY(m_reports.isEmpty());
+    QVERIFY(!hiring->hasHired());
+    // The hiring screen stays; only the card has gone.
+    QCOMPARE(m_nav->top(), hiring);
+    QVERIFY(!hiring->presentedScreen());
+}
+
+void TestHiring::kindGates_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>("hired"); // hire keys holding someone
+    QTest::addColumn<QString>("passage");
+    QTest::addColumn<bool>("opens");
+    const int dev = Teams::developers, des = Teams::designers, mar = Teams::marketers,
+              sys = Teams::systemadmins;
+    QTest::newRow("developers at their passage") << dev << QStringList{} << "Hiring developers" << true;
+    QTest::newRow("developers elsewhere") << dev << QStringList{} << "Start of the way" << false;
+    QTest::newRow("developers once one is hired") << dev << QStringList{"developer"} << "" << true;
+    QTest::newRow("designers need a developer even at their passage")
+        << des << QStringList{} << "Hiring designers" << false;
+    QTest::newRow("designers at their passage")
+        << des << QStringList{"developer"} << "Hiring designers" << true;
+    QTest::newRow("designers elsewhere") << des << QStringList{"developer"} << "" << false;
+    QTest::newRow("a designer keeps designers open")
+        << des << QStringList{"developer", "designer"} << "" << true;
+    QTest::newRow("marketers once a designer is hired") << mar << QStringList{"designer"} << "" << true;
+    QTest::newRow("marketers at their passage") << mar << QStringList{} << "Hiring marketers" << true;
+    QTest::newRow("marketers elsewhere") << mar << QStringList{"developer"} << "" << false;
+    QTest::newRow("admins need a marketer")
+        << sys << QStringList{"systemAdmin"} << "Hiring system admins" << false;
+    QTest::newRow("admins at their passage")
+        << sys << QStringList{"marketer"} << "Hiring system admins" << true;
+    QTest::newRow("admins elsewhere") << sys << QStringList{"marketer"} << "" << false;
+    QTest::newRow("mobile designers need an admin")
+        << int(Teams::mobile_designers) << QStringList{"developer", "designer", "marketer"} << "" << false;
+    QTest::newRow("mobile designers with an admin")
+        << int(Teams::mobile_designers) << QStringList{"systemAdmin"} << "" << true;
+    QTest::newRow("mobile developers with an admin")
+        << int(Teams::mobile_developers) << QStringList{"systemAdmin"} << "" << true;
+}
+
+void TestHiring::kindGates()
+{
+    QFETCH(int, kind);
+    QFETCH(QStringList, hired);
+    QFETCH(QString, passage);
+    QFETCH(bool, opens);
+    for (const QString& key : hired)
+        state().setText(key, QStringLiteral("someone"));
+    if (!passage.isEmpty())
+        state().setCurrentLevel(passage);
+    const Teams teams(static_cast<Teams::Kind>(kind));
+    QCOMPARE(HiringRules::canOpenResume(teams), opens);
+
+    TeamController* hiring = openHiring(true, teams);
+    // The second candidate: never the one a stored "someone" stands for.
+    const bool opened = tapLearnMore(hiring, 2) != nullptr;
+    QCOMPARE(opened, opens);
+    if (!opens)
+        QCOMPARE(shownAlertTitle(), Strings::localized(HiringRules::alertKey(teams)));
+    else
+        QVERIFY(shownAlertTitle().isEmpty());
+}
+
+void TestHiring::kindsRowSwitchesOnlyToOpenKinds()
+{
+    state().setDeveloper(QStringLiteral("jackpage"));
+    TeamController* hiring = openHiring(true, Teams::designers);
+    auto kindsRow = [hiring] { return qobject_cast<TeamsShopCell*>(hiring->tableView->cellForRowAt(0)); };
+    auto tapKind = [this, &kindsRow](Teams kind) {
+        TeamsShopCell* row = kindsRow();
+        row->collectionView_kind->scrollToItem(int(row->teams.indexOf(kind)), false);
+        UiTest::tapAt(m_window.get(), UiTest::centreOf(row->kindCell(kind)));
+        UiTest::settle();
+    };
+    QVERIFY(kindsRow()->kindCell(Teams::designers)->isSelected());
+    QCOMPARE(hiring->resumes[0].type, QStringLiteral("Designers"));
+
+    // No marketer yet: the list stays, the row shows the tap.
+    tapKind(Teams::marketers);
+    QCOMPARE(hiring->currentTeam, Teams(Teams::designers));
+    QCOMPARE(hiring->resumes[0].type, QStringLiteral("Designers"));
+    QVERIFY(kindsRow()->kindCell(Teams::marketers)->isSelected());
+    QVERIFY(!kindsRow()->kindCell(Teams::designers)->isSelected());
+
+    // A hired kind and the mobile kinds switch.
+    tapKind(Teams::developers);
+    QCOMPARE(hiring->currentTeam, Teams(Teams::developers));
+    QCOMPARE(hiring->resumes[0].identifier, QStringLiteral("jackpage"));
+    tapKind(Teams::mobile_designers);
+    QCOMPARE(hiring->currentTeam, Teams(Teams::mobile_designers));
+    QCOMPARE(hiring->resumes[0].identifier, QStringLiteral("annielutz"));
+    QCOMPARE(hiring->tableView->rowCount(), 4);
+    QVERIFY(kindsRow()->kindCell(Teams::mobile_designers)->isSelected());
+    QVERIFY(!kindsRow()->kindCell(Teams::developers)->isSelected());
+    // The rebuilt row stays where the player had scrolled it.
+    const int offset = kindsRow()->collectionView_kind->contentOffset();
+    QVERIFY(offset > 0);
+
+    // A drag up that starts on the row scrolls the list, not the row.
+    const QPoint onRow = UiTest::centreOf(kindsRow()->kindCell(Teams::mobile_designers));
+    UiTest::dragFrom(m_window.get(), onRow, onRow - QPoint(0, 60));
+    UiTest::settle();
+    QCOMPARE(hiring->tableView->verticalScrollBar()->value(), 60);
+    QCOMPARE(kindsRow()->collectionView_kind->contentOffset(), offset);
+    QCOMPARE(hiring->currentTeam, Teams(Teams::mobile_designers));
+    // A drag sideways scrolls the row.
+    const QPoint onRowNow = UiTest::centreOf(kindsRow()->kindCell(Teams::mobile_designers));
+    UiTest::dragFrom(m_window.get(), onRowNow, onRowNow + QPoint(200, 0));
+    QCOMPARE(kindsRow()->collectionView_kind->contentOffset(), offset - 200);
+    QCOMPARE(hiring->currentTeam, Teams(Teams::mobile_designers));
+}
+
+void TestHiring::hiredLook_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("hiredRow"); // 0: nobody looks hired
+    QTest::newRow("nobody hired") << int(Teams::developers) << "" << 0;
+    QTest::newRow("ryanpeters") << int(Teams::developers) << "ryanpeters" << 3;
+    QTest::newRow("jackpage") << int(Teams::developers) << "jackpage" << 1;
+    QTest::newRow("an unknown value is the first") << int(Teams::developers) << "someone" << 1;
+    QTest::newRow("Опытные") << int(Teams::mobile_developers) << "Опытные" << 2;
+    QTest::newRow("chuckallen") << int(Teams::designers) << "chuckallen" << 2;
+}
+
+void TestHiring::hiredLook()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, stored);
+    QFETCH(int, hiredRow);
+    const Teams teams(static_cast<Teams::Kind>(kind));
+    if (!stored.isEmpty())
+        state().setText(HiringRules::hireKey(teams), stored);
+    makeOpenable(teams);
+    TeamController* hiring = openHiring(true, teams);
+    for (int row = 1; row <= 3; ++row) {
+        TeamMemberShopCell* cell = memberCell(hiring, row);
+        QVERIFY(cell);
+        const bool hired = row == hiredRow;
+        QCOMPARE(cell->isShownHired(), hired);
+        QCOMPARE(cell->button_learnMore->title(),
+                 hired ? Strings::localized(QStringLiteral("purchased"))
+                       : Strings::localized(QStringLiteral("learnMore")).toUpper());
+        QCOMPARE(cell->button_learnMore->view_main->backgroundColor(),
+                 hired ? QColor(0x4D, 0x4D, 0x4D) : QColor(0x28, 0x59, 0xEB));
+    }
+    if (hiredRow > 0)
+        QVERIFY2(!tapLearnMore(hiring, hiredRow), "the hired candidate's button does nothing");
+}
+
+void TestHiring::hireIsTakenOnce()
+{
+    state().setCurrentLevel(QStringLiteral("Hiring developers"));
+    state().setMoney(1000000);
+    TeamController* hiring = openHiring(false, Teams::developers);
+    ResumeVC* card = tapLearnMore(hiring, 2);
+    QVERIFY(card);
+    const QPoint hire = UiTest::centreOf(card->view_resume->button_hire);
+    UiTest::tapAt(m_window.get(), hire);
+    UiTest::tapAt(m_window.get(), hire);
+    // The screen itself refuses a second hire however it is asked.
+    hiring->hire(hiring->resumes[2], 3);
+    hiring->didTapResume(1);
+    hiring->selectTeam(Teams::mobile_designers);
+    UiTest::settle();
+    QCOMPARE(m_reports.size(), 1);
+    QCOMPARE(state().developer(), std::optional<QString>(QStringLiteral("jensenchen")));
+    QCOMPARE(state().money(), qint64(1000000 - 50000));
+    QCOMPARE(state().stability(), qint64(5));
+}
+
+void TestHiring::navigationBarTakesOnlyItsButton()
+{
+    makeOpenable(Teams::developers);
+    m_window->resize(390, 500); // short enough for the list to scroll under the bar
+    TeamController* hiring = openHiring(true, Teams::developers);
+    NavigationView* bar = hiring->view_navigation;
+    QCOMPARE(bar->label_title->text(), Strings::localized(QStringLiteral("shop_team")));
+    // Scroll the first candidate's button up under the bar's title.
+    TeamMemberShopCell* cell = memberCell(hiring, 1);
+    const QPoint title = UiTest::centreOf(bar->label_title);
+    const int buttonTop = cell->button_learnMore->mapTo(hiring->tableView->widget(), QPoint(0, 0)).y();
+    hiring->tableView->verticalScrollBar()->setValue(buttonTop + 20 - title.y());
+    QVERIFY(cell->button_learnMore->rect().contains(cell->button_learnMore->mapFrom(m_window.get(), title)));
+    UiTest::tapAt(m_window.get(), title);
+    UiTest::settle();
+    auto* card = qobject_cast<ResumeVC*>(hiring->presentedScreen());
+    QVERIFY2(card, "a tap on the bar's title reaches the list beneath");
+    card->hideCard();
+    UiTest::settle();
+
+    // The back button is the bar's own.
+    UiTest::tapAt(m_window.get(), UiTest::centreOf(bar->button_back));
+    UiTest::settle();
+    QCOMPARE(m_nav->screens().size(), 1);
+    QVERIFY(m_reports.isEmpty());
+}
+
+// ---------------------------------------------------------------------------
+// The résumé card
+
+void TestHiring::resumeCardShowsCandidate_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<qint64>("id");
+    QTest::addColumn<QString>("age");
+    QTest::addColumn<bool>("sectionShown");
+    QTest::addColumn<QString>("sectionTitle");
+    QTest::addColumn<int>("colors");
+    QTest::addColumn<QString>("birthLine");
+    const QString languages = Strings::localized(QStringLiteral("languages"));
+    const QString programs = Strings::localized(QStringLiteral("programs"));
+    QTest::newRow("developer") << "Developers" << qint64(0) << "23" << true << languages
+                               << int(RoundedViewColors::weak) << "May 9 (23)";
+    QTest::newRow("designer") << "Designers" << qint64(1) << "30" << true << programs
+                              << int(RoundedViewColors::medium) << "May 9 (30)";
+    QTest::newRow("marketer") << "Marketers" << qint64(2) << "41" << true << programs
+                              << int(RoundedViewColors::best) << "May 9 (41)";
+    QTest::newRow("system admin") << "System" << qint64(5) << "27" << false << ""
+                                  << int(RoundedViewColors::best) << "May 9 (27)";
+    QTest::newRow("mobile developers") << "Mobile-Developers" << qint64(1) << "" << false << ""
+                                       << int(RoundedViewColors::medium) << "May 9 ()";
+    QTest::newRow("mobile designers") << "Mobile-Designers" << qint64(0) << "26" << false << ""
+                                      << int(RoundedViewColors::weak) << "May 9 (26)";
+    QTest::newRow("unknown kind") << "Interns" << qint64(-1) << "19" << true << ""
+                                  << int(RoundedViewColors::best) << "May 9 (19)";
+}
+
+void TestHiring::resumeCardShowsCandidate()
+{
+    QFETCH(QString, type);
+    QFETCH(qint64, id);
+    QFETCH(QString, age);
+    QFETCH(bool, sectionShown);
+    QFETCH(QString, sectionTitle);
+    QFETCH(int, colors);
+    QFETCH(QString, birthLine);
+    ResumeVC card;
+    Resume r = resumeOf(type, QStringLiteral("x"), id);
+    r.age = age;
+    r.birthdate = QStringLiteral("May 9");
+    r.position = QStringLiteral("Tag");
+    r.additional = QStringLiteral("Things");
+    card.view_resume->resume = r;
+    card.view_resume->configure();
+    UIResumeView* view = card.view_resume;
+    QCOMPARE(view->label_birthdate->text(), birthLine);
+    QCOMPARE(!view->stackView_additional->isHidden(), sectionShown);
+    QCOMPARE(view->label_section_additional->text(), sectionTitle);
+    QCOMPARE(view->view_position->label_title->text(), QStringLiteral("Tag"));
+    QCOMPARE(int(view->view_position->colors.kind()), colors);
+    view->view_position->layoutIfNeeded();
+    const RoundedViewColors expected(static_cast<RoundedViewColors::Kind>(colors));
+    QCOMPARE(view->view_position->shownColors(), (QList<QColor>{expected.top(), expected.bottom()}));
+    // The hidden section takes no room.
+    view->resize(390, view->heightFor(390));
+    const int withSection = view->heightFor(390);
+    view->stackView_additional->setHidden(!view->stackView_additional->isHidden());
+    QCOMPARE(view->heightFor(390) < withSection, sectionShown);
+}
+
+void TestHiring::resumeCardDrag_data()
+{
+    QTest::addColumn<QList<qreal>>("moves");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<qreal>("offset");
+    QTest::newRow("a little") << QList<qreal>{20} << false << qreal(20);
+    QTest::newRow("exactly 50 only moves") << QList<qreal>{10, 50} << false << qreal(50);
+    QTest::newRow("50.5 closes") << QList<qreal>{10, 50.5} << true << qreal(0);
+    QTest::newRow("upwards does nothing") << QList<qreal>{-30} << false << qreal(0);
+    QTest::newRow("up after down keeps the last downward place")
+        << QList<qreal>{30, -5} << false << qreal(30);
+    QTest::newRow("after closing the finger has no effect") << QList<qreal>{60, 20} << true << qreal(0);
+}
+
+void TestHiring::resumeCardDrag()
+{
+    QFETCH(QList<qreal>, moves);
+    QFETCH(bool, closes);
+    QFETCH(qreal, offset);
+    state().setCurrentLevel(QStringLiteral("Hiring developers"));
+    TeamController* hiring = openHiring(true, Teams::developers);
+    ResumeVC* card = tapLearnMore(hiring, 1);
+    QVERIFY(card);
+    const int restingTop = card->view_resume->y();
+    for (qreal y : moves)
+        card->swipeDown(Gestures::State::Changed, QPointF(0, y));
+    QCOMPARE(card->isClosing(), closes);
+    if (!closes) {
+        QCOMPARE(card->dragOffset(), offset);
+        QCOMPARE(card->view_resume->y(), restingTop + qRound(offset));
+        return;
+    }
+    QVERIFY(!ui::userInteractionEnabled(card->view_resume));
+    QPointer<ResumeVC> gone(card);
+    UiTest::settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!gone);
+    QVERIFY(!hiring->presentedScreen());
+    QVERIFY(m_reports.isEmpty());
+}
+
+void TestHiring::resumeCardClosesByDragAndLeavesNothingBehind()
+{
+    state().setCurrentLevel(QStringLiteral("Hiring developers"));
+    TeamController* hiring = openHiring(true, Teams::developers);
+    ResumeVC* card = tapLearnMore(hiring, 1);
+    QVERIFY(card);
+    QVERIFY(ui::alpha(card->view_overlay) > 0.99);
+    const QPoint handle = UiTest::centreOf(card->view_resume->imageView_swipe);
+    UiTest::dragFrom(m_window.get(), handle, handle + QPoint(0, 120));
+    QVERIFY(card->isClosing());
+    // Interrupt the slide-down: the card is dismissed all the same.
+    ui::animateGeometry(card->view_resume, card->view_resume->geometry(), 0);
+    UiTest::settle();
+    QVERIFY(!hiring->presentedScreen());
+    // Nothing invisible stays in the way: the list takes taps again.
+    QVERIFY(tapLearnMore(hiring, 2));
+}
+
+void TestHiring::otherOptionsOnlyCloses()
+{
+    state().setCurrentLevel(QStringLiteral("Hiring developers"));
+    state().setMoney(77);
+    TeamController* hiring = openHiring(true, Teams::developers);
+    ResumeVC* card = tapLearnMore(hiring, 3);
+    QVERIFY(card);
+    QCOMPARE(card->view_resume->label_name->text(), QStringLiteral("Ryan Peters"));
+    UiTest::tapAt(m_window.get(), UiTest::centreOf(card->view_resume->button_other));
+    UiTest::settle();
+    QVERIFY(!hiring->presentedScreen());
+    QCOMPARE(m_nav->top(), hiring);
+    QVERIFY(!state().developer());
+    QCOMPARE(state().money(), qint64(77));
+    QVERIFY(m_reports.isEmpty());
+}
+
+// ---------------------------------------------------------------------------
+// The member card on the game screen
+
+void TestHiring::memberCardShowsKindsFirstResume_data()
+{
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("jackpage") << "jackpage"
+                              << "Developers";
+    QTest::newRow("jensenchen") << "jensenchen"
+                                << "Developers";
+    QTest::newRow("ryanpeters") << "ryanpeters"
+                                << "Developers";
+    QTest::newRow("sandylester") << "sandylester"
+                                 << "Designers";
+    QTest::newRow("gregrandolph") << "gregrandolph"
+                                  << "System";
+    QTest::newRow("omarbhatt") << "omarbhatt"
+                               << "System";
+    QTest::newRow("jeffbreen") << "jeffbreen"
+                               << "Marketers";
+}
+
+void TestHiring::memberCardShowsKindsFirstResume()
+{
+    QFETCH(QString, member);
+    QFETCH(QString, kind);
+    const Team team = *Team::fromRawValue(member);
+    MemberView card(Team::bazglass);
+    card.configure(team);
+    const Resume first = *Resume::fromJson(JSONManager::shared().resume(kind, 0));
+    QCOMPARE(card.label_name->text(), team.displayName());
+    QCOMPARE(card.imageView_picture->image(), team.pictureName());
+    QCOMPARE(card.label_salary->text(), first.salary);
+    QCOMPARE(card.label_experience->text(), first.experience);
+    QCOMPARE(card.label_birthdate->text(), QStringLiteral("Born ") + first.birthdate);
+    QCOMPARE(card.view_position->label_title->text(), first.position);
+    QCOMPARE(card.view_position->colors, RoundedViewColors::forId(first.id));
+
+    // Without a document only the member's own picture and name are left.
+    useBiography("");
+    card.configure(team);
+    QCOMPARE(card.label_name->text(), team.displayName());
+    QCOMPARE(card.label_salary->text(), QString());
+    QCOMPARE(card.label_birthdate->text(), QStringLiteral("Born "));
+    QCOMPARE(card.view_position->colors, RoundedViewColors(RoundedViewColors::weak));
+}
+
+void TestHiring::replaceOpensHiringForTheMembersKind_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("omarbhatt") << "systemAdmin"
+                               << "omarbhatt" << int(Teams::systemadmins);
+    QTest::newRow("jeffbreen") << "marketer"
+                               << "jeffbreen" << int(Teams::marketers);
+    QTest::newRow("bazglass") << "marketer"
+                              << "bazglass" << int(Teams::marketers);
+    QTest::newRow("sallyellison") << "designer"
+                                  << "sallyellison" << int(Teams::designers);
+    QTest::newRow("ryanpeters") << "developer"
+                                << "ryanpeters" << int(Teams::developers);
+}
+
+void TestHiring::replaceOpensHiringForTheMembersKind()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, member);
+    QFETCH(int, kind);
+    state().setText(key, member);
+    openGame();
+    m_game->hideViews();
+    UiTest::settle();
+    Office* office = m_game->scene;
+    SceneNode* badge = key == QLatin1String("developer")  ? office->view_developer_name
+                       : key == QLatin1String("designer") ? office->view_designer_name
+                       : key == QLatin1String("marketer") ? office->view_marketer_name
+                                                          : office->view_sysAdmin_name;
+    tapEmployee(badge);
+    QVERIFY(m_game->isMemberViewActive);
+    QCOMPARE(m_game->view_member->member, *Team::fromRawValue(member));
+    QCOMPARE(m_game->view_member->label_name->text(), Team::fromRawValue(member)->displayName());
+    QVERIFY(m_game->rect().contains(m_game->view_member->geometry()));
+
+    UiTest::tapAt(m_window.get(), UiTest::centreOf(m_game->view_member->button_replace));
+    UiTest::settle();
+    auto* hiring = qobject_cast<TeamController*>(m_nav->top());
+    QVERIFY(hiring);
+    QVERIFY(!hiring->fromGameScreen);
+    QCOMPARE(int(hiring->currentTeam.kind()), kind);
+    QCOMPARE(hiring->resumes.size(), 3);
+}
+
+void TestHiring::replacementIsChargedAndStoryStays()
+{
+    StorageManager& s = state();
+    s.setDeveloper(QStringLiteral("jackpage"));
+    s.setMoney(120000);
+    s.setCurrentLevel(QStringLiteral("Start of the way"));
+    openGame();
+    m_game->hideViews();
+    UiTest::settle();
+    tapEmployee(m_game->scene->view_developer_name);
+    UiTest::tapAt(m_window.get(), UiTest::centreOf(m_game->view_member->button_replace));
+    UiTest::settle();
+    auto* hiring = qobject_cast<TeamController*>(m_nav->top());
+    QVERIFY(hiring);
+    ResumeVC* card = tapLearnMore(hiring, 3);
+    QVERIFY(card);
+    UiTest::tapAt(m_window.get(), UiTest::centreOf(card->view_resume->button_hire));
+    UiTest::settle();
+
+    QCOMPARE(m_nav->top(), m_game);
+    QCOMPARE(s.developer(), std::optional<QString>(QStringLiteral("ryanpeters")));
+    QCOMPARE(s.money(), qint64(20000));
+    QCOMPARE(s.stability(), qint64(10));
+    QCOMPARE(s.currentLevel(), QStringLiteral("Start of the way"));
+    QCOMPARE(m_game->view_money->label->text(), QStringLiteral("$20,000"));
+    QCOMPARE(m_game->scene->developer_name->text(), Strings::localized(QStringLiteral("ryanpeters")));
+    // The card is still up, now about whoever took the desk.
+    QVERIFY(m_game->isMemberViewActive);
+    QCOMPARE(m_game->view_member->member, Team(Team::ryanpeters));
+}
+
+void TestHiring::swipesIgnoredWhileMemberCardShown()
+{
+    state().setMarketer(QStringLiteral("bazglass"));
+    openGame();
+    m_game->hideViews();
+    UiTest::settle();
+    tapEmployee(m_game->scene->view_marketer_name);
+    QVERIFY(m_game->isMemberViewActive);
+    const QRect shown = m_game->view_member->geometry();
+
+    UiTest::dragFrom(m_window.get(), QPoint(195, 200), QPoint(195, 30));  // up: would bring the story back
+    UiTest::dragFrom(m_window.get(), QPoint(195, 200), QPoint(195, 400)); // down
+    UiTest::settle();
+    QVERIFY(m_game->isMemberViewActive);
+    QCOMPARE(ui::alpha(m_game->view_dialogs->view_content), 0.0);
+    QCOMPARE(ui::alpha(m_game->stackView_swipe), 0.0);
+    QCOMPARE(m_game->view_member->geometry(), shown);
+    // Taps meant for the office are swallowed while the card is up.
+    QVERIFY(m_game->scene->isDisabled);
+}
+
+void TestHiring::dismissHidesCardAndShowsHint()
+{
+    state().setDesigner(QStringLiteral("sallyellison"));
+    openGame();
+    QVERIFY2(!m_game->rect().intersects(m_game->view_member->geometry()), "the card waits off screen");
+    m_game->hideViews();
+    UiTest::settle();
+    tapEmployee(m_game->scene->view_designer_name);
+    QVERIFY(m_game->isMemberViewActive);
+    QCOMPARE(ui::alpha(m_game->view_zavOverlay), 1.0);
+
+    UiTest::tapAt(m_window.get(), UiTest::centreOf(m_game->view_member->button_dismiss));
+    UiTest::advance(1.0);
+    QVERIFY(!m_game->isMemberViewActive);
+    QVERIFY(!m_game->scene->isDisabled);
+    QCOMPARE(ui::alpha(m_game->view_zavOverlay), 0.0);
+    QVERIFY(!m_game->rect().intersects(m_game->view_member->geometry()));
+    QVERIFY(ui::alpha(m_game->stackView_swipe) > 0.9);
+    // The swipes work again: up brings the story back.
+    UiTest::dragFrom(m_window.get(), QPoint(195, 600), QPoint(195, 400));
+    UiTest::advance(1.0);
+    QCOMPARE(ui::alpha(m_game->view_dialogs->view_content), 1.0);
+}
+
+void TestHiring::replaceButtonShrinksWhileHeld()
+{
+    MemberView card(Team::omarbhatt);
+    card.resize(358, card.heightFor(358));
+    card.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&card));
+    ReplaceButton* button = card.button_replace;
+    QTest::mousePress(button, Qt::LeftButton, {}, button->rect().center());
+    UiTest::advance(ReplaceButton::highlightSeconds);
+    QCOMPARE(ui::transform(button->view_background), QTransform::fromScale(0.9, 0.9));
+    QTest::mouseRelease(button, Qt::LeftButton, {}, button->rect().center());
+    UiTest::advance(ReplaceButton::highlightSeconds);
+    QVERIFY(ui::transform(button->view_background).isIdentity());
+}
+
+void TestHiring::startingOverPutsTheCardAway()
+{
+    state().setSystemAdmin(QStringLiteral("stevechong"));
+    openGame();
+    m_game->hideViews();
+    UiTest::settle();
+    tapEmployee(m_game->scene->view_sysAdmin_name);
+    QVERIFY(m_game->isMemberViewActive);
+    m_game->startOver();
+    UiTest::settle();
+    QVERIFY(!m_game->isMemberViewActive);
+    QVERIFY(!m_game->rect().intersects(m_game->view_member->geometry()));
+    QCOMPARE(ui::alpha(m_game->view_zavOverlay), 0.0);
+}
+
+void TestHiring::hireButtonOpensOneHiringScreen()
+{
+    state().setDeveloper(QStringLiteral("jackpage"));
+    openGame();
+    m_game->openHiring();
+    m_game->openHiring(); // a second tap while the first screen slides in
+    UiTest::settle();
+    QCOMPARE(m_nav->screens().size(), 3);
+    auto* hiring = qobject_cast<TeamController*>(m_nav->top());
+    QVERIFY(hiring);
+    QCOMPARE(hiring->currentTeam, Teams(Teams::designers));
+}
+
+void TestHiring::hiringFromTheStoryEndToEnd()
+{
+    StorageManager& s = state();
+    s.setMoney(20000);
+    openGame();
+    QWidget* answer = m_game->view_dialogs->view_content->answersCell()->tableView->cellForRowAt(0);
+    QVERIFY(answer);
+    UiTest::tapAt(m_window.get(), UiTest::centreOf(answer));
+    UiTest::settle();
+    QCOMPARE(s.currentLevel(), QStringLiteral("Hiring developers"));
+    QVERIFY(m_game->scene->btn_hire->alpha() > 0);
+
+    // The button's picture stands 25 to 75 points above its position.
+    UiTest::tapAt(m_window.get(),
+                  scenePointInWindow(m_game->scene->btn_hire->scenePosition() + QPointF(0, 50)));
+    UiTest::settle();
+    auto* hiring = qobject_cast<TeamController*>(m_nav->top());
+    QVERIFY2(hiring, "the hire button opens the hiring screen");
+    QVERIFY(hiring->fromGameScreen);
+    QCOMPARE(hiring->currentTeam, Teams(Teams::developers));
+
+    ResumeVC* card = tapLearnMore(hiring, 1);
+    QVERIFY2(card, "at the developers' passage their résumés open");
+    QCOMPARE(card->view_resume->label_name->text(), QStringLiteral("Jack Page"));
+    UiTest::tapAt(m_window.get(), UiTest::centreOf(card->view_resume->button_hire));
+    UiTest::settle();
+
+    QCOMPARE(m_nav->top(), m_game);
+    QCOMPARE(s.developer(), std::optional<QString>(QStringLiteral("jackpage")));
+    QCOMPARE(s.money(), qint64(20000)); // the story's hire is free
+    QCOMPARE(s.stability(), qint64(0));
+    QVERIFY(!m_game->scene->developer_human->isHidden());
+    QCOMPARE(m_game->scene->developer_name->text(), QStringLiteral("Jack Page"));
+    QCOMPARE(m_game->scene->btn_hire->alpha(), 0.0);
+    QCOMPARE(s.currentLevel(), QStringLiteral("Jack joins"));
+    QCOMPARE(s.subscribers(), qint64(10));
+    QCOMPARE(m_game->view_dialogs->view_content->level.name, QStringLiteral("Jack joins"));
+}
+
+void TestHiring::rendersHiringScreens()
+{
+    StorageManager& s = state();
+    s.setDeveloper(QStringLiteral("jensenchen"));
+    s.setCurrentLevel(QStringLiteral("Hiring developers"));
+    s.setMoney(182000);
+    TeamController* hiring = openHiring(true, Teams::developers);
+    UiTest::saveScreenshot(m_window.get(), QStringLiteral("hiring-screen"));
+    hiring->tableView->verticalScrollBar()->setValue(300);
+    QCoreApplication::processEvents();
+    UiTest::saveScreenshot(m_window.get(), QStringLiteral("hiring-screen-scrolled"));
+    hiring->tableView->verticalScrollBar()->setValue(0);
+
+    QVERIFY(tapLearnMore(hiring, 3));
+    UiTest::saveScreenshot(m_window.get(), QStringLiteral("hiring-resume-developer"));
+    hiring->presentedScreen()->dismiss(false);
+    UiTest::settle();
+
+    s.setSystemAdmin(QStringLiteral("gregrandolph"));
+    hiring->selectTeam(Teams::mobile_developers);
+    UiTest::settle();
+    hiring->tableView->verticalScrollBar()->setValue(0);
+    if (auto* kinds = qobject_cast<TeamsShopCell*>(hiring->tableView->cellForRowAt(0)))
+        kinds->collectionView_kind->scrollToItem(3, false);
+    QCoreApplication::processEvents();
+    UiTest::saveScreenshot(m_window.get(), QStringLiteral("hiring-screen-mobile"));
+    QVERIFY(tapLearnMore(hiring, 2));
+    UiTest::saveScreenshot(m_window.get(), QStringLiteral("hiring-resume-mobile"));
+    hiring->presentedScreen()->dismiss(false);
+    UiTest::settle();
+    m_nav->pop(false);
+    UiTest::settle();
+
+    s.setOffice(QStringLiteral("small"));
+    s.setMarketer(QStringLiteral("bazglass"));
+    s.setDesigner(QStringLiteral("sandylester"));
+    s.setCompany(QStringLiteral("FilmFlix"));
+    openGame();
+    m_game->hideViews();
+    UiTest::settle();
+    tapEmployee(m_game->scene->view_developer_name);
+    UiTest::saveScreenshot(m_window.get(), QStringLiteral("game-member-card"));
+}
+
+QTEST_MAIN(TestHiring)
+#include "tst_hiring.moc"
