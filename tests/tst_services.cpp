@@ -2,6 +2,8 @@
 #include "platform/AppConfig.h"
 #include "platform/services/AdMeasurementReporter.h"
 #include "platform/services/AdMediationClient.h"
+#include "platform/services/AnalyticsUploader.h"
+#include "platform/Analytics.h"
 #include "platform/services/AttributionClient.h"
 #include "platform/services/AttributionDelegate.h"
 #include "platform/services/ExternalLinks.h"
@@ -13,6 +15,8 @@
 #include "platform/services/testing/LocalHttpServer.h"
 
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -107,6 +111,9 @@ class TestServices : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void analyticsEventsAreSentWhenConfigured();
+    void analyticsAddressMustBeSafe_data();
+    void analyticsAddressMustBeSafe();
     void initTestCase();
     void cleanup();
 
@@ -687,6 +694,46 @@ void TestServices::destroyedClientDropsItsCompletion()
     client.reset();
     QTest::qWait(250);
     QCOMPARE(probe.calls, 0);
+}
+
+void TestServices::analyticsEventsAreSentWhenConfigured()
+{
+    TempDataDir data;
+    LocalHttpServer server;
+    server.setResponse(200, "{}");
+    auto uploader = AnalyticsUploader::create(server.url(QStringLiteral("/events")), QStringLiteral("key-123"));
+    QVERIFY(uploader);
+    Analytics::shared().setSink([&](const QByteArray& line) { uploader->send(line); });
+    Analytics::shared().logEvent(QStringLiteral("Started Over"), {{QStringLiteral("money"), 5}});
+    Analytics::shared().setSink({});
+    QTRY_COMPARE(server.requestCount(), 1);
+    QTRY_COMPARE(uploader->inFlight(), 0);
+    const QByteArray request = server.lastRequest();
+    QVERIFY(request.startsWith("POST /events "));
+    QVERIFY(request.contains("X-Api-Key: key-123"));
+    const QByteArray body = request.mid(request.indexOf("\r\n\r\n") + 4);
+    const QJsonObject event = QJsonDocument::fromJson(body).object();
+    QCOMPARE(event[QLatin1String("event")].toString(), QStringLiteral("Started Over"));
+    QCOMPARE(event[QLatin1String("properties")].toObject()[QLatin1String("money")].toInt(), 5);
+}
+
+void TestServices::analyticsAddressMustBeSafe_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("sends");
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("plain http elsewhere") << "http://analytics.example.test/e" << false;
+    QTest::newRow("a file") << "file:///tmp/e" << false;
+    QTest::newRow("https") << "https://analytics.example.test/e" << true;
+}
+
+void TestServices::analyticsAddressMustBeSafe()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, sends);
+    if (!sends && !address.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("events stay local")));
+    QCOMPARE(AnalyticsUploader::create(address, QStringLiteral("k")) != nullptr, sends);
 }
 
 QTEST_GUILESS_MAIN(TestServices)

@@ -3,6 +3,7 @@
 #include "LoadingController.h"
 #include "SplitManager.h"
 #include "platform/Analytics.h"
+#include "platform/services/AnalyticsUploader.h"
 #include "platform/AppConfig.h"
 #include "platform/Log.h"
 #include "platform/services/AttributionClient.h"
@@ -28,7 +29,12 @@ AppDelegate::AppDelegate(LaunchSteps steps, TrackingPermission tracking, QObject
     }
 }
 
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate()
+{
+    // The sink points at the uploader, which goes with this delegate.
+    if (m_analyticsUploader)
+        Analytics::shared().setSink({});
+}
 
 void AppDelegate::fillDefaultSteps()
 {
@@ -51,11 +57,16 @@ void AppDelegate::fillDefaultSteps()
             qCDebug(lcApp) << "remote configuration: fetched once the loading screen shows";
         };
     if (!s.configureAnalytics)
-        s.configureAnalytics = [] {
-            if (AppConfig::shared().analyticsApiKey().isEmpty())
-                qCInfo(lcAnalytics) << "analytics: no API key configured; events stay in the local log";
-            else
-                qCInfo(lcAnalytics) << "analytics configured";
+        s.configureAnalytics = [this] {
+            const AppConfig& config = AppConfig::shared();
+            m_analyticsUploader = AnalyticsUploader::create(config.analyticsEndpoint(), config.analyticsApiKey());
+            if (m_analyticsUploader) {
+                AnalyticsUploader* uploader = m_analyticsUploader.get();
+                Analytics::shared().setSink([uploader](const QByteArray& line) { uploader->send(line); });
+                qCInfo(lcAnalytics) << "analytics configured; events are also sent";
+            } else {
+                qCInfo(lcAnalytics) << "analytics: events stay in the local log";
+            }
         };
     if (!s.configureAttribution)
         s.configureAttribution = [this] {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+class AnalyticsUploader;
 class AttributionClient;
 class SocialClient;
 class Window;
@@ -77,5 +78,6 @@ private:
     RewardedAdClient m_rewardedAds;
     AttributionDelegate m_attributionDelegate;
     std::unique_ptr<AttributionClient> m_attribution;
+    std::unique_ptr<AnalyticsUploader> m_analyticsUploader;
     std::unique_ptr<SocialClient> m_social;
 };

@@ -36,4 +36,6 @@ void Analytics::logEvent(const QString& name, const QVariantMap& properties)
     QFile file(logFilePath());
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size())
         qCWarning(lcAnalytics) << "could not append the event to" << file.fileName() << file.errorString();
+    if (m_sink)
+        m_sink(bytes.trimmed());
 }

@@ -3,13 +3,15 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
+
 /// Game events ("App Launched", "Started Over"...), each with a few
 /// properties.
 ///
 /// Every event is appended at once as one JSON line to `events.jsonl` in the
 /// data folder: {"time": ISO-8601, "event": name, "properties": {...}}, and
-/// mirrored to the "brimvale.analytics" logging category. Nothing is queued
-/// or sent anywhere else.
+/// mirrored to the "brimvale.analytics" logging category. Nothing is queued;
+/// a sink, when set, receives each line too.
 class Analytics {
 public:
     static Analytics& shared();
@@ -20,6 +22,12 @@ public:
     /// The log file of the current data folder.
     static QString logFilePath();
 
+    /// Also hands every event's JSON line to `sink` (an uploader, when an
+    /// analytics address is configured); none by default.
+    using Sink = std::function<void(const QByteArray& line)>;
+    void setSink(Sink sink) { m_sink = std::move(sink); }
+
 private:
     Analytics() = default;
+    Sink m_sink;
 };

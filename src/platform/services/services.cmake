@@ -5,6 +5,7 @@ brimvale_library(brimvale_services
     SOURCES
         ${CMAKE_CURRENT_SOURCE_DIR}/platform/AppConfig.cpp
         ${CMAKE_CURRENT_SOURCE_DIR}/platform/services/AdMediationClient.cpp
+        ${CMAKE_CURRENT_SOURCE_DIR}/platform/services/AnalyticsUploader.cpp
         ${CMAKE_CURRENT_SOURCE_DIR}/platform/services/AdMeasurementReporter.cpp
         ${CMAKE_CURRENT_SOURCE_DIR}/platform/services/AttributionClient.cpp
         ${CMAKE_CURRENT_SOURCE_DIR}/platform/services/AttributionDelegate.cpp

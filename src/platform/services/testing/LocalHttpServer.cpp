@@ -11,9 +11,18 @@ LocalHttpServer::LocalHttpServer()
             auto received = std::make_shared<QByteArray>();
             QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, received] {
                 received->append(socket->readAll());
-                // A GET has no body: the request is complete after its headers.
-                if (!received->contains("\r\n\r\n"))
+                const qsizetype headerEnd = received->indexOf("\r\n\r\n");
+                if (headerEnd < 0)
                     return;
+                // A request is complete after its headers and the body they announce.
+                qsizetype length = 0;
+                for (const QByteArray& line : received->left(headerEnd).split('\n')) {
+                    if (line.toLower().startsWith("content-length:"))
+                        length = line.mid(15).trimmed().toLongLong();
+                }
+                if (received->size() < headerEnd + 4 + length)
+                    return;
+                m_lastRequest = received->left(headerEnd + 4 + length);
                 received->clear();
                 ++m_requests;
                 if (!m_silent)

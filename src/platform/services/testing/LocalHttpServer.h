@@ -24,6 +24,8 @@ public:
 
     /// Requests received in full.
     int requestCount() const { return m_requests; }
+    /// The last complete request: request line, headers and body.
+    QByteArray lastRequest() const { return m_lastRequest; }
 
     /// An address on this machine where nothing listens.
     static QString refusedUrl();
@@ -37,4 +39,5 @@ private:
     bool m_sendsLength = true;
     bool m_silent = false;
     int m_requests = 0;
+    QByteArray m_lastRequest;
 };

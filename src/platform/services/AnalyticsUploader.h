@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+
+/// Sends every game event to the analytics address, when one is configured:
+/// one POST per event with its JSON line as the body and the API key in a
+/// header. Only https addresses (or plain http to this machine, for tests)
+/// are used. Sending is best effort: a failure is logged (never the address
+/// or the key) and the event stays in the local log all the same.
+class AnalyticsUploader : public QObject {
+    Q_OBJECT
+public:
+    /// None when the address is empty or not one we send to.
+    static std::unique_ptr<AnalyticsUploader> create(const QString& endpoint, const QString& apiKey);
+
+    void send(const QByteArray& line);
+    int inFlight() const { return m_inFlight; }
+
+private:
+    AnalyticsUploader(QUrl endpoint, QString apiKey);
+
+    QUrl m_endpoint;
+    QByteArray m_apiKey;
+    QNetworkAccessManager m_network;
+    int m_inFlight = 0;
+};
