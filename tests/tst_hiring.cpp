@@ -43,6 +43,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QScrollBar>
+#include "story/Mentor.h"
+
 #include <QtTest>
 
 #include <memory>
@@ -1250,7 +1252,11 @@ void TestHiring::startingOverPutsTheCardAway()
     UiTest::settle();
     QVERIFY(!m_game->isMemberViewActive);
     QVERIFY(!m_game->rect().intersects(m_game->view_member->geometry()));
-    QCOMPARE(ui::alpha(m_game->view_zavOverlay), 0.0);
+    // The card's dimming is gone; the office stays dimmed only behind the
+    // mentor, who speaks the first passage.
+    const Level* first = Level::find(state().currentLevel());
+    QVERIFY(first);
+    QCOMPARE(ui::alpha(m_game->view_zavOverlay), Mentor::speaks(first->text) ? 1.0 : 0.0);
 }
 
 void TestHiring::hireButtonOpensOneHiringScreen()

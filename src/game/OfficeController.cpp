@@ -210,6 +210,7 @@ void OfficeController::viewDidAppear(bool)
         if (scene)
             scene->isDisabled = true;
         view_dialogs->update();
+        dimForCurrentPassage();
         isAnimated = true;
     }
     setAnswersEnabled(true);
@@ -273,6 +274,12 @@ void OfficeController::apply(const Link& link)
     showOutcome(StoryRules::apply(link));
 }
 
+void OfficeController::dimForCurrentPassage()
+{
+    if (const Level* level = Level::find(state().currentLevel()))
+        fadeZavOverlay(Mentor::speaks(level->text));
+}
+
 void OfficeController::fadeZavOverlay(bool mentorSpeaks)
 {
     ui::animateAlpha(view_zavOverlay, mentorSpeaks ? 1 : 0, overlaySeconds);
@@ -317,9 +324,20 @@ void OfficeController::showOutcome(const StoryRules::Applied& applied)
         return;
     case Kind::Plain:
         refreshBadges();
-        view_dialogs->update();
+        storyComesBack();
         return;
     }
+}
+
+void OfficeController::storyComesBack()
+{
+    // The story is on screen again (after a follow-up the office may have
+    // been showing): the office stops taking taps and its badges go.
+    if (scene && !scene->isDisabled) {
+        scene->isDisabled = true;
+        scene->hideNameBadges();
+    }
+    view_dialogs->update();
 }
 
 void OfficeController::showCompanyLogotype(quint64 step, bool mentorSpeaks)
@@ -366,8 +384,7 @@ void OfficeController::showViews()
     }
     view_dialogs->update();
     hideSwipeHint();
-    if (const Level* level = Level::find(state().currentLevel()))
-        fadeZavOverlay(Mentor::speaks(level->text));
+    dimForCurrentPassage();
 }
 
 void OfficeController::hideContent()
@@ -548,7 +565,7 @@ void OfficeController::applyPendingFollowUp()
     // The panel always shows the passage the story is on, even when the
     // player must top up before its changes count.
     if (applied.kind == StoryRules::Applied::Kind::TopUp)
-        view_dialogs->update();
+        storyComesBack();
 }
 
 void OfficeController::onDidPurchaseProduct(const Product& product)
@@ -614,6 +631,7 @@ void OfficeController::startOver()
         scene->hideHireButton();
     }
     view_dialogs->update();
+    dimForCurrentPassage();
 }
 
 void OfficeController::button_home_tapped()

@@ -121,6 +121,8 @@ private:
     void showCompanyLogotype(quint64 step, bool mentorSpeaks);
     void showDialogsAfterLogo(quint64 step, bool mentorSpeaks);
     void fadeZavOverlay(bool mentorSpeaks);
+    void dimForCurrentPassage();
+    void storyComesBack();
     void push(Screen* screen);
     void presentCityMap(bool fromGameScreen);
     void refreshBadges();

@@ -42,7 +42,7 @@ protected:
         p.setBrush(m_selected ? Color::hex(0x2859EB) : Color::hex(0x24283E));
         p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
         p.setPen(m_selected ? Qt::white : Color::hex(0xBABABA));
-        p.setFont(Fonts::bold(14));
+        p.setFont(Fonts::bold(12));
         p.drawText(rect(), Qt::AlignCenter, text());
     }
 
@@ -130,7 +130,7 @@ void ShopController::viewDidLoad()
     }
     tableView->numberOfRows = [this] { return int(m_products.size()); };
     tableView->cellForRow = [this](int row) { return makeRow(m_products.at(row)); };
-    tableView->heightForRow = [](int, int) { return 132; };
+    tableView->heightForRow = [](int, int) { return 180; };
     tableView->setAllowsSelection(false);
     showCategory(ShopCategories::fromIndex(activeIndex) ? activeIndex : 0);
 }

@@ -45,7 +45,9 @@ UIMainContentView::UIMainContentView(QWidget* parent) : QWidget(parent)
     };
     tableView->heightForRow = [this](int row, int) {
         if (row == 0)
-            return TextCell::heightFor(level.text, Screen::mainScreenSize().width() - 80);
+            // Measured from the text shown, placeholder filled, so a budget
+            // or a waiting time never pushes the last line out of its row.
+            return TextCell::heightFor(PassageText::displayText(level), Screen::mainScreenSize().width() - 80);
         return TableView::automaticHeight;
     };
     // Rows are not selectable themselves; the answers inside them are.

@@ -1,0 +1,1144 @@
+// One whole game of Brimvale, played through the window the way a player
+// would: the app is launched as the executable launches it, with the shipped
+// story, and every step is a tap or a drag at a point of the window. Nothing
+// is called on a screen directly; the game state and the screens are only
+// read, to check what each step did.
+//
+// The stages run in order and build on each other: once one fails, the rest
+// are skipped rather than failing for the same reason.
+
+#include "TestSupport.h"
+#include "UiTestSupport.h"
+#include "app/AppDelegate.h"
+#include "app/DataView.h"
+#include "app/MainMenuController.h"
+#include "app/MenuButton.h"
+#include "app/OtherGamesController.h"
+#include "app/UINavBar.h"
+#include "bank/UITopUpController.h"
+#include "game/City.h"
+#include "game/CityController.h"
+#include "game/Human.h"
+#include "game/Office.h"
+#include "game/OfficeController.h"
+#include "game/OfficeOfferView.h"
+#include "game/RentButton.h"
+#include "game/UIRatingView.h"
+#include "hiring/HiringRules.h"
+#include "hiring/ResumeVC.h"
+#include "hiring/TeamController.h"
+#include "hiring/TeamMemberShopCell.h"
+#include "hiring/UIResumeView.h"
+#include "platform/Analytics.h"
+#include "platform/Strings.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/ImageButton.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/Views.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/scene/CameraNode.h"
+#include "platform/ui/scene/LabelNode.h"
+#include "platform/ui/scene/SceneView.h"
+#include "platform/ui/scene/SpriteNode.h"
+#include "shop/ShopController.h"
+#include "story/Level.h"
+#include "story/StorageManager.h"
+#include "story/view/DialogsView.h"
+#include "story/view/RightCharacterView.h"
+#include "story/view/TextCell.h"
+#include "story/view/UIDefaultButton.h"
+#include "story/view/UIMainContentView.h"
+#include "story/view/answers/AnswerCell.h"
+#include "story/view/answers/AnswersCell.h"
+#include "story/view/answers/GameLogoCell.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryFile>
+#include <QtTest>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+/// One step of the script: the caption to tap and the passage it leads to.
+struct Step {
+    const char* answer;
+    const char* passage;
+};
+
+StorageManager& state()
+{
+    return StorageManager::shared();
+}
+
+QString describe(const QWidget* widget)
+{
+    if (!widget)
+        return QStringLiteral("nothing");
+    QString text = QString::fromLatin1(widget->metaObject()->className());
+    if (!widget->objectName().isEmpty())
+        text += QStringLiteral(" \"%1\"").arg(widget->objectName());
+    return text;
+}
+
+QString describe(const Screen* screen)
+{
+    return describe(static_cast<const QWidget*>(screen));
+}
+
+/// The logged events of one name, oldest first, with their properties.
+QList<QJsonObject> loggedEvents(const QString& name)
+{
+    QList<QJsonObject> events;
+    QFile log(Analytics::logFilePath());
+    if (!log.open(QIODevice::ReadOnly))
+        return events;
+    while (!log.atEnd()) {
+        const QJsonObject event = QJsonDocument::fromJson(log.readLine()).object();
+        if (event.value(QLatin1String("event")).toString() == name)
+            events.append(event.value(QLatin1String("properties")).toObject());
+    }
+    return events;
+}
+
+} // namespace
+
+/// Fails the current stage (and leaves it) when a helper has failed.
+#define STEP(call)                                                                                           \
+    do {                                                                                                     \
+        call;                                                                                                \
+        if (QTest::currentTestFailed())                                                                      \
+            return;                                                                                          \
+    } while (false)
+
+class TestPlaythrough : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void launchRoutesThroughLoadingToTheMainMenu();
+    void playOpensTheFirstPassageWithTheMentor();
+    void foundingChapter();
+    void brandChoicePutsTheLogoOnTheWall();
+    void appLookAndIconAreBoughtOnCards();
+    void officeIsRentedOnTheCityMap();
+    void fourHiresFillTheDesks();
+    void officeCanBeLookedAtAndTheGameResumed();
+    void shoppingForTheLaunch();
+    void launchAsksForARating();
+    void moneyBadgeAndRestartButton();
+    void unaffordableAnswerAsksForMoney();
+    void playingOnToAnEnding();
+    void endingStartsOver();
+
+private:
+    // The app.
+    Window* window() const { return m_delegate->window(); }
+    NavigationController* navigation() const;
+    Screen* topScreen() const { return window()->topMostScreen(); }
+    UIMainContentView* panel(DialogsView* dialogs = nullptr) const;
+
+    // Time.
+    void settle();
+    void advance(double seconds);
+    template <typename Done> bool runUntil(Done done, double limit = 5);
+
+    // Fingers.
+    void tap(QWidget* target);
+    void tapScene(SceneView* view, const QPointF& scenePoint);
+    void scrollIntoView(TableView* table, QWidget* target);
+    void swipe(int fromY, int toY);
+
+    // The story.
+    QWidget* answerRow(const QString& caption, DialogsView* dialogs = nullptr);
+    GameLogoCell* cardShowing(const QString& image);
+    void choose(const QString& caption, const QString& passage);
+    void play(std::initializer_list<Step> script);
+    void expectPassage(const QString& passage, DialogsView* dialogs = nullptr);
+    void expectBalances(qint64 money, qint64 subscribers);
+
+    // Screens.
+    void tapPlay();
+    void hire(Teams kind, int row, const QString& name, const QString& identifier, const QString& passage);
+    void buy(int category, const QString& product, const QString& passage);
+    void goBackFrom(Screen* screen);
+
+    void shot(const QString& name);
+
+    std::unique_ptr<TempDataDir> m_data;
+    QTemporaryFile m_settings;
+    std::unique_ptr<AppDelegate> m_delegate;
+    QPointer<OfficeController> m_game;
+    QElapsedTimer m_clock;
+    bool m_broken = false;
+    int m_shots = 0;
+};
+
+// --- Set-up ---------------------------------------------------------------
+
+void TestPlaythrough::initTestCase()
+{
+    m_clock.start();
+    m_data = std::make_unique<TempDataDir>();
+    // Only this run's pictures: a stage that fails leaves one of its own.
+    QDir pictures(QDir::current().filePath(QStringLiteral("screenshots")));
+    for (const QString& old : pictures.entryList({QStringLiteral("playthrough-*.png")}, QDir::Files))
+        pictures.remove(old);
+    // No settings file of the player's: an empty one, so nothing goes out to
+    // the network and every remote check fails over at once.
+    QVERIFY(m_settings.open());
+    m_settings.close();
+    qputenv("BRIMVALE_CONFIG", m_settings.fileName().toLocal8Bit());
+    UiTest::useManualClock();
+
+    // As the executable starts.
+    QApplication::setApplicationName(QStringLiteral("Brimvale"));
+    QApplication::setOrganizationName(QStringLiteral("Brimvale"));
+    QApplication::setApplicationVersion(QStringLiteral(BRIMVALE_VERSION));
+    Fonts::registerBundled();
+    OfficeController::screens().otherGames = [] { return new OtherGamesController; };
+    m_delegate = std::make_unique<AppDelegate>();
+    QVERIFY(m_delegate->didFinishLaunching());
+    window()->resize(Window::defaultSize);
+    window()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window()));
+}
+
+void TestPlaythrough::init()
+{
+    if (m_broken)
+        QSKIP("an earlier stage failed, so the game cannot be played on from here");
+}
+
+void TestPlaythrough::cleanup()
+{
+    if (QTest::currentTestFailed()) {
+        m_broken = true;
+        shot(QStringLiteral("failed-") + QString::fromLatin1(QTest::currentTestFunction()));
+    }
+}
+
+void TestPlaythrough::cleanupTestCase()
+{
+    m_delegate.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Animator::shared().settle(5);
+    qInfo("the playthrough took %.1f s", double(m_clock.elapsed()) / 1000.0);
+}
+
+// --- Helpers --------------------------------------------------------------
+
+NavigationController* TestPlaythrough::navigation() const
+{
+    return qobject_cast<NavigationController*>(window()->rootScreen());
+}
+
+UIMainContentView* TestPlaythrough::panel(DialogsView* dialogs) const
+{
+    if (!dialogs)
+        dialogs = m_game ? m_game->view_dialogs : nullptr;
+    return dialogs ? dialogs->view_content : nullptr;
+}
+
+void TestPlaythrough::settle()
+{
+    UiTest::settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+void TestPlaythrough::advance(double seconds)
+{
+    UiTest::advance(seconds);
+}
+
+// Turns the event loop and the clock frame by frame until `done` holds;
+// false when it never does within `limit` seconds of game time.
+template <typename Done> bool TestPlaythrough::runUntil(Done done, double limit)
+{
+    for (double spent = 0; spent < limit; spent += Animator::frameSeconds) {
+        QCoreApplication::processEvents();
+        if (done())
+            return true;
+        UiTest::advance(Animator::frameSeconds);
+    }
+    return done();
+}
+
+// A tap in the middle of a widget, delivered through the window. The widget
+// must be on screen and nothing may lie over it there, or the tap would go
+// somewhere else for a player too.
+void TestPlaythrough::tap(QWidget* target)
+{
+    QVERIFY2(target, "nothing to tap");
+    QVERIFY2(target->isVisible(), qPrintable(describe(target) + QStringLiteral(" is not shown")));
+    const QPoint point = UiTest::centreOf(target);
+    QVERIFY2(window()->rect().contains(point), qPrintable(QStringLiteral("%1 is off the screen, at %2,%3")
+                                                              .arg(describe(target))
+                                                              .arg(point.x())
+                                                              .arg(point.y())));
+    QWidget* hit = window()->childAt(point);
+    QVERIFY2(hit == target || target->isAncestorOf(hit), qPrintable(QStringLiteral("%1 lies over %2 at %3,%4")
+                                                                        .arg(describe(hit), describe(target))
+                                                                        .arg(point.x())
+                                                                        .arg(point.y())));
+    UiTest::tapAt(window(), point);
+}
+
+// A tap on a point of a scene, through the view that shows it.
+void TestPlaythrough::tapScene(SceneView* view, const QPointF& scenePoint)
+{
+    QVERIFY(view && view->isVisible());
+    const QPoint inView = view->convertFromScene(scenePoint).toPoint();
+    QVERIFY2(view->rect().contains(inView),
+             qPrintable(QStringLiteral("the scene point %1,%2 is outside its view")
+                            .arg(scenePoint.x())
+                            .arg(scenePoint.y())));
+    const QPoint point = view->mapTo(window(), inView);
+    QVERIFY(window()->rect().contains(point));
+    UiTest::tapAt(window(), point);
+}
+
+// Drags a list upwards, the way a thumb does, until `target` is wholly inside
+// its visible part.
+void TestPlaythrough::scrollIntoView(TableView* table, QWidget* target)
+{
+    QVERIFY(table && target);
+    const QRect visible(table->viewport()->mapTo(window(), QPoint(0, 0)), table->viewport()->size());
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        const QRect where(target->mapTo(window(), QPoint(0, 0)), target->size());
+        if (visible.contains(where) && window()->rect().contains(where))
+            return;
+        const int overshoot = where.bottom() - std::min(visible.bottom(), window()->rect().bottom());
+        const int distance = std::clamp(overshoot + 40, 60, visible.height() / 2);
+        // The list's left margin: on a row, clear of its buttons.
+        const QPoint from(visible.left() + 10, visible.bottom() - 60);
+        UiTest::dragFrom(window(), from, from - QPoint(0, distance));
+        settle();
+    }
+    QFAIL(qPrintable(describe(target) + QStringLiteral(" could not be scrolled into view")));
+}
+
+void TestPlaythrough::swipe(int fromY, int toY)
+{
+    const int x = window()->width() / 2;
+    UiTest::dragFrom(window(), QPoint(x, fromY), QPoint(x, toY));
+}
+
+// The answer row with that caption on the passage the panel shows.
+QWidget* TestPlaythrough::answerRow(const QString& caption, DialogsView* dialogs)
+{
+    UIMainContentView* content = panel(dialogs);
+    AnswersCell* answers = content ? content->answersCell() : nullptr;
+    if (!answers) {
+        QTest::qFail("the passage panel has no answers", __FILE__, __LINE__);
+        return nullptr;
+    }
+    QStringList captions;
+    for (int row = 0; row < answers->tableView->rowCount(); ++row) {
+        auto* cell = qobject_cast<AnswerCell*>(answers->tableView->cellForRowAt(row));
+        if (!cell)
+            continue;
+        if (cell->label->text() == caption)
+            return cell;
+        captions.append(cell->label->text());
+    }
+    QTest::qFail(qPrintable(QStringLiteral("\"%1\" is not among the answers of \"%2\": %3")
+                                .arg(caption, content->level.name, captions.join(QStringLiteral(" | ")))),
+                 __FILE__, __LINE__);
+    return nullptr;
+}
+
+// The picture card of the current passage that shows `image`.
+GameLogoCell* TestPlaythrough::cardShowing(const QString& image)
+{
+    AnswersCell* answers = panel()->answersCell();
+    QStringList images;
+    for (int row = 0; answers && row < answers->tableView->rowCount(); ++row) {
+        if (auto* card = qobject_cast<GameLogoCell*>(answers->tableView->cellForRowAt(row))) {
+            if (card->imageView_logo->image() == image)
+                return card;
+            images.append(card->imageView_logo->image());
+        }
+    }
+    QTest::qFail(qPrintable(QStringLiteral("no card shows %1; the cards show: %2")
+                                .arg(image, images.join(QStringLiteral(", ")))),
+                 __FILE__, __LINE__);
+    return nullptr;
+}
+
+// The panel shows `passage`, typed out, with its answers up and tappable.
+void TestPlaythrough::expectPassage(const QString& passage, DialogsView* dialogs)
+{
+    UIMainContentView* content = panel(dialogs);
+    QVERIFY(content);
+    QCOMPARE(content->level.name, passage);
+    QCOMPARE(ui::alpha(content), 1.0);
+    QVERIFY2(content->textCell() && !content->textCell()->label_text->text().isEmpty(),
+             "the passage's text is not shown");
+    // All of the text fits in its row, down to the last line's descenders.
+    Label* text = content->textCell()->label_text;
+    QVERIFY2(text->heightFor(text->width()) <= text->height(),
+             qPrintable(QStringLiteral("the text of \"%1\" needs %2 points and has %3")
+                            .arg(passage)
+                            .arg(text->heightFor(text->width()))
+                            .arg(text->height())));
+    if (AnswersCell* answers = content->answersCell(); answers && answers->tableView->rowCount() > 0) {
+        QCOMPARE(ui::alpha(answers), 1.0);
+        QVERIFY(!answers->testAttribute(Qt::WA_TransparentForMouseEvents));
+    }
+}
+
+void TestPlaythrough::expectBalances(qint64 money, qint64 subscribers)
+{
+    QCOMPARE(state().money(), money);
+    QCOMPARE(state().subscribers(), subscribers);
+}
+
+// Taps the answer and waits for the story to come to rest on `passage`.
+void TestPlaythrough::choose(const QString& caption, const QString& passage)
+{
+    QWidget* row = answerRow(caption);
+    if (!row)
+        return;
+    const QString from = state().currentLevel();
+    tap(row);
+    if (QTest::currentTestFailed())
+        return;
+    settle();
+    QVERIFY2(state().currentLevel() == passage,
+             qPrintable(QStringLiteral("\"%1\" at \"%2\" led to \"%3\", not \"%4\"")
+                            .arg(caption, from, state().currentLevel(), passage)));
+    QVERIFY2(
+        topScreen() == m_game,
+        qPrintable(
+            QStringLiteral("\"%1\" at \"%2\" left %3 on top").arg(caption, from, describe(topScreen()))));
+    expectPassage(passage);
+}
+
+void TestPlaythrough::play(std::initializer_list<Step> script)
+{
+    for (const Step& step : script) {
+        choose(QString::fromUtf8(step.answer), QString::fromUtf8(step.passage));
+        if (QTest::currentTestFailed())
+            return;
+    }
+}
+
+void TestPlaythrough::tapPlay()
+{
+    auto* menu = qobject_cast<MainMenuController*>(topScreen());
+    QVERIFY2(menu, qPrintable(describe(topScreen()) + QStringLiteral(" is on top, not the main menu")));
+    tap(menu->button(MenuButtonType::play));
+    if (QTest::currentTestFailed())
+        return;
+    settle();
+    m_game = qobject_cast<OfficeController*>(topScreen());
+    QVERIFY2(m_game, qPrintable(describe(topScreen()) + QStringLiteral(" is on top after Play")));
+    QCOMPARE(navigation()->screens().size(), 2);
+}
+
+// From the office's hire button to the hire of one candidate, with every
+// screen on the way.
+void TestPlaythrough::hire(Teams kind, int row, const QString& name, const QString& identifier,
+                           const QString& passage)
+{
+    Office* office = m_game->scene;
+    // The button comes up a second after the answer and fades in over one.
+    QVERIFY2(runUntil([office] { return office->btn_hire->alpha() > 0.99; }, 2.5),
+             "the hire button never came up");
+    QVERIFY2(!office->isDisabled, "the office does not take taps while the hire button is up");
+    const QPointF hireButton =
+        office->btn_hire->scenePosition() + QPointF(0, office->btn_hire->size().height()); // its middle
+    STEP(tapScene(m_game->view_scene, hireButton));
+    settle();
+
+    auto* hiring = qobject_cast<TeamController*>(topScreen());
+    QVERIFY2(hiring, qPrintable(describe(topScreen()) + QStringLiteral(" is on top after the hire button")));
+    QVERIFY(hiring->fromGameScreen);
+    QVERIFY(hiring->currentTeam == kind);
+    QCOMPARE(hiring->resumes.size(), 3);
+    if (kind == Teams::developers)
+        shot(QStringLiteral("hiring"));
+
+    auto* candidate = qobject_cast<TeamMemberShopCell*>(hiring->tableView->cellForRowAt(row));
+    QVERIFY(candidate);
+    QCOMPARE(candidate->label_name->text(), name);
+    STEP(scrollIntoView(hiring->tableView, candidate->button_learnMore));
+    STEP(tap(candidate->button_learnMore));
+    settle();
+
+    auto* card = qobject_cast<ResumeVC*>(topScreen());
+    QVERIFY2(card, qPrintable(describe(topScreen()) + QStringLiteral(" is on top after Learn more")));
+    QCOMPARE(card->view_resume->label_name->text(), name);
+    QCOMPARE(card->view_resume->button_hire->title(), Strings::localized(QStringLiteral("hire")).toUpper());
+    if (kind == Teams::developers)
+        shot(QStringLiteral("resume"));
+    STEP(tap(card->view_resume->button_hire));
+    settle();
+
+    QVERIFY2(topScreen() == m_game,
+             qPrintable(describe(topScreen()) + QStringLiteral(" is on top after the hire")));
+    QCOMPARE(state().text(HiringRules::hireKey(kind)), std::optional<QString>(identifier));
+    QCOMPARE(state().currentLevel(), passage);
+    expectPassage(passage);
+    QCOMPARE(office->btn_hire->alpha(), 0.0);
+}
+
+// From a shopping answer's shop to the purchase of one product.
+void TestPlaythrough::buy(int category, const QString& product, const QString& passage)
+{
+    auto* shop = qobject_cast<ShopController*>(topScreen());
+    QVERIFY2(shop, qPrintable(describe(topScreen()) + QStringLiteral(" is on top, not the shop")));
+    if (shop->activeIndex != category) {
+        STEP(tap(shop->button_categories.value(category)));
+        settle();
+        QCOMPARE(shop->activeIndex, category);
+    }
+    auto* row = shop->tableView->findChild<QWidget*>(QStringLiteral("product_") + product);
+    QVERIFY2(row, qPrintable(QStringLiteral("the shop lists no ") + product));
+    auto* button = row->findChild<QAbstractButton*>(QStringLiteral("button_buy"));
+    QVERIFY(button && button->isEnabled());
+    STEP(scrollIntoView(shop->tableView, button));
+    const qint64 money = state().money();
+    const QString from = state().currentLevel();
+    STEP(tap(button));
+    settle();
+    QVERIFY2(topScreen() == m_game,
+             qPrintable(describe(topScreen()) + QStringLiteral(" is on top after a purchase")));
+    QVERIFY2(state().currentLevel() == passage,
+             qPrintable(QStringLiteral("buying %1 at \"%2\" led to \"%3\", not \"%4\"")
+                            .arg(product, from, state().currentLevel(), passage)));
+    expectPassage(passage);
+    // The story's purchases are free; only the passage's own change counts.
+    const Level* level = Level::find(passage);
+    QVERIFY(level);
+    QCOMPARE(state().money(), money + level->money);
+}
+
+// The round back arrow of a screen's top bar.
+void TestPlaythrough::goBackFrom(Screen* screen)
+{
+    QVERIFY(screen);
+    auto* bar = screen->findChild<UINavBar*>();
+    QVERIFY2(bar, qPrintable(describe(screen) + QStringLiteral(" has no top bar")));
+    STEP(tap(bar->button_back));
+    settle();
+}
+
+void TestPlaythrough::shot(const QString& name)
+{
+    UiTest::saveScreenshot(
+        window(), QStringLiteral("playthrough-%1-%2").arg(++m_shots, 2, 10, QLatin1Char('0')).arg(name));
+}
+
+// --- The game -------------------------------------------------------------
+
+void TestPlaythrough::launchRoutesThroughLoadingToTheMainMenu()
+{
+    // The launch read the whole shipped story before any screen showed.
+    QVERIFY(state().levels().size() > 100);
+    QVERIFY(Level::find(QStringLiteral("Favourite ending")));
+    QCOMPARE(state().currentLevel(), QStringLiteral("Start of the way"));
+    QVERIFY2(qobject_cast<MainMenuController*>(topScreen()) ||
+                 topScreen()->objectName() == QLatin1String("loading"),
+             qPrintable(describe(topScreen())));
+
+    // Without a remote configuration the loading screen gives way at once.
+    QVERIFY2(runUntil([this] { return qobject_cast<MainMenuController*>(topScreen()) != nullptr; }),
+             qPrintable(describe(topScreen()) + QStringLiteral(" is still on top")));
+    settle();
+    auto* menu = qobject_cast<MainMenuController*>(topScreen());
+    QVERIFY(navigation());
+    QCOMPARE(navigation()->screens().size(), 1);
+    QVERIFY(menu->scene);
+    QVERIFY(menu->button(MenuButtonType::play));
+    QCOMPARE(menu->button(MenuButtonType::play)->label_title->text(), QStringLiteral("Play"));
+    QVERIFY(menu->button(MenuButtonType::contact));
+    shot(QStringLiteral("main-menu"));
+}
+
+void TestPlaythrough::playOpensTheFirstPassageWithTheMentor()
+{
+    STEP(tapPlay());
+    expectPassage(QStringLiteral("Start of the way"));
+    const QString text = panel()->textCell()->label_text->text();
+    QVERIFY2(text.startsWith(QStringLiteral("Zav: So you are Odile's grandchild.")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("She left you $200")), qPrintable(text));
+    QVERIFY(!text.contains(QStringLiteral("%@")));
+    // The mentor speaks: he stands beside the panel, the office dims behind.
+    QVERIFY(m_game->view_dialogs->view_right->isCharacterShown());
+    QCOMPARE(ui::alpha(m_game->view_zavOverlay), 1.0);
+    QCOMPARE(m_game->label_name->text(), Strings::localized(QStringLiteral("woah")));
+    QCOMPARE(m_game->view_money->label->text(), QStringLiteral("$0"));
+    QCOMPARE(m_game->view_subscribers->label->text(), QStringLiteral("0"));
+    QVERIFY(m_game->button_relocate->isHidden());
+    QVERIFY(m_game->scene && m_game->scene->isDisabled);
+    expectBalances(0, 0);
+    shot(QStringLiteral("game-mentor"));
+}
+
+void TestPlaythrough::foundingChapter()
+{
+    STEP(play({{"Who are you, exactly?", "About Zav"}, {"Then teach me", "The inheritance"}}));
+    // Grandmother's money arrives, and the office is no longer the mentor's.
+    expectBalances(200000, 0);
+    QCOMPARE(m_game->view_money->label->text(), QStringLiteral("$200K"));
+    QCOMPARE(ui::alpha(m_game->view_zavOverlay), 0.0);
+    QVERIFY(!m_game->view_dialogs->view_right->isCharacterShown());
+
+    STEP(play({{"Ask Zav where to start", "Zav on ideas"}, {"The ferry is always late", "Ferry idea"}}));
+    // A "back|" answer reads "Back" and returns to the question.
+    STEP(play({{"Back", "Zav on ideas"},
+               {"There's nothing to watch", "Nothing to watch"},
+               {"Local films, then?", "Local films"},
+               {"Let's just build it", "Just build it"},
+               {"Fine, ten coffees", "Test the idea"},
+               {"What did they say?", "Interview results"},
+               {"Ignore the crying man", "Ignore Bertil"},
+               {"Calling him now", "Bertil"},
+               {"You're hired, Bertil", "Bertil's terms"},
+               {"Tell Zav", "Zav on validation"},
+               {"A cheap one", "Cheap lawyer"},
+               {"Off to the registry", "Registry queue"}}));
+    // A timed passage names its time.
+    QVERIFY2(panel()->textCell()->label_text->text().contains(QStringLiteral("You wait 45 min behind")),
+             qPrintable(panel()->textCell()->label_text->text()));
+    STEP(play({{"Officially a founder!", "Zav on names"},
+               {"Brainstorm with Zav", "Brainstorm"},
+               {"Cross out the silly ones", "Three names"}}));
+    expectBalances(200000 - 300 - 500 - 1500, 0);
+    QVERIFY(!state().company());
+}
+
+void TestPlaythrough::brandChoicePutsTheLogoOnTheWall()
+{
+    Office* office = m_game->scene;
+    QCOMPARE(office->logotype_filmflix->alpha(), 0.0);
+    STEP(tap(answerRow(QStringLiteral("FilmFlix"))));
+    QCOMPARE(state().company(), std::optional<QString>(QStringLiteral("FilmFlix")));
+    QCOMPARE(state().currentLevel(), QStringLiteral("Named FilmFlix"));
+
+    // The story steps aside; the logo goes up 0.7 s after the tap.
+    advance(0.6);
+    QCOMPARE(ui::alpha(panel()), 0.0);
+    QCOMPARE(office->logotype_filmflix->alpha(), 0.0);
+    advance(0.6);
+    QVERIFY(office->logotype_filmflix->alpha() > 0);
+    QCOMPARE(office->logotype_cineplus->alpha(), 0.0);
+    QCOMPARE(office->logotype_movietv->alpha(), 0.0);
+    advance(0.4);
+    QCOMPARE(ui::alpha(panel()), 0.0);
+    shot(QStringLiteral("brand-logo"));
+    // The story comes back 1.5 s after the logo.
+    advance(0.7);
+    QVERIFY(ui::alpha(panel()) > 0);
+    settle();
+    expectPassage(QStringLiteral("Named FilmFlix"));
+    QCOMPARE(office->logotype_filmflix->alpha(), 1.0);
+    // The header keeps its text until the game screen is made again (it
+    // reads the brand when it sets up its views).
+    QCOMPARE(m_game->label_name->text(), Strings::localized(QStringLiteral("woah")));
+}
+
+void TestPlaythrough::appLookAndIconAreBoughtOnCards()
+{
+    STEP(play({{"Next", "The look"}}));
+    GameLogoCell* dark = cardShowing(QStringLiteral("images_interface_dark"));
+    QVERIFY(dark);
+    QCOMPARE(dark->button_buy->title(), QStringLiteral("Buy for $8,000"));
+    // The picture itself is no button.
+    STEP(tap(dark->imageView_logo->parentWidget()));
+    settle();
+    QCOMPARE(state().currentLevel(), QStringLiteral("The look"));
+    STEP(tap(dark->button_buy));
+    settle();
+    QCOMPARE(state().currentLevel(), QStringLiteral("Dark player"));
+    expectPassage(QStringLiteral("Dark player"));
+    expectBalances(197700 - 8000, 0);
+
+    STEP(play({{"Now the icon", "The icon"}}));
+    // The icons are drawn in the chosen brand.
+    GameLogoCell* round = cardShowing(QStringLiteral("images_logo_filmflix_round"));
+    QVERIFY(round);
+    QVERIFY(cardShowing(QStringLiteral("images_logo_filmflix_square")));
+    STEP(tap(round->button_buy));
+    settle();
+    expectPassage(QStringLiteral("Round icon"));
+    expectBalances(189700 - 2000, 0);
+
+    STEP(play({{"Show it to the world", "Teaser"},
+               {"Only 150?", "Zav on small crowds"},
+               {"Write 150 e-mails", "Kitchen table"}}));
+    expectBalances(187700, 150);
+    QCOMPARE(m_game->view_subscribers->label->text(), QStringLiteral("150"));
+}
+
+void TestPlaythrough::officeIsRentedOnTheCityMap()
+{
+    STEP(tap(answerRow(QStringLiteral("Look for an office"))));
+    settle();
+    QCOMPARE(state().currentLevel(), QStringLiteral("Find an office"));
+    auto* map = qobject_cast<CityController*>(topScreen());
+    QVERIFY2(map, qPrintable(describe(topScreen()) + QStringLiteral(" is on top, not the city map")));
+    QVERIFY(map->fromGameScreen);
+    QVERIFY(map->button_back->isHidden());
+    // The mentor explains the map over it first.
+    expectPassage(QStringLiteral("Find an office"), map->view_dialogs);
+    STEP(tap(answerRow(QStringLiteral("Show me the map"), map->view_dialogs)));
+    settle();
+    QCOMPARE(ui::alpha(map->view_dialogs->view_content), 0.0);
+    QCOMPARE(state().currentLevel(), QStringLiteral("Find an office"));
+
+    // The markers fade in over a second; the loft's is tapped where it
+    // stands on the map.
+    advance(1.0);
+    shot(QStringLiteral("city-map"));
+    SpriteNode* loft = map->scene->marker(OfficeType::small);
+    QVERIFY(loft->alpha() > 0.99);
+    STEP(tapScene(map->view_scene, loft->scenePosition() + QPointF(0, loft->size().height() / 2)));
+    settle();
+    QCOMPARE(map->view_office->type, OfficeType(OfficeType::small));
+    QVERIFY(window()->rect().contains(map->view_office->geometry()));
+    QCOMPARE(map->view_office->label_title->text(), Strings::localized(QStringLiteral("office_small_title")));
+    QVERIFY(!map->view_office->button_rent->isRented());
+    shot(QStringLiteral("city-map-offer"));
+
+    // Renting from the story costs nothing, and the office is ours at the tap.
+    STEP(tap(map->view_office->button_rent));
+    QCOMPARE(state().office(), std::optional<QString>(QStringLiteral("small")));
+    expectBalances(187700, 150);
+    // The camera flies to the building, then the map closes by itself.
+    advance(1.2);
+    QPointer<CityController> flying(map);
+    QVERIFY(map->scene->camera()->xScale() < 1.0);
+    settle();
+    QVERIFY(flying.isNull());
+    QVERIFY(!m_game->presentedScreen());
+    QCOMPARE(topScreen(), m_game.data());
+
+    // Back in the office: the loft, and the story follows up on it.
+    QCOMPARE(state().currentLevel(), QStringLiteral("Small office life"));
+    expectPassage(QStringLiteral("Small office life"));
+    expectBalances(187700 - 6000, 150);
+    QCOMPARE(m_game->scene->wall_top->texture(), QStringLiteral("images_wallTop"));
+    QVERIFY(!m_game->scene->office_small_clock->isHidden());
+    QVERIFY(m_game->scene->office_garage_pump->isHidden());
+    QVERIFY(!m_game->button_relocate->isHidden());
+
+    STEP(play({{"Whose cat is that?", "Loft cat"},
+               {"Keep the cat", "Office cat"},
+               {"Priorities", "Settled in"},
+               {"Who comes first?", "Team time"}}));
+    expectBalances(181700, 250);
+}
+
+void TestPlaythrough::fourHiresFillTheDesks()
+{
+    Office* office = m_game->scene;
+    QVERIFY(office->developer_human->isHidden());
+
+    // Each hiring answer puts the story away and brings up the hire button.
+    STEP(tap(answerRow(QStringLiteral("Open the hiring board"))));
+    QCOMPARE(state().currentLevel(), QStringLiteral("Hiring developers"));
+    advance(0.5);
+    QCOMPARE(ui::alpha(panel()), 0.0);
+    QCOMPARE(office->btn_hire->alpha(), 0.0);
+    advance(0.7);
+    QVERIFY(office->btn_hire->alpha() > 0);
+    settle();
+    STEP(hire(Teams::developers, 1, QStringLiteral("Jack Page"), QStringLiteral("jackpage"),
+              QStringLiteral("Jack joins")));
+    QVERIFY(!office->developer_table->isHidden());
+    QVERIFY(!office->developer_human->isHidden());
+    QCOMPARE(office->developer_name->text(), QStringLiteral("Jack Page"));
+    QVERIFY(office->designer_human->isHidden());
+
+    // The story is back over the office, so the office rests: no name badges,
+    // and a tap on a desk above the panel does nothing.
+    QCOMPARE(office->view_developer_name->alpha(), 0.0);
+    const qint64 before = state().money();
+    STEP(tapScene(m_game->view_scene, office->developer_table->scenePosition()));
+    settle();
+    QCOMPARE(topScreen(), m_game.data());
+    if (auto* shop = qobject_cast<ShopController*>(topScreen())) {
+        QVERIFY(!shop->fromGameScreen);
+        STEP(goBackFrom(shop));
+    }
+    QCOMPARE(topScreen(), m_game.data());
+    QCOMPARE(state().money(), before);
+    expectPassage(QStringLiteral("Jack joins"));
+    expectBalances(181700 - 500, 250);
+
+    STEP(play({{"Let's see some code", "First prototype"}, {"Show Zav", "Design time"}}));
+    STEP(tap(answerRow(QStringLiteral("Open the hiring board"))));
+    settle();
+    QCOMPARE(state().currentLevel(), QStringLiteral("Hiring designers"));
+    STEP(hire(Teams::designers, 2, QStringLiteral("Chuck Allen"), QStringLiteral("chuckallen"),
+              QStringLiteral("Chuck joins")));
+    QVERIFY(!office->designer_human->isHidden());
+    QCOMPARE(office->designer_name->text(), QStringLiteral("Chuck Allen"));
+
+    STEP(play({{"Test it on real people", "Hallway test"}, {"One whole subscriber!", "Marketing time"}}));
+    STEP(tap(answerRow(QStringLiteral("Open the hiring board"))));
+    settle();
+    QCOMPARE(state().currentLevel(), QStringLiteral("Hiring marketers"));
+    // The third candidate is further down the list.
+    STEP(hire(Teams::marketers, 3, QStringLiteral("Baz Glass"), QStringLiteral("bazglass"),
+              QStringLiteral("Baz joins")));
+    QVERIFY(!office->marketer_human->isHidden());
+    QCOMPARE(office->marketer_name->text(), QStringLiteral("Baz Glass"));
+    expectBalances(181200 - 3000, 251 + 1200);
+
+    STEP(play({{"Keep them coming", "Waiting list"}, {"That's not good", "Admin time"}}));
+    STEP(tap(answerRow(QStringLiteral("Open the hiring board"))));
+    settle();
+    QCOMPARE(state().currentLevel(), QStringLiteral("Hiring system admins"));
+    STEP(hire(Teams::systemadmins, 1, QStringLiteral("Greg Randolph"), QStringLiteral("gregrandolph"),
+              QStringLiteral("Greg joins")));
+    QVERIFY(!office->admin_human->isHidden());
+    QCOMPARE(office->sysAdmin_name->text(), QStringLiteral("Greg Randolph"));
+
+    STEP(play({{"Gather the team", "Team photo"}}));
+    expectBalances(178200, 1451);
+}
+
+void TestPlaythrough::officeCanBeLookedAtAndTheGameResumed()
+{
+    // Swiping down puts the story away to show the office and its team.
+    STEP(swipe(300, 520));
+    advance(0.6);
+    QCOMPARE(ui::alpha(panel()), 0.0);
+    QVERIFY(!m_game->scene->isDisabled);
+    QCOMPARE(m_game->scene->view_developer_name->alpha(), 1.0);
+    shot(QStringLiteral("office-team"));
+    // Left alone, the office suggests swiping back up.
+    advance(3.5);
+    QVERIFY(ui::alpha(m_game->stackView_swipe) > 0.99);
+    STEP(swipe(640, 380));
+    settle();
+    QCOMPARE(ui::alpha(m_game->stackView_swipe), 0.0);
+    QVERIFY(m_game->scene->isDisabled);
+    expectPassage(QStringLiteral("Team photo"));
+    QCOMPARE(m_game->scene->view_developer_name->alpha(), 0.0);
+    QCOMPARE(state().currentLevel(), QStringLiteral("Team photo"));
+
+    // Home goes back to the main menu; Play picks the game up where it was.
+    QPointer<OfficeController> first(m_game);
+    STEP(tap(m_game->button_home));
+    settle();
+    QVERIFY(qobject_cast<MainMenuController*>(topScreen()));
+    QVERIFY(first.isNull());
+    STEP(tapPlay());
+    expectPassage(QStringLiteral("Team photo"));
+    QCOMPARE(m_game->label_name->text(), QStringLiteral("FilmFlix"));
+    QCOMPARE(m_game->scene->logotype_filmflix->alpha(), 1.0);
+    QCOMPARE(m_game->scene->wall_top->texture(), QStringLiteral("images_wallTop"));
+    for (Human* human : {m_game->scene->developer_human, m_game->scene->designer_human,
+                         m_game->scene->marketer_human, m_game->scene->admin_human})
+        QVERIFY(!human->isHidden());
+    QCOMPARE(m_game->view_money->label->text(), QStringLiteral("$178K"));
+    QCOMPARE(m_game->view_subscribers->label->text(), QLocale().toString(1451));
+}
+
+void TestPlaythrough::shoppingForTheLaunch()
+{
+    STEP(play({{"Ask Zav what's next", "Zav on teams"}, {"Read the list", "Shopping list"}}));
+
+    // Computers: the shop opens on its computers; a look at the engines first.
+    STEP(tap(answerRow(QStringLiteral("We need computers"))));
+    settle();
+    auto* shop = qobject_cast<ShopController*>(topScreen());
+    QVERIFY2(shop, qPrintable(describe(topScreen())));
+    QVERIFY(shop->fromGameScreen);
+    QCOMPARE(shop->activeIndex, 0);
+    QCOMPARE(state().currentLevel(), QStringLiteral("Shopping list"));
+    QVERIFY(shop->tableView->findChild<QWidget*>(QStringLiteral("product_medium")));
+    STEP(tap(shop->button_categories.value(1)));
+    settle();
+    QCOMPARE(shop->activeIndex, 1);
+    QVERIFY(!shop->tableView->findChild<QWidget*>(QStringLiteral("product_medium")));
+    shot(QStringLiteral("shop"));
+    STEP(buy(0, QStringLiteral("medium"), QStringLiteral("Solid computers")));
+    QCOMPARE(state().computer(), std::optional<QString>(QStringLiteral("medium")));
+    for (SpriteNode* computer : m_game->scene->computerNodes()) {
+        QVERIFY(!computer->isHidden());
+        QCOMPARE(computer->texture(), QStringLiteral("images_computers_medium"));
+    }
+
+    STEP(play({{"Back to the list", "Shopping list"}}));
+    STEP(tap(answerRow(QStringLiteral("We need cloud servers"))));
+    settle();
+    QCOMPARE(qobject_cast<ShopController*>(topScreen())->activeIndex, 2);
+    STEP(buy(2, QStringLiteral("DigiCloud"), QStringLiteral("Sensible servers")));
+    QCOMPARE(state().cloudServer(), std::optional<QString>(QStringLiteral("DigiCloud")));
+
+    STEP(play({{"Back to the list", "Shopping list"}}));
+    STEP(tap(answerRow(QStringLiteral("We need a hosting plan"))));
+    settle();
+    QCOMPARE(qobject_cast<ShopController*>(topScreen())->activeIndex, 3);
+    // The last plan is below the fold.
+    STEP(buy(3, QStringLiteral("High"), QStringLiteral("Premium hosting")));
+    QCOMPARE(state().hosting(), std::optional<QString>(QStringLiteral("High")));
+
+    // The engine answer opens the engines; the player browses the hostings
+    // and comes back.
+    STEP(play({{"Back to the list", "Shopping list"}}));
+    STEP(tap(answerRow(QStringLiteral("We need a video engine"))));
+    settle();
+    shop = qobject_cast<ShopController*>(topScreen());
+    QVERIFY(shop);
+    QCOMPARE(shop->activeIndex, 1);
+    STEP(tap(shop->button_categories.value(3)));
+    settle();
+    // What is owned says so and cannot be bought again.
+    auto* owned = shop->tableView->findChild<QWidget*>(QStringLiteral("product_High"));
+    QVERIFY(owned);
+    QVERIFY(!owned->findChild<QAbstractButton*>(QStringLiteral("button_buy"))->isEnabled());
+    STEP(buy(1, QStringLiteral("engine+ pro"), QStringLiteral("Flagship engine")));
+    QCOMPARE(state().engine(), std::optional<QString>(QStringLiteral("engine+ pro")));
+
+    STEP(play({{"That's everything", "Done shopping?"}, {"All four, yes", "Film rights"}}));
+    expectBalances(169200, 1751);
+}
+
+void TestPlaythrough::launchAsksForARating()
+{
+    STEP(play({{"The attic and a prayer", "The attic and a prayer"},
+               {"Are we ready?", "Beta test"},
+               {"Invite 200 testers", "Beta running"},
+               {"Read the bugs", "Bug triage"},
+               {"Fix the worst, launch Friday", "Launch Friday"},
+               {"Now, the price", "Pricing"},
+               {"$8 a month", "Eight dollars"},
+               {"Launch is tomorrow", "Launch eve"},
+               {"Go home and sleep", "Launch morning"},
+               {"Press the button", "Launch day"}}));
+    expectBalances(169200 + 20000, 1751 + 600 + 5000);
+    QVERIFY(!state().haveSeenReview());
+    QVERIFY(m_game->view_rating->isHidden());
+
+    // Leaving the launch passage asks for stars, once.
+    STEP(tap(answerRow(QStringLiteral("We did it!"))));
+    settle();
+    QCOMPARE(state().currentLevel(), QStringLiteral("Celebration"));
+    QVERIFY(state().haveSeenReview());
+    UIRatingView* rating = m_game->view_rating;
+    QVERIFY(!rating->isHidden());
+    QCOMPARE(rating->buttons.size(), 5);
+    QCOMPARE(rating->label->text(), Strings::localized(QStringLiteral("rating_title")));
+    shot(QStringLiteral("rating"));
+
+    // The pop-up lies over the story: the answers beneath take no taps.
+    QWidget* underneath = answerRow(QStringLiteral("Noted. Now, cake."));
+    QVERIFY(underneath);
+    QVERIFY(rating->isAncestorOf(window()->childAt(UiTest::centreOf(underneath))) ||
+            window()->childAt(UiTest::centreOf(underneath)) == rating);
+
+    STEP(tap(rating->buttons.value(2)));
+    advance(0.7);
+    QCOMPARE(rating->label->text(), Strings::localized(QStringLiteral("rating_subtitle")));
+    shot(QStringLiteral("rating-thanks"));
+    settle();
+    QVERIFY(rating->isHidden());
+    STEP(play({{"Noted. Now, cake.", "First payday"}}));
+    expectBalances(189200 - 35000, 7351);
+}
+
+void TestPlaythrough::moneyBadgeAndRestartButton()
+{
+    const QString here = state().currentLevel();
+    // The money badge opens the top-up screen, which asks nothing.
+    STEP(tap(m_game->view_money));
+    settle();
+    auto* topUp = qobject_cast<UITopUpController*>(topScreen());
+    QVERIFY2(topUp, qPrintable(describe(topScreen())));
+    QVERIFY(!topUp->isInsufficientFunds);
+    QCOMPARE(topUp->collectionView->rowCount(), 0);
+    shot(QStringLiteral("top-up"));
+    STEP(goBackFrom(topUp));
+    QCOMPARE(topScreen(), m_game.data());
+    expectPassage(here);
+
+    // Start over? Cancel keeps everything.
+    STEP(tap(m_game->button_restart));
+    settle();
+    Screen* alert = topScreen();
+    QCOMPARE(alert->objectName(), QStringLiteral("alert"));
+    auto* title = alert->findChild<QLabel*>(QStringLiteral("alert_title"));
+    QVERIFY(title);
+    QCOMPARE(title->text(), Strings::localized(QStringLiteral("alert_startOver_title")));
+    QAbstractButton* cancel = nullptr;
+    QStringList titles;
+    for (QAbstractButton* button : alert->findChildren<QAbstractButton*>(QStringLiteral("alert_button"))) {
+        titles.append(button->text());
+        if (button->text() == Strings::localized(QStringLiteral("alert_cancel")))
+            cancel = button;
+    }
+    QCOMPARE(titles, (QStringList{Strings::localized(QStringLiteral("startOver")),
+                                  Strings::localized(QStringLiteral("alert_cancel"))}));
+    shot(QStringLiteral("restart-alert"));
+    STEP(tap(cancel));
+    settle();
+    QCOMPARE(topScreen(), m_game.data());
+    QCOMPARE(state().currentLevel(), here);
+    expectBalances(154200, 7351);
+    QCOMPARE(state().company(), std::optional<QString>(QStringLiteral("FilmFlix")));
+    expectPassage(here);
+}
+
+void TestPlaythrough::unaffordableAnswerAsksForMoney()
+{
+    STEP(play({{"Ask Zav", "Zav on runway"},
+               {"Understood", "Nine o'clock crash"},
+               {"Post a funny apology", "Funny apology"},
+               {"Phew", "Zav on outages"},
+               {"Got it", "Hedda's review"},
+               {"Write a furious reply", "Furious reply"},
+               {"Oh no", "Zav on critics"},
+               {"Let it go", "Sunday off"}}));
+
+    // Somebody else's game, and back.
+    STEP(tap(answerRow(QStringLiteral("Play someone else's game"))));
+    settle();
+    auto* others = qobject_cast<OtherGamesController*>(topScreen());
+    QVERIFY2(others, qPrintable(describe(topScreen())));
+    QCOMPARE(state().currentLevel(), QStringLiteral("Sunday off"));
+    STEP(tap(others->button_back));
+    settle();
+    QCOMPARE(topScreen(), m_game.data());
+    expectPassage(QStringLiteral("Sunday off"));
+
+    STEP(play({{"Walk by the harbour", "Harbour walk"},
+               {"Back to work", "Quarter report"},
+               {"What do we do with it?", "Tova's pitch"},
+               {"Ask Zav", "Zav on originals"},
+               {"Wish her luck", "No series"},
+               {"Back to work", "Vastream arrives"},
+               {"Ask Zav", "Zav on giants"},
+               {"How do we out-love them?", "Big decision"}}));
+    expectBalances(194200, 7051);
+
+    // $900,000 is more than the company has: the step is refused.
+    STEP(tap(answerRow(QStringLiteral("Sponsor the festival"))));
+    settle();
+    auto* topUp = qobject_cast<UITopUpController*>(topScreen());
+    QVERIFY2(topUp, qPrintable(describe(topScreen())));
+    QVERIFY(topUp->isInsufficientFunds);
+    QCOMPARE(topUp->collectionView->rowCount(), 1);
+    QWidget* notice = topUp->collectionView->cellForRowAt(0);
+    QVERIFY(notice->isVisible());
+    QStringList texts;
+    for (QLabel* label : notice->findChildren<QLabel*>())
+        texts.append(label->text());
+    QVERIFY2(texts.contains(QStringLiteral("Not enough money")),
+             qPrintable(texts.join(QStringLiteral(" | "))));
+    QCOMPARE(state().currentLevel(), QStringLiteral("Big decision"));
+    expectBalances(194200, 7051);
+    shot(QStringLiteral("not-enough-money"));
+
+    // Back, and something the company can pay for.
+    STEP(goBackFrom(topUp));
+    QCOMPARE(topScreen(), m_game.data());
+    expectPassage(QStringLiteral("Big decision"));
+    STEP(play({{"Harbour film nights", "Film nights"}}));
+    expectBalances(194200 - 12000, 7051 + 2500);
+}
+
+void TestPlaythrough::playingOnToAnEnding()
+{
+    STEP(play({{"Even in the rain?", "Rainy Thursday"},
+               {"Dry off", "Quill calls"},
+               {"Ask Zav first", "Zav on investors"},
+               {"Stay independent", "Decline Quill"},
+               {"Was that wise?", "Zav on bootstrapping"},
+               {"Back to the customers", "The churn problem"},
+               {"A family plan", "Family plan"},
+               {"Keep them here", "Zav on retention"},
+               {"Define 'sleep'", "Burnout"},
+               {"Take a week off", "Week off"},
+               {"Back, and rested", "Year one"},
+               {"Who is it?", "Vastream's offer"},
+               {"Think it over", "Crossroads"},
+               {"Stay local and independent", "Say no to Carver"},
+               {"Tell Zav", "Zav proud"},
+               {"A cheap student plan", "Student plan"},
+               {"What's Vastream doing?", "Vastream stumbles"},
+               {"Almost feel sorry for them", "Bertil's discovery"},
+               {"Watch it", "Odile on screen"},
+               {"Call Zav", "Zav remembers"},
+               {"Put it on the app", "The newsreel"},
+               {"What a year", "Business of the year"},
+               {"One more thing", "Brimvale's favourite"},
+               {"Thank you, Zav", "Favourite ending"}}));
+    expectBalances(258200, 26051);
+    QCOMPARE(m_game->view_money->label->text(), QStringLiteral("$258K"));
+    shot(QStringLiteral("ending"));
+}
+
+void TestPlaythrough::endingStartsOver()
+{
+    STEP(tap(answerRow(QStringLiteral("Start a new company"))));
+    settle();
+    QCOMPARE(topScreen(), m_game.data());
+    QCOMPARE(state().currentLevel(), QStringLiteral("Start of the way"));
+    expectPassage(QStringLiteral("Start of the way"));
+    expectBalances(0, 0);
+    QCOMPARE(state().purchasedMoney(), qint64(0));
+    QVERIFY(!state().company());
+    QVERIFY(!state().office());
+    for (Teams kind : {Teams::developers, Teams::designers, Teams::marketers, Teams::systemadmins})
+        QVERIFY(!state().text(HiringRules::hireKey(kind)));
+    QVERIFY(!state().computer());
+    QVERIFY(!state().cloudServer());
+    QVERIFY(!state().hosting());
+    QVERIFY(!state().engine());
+    // The rating is asked for once in a lifetime, not once a game.
+    QVERIFY(state().haveSeenReview());
+    // Only the ending started over, not the restart button's cancelled alert.
+    const QList<QJsonObject> startedOver = loggedEvents(QStringLiteral("Started Over"));
+    QCOMPARE(startedOver.size(), 1);
+    QCOMPARE(startedOver.first().value(QLatin1String("level")).toString(),
+             QStringLiteral("Favourite ending"));
+    QCOMPARE(startedOver.first().value(QLatin1String("money")).toInteger(), qint64(258200));
+    QCOMPARE(startedOver.first().value(QLatin1String("subscribers")).toInteger(), qint64(26051));
+
+    // And the screen says so: a bare garage with nobody in it.
+    Office* office = m_game->scene;
+    QCOMPARE(m_game->view_money->label->text(), QStringLiteral("$0"));
+    QCOMPARE(m_game->view_subscribers->label->text(), QStringLiteral("0"));
+    QCOMPARE(m_game->label_name->text(), Strings::localized(QStringLiteral("woah")));
+    QVERIFY(m_game->button_relocate->isHidden());
+    QCOMPARE(office->wall_top->texture(), QStringLiteral("images_office_garage_wallTop"));
+    QCOMPARE(office->logotype_filmflix->alpha(), 0.0);
+    for (Human* human :
+         {office->developer_human, office->designer_human, office->marketer_human, office->admin_human})
+        QVERIFY(human->isHidden());
+    for (SpriteNode* computer : office->computerNodes())
+        QVERIFY(computer->isHidden());
+    QCOMPARE(office->btn_hire->alpha(), 0.0);
+    QVERIFY(m_game->view_dialogs->view_right->isCharacterShown());
+    shot(QStringLiteral("started-over"));
+
+    // The new game plays like the first one did.
+    STEP(play({{"Let's build something", "The inheritance"}}));
+    expectBalances(200000, 0);
+}
+
+QTEST_MAIN(TestPlaythrough)
+#include "tst_playthrough.moc"
