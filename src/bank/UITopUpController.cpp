@@ -64,6 +64,18 @@ UITopUpController::UITopUpController(QWidget* parent)
     setPalette(p);
 }
 
+void UITopUpController::pushOn(Screen* from, bool insufficientFunds,
+                               std::function<void(qint64, qint64)> onDidToppedUp)
+{
+    NavigationController* nav = from ? from->navigationController() : nullptr;
+    if (!nav)
+        return;
+    auto* topUp = new UITopUpController;
+    topUp->isInsufficientFunds = insufficientFunds;
+    topUp->onDidToppedUp = std::move(onDidToppedUp);
+    nav->push(topUp, true);
+}
+
 void UITopUpController::viewDidLoad()
 {
     setupLayout();

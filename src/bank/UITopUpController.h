@@ -22,6 +22,11 @@ public:
     /// Set by a screen whose step the player cannot afford.
     bool isInsufficientFunds = false;
 
+    /// Makes a top-up screen and pushes it on `from`'s navigation stack (a
+    /// screen on no stack shows nothing). Every screen that opens one does it
+    /// through here.
+    static void pushOn(Screen* from, bool insufficientFunds, std::function<void(qint64, qint64)> onDidToppedUp = {});
+
     ImageView* imageView_background;
     UINavBar* view_navBar;
     TableView* collectionView;

@@ -181,13 +181,7 @@ void CityController::rent(OfficeType type)
     StorageManager& state = StorageManager::shared();
     if (!fromGameScreen) {
         if (!state.canAfford(type.price())) {
-            auto* topUp = new UITopUpController;
-            topUp->isInsufficientFunds = true;
-            topUp->onDidToppedUp = [this](qint64, qint64) { view_money->update(); };
-            if (NavigationController* nav = navigationController())
-                nav->push(topUp, true);
-            else
-                delete topUp;
+            UITopUpController::pushOn(this, true, [this](qint64, qint64) { view_money->update(); });
             return;
         }
         state.debitMoneyFirst(type.price());
@@ -214,12 +208,7 @@ void CityController::rent(OfficeType type)
 
 void CityController::showTopUpController()
 {
-    auto* topUp = new UITopUpController;
-    topUp->onDidToppedUp = [this](qint64, qint64) { view_money->update(); };
-    if (NavigationController* nav = navigationController())
-        nav->push(topUp, true);
-    else
-        delete topUp;
+    UITopUpController::pushOn(this, false, [this](qint64, qint64) { view_money->update(); });
 }
 
 void CityController::button_back_tapped()

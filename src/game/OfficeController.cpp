@@ -436,9 +436,7 @@ void OfficeController::hideSwipeHint()
 
 void OfficeController::showTopUpController(bool insufficientFunds)
 {
-    auto* topUp = new UITopUpController;
-    topUp->isInsufficientFunds = insufficientFunds;
-    push(topUp);
+    UITopUpController::pushOn(this, insufficientFunds);
 }
 
 void OfficeController::openComputerShop()

@@ -176,14 +176,8 @@ void TeamController::close()
 
 void TeamController::showTopUpController()
 {
-    auto* topUp = new UITopUpController;
-    topUp->isInsufficientFunds = true;
-    topUp->onDidToppedUp = [self = QPointer<TeamController>(this)](qint64, qint64) {
+    UITopUpController::pushOn(this, true, [self = QPointer<TeamController>(this)](qint64, qint64) {
         if (self)
             self->tableView->reloadData();
-    };
-    if (NavigationController* nav = navigationController())
-        nav->push(topUp, true);
-    else
-        delete topUp;
+    });
 }

@@ -197,13 +197,7 @@ void ShopController::purchase(const Product& product)
 {
     StorageManager& s = StorageManager::shared();
     if (!s.canAfford(product.price)) {
-        auto* topUp = new UITopUpController;
-        topUp->isInsufficientFunds = true;
-        topUp->onDidToppedUp = [this](qint64, qint64) { view_navBar->view_money->update(); };
-        if (NavigationController* nav = navigationController())
-            nav->push(topUp, true);
-        else
-            delete topUp;
+        UITopUpController::pushOn(this, true, [this](qint64, qint64) { view_navBar->view_money->update(); });
         return;
     }
     if (!fromGameScreen)
