@@ -10,3 +10,12 @@ brimvale_test(tst_bad_documents SOURCES tst_bad_documents.cpp LINK brimvale_stor
 
 # The test starts itself with --store-writer as the process it kills.
 brimvale_test(tst_store_kill SOURCES tst_store_kill.cpp LINK brimvale_story)
+
+# The saved game against damaged files, full disks and read-only folders.
+add_library(brimvale_fault_vfs STATIC support/FaultVfs.cpp)
+target_link_libraries(brimvale_fault_vfs PUBLIC SQLite::SQLite3 PRIVATE brimvale_warnings)
+target_include_directories(brimvale_fault_vfs PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/support)
+brimvale_test(tst_savegame SOURCES tst_savegame.cpp LINK brimvale_platform_core brimvale_fault_vfs)
+# It also starts the game: a second copy on one saved game, and --dump-save.
+target_compile_definitions(tst_savegame PRIVATE BRIMVALE_GAME="$<TARGET_FILE:brimvale>")
+add_dependencies(tst_savegame brimvale)

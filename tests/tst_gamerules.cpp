@@ -82,6 +82,8 @@ private Q_SLOTS:
     void officeAndHireFollowUps();
     void unaffordableFollowUp();
     void missingFollowUpKeyNamesNothing();
+    void unknownStoredPassageFallsBackToTheBeginning_data();
+    void unknownStoredPassageFallsBackToTheBeginning();
     void startOverKeepsAndClears();
 
 private:
@@ -177,7 +179,6 @@ void TestGameRules::ignoredTaps_data()
     QTest::newRow("negative index") << "Start" << -1;
     QTest::newRow("index past the answers") << "Start" << 12;
     QTest::newRow("target names no passage") << "Start" << 2;
-    QTest::newRow("no current passage") << "**nextLevel_jackpage**" << 0;
 }
 
 void TestGameRules::ignoredTaps()
@@ -189,9 +190,28 @@ void TestGameRules::ignoredTaps()
     QCOMPARE(StoryRules::tap(index).kind, StoryRules::Tap::Kind::Ignored);
     QCOMPARE(StorageManager::shared().currentLevel(), current);
     QCOMPARE(StorageManager::shared().money(), qint64(100));
-    QCOMPARE(StoryRules::apply(StoryRules::linkTo(current)).kind,
-             current == QLatin1String("Start") ? StoryRules::Applied::Kind::Plain
-                                               : StoryRules::Applied::Kind::Nothing);
+    QCOMPARE(StoryRules::apply(StoryRules::linkTo(current)).kind, StoryRules::Applied::Kind::Plain);
+}
+
+void TestGameRules::unknownStoredPassageFallsBackToTheBeginning_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("a name the story lacks") << "**nextLevel_jackpage**";
+    QTest::newRow("a passage removed from the story") << "Old passage";
+    QTest::newRow("empty") << "";
+}
+
+void TestGameRules::unknownStoredPassageFallsBackToTheBeginning()
+{
+    QFETCH(QString, stored);
+    StorageManager::shared().setCurrentLevel(stored);
+    setStore(100, 0);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("is not in the story")));
+    QCOMPARE(StorageManager::shared().currentLevel(), key("Start"));
+    // The player can go on: the beginning's answers work.
+    const StoryRules::Tap tap = StoryRules::tap(0);
+    QCOMPARE(tap.kind, StoryRules::Tap::Kind::Apply);
+    QVERIFY(StorageManager::shared().currentLevel() != key("Start"));
 }
 
 void TestGameRules::shortOfFundsTopsUpAndStays()
@@ -376,10 +396,14 @@ void TestGameRules::unaffordableFollowUp()
 
 void TestGameRules::missingFollowUpKeyNamesNothing()
 {
+    StorageManager::shared().setCurrentLevel(key("Rich"));
+    setStore(10, 0);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("follow-up passage .* is not in the story")));
     const auto applied = StoryRules::onDidHireTeam(key("jackpage"));
     QCOMPARE(applied->kind, StoryRules::Applied::Kind::Nothing);
-    QCOMPARE(StorageManager::shared().currentLevel(), key("**nextLevel_jackpage**"));
-    QCOMPARE(StoryRules::tap(0).kind, StoryRules::Tap::Kind::Ignored);
+    // The story stays where it was, and nothing is added a second time.
+    QCOMPARE(StorageManager::shared().currentLevel(), key("Rich"));
+    QCOMPARE(StorageManager::shared().money(), qint64(10));
 }
 
 void TestGameRules::startOverKeepsAndClears()

@@ -57,6 +57,9 @@ const char* story = R"([
  {"name": "Start of the way", "text": "Zav: Time to build a team.", "links": [
    {"name": "Hire a developer", "link": "Hiring developers", "hiring": true}]},
  {"name": "Hiring developers", "text": "Pick a developer.", "links": []},
+ {"name": "Hiring designers", "text": "Pick a designer.", "links": []},
+ {"name": "Hiring marketers", "text": "Pick a marketer.", "links": []},
+ {"name": "Hiring system admins", "text": "Pick an admin.", "links": []},
  {"name": "Jack joins", "text": "<<set $subscribers= 10>>Jack unpacks his laptop.", "links": []},
  {"name": "Ryan joins", "text": "Ryan moves in.", "links": []}
 ])";

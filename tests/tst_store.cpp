@@ -4,7 +4,6 @@
 #include "story/Money.h"
 #include "story/StorageManager.h"
 
-#include <QSettings>
 #include <QtTest>
 
 #include <limits>
@@ -36,7 +35,6 @@ private Q_SLOTS:
     void resetKeepsAndClears();
     void survivesReopen();
     void wrongTypedValuesReadAsDefaults();
-    void corruptFileIsKeptAndSalvaged();
 
 private:
     std::unique_ptr<TempDataDir> m_data;
@@ -290,29 +288,6 @@ void TestStore::wrongTypedValuesReadAsDefaults()
     QVERIFY(!StorageManager::shared().haveSeenReview());
     QVERIFY(StorageManager::shared().launchedFirstTime());
     QCOMPARE(StorageManager::shared().subscribers(), qint64(0));
-}
-
-void TestStore::corruptFileIsKeptAndSalvaged()
-{
-    StorageManager::shared().setMoney(5);
-    const QString path = KeyValueStore::shared().fileName();
-    {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::Append));
-        file.write("\n[broken\nmoney2=\"unterminated\n\xff\xfe garbage = \n");
-    }
-    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("could not be read")));
-    KeyValueStore::shared().reopen();
-    const QStringList backups =
-        QDir(m_data->path()).entryList({QStringLiteral("settings.ini.corrupt-*")}, QDir::Files);
-    QCOMPARE(backups.size(), 1);
-    // What could be read is still there, and writing works without complaint.
-    QCOMPARE(StorageManager::shared().money(), qint64(5));
-    StorageManager::shared().setMoney(6);
-    QSettings check(path, QSettings::IniFormat);
-    QCOMPARE(check.status(), QSettings::NoError);
-    QCOMPARE(check.value(QStringLiteral("money")).toString(), QStringLiteral("6"));
-    QFile::remove(QDir(m_data->path()).filePath(backups.first()));
 }
 
 QTEST_GUILESS_MAIN(TestStore)

@@ -1,20 +1,24 @@
 // A player can lose power or have the game killed at any moment, often in the
-// middle of a save. This kills a process that saves game state as fast as it
-// can, over and over, and checks that the store always reads back as one of
-// the states the writer passed through.
+// middle of a save. These tests kill processes that save, import an old
+// settings file or recover a damaged saved game, over and over, and check
+// that the saved game always reads back whole: every key of a step from the
+// same step, nothing half-imported, no leftovers once it opens again.
 //
-// The test starts its own executable with --store-writer as that process.
+// The test starts its own executable as the process it kills (--writer,
+// --importer, --recoverer). BRIMVALE_KILL_ROUNDS sets the number of kills
+// (the benchmark runs a thousand); BRIMVALE_KILL_SEED their timing.
 #include "TestSupport.h"
 
 #include "platform/KeyValueStore.h"
+#include "platform/StoreBackups.h"
+#include "story/Money.h"
 #include "story/StorageManager.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QSettings>
 #include <QThread>
 #include <QtTest>
 
@@ -22,47 +26,88 @@
 
 namespace {
 
-const char writerArgument[] = "--store-writer";
-constexpr int rounds = 30;
-// A save takes a few milliseconds; a writer that has not saved in this time is stuck.
-constexpr int firstSaveTimeoutMs = 3000;
+constexpr int defaultRounds = 30;
+// A save takes a few milliseconds; a child that has not said it started in
+// this time is stuck.
+constexpr int startTimeoutMs = 10000;
 
 QString passageName(qint64 step)
 {
     return QStringLiteral("passage %1").arg(step);
 }
 
-// Step i writes money, subscribers and the passage, in that order, all i. A
-// kill can fall between any two writes, so the store may lag by one key. The
-// writer redoes the step the store shows, which completes it if it was cut
-// short and changes nothing if not. It says when it starts and when its first
-// step is saved, so that every kill lands while it is saving.
+void say(const char* what, qint64 value = 0)
+{
+    std::printf("%s %lld\n", what, static_cast<long long>(value));
+    std::fflush(stdout);
+}
+
+// One step writes money, subscribers and the passage together. It carries on
+// from what the store holds, and starts again at 0 rather than run past the
+// largest amount.
 [[noreturn]] void runWriter()
 {
     StorageManager& storage = StorageManager::shared();
     qint64 step = storage.money();
-    std::printf("ready %lld\n", static_cast<long long>(step));
-    std::fflush(stdout);
-    for (const qint64 first = step;; ++step) {
+    say("ready", step);
+    for (bool first = true;; first = false) {
+        step = step == Money::max ? 0 : step + 1;
+        KeyValueStore::Transaction transaction;
         storage.setMoney(step);
         storage.setSubscribers(step);
         storage.setCurrentLevel(passageName(step));
-        if (step == first) {
-            std::printf("saved %lld\n", static_cast<long long>(step));
-            std::fflush(stdout);
-        }
+        transaction.commit();
+        if (first)
+            say("saved", step);
     }
 }
 
-// The next line the writer prints, or an empty one if it prints none in time.
-QByteArray readLine(QProcess& writer, int timeoutMs)
+// Takes the old settings file over, again and again.
+[[noreturn]] void runImporter()
+{
+    const QString db = KeyValueStore::shared().fileName();
+    say("ready");
+    for (;;) {
+        QFile::remove(db);
+        KeyValueStore::shared().reopen();
+    }
+}
+
+// Damages the saved game and recovers it, again and again.
+[[noreturn]] void runRecoverer()
+{
+    const QString db = KeyValueStore::shared().fileName();
+    say("ready");
+    for (;;) {
+        QFile file(db);
+        if (file.open(QIODevice::ReadWrite)) {
+            file.seek(0);
+            file.write(QByteArray(512, 'x'));
+            file.close();
+        }
+        KeyValueStore::shared().reopen();
+        // Only one damaged copy is wanted per kill; older ones pile up here.
+        QDir dir(QFileInfo(db).absolutePath());
+        for (const QString& name : dir.entryList({QStringLiteral("savegame.db.damaged-*")}))
+            dir.remove(name);
+    }
+}
+
+// The next line a child prints, or an empty one if it prints none in time.
+QByteArray readLine(QProcess& child, int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
-    while (!writer.canReadLine()) {
-        if (!writer.waitForReadyRead(int(deadline.remainingTime())))
+    while (!child.canReadLine()) {
+        if (!child.waitForReadyRead(int(deadline.remainingTime())))
             return {};
     }
-    return writer.readLine().trimmed();
+    return child.readLine().trimmed();
+}
+
+int rounds()
+{
+    const int set = qEnvironmentVariableIntValue("BRIMVALE_KILL_ROUNDS");
+    return set > 0 ? set : defaultRounds;
 }
 
 } // namespace
@@ -71,124 +116,154 @@ class StoreKillTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void killedWriterLeavesAConsistentStore();
-    void lockLeftEmptyByAKillDoesNotBlockSaving();
+    void initTestCase();
+    void killedWriterLeavesEveryStepWhole();
+    void killedImportLeavesTheOldGameOrAllOfIt();
+    void killedRecoveryLeavesARecoverableGame();
 
 private:
-    // A writer on the temporary data folder, past its announcement of where it starts.
-    bool startWriter(QProcess& writer, QByteArray* ready);
-    QString lockFileName() const { return KeyValueStore::shared().fileName() + QStringLiteral(".lock"); }
+    // Starts this executable as `role` and waits until it says it is ready.
+    bool start(QProcess& child, const char* role, QByteArray* ready = nullptr);
+    // Kills it a random moment after it said it was ready.
+    void killSoon(QProcess& child);
+    void checkNoLeftovers(const QString& where);
 
     TempDataDir m_data;
+    QRandomGenerator m_random;
 };
 
-bool StoreKillTest::startWriter(QProcess& writer, QByteArray* ready)
-{
-    writer.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(writerArgument)});
-    if (!writer.waitForStarted(10000))
-        return false;
-    *ready = readLine(writer, 10000);
-    return !ready->isEmpty();
-}
-
-void StoreKillTest::killedWriterLeavesAConsistentStore()
+void StoreKillTest::initTestCase()
 {
     const quint32 seed = qEnvironmentVariableIsSet("BRIMVALE_KILL_SEED")
                              ? quint32(qEnvironmentVariableIntValue("BRIMVALE_KILL_SEED"))
                              : 20240607u;
-    qInfo("kill times seeded with %u (set BRIMVALE_KILL_SEED to change)", seed);
-    QRandomGenerator random(seed);
+    qInfo("%d kills per test, timed with seed %u (BRIMVALE_KILL_ROUNDS, BRIMVALE_KILL_SEED)", rounds(), seed);
+    m_random.seed(seed);
+}
 
-    StorageManager& storage = StorageManager::shared();
-    storage.setMoney(0);
-    storage.setSubscribers(0);
-    storage.setCurrentLevel(passageName(0));
+bool StoreKillTest::start(QProcess& child, const char* role, QByteArray* ready)
+{
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(role)});
+    if (!child.waitForStarted(startTimeoutMs))
+        return false;
+    const QByteArray line = readLine(child, startTimeoutMs);
+    if (ready)
+        *ready = line;
+    return line.startsWith("ready");
+}
 
+void StoreKillTest::killSoon(QProcess& child)
+{
+    // Microseconds to a fifth of a second: kills fall in every part of a
+    // save, of an import and of a recovery.
+    QThread::usleep(m_random.bounded(quint32(200'000)));
+    child.kill();
+    child.waitForFinished(startTimeoutMs);
+}
+
+void StoreKillTest::checkNoLeftovers(const QString& where)
+{
+    const QStringList left = QDir(m_data.path()).entryList({QStringLiteral("*.new*"), QStringLiteral("*.tmp*")});
+    QVERIFY2(left.isEmpty(), qPrintable(where + QStringLiteral("left behind: ") + left.join(QStringLiteral(", "))));
+}
+
+void StoreKillTest::killedWriterLeavesEveryStepWhole()
+{
     KeyValueStore& store = KeyValueStore::shared();
-    const QString fileName = store.fileName();
+    store.reopen();
+    store.clear();
     qint64 previous = 0;
-    int cutShort = 0;
-    for (int round = 0; round < rounds; ++round) {
+    for (int round = 0; round < rounds(); ++round) {
         const QString where = QStringLiteral("round %1: ").arg(round);
         QProcess writer;
         QByteArray ready;
-        QVERIFY2(startWriter(writer, &ready), qPrintable(where + QStringLiteral("the writer did not start")));
+        QVERIFY2(start(writer, "--writer", &ready), qPrintable(where + QStringLiteral("the writer did not start")));
         QCOMPARE(ready, QByteArray("ready ") + QByteArray::number(previous)); // it carries on from the store
-        const QByteArray saved = readLine(writer, firstSaveTimeoutMs);
-        if (saved.isEmpty()) {
-            writer.kill();
-            writer.waitForFinished();
-            QVERIFY2(
-                false,
-                qPrintable(where +
-                           QStringLiteral("the writer could not save for %1 ms").arg(firstSaveTimeoutMs)));
-            QFile::remove(lockFileName());
-            --round;
-            continue;
-        }
+        QVERIFY2(!readLine(writer, startTimeoutMs).isEmpty(), qPrintable(where + QStringLiteral("nothing was saved")));
+        killSoon(writer);
 
-        QThread::msleep(random.bounded(5, 201));
-        writer.kill();
-        QVERIFY(writer.waitForFinished(10000));
-        QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
-
-        {
-            QSettings file(fileName, QSettings::IniFormat);
-            QVERIFY2(file.status() == QSettings::NoError,
-                     qPrintable(where + QStringLiteral("settings.ini does not parse")));
-        }
         store.reopen();
-        QVERIFY2(QDir(m_data.path()).entryList({QStringLiteral("settings.ini.corrupt-*")}).isEmpty(),
-                 qPrintable(where + QStringLiteral("the store found its file unreadable")));
-
+        QCOMPARE(store.mode(), KeyValueStore::Mode::Database);
         const std::optional<qint64> money = store.integer(StorageKeys::money);
         const std::optional<qint64> subscribers = store.integer(StorageKeys::subscribers);
         const std::optional<QString> level = store.text(StorageKeys::currentLevel);
-        QVERIFY2(money && subscribers && level,
-                 qPrintable(where + QStringLiteral("a key is lost or not a number")));
-        const qint64 firstSaved = saved.mid(6).toLongLong();
-        QVERIFY2(
-            *money >= firstSaved && *money - previous < 10'000'000,
-            qPrintable(where + QStringLiteral("money %1 after %2 was saved").arg(*money).arg(firstSaved)));
-        if (*subscribers == *money) {
-            QVERIFY2(*level == passageName(*money) || *level == passageName(*money - 1),
-                     qPrintable(where + QStringLiteral("%1 at money %2").arg(*level).arg(*money)));
-            cutShort += *level != passageName(*money);
-        } else {
-            QVERIFY2(*subscribers == *money - 1 && *level == passageName(*money - 1),
-                     qPrintable(where + QStringLiteral("subscribers %1 and %2 at money %3")
-                                            .arg(*subscribers)
-                                            .arg(*level)
-                                            .arg(*money)));
-            ++cutShort;
-        }
+        QVERIFY2(money && subscribers && level, qPrintable(where + QStringLiteral("a key is lost")));
+        // Every key from the same step: never one from the step before.
+        QVERIFY2(*subscribers == *money && *level == passageName(*money),
+                 qPrintable(where + QStringLiteral("money %1, subscribers %2, %3").arg(*money).arg(*subscribers).arg(*level)));
+        QVERIFY2(*money > previous, qPrintable(where + QStringLiteral("the first step was lost")));
         previous = *money;
+        QVERIFY(store.takeNotices().isEmpty());
+        checkNoLeftovers(where);
     }
-    qInfo("%d of %d kills fell between the writes of one step; %lld steps saved", cutShort, rounds,
-          static_cast<long long>(previous));
+    qInfo("%lld steps saved", static_cast<long long>(previous));
 }
 
-// What the kills above can leave behind, made on purpose.
-void StoreKillTest::lockLeftEmptyByAKillDoesNotBlockSaving()
+void StoreKillTest::killedImportLeavesTheOldGameOrAllOfIt()
 {
-    QFile lock(lockFileName());
-    QVERIFY(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    lock.close();
+    KeyValueStore& store = KeyValueStore::shared();
+    const QString settings = QDir(m_data.path()).filePath(QStringLiteral("settings.ini"));
+    {
+        QFile file(settings);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[General]\ncompany=Film Flix\ncurrentLevel=Garage\nmoney=1200\noffice=garage\nsubscribers=34\n");
+    }
+    for (int round = 0; round < rounds(); ++round) {
+        const QString where = QStringLiteral("round %1: ").arg(round);
+        QProcess importer;
+        QVERIFY2(start(importer, "--importer"), qPrintable(where + QStringLiteral("the importer did not start")));
+        killSoon(importer);
 
-    QProcess writer;
-    QByteArray ready;
-    QVERIFY(startWriter(writer, &ready));
-    const QByteArray saved = readLine(writer, firstSaveTimeoutMs);
-    writer.kill();
-    writer.waitForFinished();
-    QFile::remove(lockFileName());
-    QVERIFY2(!saved.isEmpty(), "the writer could not save for 3 s");
+        store.reopen();
+        QCOMPARE(store.mode(), KeyValueStore::Mode::Database);
+        QCOMPARE(store.integer(StorageKeys::money), std::optional<qint64>(1200));
+        QCOMPARE(store.integer(StorageKeys::subscribers), std::optional<qint64>(34));
+        QCOMPARE(store.text(StorageKeys::office), std::optional<QString>(QStringLiteral("garage")));
+        QCOMPARE(store.text(StorageKeys::currentLevel), std::optional<QString>(QStringLiteral("Garage")));
+        QVERIFY(QFile::exists(settings));
+        checkNoLeftovers(where);
+    }
+    QFile::remove(settings);
+}
+
+void StoreKillTest::killedRecoveryLeavesARecoverableGame()
+{
+    KeyValueStore& store = KeyValueStore::shared();
+    store.reopen();
+    store.clear();
+    store.setInteger(StorageKeys::money, 777);
+    store.setText(StorageKeys::office, QStringLiteral("small"));
+    QVERIFY(StoreBackups(store.fileName(), nullptr).backUpNow());
+    for (int round = 0; round < rounds(); ++round) {
+        const QString where = QStringLiteral("round %1: ").arg(round);
+        QProcess recoverer;
+        QVERIFY2(start(recoverer, "--recoverer"), qPrintable(where + QStringLiteral("the recoverer did not start")));
+        killSoon(recoverer);
+
+        store.reopen();
+        QCOMPARE(store.mode(), KeyValueStore::Mode::Database);
+        // Killed while damaging, while recovering or after: the game the
+        // backup holds is back.
+        QCOMPARE(store.integer(StorageKeys::money), std::optional<qint64>(777));
+        QCOMPARE(store.text(StorageKeys::office), std::optional<QString>(QStringLiteral("small")));
+        checkNoLeftovers(where);
+        const QStringList copies = QDir(m_data.path()).entryList({QStringLiteral("savegame.db.damaged-*")});
+        for (const QString& name : copies)
+            QFile::remove(QDir(m_data.path()).filePath(name));
+    }
 }
 
 int main(int argc, char* argv[])
 {
-    if (argc == 2 && qstrcmp(argv[1], writerArgument) == 0)
-        runWriter();
+    if (argc == 2) {
+        QCoreApplication app(argc, argv);
+        if (qstrcmp(argv[1], "--writer") == 0)
+            runWriter();
+        if (qstrcmp(argv[1], "--importer") == 0)
+            runImporter();
+        if (qstrcmp(argv[1], "--recoverer") == 0)
+            runRecoverer();
+    }
     QCoreApplication app(argc, argv);
     StoreKillTest test;
     QTEST_SET_MAIN_SOURCE_PATH

@@ -570,9 +570,9 @@ void OfficeController::onDidPurchaseProduct(const Product& product)
 {
     if (const auto computer = ShopCategories::computerFromRawValue(product.id); computer && scene)
         scene->setComputers(int(*computer));
-    StoryRules::moveToPurchaseFollowUp(product);
     // Applied once the shop has gone and this screen is on top again.
-    m_followUpPending = true;
+    if (StoryRules::moveToPurchaseFollowUp(product))
+        m_followUpPending = true;
 }
 
 void OfficeController::onDidChoseOffice(OfficeType office)
@@ -580,8 +580,8 @@ void OfficeController::onDidChoseOffice(OfficeType office)
     if (scene)
         scene->applyOfficeType();
     button_relocate->setVisible(true);
-    StoryRules::moveToOfficeFollowUp(office);
-    m_followUpPending = true;
+    if (StoryRules::moveToOfficeFollowUp(office))
+        m_followUpPending = true;
 }
 
 void OfficeController::onDidHireTeam(Teams, int, const QString& identifier)

@@ -2,6 +2,7 @@
 
 #include "Money.h"
 #include "platform/KeyValueStore.h"
+#include "platform/Log.h"
 #include "platform/Strings.h"
 
 namespace {
@@ -71,7 +72,21 @@ void StorageManager::setStability(qint64 value)
 
 QString StorageManager::currentLevel() const
 {
-    return store().text(StorageKeys::currentLevel).value_or(Strings::localized(QStringLiteral("beginning")));
+    const QString beginning = Strings::localized(QStringLiteral("beginning"));
+    const std::optional<QString> stored = store().text(StorageKeys::currentLevel);
+    if (!stored)
+        return beginning;
+    // A name the story does not know (a story changed under a saved game, a
+    // damaged value) would leave the player with no passage at all.
+    if (!m_levels.isEmpty() && !Level::find(*stored)) {
+        if (m_unknownLevelWarned != *stored) {
+            m_unknownLevelWarned = *stored;
+            qCWarning(lcStory).noquote() << "the saved passage" << (stored->isEmpty() ? QStringLiteral("(empty)") : *stored)
+                                         << "is not in the story; going on from the beginning";
+        }
+        return beginning;
+    }
+    return *stored;
 }
 
 void StorageManager::setCurrentLevel(const QString& name)
@@ -251,9 +266,11 @@ bool StorageManager::canAfford(qint64 price) const
 
 void StorageManager::debitMoneyFirst(qint64 price)
 {
+    KeyValueStore::Transaction transaction;
     const qint64 current = money();
     if (current >= price) {
         setMoney(Money::subtract(current, price));
+        transaction.commit();
         return;
     }
     // purchasedMoney - (price - money), saturating once: the rest itself may
@@ -261,6 +278,7 @@ void StorageManager::debitMoneyFirst(qint64 price)
     const Money::Wide rest = Money::Wide(price) - current;
     setPurchasedMoney(Money::clamp(Money::Wide(purchasedMoney()) - rest));
     setMoney(0);
+    transaction.commit();
 }
 
 void StorageManager::addMoney(qint64 change)
@@ -292,6 +310,7 @@ const QStringList& StorageManager::storyFlagKeys()
 
 void StorageManager::resetProgress()
 {
+    KeyValueStore::Transaction transaction;
     setMoney(0);
     setStability(0);
     setSubscribers(0);
@@ -307,4 +326,5 @@ void StorageManager::resetProgress()
     setEngine(std::nullopt);
     setCloudServer(std::nullopt);
     setOffice(std::nullopt);
+    transaction.commit();
 }

@@ -161,4 +161,5 @@ private:
     void setInteger(const QString& key, qint64 value);
 
     QList<Level> m_levels;
+    mutable QString m_unknownLevelWarned;
 };

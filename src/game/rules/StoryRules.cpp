@@ -1,6 +1,7 @@
 #include "StoryRules.h"
 
 #include "platform/Analytics.h"
+#include "platform/Log.h"
 #include "platform/Strings.h"
 #include "story/Mentor.h"
 #include "story/Money.h"
@@ -134,42 +135,59 @@ std::optional<QString> StoryRules::purchaseFollowUpKey(const QString& id)
     return std::nullopt;
 }
 
-void StoryRules::moveToPurchaseFollowUp(const Product& product)
+namespace {
+
+// A follow-up the story lacks leaves the story where it is: moving onto a
+// name no passage has would strand the player.
+bool moveToFollowUp(const QString& passage)
 {
-    if (const auto key = purchaseFollowUpKey(product.id))
-        state().setCurrentLevel(Strings::localized(*key));
+    if (!Level::find(passage)) {
+        qCWarning(lcStory).noquote() << "the follow-up passage" << passage << "is not in the story; the story stays";
+        return false;
+    }
+    state().setCurrentLevel(passage);
+    return true;
 }
 
-void StoryRules::moveToOfficeFollowUp(OfficeType office)
+} // namespace
+
+bool StoryRules::moveToPurchaseFollowUp(const Product& product)
 {
-    state().setCurrentLevel(office.nextLevelText());
+    const auto key = purchaseFollowUpKey(product.id);
+    return key && moveToFollowUp(Strings::localized(*key));
+}
+
+bool StoryRules::moveToOfficeFollowUp(OfficeType office)
+{
+    return moveToFollowUp(office.nextLevelText());
 }
 
 bool StoryRules::moveToHireFollowUp(const QString& identifier)
 {
     const auto member = Team::fromRawValue(identifier);
-    if (!member)
-        return false;
-    state().setCurrentLevel(member->nextLevelText());
-    return true;
+    return member && moveToFollowUp(member->nextLevelText());
 }
 
 StoryRules::Applied StoryRules::onDidPurchaseProduct(const Product& product)
 {
-    moveToPurchaseFollowUp(product);
+    if (!moveToPurchaseFollowUp(product))
+        return {};
     return apply(linkTo(state().currentLevel()));
 }
 
 StoryRules::Applied StoryRules::onDidChoseOffice(OfficeType office)
 {
-    moveToOfficeFollowUp(office);
+    if (!moveToOfficeFollowUp(office))
+        return {};
     return apply(linkTo(state().currentLevel()));
 }
 
 std::optional<StoryRules::Applied> StoryRules::onDidHireTeam(const QString& identifier)
 {
-    if (!moveToHireFollowUp(identifier))
+    if (!Team::fromRawValue(identifier))
         return std::nullopt;
+    if (!moveToHireFollowUp(identifier))
+        return Applied{};
     return apply(linkTo(state().currentLevel()));
 }
 

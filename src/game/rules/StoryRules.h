@@ -67,13 +67,15 @@ public:
     /// Follow-ups: each moves `currentLevel` to the passage a string-table
     /// key names (the moveTo* step), then applies a fresh link to it.
     static Applied onDidPurchaseProduct(const Product& product);
-    /// A product outside the follow-up table leaves `currentLevel` as it is.
-    static void moveToPurchaseFollowUp(const Product& product);
-    static void moveToOfficeFollowUp(OfficeType office);
-    /// False (and no move) when the identifier is no employee.
+    /// Each is false, and `currentLevel` stays, when the product is outside
+    /// the follow-up table, the identifier is no employee or the follow-up
+    /// passage is not in the story.
+    static bool moveToPurchaseFollowUp(const Product& product);
+    static bool moveToOfficeFollowUp(OfficeType office);
     static bool moveToHireFollowUp(const QString& identifier);
     static Applied onDidChoseOffice(OfficeType office);
-    /// None when the identifier is no employee (the story stays).
+    /// None when the identifier is no employee (the story stays); Nothing
+    /// when the follow-up passage is missing.
     static std::optional<Applied> onDidHireTeam(const QString& identifier);
     /// The follow-up key for a bought product, or none.
     static std::optional<QString> purchaseFollowUpKey(const QString& productId);

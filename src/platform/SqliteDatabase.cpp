@@ -1,0 +1,154 @@
+#include "SqliteDatabase.h"
+
+#include <QUrl>
+
+#include <sqlite3.h>
+
+std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const QString& path, Access access, const char* vfs,
+                                                     QString* error)
+{
+    int flags = SQLITE_OPEN_NOMUTEX;
+    switch (access) {
+    case Access::ReadWrite:
+        flags |= SQLITE_OPEN_READWRITE;
+        break;
+    case Access::Create:
+        flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        break;
+    case Access::ReadOnly:
+        flags |= SQLITE_OPEN_READONLY;
+        break;
+    case Access::ReadOnlyImmutable:
+        flags |= SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+        break;
+    }
+    QByteArray name = path.toUtf8();
+    if (access == Access::ReadOnlyImmutable)
+        name = "file:" + QUrl::toPercentEncoding(path, "/") + "?immutable=1";
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(name.constData(), &db, flags, vfs);
+    if (rc != SQLITE_OK) {
+        if (error)
+            *error = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    // SQLite opens a write-protected file read-only even when asked for
+    // writing; callers that asked to write must know.
+    if ((access == Access::ReadWrite || access == Access::Create) && sqlite3_db_readonly(db, "main") == 1) {
+        if (error)
+            *error = QStringLiteral("the file can only be read");
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    return std::unique_ptr<SqliteDatabase>(new SqliteDatabase(db));
+}
+
+SqliteDatabase::~SqliteDatabase()
+{
+    sqlite3_close_v2(m_db);
+}
+
+bool SqliteDatabase::exec(const char* sql)
+{
+    return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+QVariant SqliteDatabase::scalar(const char* sql)
+{
+    Statement statement(*this, sql);
+    if (!statement.next())
+        return {};
+    return statement.column(0);
+}
+
+int SqliteDatabase::errorCode() const
+{
+    return sqlite3_extended_errcode(m_db);
+}
+
+QString SqliteDatabase::errorText() const
+{
+    return QString::fromUtf8(sqlite3_errmsg(m_db));
+}
+
+SqliteDatabase::Statement::Statement(SqliteDatabase& db, const char* sql)
+{
+    if (sqlite3_prepare_v2(db.m_db, sql, -1, &m_stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+        m_failed = true;
+    }
+}
+
+SqliteDatabase::Statement::~Statement()
+{
+    sqlite3_finalize(m_stmt);
+}
+
+void SqliteDatabase::Statement::reset()
+{
+    if (!m_stmt)
+        return;
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+    m_failed = false;
+}
+
+void SqliteDatabase::Statement::bind(int index, const QString& text)
+{
+    if (!m_stmt)
+        return;
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_bind_text(m_stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+void SqliteDatabase::Statement::bind(int index, qint64 number)
+{
+    if (m_stmt)
+        sqlite3_bind_int64(m_stmt, index, number);
+}
+
+bool SqliteDatabase::Statement::next()
+{
+    if (!m_stmt)
+        return false;
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    m_failed = rc != SQLITE_DONE;
+    return false;
+}
+
+bool SqliteDatabase::Statement::run()
+{
+    while (next()) {
+    }
+    return m_stmt && !m_failed;
+}
+
+int SqliteDatabase::Statement::columnType(int index) const
+{
+    return m_stmt ? sqlite3_column_type(m_stmt, index) : SQLITE_NULL;
+}
+
+QVariant SqliteDatabase::Statement::column(int index) const
+{
+    switch (columnType(index)) {
+    case SQLITE_INTEGER:
+        return QVariant::fromValue<qint64>(sqlite3_column_int64(m_stmt, index));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(m_stmt, index);
+    case SQLITE_TEXT: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, index));
+        return QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, index));
+    }
+    case SQLITE_BLOB: {
+        const auto* data = static_cast<const char*>(sqlite3_column_blob(m_stmt, index));
+        return QByteArray(data, sqlite3_column_bytes(m_stmt, index));
+    }
+    default:
+        return {};
+    }
+}

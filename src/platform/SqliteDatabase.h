@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+/// A small owner of one SQLite connection, and of the prepared statements
+/// made on it. Errors never throw: every call says whether it worked and the
+/// connection keeps the last error's code and text.
+class SqliteDatabase {
+public:
+    enum class Access {
+        ReadWrite, // the file must exist
+        Create,    // made when missing
+        ReadOnly,
+        /// Reads the main file only, as if nothing else could change it.
+        ReadOnlyImmutable,
+    };
+
+    /// Opens `path` (":memory:" for a private in-memory database) through the
+    /// named VFS (null: SQLite's default). Returns null, with `error` set, when
+    /// the file cannot be opened as asked.
+    static std::unique_ptr<SqliteDatabase> open(const QString& path, Access access, const char* vfs,
+                                                QString* error);
+    ~SqliteDatabase();
+    SqliteDatabase(const SqliteDatabase&) = delete;
+    SqliteDatabase& operator=(const SqliteDatabase&) = delete;
+
+    /// Runs one or more statements that return no rows worth reading.
+    bool exec(const char* sql);
+    /// The first column of the first row of a query, or an invalid variant.
+    QVariant scalar(const char* sql);
+
+    int errorCode() const;
+    QString errorText() const;
+    sqlite3* handle() const { return m_db; }
+
+    /// A prepared statement; finalized when it goes.
+    class Statement {
+    public:
+        Statement(SqliteDatabase& db, const char* sql);
+        ~Statement();
+        Statement(const Statement&) = delete;
+        Statement& operator=(const Statement&) = delete;
+
+        bool isValid() const { return m_stmt != nullptr; }
+        void reset();
+        void bind(int index, const QString& text);
+        void bind(int index, qint64 number);
+        /// True while there is a row to read; false at the end or on an error
+        /// (`failed()` tells which).
+        bool next();
+        /// Runs a statement that returns no rows; false on an error.
+        bool run();
+        bool failed() const { return m_failed; }
+
+        /// The value of a column: qint64, double, QString (text read as
+        /// UTF-8), QByteArray (blob) or invalid (NULL).
+        QVariant column(int index) const;
+        int columnType(int index) const;
+
+    private:
+        sqlite3_stmt* m_stmt = nullptr;
+        bool m_failed = false;
+    };
+
+private:
+    explicit SqliteDatabase(sqlite3* db) : m_db(db) {}
+    sqlite3* m_db = nullptr;
+};

@@ -1,0 +1,113 @@
+#include "StoreBackups.h"
+
+#include "Log.h"
+#include "SqliteDatabase.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTimer>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+
+StoreBackups::StoreBackups(QString databasePath, const char* vfs)
+    : m_path(std::move(databasePath)), m_vfs(vfs), m_context(std::make_unique<QObject>())
+{
+}
+
+StoreBackups::~StoreBackups()
+{
+    wait();
+}
+
+QString StoreBackups::generationPath(const QString& databasePath, int generation)
+{
+    return databasePath + QStringLiteral(".backup-%1").arg(generation);
+}
+
+QStringList StoreBackups::existing(const QString& databasePath)
+{
+    QStringList files;
+    for (int generation = 1; generation <= generations; ++generation) {
+        const QString path = generationPath(databasePath, generation);
+        if (QFile::exists(path))
+            files.append(path);
+    }
+    return files;
+}
+
+void StoreBackups::noteCommit()
+{
+    if (m_scheduled || !QCoreApplication::instance())
+        return;
+    qint64 delayMs = firstDelayMs;
+    if (m_last.isValid())
+        delayMs = qMax<qint64>(delayMs, QDateTime::currentDateTimeUtc().msecsTo(m_last.addSecs(spacingSeconds)));
+    m_scheduled = true;
+    QTimer::singleShot(std::chrono::milliseconds(delayMs), m_context.get(), [this] { start(); });
+}
+
+void StoreBackups::start()
+{
+    m_scheduled = false;
+    if (m_running.valid() && m_running.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        noteCommit(); // one at a time; try again later
+        return;
+    }
+    m_last = QDateTime::currentDateTimeUtc();
+    m_running = std::async(std::launch::async, [path = m_path, vfs = m_vfs] { return backUp(path, vfs); });
+}
+
+void StoreBackups::wait()
+{
+    if (m_running.valid())
+        m_running.wait();
+}
+
+bool StoreBackups::backUpNow()
+{
+    wait();
+    m_last = QDateTime::currentDateTimeUtc();
+    return backUp(m_path, m_vfs);
+}
+
+bool StoreBackups::backUp(const QString& databasePath, const char* vfs)
+{
+    // Runs on a worker thread: no Qt objects of the main thread, its own
+    // connections, plain file renames.
+    const QString temporary = databasePath + QStringLiteral(".backup.tmp");
+    QFile::remove(temporary);
+    QString error;
+    {
+        auto source = SqliteDatabase::open(databasePath, SqliteDatabase::Access::ReadOnly, vfs, &error);
+        auto copy = source ? SqliteDatabase::open(temporary, SqliteDatabase::Access::Create, vfs, &error) : nullptr;
+        if (!copy) {
+            qCWarning(lcStore).noquote() << "no backup of the saved game:" << error;
+            QFile::remove(temporary);
+            return false;
+        }
+        sqlite3_backup* backup = sqlite3_backup_init(copy->handle(), "main", source->handle(), "main");
+        const int rc = backup ? sqlite3_backup_step(backup, -1) : SQLITE_ERROR;
+        sqlite3_backup_finish(backup);
+        const bool good = rc == SQLITE_DONE && copy->scalar("PRAGMA quick_check").toString() == QLatin1String("ok");
+        if (!good) {
+            qCWarning(lcStore).noquote() << "no backup of the saved game:" << copy->errorText();
+            copy.reset();
+            QFile::remove(temporary);
+            return false;
+        }
+    }
+    for (int generation = generations; generation > 1; --generation) {
+        const QString older = generationPath(databasePath, generation - 1);
+        if (QFile::exists(older))
+            std::rename(QFile::encodeName(older).constData(),
+                        QFile::encodeName(generationPath(databasePath, generation)).constData());
+    }
+    if (std::rename(QFile::encodeName(temporary).constData(),
+                    QFile::encodeName(generationPath(databasePath, 1)).constData()) != 0) {
+        QFile::remove(temporary);
+        return false;
+    }
+    return true;
+}

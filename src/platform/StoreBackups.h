@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <future>
+#include <memory>
+
+class QObject;
+
+/// Keeps the last good states of the saved game as a few rotating copies
+/// beside it (`savegame.db.backup-1` newest ... `-3` oldest).
+///
+/// After a commit a backup is scheduled, spaced at least `spacingSeconds`
+/// from the last one, and written on a worker thread through its own
+/// connection, so a frame never waits for it. A copy that fails SQLite's
+/// check never replaces a good one.
+class StoreBackups {
+public:
+    static constexpr int generations = 3;
+    static constexpr int firstDelayMs = 2000;
+    static constexpr int spacingSeconds = 60;
+
+    StoreBackups(QString databasePath, const char* vfs);
+    /// Waits for a backup being written.
+    ~StoreBackups();
+
+    /// A commit was stored: a backup follows in a while (it needs an event
+    /// loop; without one, nothing is scheduled).
+    void noteCommit();
+    /// Writes a backup now, on the calling thread. True when one was kept.
+    bool backUpNow();
+    /// Waits for a backup being written on the worker.
+    void wait();
+
+    /// The backup files of a database that exist, newest first.
+    static QStringList existing(const QString& databasePath);
+    static QString generationPath(const QString& databasePath, int generation);
+
+private:
+    void start();
+    static bool backUp(const QString& databasePath, const char* vfs);
+
+    QString m_path;
+    const char* m_vfs;
+    std::unique_ptr<QObject> m_context; // owns the pending timer
+    bool m_scheduled = false;
+    QDateTime m_last;
+    std::future<bool> m_running;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <atomic>
+
+/// A SQLite VFS for tests that passes everything through to the default one
+/// but can make the disk fail the way real disks do: writes that find the
+/// disk full, and a folder that can only be read. The store opens its files
+/// through it after `KeyValueStore::setVfs(FaultVfs::name)`.
+namespace FaultVfs {
+
+inline constexpr const char* name = "brimvale-fault";
+
+struct Faults {
+    /// Every write answers SQLITE_FULL, as on a full disk.
+    std::atomic<bool> diskFull{false};
+    /// Files open only for reading and nothing new can be made, as in a
+    /// read-only folder (root ignores file modes, so tests cannot chmod).
+    std::atomic<bool> readOnly{false};
+    /// Writes seen (and failed) while the disk was full.
+    std::atomic<int> refusedWrites{0};
+};
+
+/// Registers the VFS once (not as the default) and returns its switches.
+Faults& install();
+
+} // namespace FaultVfs
