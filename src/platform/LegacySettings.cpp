@@ -54,22 +54,45 @@ char escaped(char c)
     }
 }
 
-// Reads one line of at most maxLineBytes into `line`. Returns false at the
-// end; sets `tooLong` (and skips the rest of the line) for a longer one.
-bool readLine(QIODevice& device, QByteArray& line, bool& tooLong)
-{
-    tooLong = false;
-    // readLine(n) reads at most n - 1 bytes.
-    line = device.readLine(maxLineBytes + 2);
-    if (line.isEmpty() && device.atEnd())
-        return false;
-    if (line.size() > maxLineBytes && !line.endsWith('\n')) {
-        tooLong = true;
-        while (!device.atEnd() && !device.readLine(maxLineBytes).endsWith('\n')) {
+// Splits a device into lines, reading it in large blocks. A line longer than
+// maxLineBytes comes back empty with `tooLong` set, its bytes skipped without
+// being kept.
+class LineReader {
+public:
+    explicit LineReader(QIODevice& device) : m_device(device) {}
+
+    bool next(QByteArray& line, bool& tooLong)
+    {
+        line.clear();
+        tooLong = false;
+        for (;;) {
+            if (m_pos == m_block.size()) {
+                m_block = m_device.read(blockBytes);
+                m_pos = 0;
+                if (m_block.isEmpty())
+                    return !line.isEmpty() || tooLong;
+            }
+            const qsizetype end = m_block.indexOf('\n', m_pos);
+            const qsizetype stop = end < 0 ? m_block.size() : end;
+            if (!tooLong) {
+                line.append(QByteArrayView(m_block).sliced(m_pos, stop - m_pos));
+                if (line.size() > maxLineBytes) {
+                    tooLong = true;
+                    line.clear();
+                }
+            }
+            m_pos = end < 0 ? m_block.size() : end + 1;
+            if (end >= 0)
+                return true;
         }
     }
-    return true;
-}
+
+private:
+    static constexpr qint64 blockBytes = 1024 * 1024;
+    QIODevice& m_device;
+    QByteArray m_block;
+    qsizetype m_pos = 0;
+};
 
 } // namespace
 
@@ -179,11 +202,12 @@ Result read(QIODevice& device)
     result.opened = true;
     QHash<QString, qsizetype> positions;
     QString section;
+    LineReader lines(device);
     QByteArray line;
     bool tooLong = false;
     int number = 0;
     auto skip = [&](const QString& why) { result.skipped.append(QStringLiteral("line %1: %2").arg(number).arg(why)); };
-    while (readLine(device, line, tooLong)) {
+    while (lines.next(line, tooLong)) {
         ++number;
         if (tooLong) {
             skip(QStringLiteral("longer than any line the game writes"));
