@@ -6,12 +6,14 @@
 #include "platform/Analytics.h"
 #include "platform/services/AttributionClient.h"
 #include "platform/services/AttributionDelegate.h"
+#include "platform/services/Download.h"
 #include "platform/services/ExternalLinks.h"
 #include "platform/services/NotificationPermission.h"
 #include "platform/services/RemoteConfigClient.h"
 #include "platform/services/RewardedAdClient.h"
 #include "platform/services/SocialClient.h"
 #include "platform/services/TrackingPermission.h"
+#include "platform/services/testing/ChunkedHttpServer.h"
 #include "platform/services/testing/LocalHttpServer.h"
 
 #include <QDir>
@@ -147,6 +149,7 @@ private Q_SLOTS:
     void fetchWithinExpirationReusesTheLastFetch();
     void activateReportsChangesOnce();
     void destroyedClientDropsItsCompletion();
+    void endlessChunkedBodyStopsAtTheCap();
 
 private:
     QString writeConfig(const QByteArray& contents);
@@ -694,6 +697,40 @@ void TestServices::destroyedClientDropsItsCompletion()
     client.reset();
     QTest::qWait(250);
     QCOMPARE(probe.calls, 0);
+}
+
+void TestServices::endlessChunkedBodyStopsAtTheCap()
+{
+    // Far below what the server would send, far above what the system
+    // buffers on a loopback connection the client stopped reading.
+    constexpr qint64 bound = 48 * 1024 * 1024;
+    ChunkedHttpServer server(4 * bound);
+    QVERIFY(server.isListening());
+
+    int calls = 0;
+    std::optional<QByteArray> body;
+    QString error;
+    Download::get(QUrl(server.url()), {10'000, 64 * 1024}, nullptr,
+                  [&](const std::optional<QByteArray>& received, const QString& why) {
+                      ++calls;
+                      body = received;
+                      error = why;
+                  });
+    // The main thread is often busy while a download runs (launch builds the
+    // screens). Keep it busy without an event loop: a client that takes only
+    // what it may keep holds the server back to the system's buffers, one
+    // that keeps everything lets it run on.
+    QDeadlineTimer busy(500);
+    while (!busy.hasExpired() && server.bytesSent() < bound)
+        QThread::msleep(5);
+
+    QTRY_COMPARE(calls, 1);
+    QVERIFY(!body);
+    QVERIFY2(error.contains(QStringLiteral("larger than 65536 bytes")), qPrintable(error));
+    QVERIFY2(server.bytesSent() < bound, qPrintable(QString::number(server.bytesSent())));
+    QTRY_VERIFY(server.clientHungUp());
+    QCoreApplication::processEvents();
+    QCOMPARE(calls, 1);
 }
 
 void TestServices::analyticsEventsAreSentWhenConfigured()
