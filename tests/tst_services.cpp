@@ -1,14 +1,15 @@
 #include "TestSupport.h"
+#include "platform/Analytics.h"
 #include "platform/AppConfig.h"
 #include "platform/services/AdMeasurementReporter.h"
 #include "platform/services/AdMediationClient.h"
 #include "platform/services/AnalyticsUploader.h"
-#include "platform/Analytics.h"
 #include "platform/services/AttributionClient.h"
 #include "platform/services/AttributionDelegate.h"
 #include "platform/services/Download.h"
 #include "platform/services/ExternalLinks.h"
 #include "platform/services/NotificationPermission.h"
+#include "platform/services/RedirectPolicy.h"
 #include "platform/services/RemoteConfigClient.h"
 #include "platform/services/RewardedAdClient.h"
 #include "platform/services/SocialClient.h"
@@ -17,9 +18,10 @@
 #include "platform/services/testing/LocalHttpServer.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QFile>
+#include <QNetworkProxy>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -107,6 +109,21 @@ brimvale=https://store.example.test/brimvale
 tidewell=https://store.example.test/tidewell
 )";
 
+// While it lives, every request of the process that is not for this machine
+// goes to `server` instead, as to a proxy: a test whose client follows a
+// redirect it should have refused still talks to nothing but loopback.
+class LoopbackProxy {
+public:
+    explicit LoopbackProxy(quint16 port)
+    {
+        QNetworkProxy::setApplicationProxy(
+            QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), port));
+    }
+    ~LoopbackProxy() { QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy)); }
+    LoopbackProxy(const LoopbackProxy&) = delete;
+    LoopbackProxy& operator=(const LoopbackProxy&) = delete;
+};
+
 } // namespace
 
 class TestServices : public QObject {
@@ -116,6 +133,10 @@ private Q_SLOTS:
     void analyticsEventsAreSentWhenConfigured();
     void analyticsAddressMustBeSafe_data();
     void analyticsAddressMustBeSafe();
+    void addressPolicy_data();
+    void addressPolicy();
+    void redirects_data();
+    void redirects();
     void initTestCase();
     void cleanup();
 
@@ -771,6 +792,92 @@ void TestServices::analyticsAddressMustBeSafe()
     if (!sends && !address.isEmpty())
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("events stay local")));
     QCOMPARE(AnalyticsUploader::create(address, QStringLiteral("k")) != nullptr, sends);
+}
+
+void TestServices::addressPolicy_data()
+{
+    QTest::addColumn<QString>("address"); // never connected to: only judged
+    QTest::addColumn<bool>("allowed");
+
+    QTest::newRow("https") << "https://analytics.example.test/e" << true;
+    QTest::newRow("https with a port") << "https://analytics.example.test:8443/e" << true;
+    QTest::newRow("plain http elsewhere") << "http://analytics.example.test/e" << false;
+    QTest::newRow("plain http to 127.0.0.1") << "http://127.0.0.1:8080/e" << true;
+    QTest::newRow("plain http to ::1") << "http://[::1]:8080/e" << true;
+    QTest::newRow("plain http to localhost") << "http://localhost/e" << true;
+    QTest::newRow("plain http to LOCALHOST") << "http://LOCALHOST/e" << true;
+    QTest::newRow("localhost as a subdomain") << "http://localhost.example.test/e" << false;
+    QTest::newRow("loopback address as a subdomain") << "http://127.0.0.1.example.test/e" << false;
+    QTest::newRow("ftp to this machine") << "ftp://127.0.0.1/e" << false;
+    QTest::newRow("file") << "file:///etc/passwd" << false;
+    QTest::newRow("no host") << "https:///e" << false;
+    QTest::newRow("relative") << "/e" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void TestServices::addressPolicy()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, allowed);
+    QCOMPARE(RedirectPolicy::isAllowed(QUrl(address)), allowed);
+}
+
+void TestServices::redirects_data()
+{
+    QTest::addColumn<bool>("upload");    // the analytics uploader; else a download
+    QTest::addColumn<QString>("target"); // empty: the second server on this machine
+    QTest::addColumn<bool>("followed");
+
+    const QString elsewhere = QStringLiteral("http://analytics.example.test/e");
+    QTest::newRow("upload to another port on this machine") << true << QString() << true;
+    QTest::newRow("upload to plain http elsewhere") << true << elsewhere << false;
+    QTest::newRow("download from another port on this machine") << false << QString() << true;
+    QTest::newRow("download from plain http elsewhere") << false << elsewhere << false;
+}
+
+void TestServices::redirects()
+{
+    QFETCH(bool, upload);
+    QFETCH(QString, target);
+    QFETCH(bool, followed);
+
+    LocalHttpServer redirecting;
+    LocalHttpServer receiving;
+    receiving.setResponse(200, "{}");
+    redirecting.setRedirect(307, target.isEmpty() ? receiving.url(QStringLiteral("/moved")) : target);
+    // Should the redirect elsewhere be followed after all, it lands here.
+    std::optional<LoopbackProxy> proxy;
+    if (!target.isEmpty())
+        proxy.emplace(receiving.port());
+
+    if (upload) {
+        auto uploader =
+            AnalyticsUploader::create(redirecting.url(QStringLiteral("/events")), QStringLiteral("key-123"));
+        QVERIFY(uploader);
+        if (!followed)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not allowed")));
+        uploader->send(R"({"event": "Started Over"})");
+        QTRY_COMPARE(uploader->inFlight(), 0);
+    } else {
+        int calls = 0;
+        QString error;
+        Download::get(QUrl(redirecting.url()), {}, nullptr,
+                      [&](const std::optional<QByteArray>&, const QString& why) {
+                          ++calls;
+                          error = why;
+                      });
+        QTRY_COMPARE(calls, 1);
+        QCOMPARE(error.contains(QStringLiteral("not allowed")), !followed);
+    }
+
+    QCOMPARE(redirecting.requestCount(), 1);
+    QCOMPARE(receiving.requestCount(), followed ? 1 : 0);
+    if (followed && upload) {
+        const QByteArray request = receiving.lastRequest();
+        QVERIFY2(request.startsWith("POST /moved "), request.constData());
+        QVERIFY(request.contains("X-Api-Key: key-123"));
+        QVERIFY(request.endsWith(R"({"event": "Started Over"})"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestServices)

@@ -1,9 +1,9 @@
 #include "Download.h"
 
+#include "RedirectPolicy.h"
 #include "platform/Log.h"
 
 #include <QCoreApplication>
-#include <QHostAddress>
 #include <QMetaEnum>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -39,19 +39,6 @@ QString describe(QNetworkReply* reply)
 
 } // namespace
 
-bool Download::isAllowedAddress(const QUrl& url)
-{
-    if (!url.isValid() || url.isRelative() || url.host().isEmpty())
-        return false;
-    if (url.scheme() == QLatin1String("https"))
-        return true;
-    if (url.scheme() != QLatin1String("http"))
-        return false;
-    const QString host = url.host();
-    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
-           QHostAddress(host).isLoopback();
-}
-
 std::optional<QUrl> Download::parseAddress(const QString& text)
 {
     if (text.trimmed().isEmpty())
@@ -65,11 +52,7 @@ std::optional<QUrl> Download::parseAddress(const QString& text)
 void Download::get(const QUrl& url, const Options& options, QObject* context, Completion completion)
 {
     QNetworkRequest request(url);
-    // Redirects are ours to check: a redirect may not lead where a request
-    // itself could not go.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::UserVerifiedRedirectPolicy);
-    request.setMaximumRedirectsAllowed(5);
+    RedirectPolicy::prepare(request);
     QNetworkReply* reply = manager()->get(request);
     // The network thread stops reading once this much waits unread, so a
     // body without a length (chunked, or ended by closing) cannot pile up in
@@ -134,11 +117,8 @@ void Download::get(const QUrl& url, const Options& options, QObject* context, Co
         if (!take())
             finish(std::nullopt, tooLarge());
     });
-    QObject::connect(reply, &QNetworkReply::redirected, reply, [reply, finish](const QUrl& target) {
-        if (isAllowedAddress(target))
-            Q_EMIT reply->redirectAllowed();
-        else
-            finish(std::nullopt, QStringLiteral("redirected to an address that is not allowed"));
+    RedirectPolicy::guard(reply, [finish] {
+        finish(std::nullopt, QStringLiteral("redirected to an address that is not allowed"));
     });
     QObject::connect(reply, &QNetworkReply::finished, reply, [state, reply, finish, take, tooLarge] {
         if (reply->error() != QNetworkReply::NoError) {
