@@ -19,6 +19,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkProxy>
@@ -35,32 +36,38 @@ class ConsoleCapture {
 public:
     ConsoleCapture()
     {
-        s_lines = &m_lines;
+        s_capture = this;
         m_previous = qInstallMessageHandler(&ConsoleCapture::handle);
         s_previous = m_previous;
     }
     ~ConsoleCapture()
     {
         qInstallMessageHandler(m_previous);
-        s_lines = nullptr;
+        s_capture = nullptr;
     }
     ConsoleCapture(const ConsoleCapture&) = delete;
     ConsoleCapture& operator=(const ConsoleCapture&) = delete;
 
     const QStringList& lines() const { return m_lines; }
+    /// The warnings of one logging category.
+    const QStringList warnings(const QString& category) const { return m_warnings.value(category); }
 
 private:
     static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
     {
-        if (s_lines)
-            s_lines->append(message);
+        if (s_capture) {
+            s_capture->m_lines.append(message);
+            if (type == QtWarningMsg)
+                s_capture->m_warnings[QString::fromUtf8(context.category)].append(message);
+        }
         if (s_previous)
             s_previous(type, context, message);
     }
 
     QStringList m_lines;
+    QHash<QString, QStringList> m_warnings;
     QtMessageHandler m_previous = nullptr;
-    static inline QStringList* s_lines = nullptr;
+    static inline ConsoleCapture* s_capture = nullptr;
     static inline QtMessageHandler s_previous = nullptr;
 };
 
@@ -133,6 +140,8 @@ private Q_SLOTS:
     void analyticsEventsAreSentWhenConfigured();
     void analyticsAddressMustBeSafe_data();
     void analyticsAddressMustBeSafe();
+    void unwritableEventLogIsReported_data();
+    void unwritableEventLogIsReported();
     void addressPolicy_data();
     void addressPolicy();
     void redirects_data();
@@ -792,6 +801,45 @@ void TestServices::analyticsAddressMustBeSafe()
     if (!sends && !address.isEmpty())
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("events stay local")));
     QCOMPARE(AnalyticsUploader::create(address, QStringLiteral("k")) != nullptr, sends);
+}
+
+void TestServices::unwritableEventLogIsReported_data()
+{
+    QTest::addColumn<QString>("log"); // what stands where the log should be
+
+    QTest::newRow("a folder") << QStringLiteral("folder");
+    // Opening and writing succeed; only the flush finds there is no room.
+    QTest::newRow("a full device") << QStringLiteral("full");
+}
+
+void TestServices::unwritableEventLogIsReported()
+{
+    QFETCH(QString, log);
+
+    TempDataDir data;
+    const QString path = Analytics::logFilePath();
+    QVERIFY(path.startsWith(data.path()));
+    if (log == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(path));
+    } else {
+        if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+            QSKIP("this system has no device that is always full");
+        QVERIFY(QFile::link(QStringLiteral("/dev/full"), path));
+        // Qt's own remark on appending to a device.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("seek on a sequential device")));
+    }
+    QList<QByteArray> sent;
+    Analytics::shared().setSink([&](const QByteArray& line) { sent.append(line); });
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("event could not be written")));
+    {
+        ConsoleCapture console;
+        Analytics::shared().logEvent(QStringLiteral("Started Over"), {{QStringLiteral("money"), 5}});
+        QCOMPARE(console.warnings(QStringLiteral("brimvale.analytics")).size(), 1);
+    }
+    Analytics::shared().setSink({});
+    // The game goes on: the event still reaches the uploader.
+    QCOMPARE(sent.size(), 1);
+    QVERIFY(sent.first().contains("Started Over"));
 }
 
 void TestServices::addressPolicy_data()
