@@ -23,6 +23,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkProxy>
+#include <QNetworkReply>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -70,6 +71,14 @@ private:
     static inline ConsoleCapture* s_capture = nullptr;
     static inline QtMessageHandler s_previous = nullptr;
 };
+
+// True once every request the downloads made is finished and deleted (each
+// takes its timeout along): after that nothing of theirs can fire.
+bool noRequestLeft()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return QCoreApplication::instance()->findChildren<QNetworkReply*>().isEmpty();
+}
 
 // Records every fetch completion, so a test can tell "once" from "twice".
 struct FetchProbe {
@@ -437,7 +446,7 @@ void TestServices::adMediationStartsOnlyWithAKey()
     QCOMPARE(client.start(key, [&] { ++completions; }), starts);
     QCOMPARE(client.isStarted(), starts);
     QCOMPARE(completions, 0); // never before start() returns
-    QTest::qWait(20);
+    QCoreApplication::processEvents();
     QCOMPARE(completions, starts ? 1 : 0);
 }
 
@@ -639,7 +648,8 @@ void TestServices::fetchOutcomes()
     QTRY_VERIFY(activated);
     QCOMPARE(client.stringValue(QStringLiteral("reviewVersion")), std::optional<QString>(reviewVersion));
 
-    QTest::qWait(400); // past the timeout: nothing may complete a second time
+    // Nothing may complete a second time: the request and its timeout are gone.
+    QVERIFY(noRequestLeft());
     QCOMPARE(probe.calls, 1);
 }
 
@@ -651,7 +661,7 @@ void TestServices::fetchWithoutAddressFailsOnTheNextTurn()
     QCOMPARE(probe.calls, 0);
     QTRY_COMPARE(probe.calls, 1);
     QCOMPARE(probe.error, QStringLiteral("no remote configuration address"));
-    QTest::qWait(20);
+    QCoreApplication::processEvents();
     QCOMPARE(probe.calls, 1);
 }
 
@@ -725,7 +735,8 @@ void TestServices::destroyedClientDropsItsCompletion()
     client->fetch(0, probe.completion());
     QTRY_COMPARE(server.requestCount(), 1);
     client.reset();
-    QTest::qWait(250);
+    // The request went with its client, and its timeout with it.
+    QVERIFY(noRequestLeft());
     QCOMPARE(probe.calls, 0);
 }
 
