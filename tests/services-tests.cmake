@@ -2,6 +2,7 @@
 # Both suites talk HTTP to a canned server of their own on 127.0.0.1.
 
 add_library(brimvale_http_test_server STATIC
+    ${PROJECT_SOURCE_DIR}/src/platform/services/testing/ChunkedHttpServer.cpp
     ${PROJECT_SOURCE_DIR}/src/platform/services/testing/LocalHttpServer.cpp)
 target_include_directories(brimvale_http_test_server PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(brimvale_http_test_server PUBLIC Qt6::Network PRIVATE brimvale_warnings)

@@ -7,7 +7,6 @@
 #include "story/JSONManager.h"
 #include "story/StorageManager.h"
 
-#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QtTest>
 
@@ -16,8 +15,6 @@
 
 namespace {
 
-// Far more than any real story; the guard is against runaway (quadratic) work.
-constexpr qint64 loadBudgetMs = 2000;
 constexpr qsizetype markupBytes = 5 * 1024 * 1024;
 
 template <typename Record> bool isDefault(const Record& record)
@@ -232,12 +229,8 @@ void BadDocumentsTest::loads()
 
     QList<Level>& levels = StorageManager::shared().levels();
     levels.clear();
-    QElapsedTimer timer;
-    timer.start();
+    // How long these take is bench_markup's to measure.
     Engine::shared().loadLevels();
-    const qint64 elapsed = timer.elapsed();
-
-    QVERIFY2(elapsed < loadBudgetMs, qPrintable(QStringLiteral("took %1 ms").arg(elapsed)));
     QCOMPARE(levels.size(), passages);
     if (passages == 0)
         return;

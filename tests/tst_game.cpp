@@ -76,6 +76,8 @@ private Q_SLOTS:
     void ratingShownOnceAndStored();
     void swipeDownShowsOfficeAndHint();
     void swipeUpBeforeHintCancelsIt();
+    void swipeHintBobsUntilHidden();
+    void swipeHintEndsWithItsScreen();
     void officeSceneShowsStoredState_data();
     void officeSceneShowsStoredState();
     void officeTapsReachTheirHandlers();
@@ -315,6 +317,45 @@ void TestGame::swipeUpBeforeHintCancelsIt()
     UiTest::dragFrom(m_window.get(), QPoint(195, 600), QPoint(195, 400));
     UiTest::advance(4.0);
     QCOMPARE(ui::alpha(m_game->stackView_swipe), 0.0);
+}
+
+void TestGame::swipeHintBobsUntilHidden()
+{
+    openGame();
+    QWidget* hint = m_game->stackView_swipe;
+    m_game->showSwipeHint();
+    // Up in 1.5 s, down in 1.5 s, again and again.
+    const qreal heights[] = {-10, 0, -10, 0, -10, 0};
+    for (const qreal height : heights) {
+        UiTest::advance(1.5);
+        QVERIFY2(std::abs(ui::transform(hint).dy() - height) < 0.1,
+                 qPrintable(QString::number(ui::transform(hint).dy())));
+    }
+    UiTest::advance(0.7); // part way up
+    QVERIFY(ui::transform(hint).dy() < -1);
+
+    m_game->hideSwipeHint();
+    UiTest::advance(0.5); // the fade ends and the hint settles back
+    QCOMPARE(ui::alpha(hint), 0.0);
+    QCOMPARE(ui::transform(hint), QTransform());
+    QVERIFY(!Animator::shared().isRunning(hint, QStringLiteral("transform")));
+    UiTest::advance(3.0);
+    QCOMPARE(ui::transform(hint), QTransform());
+}
+
+void TestGame::swipeHintEndsWithItsScreen()
+{
+    openGame();
+    m_game->showSwipeHint();
+    UiTest::advance(2.0); // in the middle of a bob
+    QVERIFY(Animator::shared().isRunning(m_game->stackView_swipe, QStringLiteral("transform")));
+
+    m_window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    UiTest::advance(Animator::frameSeconds);
+    // Nothing of the screen is left to run: the bob went with its hint (and,
+    // as a leak checker sees, nothing of the bob stays allocated).
+    QVERIFY(!Animator::shared().hasPending());
 }
 
 void TestGame::officeSceneShowsStoredState_data()

@@ -57,7 +57,6 @@
 
 #include <QAbstractButton>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -184,7 +183,6 @@ private:
     QTemporaryFile m_settings;
     std::unique_ptr<AppDelegate> m_delegate;
     QPointer<OfficeController> m_game;
-    QElapsedTimer m_clock;
     bool m_broken = false;
     int m_shots = 0;
 };
@@ -193,7 +191,6 @@ private:
 
 void TestPlaythrough::initTestCase()
 {
-    m_clock.start();
     m_data = std::make_unique<TempDataDir>();
     // Only this run's pictures: a stage that fails leaves one of its own.
     QDir pictures(QDir::current().filePath(QStringLiteral("screenshots")));
@@ -238,7 +235,6 @@ void TestPlaythrough::cleanupTestCase()
     m_delegate.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     Animator::shared().settle(5);
-    qInfo("the playthrough took %.1f s", double(m_clock.elapsed()) / 1000.0);
 }
 
 // --- Helpers --------------------------------------------------------------

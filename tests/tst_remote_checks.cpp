@@ -313,7 +313,7 @@ void TestRemoteChecks::fetchCycle()
     QCOMPARE(routes, 0); // routing waits for the event loop
     QTRY_COMPARE(routes, 1);
     QCOMPARE(manager.reviewVersion, reviewVersion);
-    QTest::qWait(20);
+    QCoreApplication::processEvents(); // a second route would have been queued by now
     QCOMPARE(routes, 1);
 }
 
@@ -332,7 +332,7 @@ void TestRemoteChecks::laterCycleRoutesAgain()
     first(QStringLiteral("late"));
     config->fetchDone(QStringLiteral("offline"));
     QTRY_COMPARE(routes, 1);
-    QTest::qWait(20);
+    QCoreApplication::processEvents();
     QCOMPARE(routes, 1);
 
     manager.fetch();
@@ -346,13 +346,13 @@ void TestRemoteChecks::routerSetLateStillRoutesOnce()
     FakeRemoteConfig* config = owned.get();
     FirebaseManager manager(std::move(owned));
     config->fetchDone(QStringLiteral("offline"));
-    QTest::qWait(20);
+    QCoreApplication::processEvents(); // the route falls due with no router to take it
 
     int routes = 0;
     manager.setRouter([&] { ++routes; });
     QTRY_COMPARE(routes, 1);
     manager.setRouter([&] { ++routes; });
-    QTest::qWait(20);
+    QCoreApplication::processEvents();
     QCOMPARE(routes, 1);
 }
 

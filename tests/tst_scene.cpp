@@ -5,9 +5,13 @@
 #include "platform/ui/scene/CameraNode.h"
 #include "platform/ui/scene/LabelNode.h"
 #include "platform/ui/scene/Scene.h"
+#include "platform/ui/scene/SceneLoader.h"
 #include "platform/ui/scene/SceneView.h"
 #include "platform/ui/scene/SpriteNode.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -18,6 +22,7 @@
 Q_DECLARE_METATYPE(Action)
 Q_DECLARE_METATYPE(Curve)
 Q_DECLARE_METATYPE(SceneView::ScaleMode)
+Q_DECLARE_METATYPE(QJsonObject)
 
 namespace {
 
@@ -156,6 +161,11 @@ private Q_SLOTS:
     void badFilesAreReportedNotFatal();
     void transformsMapLikeAYUpScene_data();
     void transformsMapLikeAYUpScene();
+    void hostileFilesLoadBounded_data();
+    void hostileFilesLoadBounded();
+    void picturesRenderAtBoundedSizes_data();
+    void picturesRenderAtBoundedSizes();
+    void hugeSpriteRendersCapped();
 
     void nodesAtListsFrontMostFirst_data();
     void nodesAtListsFrontMostFirst();
@@ -427,6 +437,164 @@ void TestScene::badFilesAreReportedNotFatal()
     }
     // Whatever actions survived run without trouble.
     step(scene, 0.5, 10);
+}
+
+void TestScene::hostileFilesLoadBounded_data()
+{
+    QTest::addColumn<QJsonObject>("document");
+    QTest::addColumn<QStringList>("warnings"); // every warning expected, in any order
+    QTest::addColumn<qreal>("probeX");         // where "probe" stands after one frame
+
+    const auto parsed = [](const char* json) { return QJsonDocument::fromJson(json).object(); };
+    const auto probe = [](const QJsonObject& actions) {
+        return QJsonObject{{QStringLiteral("nodes"),
+                            QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("probe")},
+                                                   {QStringLiteral("type"), QStringLiteral("node")},
+                                                   {QStringLiteral("actions"), actions}}}}};
+    };
+    // One point to the right, at once.
+    const QJsonObject step = parsed(R"({"moveBy": [1, 0], "duration": 0})");
+    const auto repeat = [](const QJsonObject& body, double count) {
+        return QJsonObject{{QStringLiteral("repeat"), body}, {QStringLiteral("count"), count}};
+    };
+
+    QTest::newRow("nested repeats of a million")
+        << probe(repeat(repeat(step, 1e6), 1e6))
+        << QStringList{QStringLiteral("actions.count: 1e\\+06 is out of range; 1000 instead"),
+                       QStringLiteral("actions.repeat.count: 1e\\+06 is out of range; 1000 instead"),
+                       QStringLiteral("actions.repeat.count: .*more than 10000 rounds; 10 instead")}
+        << 10000.0;
+    QTest::newRow("five repeats of ten")
+        << probe(repeat(repeat(repeat(repeat(repeat(step, 10), 10), 10), 10), 10))
+        << QStringList{QStringLiteral("count: inside other repeats, 10 would make more than 10000 rounds; 1 "
+                                      "instead")}
+        << 10000.0;
+    QTest::newRow("forever around a thousand near-instant steps")
+        << probe(QJsonObject{{QStringLiteral("repeatForever"),
+                              repeat(parsed(R"({"moveBy": [1, 0], "duration": 1e-9})"), 1000)}})
+        << QStringList{} << 10000.0;
+    QTest::newRow("huge sprite") << parsed(R"({"nodes": [{"color": "#FF0000", "size": [1e9, 19200]}]})")
+                                 << QStringList{QStringLiteral("size: 1e\\+09 is out of range; 1e\\+06"),
+                                                QStringLiteral("size: 1e\\+06 is out of range; 4096"),
+                                                QStringLiteral("size: 19200 is out of range; 4096")}
+                                 << 0.0;
+    QTest::newRow("huge scales, nested")
+        << parsed(R"({"nodes": [{"type": "node", "scale": [1e5, -300], "children": [
+                      {"image": "test_box", "size": [4000, 4000], "scale": 1000}]}]})")
+        << QStringList{QStringLiteral("scale: 100000 is out of range; 16 instead"),
+                       QStringLiteral("scale: -300 is out of range; -16 instead"),
+                       QStringLiteral("scale: 1000 is out of range; 16 instead")}
+        << 0.0;
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    QJsonObject unreal{
+        {QStringLiteral("name"), QStringLiteral("probe")},
+        {QStringLiteral("color"), QStringLiteral("#FF0000")},
+        {QStringLiteral("position"), QJsonArray{nan, 1}},
+        {QStringLiteral("z"), inf},
+        {QStringLiteral("scale"), nan},
+        {QStringLiteral("rotation"), -inf},
+        {QStringLiteral("alpha"), nan},
+        {QStringLiteral("size"), QJsonArray{inf, 10}},
+        {QStringLiteral("actions"),
+         QJsonObject{{QStringLiteral("sequence"),
+                      QJsonArray{QJsonObject{{QStringLiteral("moveBy"), QJsonArray{nan, 0}},
+                                             {QStringLiteral("duration"), 1}},
+                                 QJsonObject{{QStringLiteral("wait"), inf}}, repeat(step, nan)}}}}};
+    QStringList unrealFields;
+    for (const char* field :
+         {"position", "z", "scale", "rotation", "alpha", "size", "actions.sequence\\[0\\].moveBy",
+          "actions.sequence\\[1\\].wait", "actions.sequence\\[2\\].count"})
+        unrealFields << QLatin1String(field) + QStringLiteral(": is not a finite number; ignored");
+    QTest::newRow("numbers that are not finite")
+        << QJsonObject{{QStringLiteral("size"), QJsonArray{nan, 100}},
+                       {QStringLiteral("nodes"), QJsonArray{unreal}}}
+        << (QStringList{QStringLiteral("scene.size: is not a finite number")} + unrealFields) << 1.0;
+}
+
+void TestScene::hostileFilesLoadBounded()
+{
+    QFETCH(QJsonObject, document);
+    QFETCH(QStringList, warnings);
+    QFETCH(qreal, probeX);
+
+    for (const QString& warning : std::as_const(warnings))
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+    Scene scene;
+    SceneLoader(scene).build(document, QStringLiteral("Hostile.json"));
+    QVERIFY(!scene.childNodes().isEmpty());
+    step(scene, kFrame, 1);
+
+    if (SceneNode* probe = scene.descendant(QStringLiteral("probe"))) {
+        QCOMPARE(probe->position(), QPointF(probeX, 0));
+        // What could not be read keeps its default.
+        QCOMPARE(probe->zPosition(), 0.0);
+        QCOMPARE(probe->xScale(), 1.0);
+        QCOMPARE(probe->zRotation(), 0.0);
+        QCOMPARE(probe->alpha(), 1.0);
+    }
+    // Whatever the file said, no sprite is larger or more enlarged than the
+    // limits, so no picture is rendered larger than they allow.
+    QList<SceneNode*> nodes = scene.childNodes();
+    while (!nodes.isEmpty()) {
+        SceneNode* node = nodes.takeFirst();
+        nodes += node->childNodes();
+        QVERIFY(std::abs(node->xScale()) <= SceneNode::maxScale);
+        QVERIFY(std::abs(node->yScale()) <= SceneNode::maxScale);
+        if (auto* sprite = qobject_cast<SpriteNode*>(node)) {
+            QVERIFY(sprite->size().width() <= SpriteNode::maxSize);
+            QVERIFY(sprite->size().height() <= SpriteNode::maxSize);
+        }
+    }
+    SceneView view;
+    view.resize(40, 30);
+    view.presentScene(&scene);
+    QVERIFY(!view.grab().isNull());
+}
+
+void TestScene::picturesRenderAtBoundedSizes_data()
+{
+    QTest::addColumn<QSizeF>("size");
+    QTest::addColumn<qreal>("deviceScale");
+    QTest::addColumn<QSize>("pixels");
+
+    const qreal nan = std::numeric_limits<qreal>::quiet_NaN();
+    QTest::newRow("as shown") << QSizeF(100, 50) << 2.0 << QSize(200, 100);
+    QTest::newRow("rounded") << QSizeF(10.4, 10.6) << 1.0 << QSize(10, 11);
+    QTest::newRow("tiny keeps a pixel") << QSizeF(0.2, 0.2) << 1.0 << QSize(1, 1);
+    QTest::newRow("largest sprite, most enlarged")
+        << QSizeF(SpriteNode::maxSize, 10) << SceneNode::maxScale * SceneNode::maxScale << QSize(4096, 2560);
+    QTest::newRow("past int") << QSizeF(1e6, 1e6) << 1e6 << QSize(4096, 4096);
+    QTest::newRow("infinite") << QSizeF(1e300, 1) << 1e300 << QSize();
+    QTest::newRow("not a number") << QSizeF(nan, 10) << 1.0 << QSize();
+    QTest::newRow("scale not a number") << QSizeF(10, 10) << nan << QSize();
+    QTest::newRow("empty") << QSizeF(0, 10) << 1.0 << QSize();
+}
+
+void TestScene::picturesRenderAtBoundedSizes()
+{
+    QFETCH(QSizeF, size);
+    QFETCH(qreal, deviceScale);
+    QFETCH(QSize, pixels);
+    QCOMPARE(SpriteNode::imagePixels(size, deviceScale), pixels);
+}
+
+void TestScene::hugeSpriteRendersCapped()
+{
+    // 4096 points enlarged 256 times: the picture is rendered at the cap and
+    // stretched, still drawn where the sprite is.
+    Scene scene;
+    QVERIFY(loadText(scene, R"({"size": [400, 300], "background": "#203040", "nodes": [
+        {"type": "node", "position": [200, 150], "scale": 16, "children": [
+            {"image": "test_box", "size": [4096, 4096], "scale": 16}]}]})"));
+    SceneView view;
+    view.resize(400, 300);
+    view.presentScene(&scene);
+    const QImage image = view.grab().toImage();
+    QVERIFY2(sameColour(image.pixel(200, 150), QColor(Qt::red)),
+             qPrintable(QColor(image.pixel(200, 150)).name()));
 }
 
 void TestScene::transformsMapLikeAYUpScene_data()

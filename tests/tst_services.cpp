@@ -1,23 +1,29 @@
 #include "TestSupport.h"
+#include "platform/Analytics.h"
 #include "platform/AppConfig.h"
 #include "platform/services/AdMeasurementReporter.h"
 #include "platform/services/AdMediationClient.h"
 #include "platform/services/AnalyticsUploader.h"
-#include "platform/Analytics.h"
 #include "platform/services/AttributionClient.h"
 #include "platform/services/AttributionDelegate.h"
+#include "platform/services/Download.h"
 #include "platform/services/ExternalLinks.h"
 #include "platform/services/NotificationPermission.h"
+#include "platform/services/RedirectPolicy.h"
 #include "platform/services/RemoteConfigClient.h"
 #include "platform/services/RewardedAdClient.h"
 #include "platform/services/SocialClient.h"
 #include "platform/services/TrackingPermission.h"
+#include "platform/services/testing/ChunkedHttpServer.h"
 #include "platform/services/testing/LocalHttpServer.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QFile>
+#include <QNetworkProxy>
+#include <QNetworkReply>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -31,34 +37,48 @@ class ConsoleCapture {
 public:
     ConsoleCapture()
     {
-        s_lines = &m_lines;
+        s_capture = this;
         m_previous = qInstallMessageHandler(&ConsoleCapture::handle);
         s_previous = m_previous;
     }
     ~ConsoleCapture()
     {
         qInstallMessageHandler(m_previous);
-        s_lines = nullptr;
+        s_capture = nullptr;
     }
     ConsoleCapture(const ConsoleCapture&) = delete;
     ConsoleCapture& operator=(const ConsoleCapture&) = delete;
 
     const QStringList& lines() const { return m_lines; }
+    /// The warnings of one logging category.
+    const QStringList warnings(const QString& category) const { return m_warnings.value(category); }
 
 private:
     static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
     {
-        if (s_lines)
-            s_lines->append(message);
+        if (s_capture) {
+            s_capture->m_lines.append(message);
+            if (type == QtWarningMsg)
+                s_capture->m_warnings[QString::fromUtf8(context.category)].append(message);
+        }
         if (s_previous)
             s_previous(type, context, message);
     }
 
     QStringList m_lines;
+    QHash<QString, QStringList> m_warnings;
     QtMessageHandler m_previous = nullptr;
-    static inline QStringList* s_lines = nullptr;
+    static inline ConsoleCapture* s_capture = nullptr;
     static inline QtMessageHandler s_previous = nullptr;
 };
+
+// True once every request the downloads made is finished and deleted (each
+// takes its timeout along): after that nothing of theirs can fire.
+bool noRequestLeft()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return QCoreApplication::instance()->findChildren<QNetworkReply*>().isEmpty();
+}
 
 // Records every fetch completion, so a test can tell "once" from "twice".
 struct FetchProbe {
@@ -105,6 +125,21 @@ brimvale=https://store.example.test/brimvale
 tidewell=https://store.example.test/tidewell
 )";
 
+// While it lives, every request of the process that is not for this machine
+// goes to `server` instead, as to a proxy: a test whose client follows a
+// redirect it should have refused still talks to nothing but loopback.
+class LoopbackProxy {
+public:
+    explicit LoopbackProxy(quint16 port)
+    {
+        QNetworkProxy::setApplicationProxy(
+            QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), port));
+    }
+    ~LoopbackProxy() { QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy)); }
+    LoopbackProxy(const LoopbackProxy&) = delete;
+    LoopbackProxy& operator=(const LoopbackProxy&) = delete;
+};
+
 } // namespace
 
 class TestServices : public QObject {
@@ -114,6 +149,12 @@ private Q_SLOTS:
     void analyticsEventsAreSentWhenConfigured();
     void analyticsAddressMustBeSafe_data();
     void analyticsAddressMustBeSafe();
+    void unwritableEventLogIsReported_data();
+    void unwritableEventLogIsReported();
+    void addressPolicy_data();
+    void addressPolicy();
+    void redirects_data();
+    void redirects();
     void initTestCase();
     void cleanup();
 
@@ -147,6 +188,7 @@ private Q_SLOTS:
     void fetchWithinExpirationReusesTheLastFetch();
     void activateReportsChangesOnce();
     void destroyedClientDropsItsCompletion();
+    void endlessChunkedBodyStopsAtTheCap();
 
 private:
     QString writeConfig(const QByteArray& contents);
@@ -404,7 +446,7 @@ void TestServices::adMediationStartsOnlyWithAKey()
     QCOMPARE(client.start(key, [&] { ++completions; }), starts);
     QCOMPARE(client.isStarted(), starts);
     QCOMPARE(completions, 0); // never before start() returns
-    QTest::qWait(20);
+    QCoreApplication::processEvents();
     QCOMPARE(completions, starts ? 1 : 0);
 }
 
@@ -606,7 +648,8 @@ void TestServices::fetchOutcomes()
     QTRY_VERIFY(activated);
     QCOMPARE(client.stringValue(QStringLiteral("reviewVersion")), std::optional<QString>(reviewVersion));
 
-    QTest::qWait(400); // past the timeout: nothing may complete a second time
+    // Nothing may complete a second time: the request and its timeout are gone.
+    QVERIFY(noRequestLeft());
     QCOMPARE(probe.calls, 1);
 }
 
@@ -618,7 +661,7 @@ void TestServices::fetchWithoutAddressFailsOnTheNextTurn()
     QCOMPARE(probe.calls, 0);
     QTRY_COMPARE(probe.calls, 1);
     QCOMPARE(probe.error, QStringLiteral("no remote configuration address"));
-    QTest::qWait(20);
+    QCoreApplication::processEvents();
     QCOMPARE(probe.calls, 1);
 }
 
@@ -692,8 +735,43 @@ void TestServices::destroyedClientDropsItsCompletion()
     client->fetch(0, probe.completion());
     QTRY_COMPARE(server.requestCount(), 1);
     client.reset();
-    QTest::qWait(250);
+    // The request went with its client, and its timeout with it.
+    QVERIFY(noRequestLeft());
     QCOMPARE(probe.calls, 0);
+}
+
+void TestServices::endlessChunkedBodyStopsAtTheCap()
+{
+    // Far below what the server would send, far above what the system
+    // buffers on a loopback connection the client stopped reading.
+    constexpr qint64 bound = 48 * 1024 * 1024;
+    ChunkedHttpServer server(4 * bound);
+    QVERIFY(server.isListening());
+
+    int calls = 0;
+    std::optional<QByteArray> body;
+    QString error;
+    Download::get(QUrl(server.url()), {10'000, 64 * 1024}, nullptr,
+                  [&](const std::optional<QByteArray>& received, const QString& why) {
+                      ++calls;
+                      body = received;
+                      error = why;
+                  });
+    // The main thread is often busy while a download runs (launch builds the
+    // screens). Keep it busy without an event loop: a client that takes only
+    // what it may keep holds the server back to the system's buffers, one
+    // that keeps everything lets it run on.
+    QDeadlineTimer busy(500);
+    while (!busy.hasExpired() && server.bytesSent() < bound)
+        QThread::msleep(5);
+
+    QTRY_COMPARE(calls, 1);
+    QVERIFY(!body);
+    QVERIFY2(error.contains(QStringLiteral("larger than 65536 bytes")), qPrintable(error));
+    QVERIFY2(server.bytesSent() < bound, qPrintable(QString::number(server.bytesSent())));
+    QTRY_VERIFY(server.clientHungUp());
+    QCoreApplication::processEvents();
+    QCOMPARE(calls, 1);
 }
 
 void TestServices::analyticsEventsAreSentWhenConfigured()
@@ -734,6 +812,131 @@ void TestServices::analyticsAddressMustBeSafe()
     if (!sends && !address.isEmpty())
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("events stay local")));
     QCOMPARE(AnalyticsUploader::create(address, QStringLiteral("k")) != nullptr, sends);
+}
+
+void TestServices::unwritableEventLogIsReported_data()
+{
+    QTest::addColumn<QString>("log"); // what stands where the log should be
+
+    QTest::newRow("a folder") << QStringLiteral("folder");
+    // Opening and writing succeed; only the flush finds there is no room.
+    QTest::newRow("a full device") << QStringLiteral("full");
+}
+
+void TestServices::unwritableEventLogIsReported()
+{
+    QFETCH(QString, log);
+
+    TempDataDir data;
+    const QString path = Analytics::logFilePath();
+    QVERIFY(path.startsWith(data.path()));
+    if (log == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(path));
+    } else {
+        if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+            QSKIP("this system has no device that is always full");
+        QVERIFY(QFile::link(QStringLiteral("/dev/full"), path));
+        // Qt's own remark on appending to a device.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("seek on a sequential device")));
+    }
+    QList<QByteArray> sent;
+    Analytics::shared().setSink([&](const QByteArray& line) { sent.append(line); });
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("event could not be written")));
+    {
+        ConsoleCapture console;
+        Analytics::shared().logEvent(QStringLiteral("Started Over"), {{QStringLiteral("money"), 5}});
+        QCOMPARE(console.warnings(QStringLiteral("brimvale.analytics")).size(), 1);
+    }
+    Analytics::shared().setSink({});
+    // The game goes on: the event still reaches the uploader.
+    QCOMPARE(sent.size(), 1);
+    QVERIFY(sent.first().contains("Started Over"));
+}
+
+void TestServices::addressPolicy_data()
+{
+    QTest::addColumn<QString>("address"); // never connected to: only judged
+    QTest::addColumn<bool>("allowed");
+
+    QTest::newRow("https") << "https://analytics.example.test/e" << true;
+    QTest::newRow("https with a port") << "https://analytics.example.test:8443/e" << true;
+    QTest::newRow("plain http elsewhere") << "http://analytics.example.test/e" << false;
+    QTest::newRow("plain http to 127.0.0.1") << "http://127.0.0.1:8080/e" << true;
+    QTest::newRow("plain http to ::1") << "http://[::1]:8080/e" << true;
+    QTest::newRow("plain http to localhost") << "http://localhost/e" << true;
+    QTest::newRow("plain http to LOCALHOST") << "http://LOCALHOST/e" << true;
+    QTest::newRow("localhost as a subdomain") << "http://localhost.example.test/e" << false;
+    QTest::newRow("loopback address as a subdomain") << "http://127.0.0.1.example.test/e" << false;
+    QTest::newRow("ftp to this machine") << "ftp://127.0.0.1/e" << false;
+    QTest::newRow("file") << "file:///etc/passwd" << false;
+    QTest::newRow("no host") << "https:///e" << false;
+    QTest::newRow("relative") << "/e" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void TestServices::addressPolicy()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, allowed);
+    QCOMPARE(RedirectPolicy::isAllowed(QUrl(address)), allowed);
+}
+
+void TestServices::redirects_data()
+{
+    QTest::addColumn<bool>("upload");    // the analytics uploader; else a download
+    QTest::addColumn<QString>("target"); // empty: the second server on this machine
+    QTest::addColumn<bool>("followed");
+
+    const QString elsewhere = QStringLiteral("http://analytics.example.test/e");
+    QTest::newRow("upload to another port on this machine") << true << QString() << true;
+    QTest::newRow("upload to plain http elsewhere") << true << elsewhere << false;
+    QTest::newRow("download from another port on this machine") << false << QString() << true;
+    QTest::newRow("download from plain http elsewhere") << false << elsewhere << false;
+}
+
+void TestServices::redirects()
+{
+    QFETCH(bool, upload);
+    QFETCH(QString, target);
+    QFETCH(bool, followed);
+
+    LocalHttpServer redirecting;
+    LocalHttpServer receiving;
+    receiving.setResponse(200, "{}");
+    redirecting.setRedirect(307, target.isEmpty() ? receiving.url(QStringLiteral("/moved")) : target);
+    // Should the redirect elsewhere be followed after all, it lands here.
+    std::optional<LoopbackProxy> proxy;
+    if (!target.isEmpty())
+        proxy.emplace(receiving.port());
+
+    if (upload) {
+        auto uploader =
+            AnalyticsUploader::create(redirecting.url(QStringLiteral("/events")), QStringLiteral("key-123"));
+        QVERIFY(uploader);
+        if (!followed)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not allowed")));
+        uploader->send(R"({"event": "Started Over"})");
+        QTRY_COMPARE(uploader->inFlight(), 0);
+    } else {
+        int calls = 0;
+        QString error;
+        Download::get(QUrl(redirecting.url()), {}, nullptr,
+                      [&](const std::optional<QByteArray>&, const QString& why) {
+                          ++calls;
+                          error = why;
+                      });
+        QTRY_COMPARE(calls, 1);
+        QCOMPARE(error.contains(QStringLiteral("not allowed")), !followed);
+    }
+
+    QCOMPARE(redirecting.requestCount(), 1);
+    QCOMPARE(receiving.requestCount(), followed ? 1 : 0);
+    if (followed && upload) {
+        const QByteArray request = receiving.lastRequest();
+        QVERIFY2(request.startsWith("POST /moved "), request.constData());
+        QVERIFY(request.contains("X-Api-Key: key-123"));
+        QVERIFY(request.endsWith(R"({"event": "Started Over"})"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestServices)

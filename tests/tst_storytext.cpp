@@ -14,7 +14,7 @@ private Q_SLOTS:
     void macros();
     void cleaning_data();
     void cleaning();
-    void cleaningIsLinear();
+    void pathologicalMarkupIsCleaned();
 };
 
 void TestStoryText::wholeNumbers_data()
@@ -125,18 +125,16 @@ void TestStoryText::cleaning()
     QCOMPARE(StoryText::clean(text), expected);
 }
 
-void TestStoryText::cleaningIsLinear()
+void TestStoryText::pathologicalMarkupIsCleaned()
 {
-    // Many pairs, many unclosed openers, many brackets: must finish promptly.
+    // Many pairs, many unclosed openers, many brackets (bench_markup times this).
     QString text;
     for (int i = 0; i < 100000; ++i)
         text += QStringLiteral("w<<m>>[[a]]]");
-    text += QStringLiteral("<<") + QString(200000, QLatin1Char('<'));
-    QElapsedTimer timer;
-    timer.start();
-    const QString cleaned = StoryText::clean(text);
-    QVERIFY(cleaned.startsWith(QStringLiteral("www")));
-    QVERIFY2(timer.elapsed() < 2000, "cleaning took too long");
+    const QString unclosed = QStringLiteral("<<") + QString(200000, QLatin1Char('<'));
+    text += unclosed;
+    // Every pair and lone closer goes; the unclosed rest stays as it is.
+    QCOMPARE(StoryText::clean(text), QString(100000, QLatin1Char('w')) + unclosed);
 }
 
 QTEST_APPLESS_MAIN(TestStoryText)

@@ -408,25 +408,27 @@ void OfficeController::showSwipeHint()
 {
     ui::animateAlpha(view_overlay_bottom, 1, 0.3);
     ui::animateAlpha(stackView_swipe, 1, 0.3);
-    // Bob the hint up and down until it goes away.
-    auto bob = std::make_shared<std::function<void(bool)>>();
-    QPointer<QWidget> hint(stackView_swipe);
-    *bob = [hint, bob](bool up) {
-        if (!hint)
-            return;
-        ui::animateTransform(hint, up ? QTransform::fromTranslate(0, -10) : QTransform(), 1.5,
-                             [bob, up](bool finished) {
-                                 if (finished)
-                                     (*bob)(!up);
-                             });
-    };
-    (*bob)(true);
+    m_swipeHintShown = true;
+    bobSwipeHint(true);
+}
+
+void OfficeController::bobSwipeHint(bool up)
+{
+    // Each half of the bob starts the other when it ends, until the hint is
+    // hidden. The hint owns the animation, so it ends with the screen, and
+    // the completion holds nothing that could keep anything alive.
+    ui::animateTransform(stackView_swipe, up ? QTransform::fromTranslate(0, -10) : QTransform(), 1.5,
+                         [self = QPointer<OfficeController>(this), up](bool finished) {
+                             if (finished && self && self->m_swipeHintShown)
+                                 self->bobSwipeHint(!up);
+                         });
 }
 
 void OfficeController::hideSwipeHint()
 {
     Animator::shared().cancel(m_swipeHint);
     m_swipeHint = 0;
+    m_swipeHintShown = false;
     ui::animateAlpha(view_overlay_bottom, 0, 0.3);
     ui::animateAlpha(stackView_swipe, 0, 0.3, [hint = QPointer<QWidget>(stackView_swipe)](bool) {
         if (hint)

@@ -130,10 +130,13 @@ private:
     void setAnswersEnabled(bool enabled);
     void layoutMemberView(bool shown, double seconds);
     void pushHiring(bool fromGameScreen, Teams kind, std::function<void(Teams, int, const QString&)> hired);
+    /// One half of the swipe hint's bob: up, or back down.
+    void bobSwipeHint(bool up);
 
     /// Moves on every step and every start-over; delayed work started for an
     /// older step finds it changed and does nothing.
     quint64 m_step = 0;
     Animator::Id m_swipeHint = 0;
+    bool m_swipeHintShown = false; // the hint bobs while this holds
     bool m_followUpPending = false;
 };

@@ -33,9 +33,14 @@ void Analytics::logEvent(const QString& name, const QVariantMap& properties)
     const QByteArray bytes = QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
     qCInfo(lcAnalytics).noquote() << bytes.trimmed();
 
+    // The log is a record, not a condition of play: an event that cannot be
+    // written is reported and the game goes on. Flushed here, so that a
+    // failure (a full disk) is seen rather than lost in close().
     QFile file(logFilePath());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size())
-        qCWarning(lcAnalytics) << "could not append the event to" << file.fileName() << file.errorString();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size() ||
+        !file.flush())
+        qCWarning(lcAnalytics).noquote()
+            << "an event could not be written to" << file.fileName() << "-" << file.errorString();
     if (m_sink)
         m_sink(bytes.trimmed());
 }

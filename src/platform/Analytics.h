@@ -11,7 +11,9 @@
 /// Every event is appended at once as one JSON line to `events.jsonl` in the
 /// data folder: {"time": ISO-8601, "event": name, "properties": {...}}, and
 /// mirrored to the "brimvale.analytics" logging category. Nothing is queued;
-/// a sink, when set, receives each line too.
+/// a sink, when set, receives each line too. An event the log cannot take
+/// (no room, no such folder) is reported on that category and the game goes
+/// on.
 class Analytics {
 public:
     static Analytics& shared();

@@ -1,6 +1,7 @@
 #include "AnalyticsUploader.h"
 
 #include "Download.h"
+#include "RedirectPolicy.h"
 #include "platform/Log.h"
 
 #include <QNetworkReply>
@@ -11,7 +12,7 @@ std::unique_ptr<AnalyticsUploader> AnalyticsUploader::create(const QString& endp
     if (endpoint.trimmed().isEmpty())
         return nullptr;
     const auto url = Download::parseAddress(endpoint);
-    if (!url || !Download::isAllowedAddress(*url)) {
+    if (!url || !RedirectPolicy::isAllowed(*url)) {
         qCWarning(lcAnalytics) << "the analytics address is not an https address; events stay local";
         return nullptr;
     }
@@ -30,11 +31,22 @@ void AnalyticsUploader::send(const QByteArray& line)
     if (!m_apiKey.isEmpty())
         request.setRawHeader(QByteArrayLiteral("X-Api-Key"), m_apiKey);
     request.setTransferTimeout(10000);
+    // The key and the event go along with every redirect the server asks
+    // for: only where the endpoint itself could be.
+    RedirectPolicy::prepare(request);
     QNetworkReply* reply = m_network.post(request, line);
     ++m_inFlight;
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+    auto refused = std::make_shared<bool>(false);
+    RedirectPolicy::guard(reply, [reply, refused] {
+        *refused = true;
+        reply->abort();
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, refused] {
         --m_inFlight;
-        if (reply->error() != QNetworkReply::NoError)
+        if (*refused)
+            qCWarning(lcAnalytics) << "an event could not be sent: the server redirected it to an address "
+                                      "that is not allowed";
+        else if (reply->error() != QNetworkReply::NoError)
             qCWarning(lcAnalytics) << "an event could not be sent:" << reply->error();
         reply->deleteLater();
     });

@@ -12,8 +12,8 @@
 /// Sends every game event to the analytics address, when one is configured:
 /// one POST per event with its JSON line as the body and the API key in a
 /// header. Only https addresses (or plain http to this machine, for tests)
-/// are used. Sending is best effort: a failure is logged (never the address
-/// or the key) and the event stays in the local log all the same.
+/// are used, and redirects are followed only to such addresses. Sending is best effort: a failure is logged
+/// (never the address or the key) and the event stays in the local log all the same.
 class AnalyticsUploader : public QObject {
     Q_OBJECT
 public:

@@ -1,9 +1,9 @@
 #include "Download.h"
 
+#include "RedirectPolicy.h"
 #include "platform/Log.h"
 
 #include <QCoreApplication>
-#include <QHostAddress>
 #include <QMetaEnum>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -38,19 +39,6 @@ QString describe(QNetworkReply* reply)
 
 } // namespace
 
-bool Download::isAllowedAddress(const QUrl& url)
-{
-    if (!url.isValid() || url.isRelative() || url.host().isEmpty())
-        return false;
-    if (url.scheme() == QLatin1String("https"))
-        return true;
-    if (url.scheme() != QLatin1String("http"))
-        return false;
-    const QString host = url.host();
-    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
-           QHostAddress(host).isLoopback();
-}
-
 std::optional<QUrl> Download::parseAddress(const QString& text)
 {
     if (text.trimmed().isEmpty())
@@ -64,18 +52,20 @@ std::optional<QUrl> Download::parseAddress(const QString& text)
 void Download::get(const QUrl& url, const Options& options, QObject* context, Completion completion)
 {
     QNetworkRequest request(url);
-    // Redirects are ours to check: a redirect may not lead where a request
-    // itself could not go.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::UserVerifiedRedirectPolicy);
-    request.setMaximumRedirectsAllowed(5);
+    RedirectPolicy::prepare(request);
     QNetworkReply* reply = manager()->get(request);
+    // The network thread stops reading once this much waits unread, so a
+    // body without a length (chunked, or ended by closing) cannot pile up in
+    // memory while this thread is busy elsewhere.
+    const qint64 maxBytes = options.maxBytes;
+    reply->setReadBufferSize(maxBytes + 1);
 
     struct State {
         bool done = false;
         QPointer<QObject> context;
         bool hadContext = false;
         Completion completion;
+        QByteArray body; // what arrived so far, never more than maxBytes + 1
     };
     auto state = std::make_shared<State>();
     state->context = context;
@@ -89,8 +79,10 @@ void Download::get(const QUrl& url, const Options& options, QObject* context, Co
         if (state->done)
             return;
         state->done = true;
+        state->body.clear();
         timer->stop();
-        // Our handlers all live on the reply; the manager's own stay.
+        // Our handlers all live on the reply; the manager's own stay. Nothing
+        // is read or delivered from here on.
         QObject::disconnect(reply, nullptr, reply, nullptr);
         if (reply->isRunning())
             reply->abort();
@@ -107,26 +99,28 @@ void Download::get(const QUrl& url, const Options& options, QObject* context, Co
     });
     timer->start(options.timeoutMs);
 
-    const qint64 maxBytes = options.maxBytes;
     auto tooLarge = [maxBytes] {
         return QStringLiteral("the document is larger than %1 bytes").arg(maxBytes);
+    };
+    // Takes what arrived, one byte past the cap at most: that byte is enough
+    // to know the document is too large. False once it is.
+    auto take = [state, reply, maxBytes] {
+        state->body += reply->read(maxBytes + 1 - state->body.size());
+        return state->body.size() <= maxBytes;
     };
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, finish, maxBytes, tooLarge] {
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid() && length.toLongLong() > maxBytes)
             finish(std::nullopt, tooLarge());
     });
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, finish, maxBytes, tooLarge] {
-        if (reply->bytesAvailable() > maxBytes)
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [finish, take, tooLarge] {
+        if (!take())
             finish(std::nullopt, tooLarge());
     });
-    QObject::connect(reply, &QNetworkReply::redirected, reply, [reply, finish](const QUrl& target) {
-        if (isAllowedAddress(target))
-            Q_EMIT reply->redirectAllowed();
-        else
-            finish(std::nullopt, QStringLiteral("redirected to an address that is not allowed"));
+    RedirectPolicy::guard(reply, [finish] {
+        finish(std::nullopt, QStringLiteral("redirected to an address that is not allowed"));
     });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, finish, maxBytes, tooLarge] {
+    QObject::connect(reply, &QNetworkReply::finished, reply, [state, reply, finish, take, tooLarge] {
         if (reply->error() != QNetworkReply::NoError) {
             finish(std::nullopt, describe(reply));
             return;
@@ -136,11 +130,11 @@ void Download::get(const QUrl& url, const Options& options, QObject* context, Co
             finish(std::nullopt, describe(reply));
             return;
         }
-        const QByteArray body = reply->readAll();
-        if (body.size() > maxBytes)
+        if (!take()) {
             finish(std::nullopt, tooLarge());
-        else
-            finish(body, QString());
+            return;
+        }
+        finish(std::exchange(state->body, {}), QString());
     });
     if (context) {
         QObject::connect(context, &QObject::destroyed, reply, [state, finish] {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RedirectPolicy.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -27,13 +29,13 @@ public:
     /// The body on success (possibly empty), or none and an error.
     using Completion = std::function<void(const std::optional<QByteArray>& body, const QString& error)>;
 
-    /// Starts the download; `url` must pass isAllowedAddress(), and so must
-    /// every redirect (a refused one ends the download with an error).
+    /// Starts the download; `url` must pass RedirectPolicy::isAllowed(), and
+    /// so must every redirect (a refused one ends the download with an error).
     static void get(const QUrl& url, const Options& options, QObject* context, Completion completion);
 
-    /// True for https addresses, and for plain http to this machine
-    /// (127.0.0.1, ::1, localhost), which tests serve.
-    static bool isAllowedAddress(const QUrl& url);
+    /// The same as RedirectPolicy::isAllowed(), for callers that have not
+    /// moved to it yet.
+    static bool isAllowedAddress(const QUrl& url) { return RedirectPolicy::isAllowed(url); }
 
     /// Parses an address from the settings: none when empty, relative or
     /// malformed.

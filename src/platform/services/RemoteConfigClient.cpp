@@ -1,6 +1,7 @@
 #include "RemoteConfigClient.h"
 
 #include "Download.h"
+#include "RedirectPolicy.h"
 #include "platform/Log.h"
 
 #include <QJsonArray>
@@ -55,7 +56,7 @@ void RemoteConfigClient::fetch(int expirationSeconds, FetchCompletion completion
         return;
     }
     const std::optional<QUrl> url = Download::parseAddress(m_address);
-    if (!url || !Download::isAllowedAddress(*url)) {
+    if (!url || !RedirectPolicy::isAllowed(*url)) {
         completeLater([completion] {
             completion(QStringLiteral("the remote configuration address is not a valid https address"));
         });

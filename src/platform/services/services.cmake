@@ -12,6 +12,7 @@ brimvale_library(brimvale_services
         ${CMAKE_CURRENT_SOURCE_DIR}/platform/services/Download.cpp
         ${CMAKE_CURRENT_SOURCE_DIR}/platform/services/ExternalLinks.cpp
         ${CMAKE_CURRENT_SOURCE_DIR}/platform/services/NotificationPermission.cpp
+        ${CMAKE_CURRENT_SOURCE_DIR}/platform/services/RedirectPolicy.cpp
         ${CMAKE_CURRENT_SOURCE_DIR}/platform/services/RemoteConfigClient.cpp
         ${CMAKE_CURRENT_SOURCE_DIR}/platform/services/RewardedAd.cpp
         ${CMAKE_CURRENT_SOURCE_DIR}/platform/services/RewardedAdClient.cpp

@@ -42,6 +42,14 @@ void LocalHttpServer::setResponse(int status, const QByteArray& body)
 {
     m_status = status;
     m_body = body;
+    m_location.clear();
+}
+
+void LocalHttpServer::setRedirect(int status, const QString& location)
+{
+    m_status = status;
+    m_body.clear();
+    m_location = location.toUtf8();
 }
 
 void LocalHttpServer::answer(QTcpSocket* socket)
@@ -50,6 +58,8 @@ void LocalHttpServer::answer(QTcpSocket* socket)
                           " Canned\r\n"
                           "Content-Type: application/json\r\n"
                           "Connection: close\r\n";
+    if (!m_location.isEmpty())
+        response += "Location: " + m_location + "\r\n";
     if (m_sendsLength)
         response += "Content-Length: " + QByteArray::number(m_body.size()) + "\r\n";
     response += "\r\n" + m_body;

@@ -13,10 +13,13 @@ public:
     LocalHttpServer();
 
     bool isListening() const { return m_server.isListening(); }
+    quint16 port() const { return m_server.serverPort(); }
     /// The address of a document on this server.
     QString url(const QString& path = QStringLiteral("/document")) const;
 
     void setResponse(int status, const QByteArray& body);
+    /// Answers every request with a redirect (an empty body).
+    void setRedirect(int status, const QString& location);
     /// Without a length, the body ends when the connection closes.
     void setSendsLength(bool sendsLength) { m_sendsLength = sendsLength; }
     /// Accepts requests and never answers them.
@@ -36,6 +39,7 @@ private:
     QTcpServer m_server;
     int m_status = 200;
     QByteArray m_body;
+    QByteArray m_location; // sent as the Location header when not empty
     bool m_sendsLength = true;
     bool m_silent = false;
     int m_requests = 0;

@@ -13,10 +13,34 @@ namespace {
 // Frame times are sums of floating-point steps; an action that is within a
 // nanosecond of its end has ended, so it does not linger for one more frame.
 constexpr double kEpsilon = 1e-9;
-// A forever loop around something almost instant must still give the frame back.
-constexpr int kMaxLoopsPerStep = 10000;
+// A forever loop around something almost instant must still give the frame
+// back: it goes through at most this many simple actions a frame.
+constexpr qint64 kMaxStepsPerFrame = 10000;
 
 using Context = ActionRunner::Context;
+
+// How many simple actions one round of `action` goes through, counted up to
+// kMaxStepsPerFrame.
+qint64 stepsOf(const Action& action)
+{
+    switch (action.kind()) {
+    case Action::Kind::Sequence:
+    case Action::Kind::Group: {
+        qint64 steps = 0;
+        for (const Action& member : action.members())
+            steps = std::min(kMaxStepsPerFrame, steps + stepsOf(member));
+        return steps;
+    }
+    case Action::Kind::Repeat:
+        return action.members().isEmpty()
+                   ? 1
+                   : std::min(kMaxStepsPerFrame, qint64(action.count()) * stepsOf(action.members().first()));
+    case Action::Kind::RepeatForever:
+        return action.members().isEmpty() ? 1 : stepsOf(action.members().first());
+    default:
+        return 1;
+    }
+}
 
 /// An action that runs for a while and sets a node's property from its progress.
 class TimedRunner : public ActionRunner {
@@ -334,15 +358,15 @@ class RepeatRunner : public ActionRunner {
 public:
     RepeatRunner(std::shared_ptr<Context> context, const Action& action)
         : ActionRunner(std::move(context)), m_member(action.members().value(0)),
-          m_memberDuration(m_member.duration()), m_forever(action.kind() == Action::Kind::RepeatForever),
-          m_count(action.count())
+          m_memberDuration(m_member.duration()), m_memberSteps(std::max<qint64>(1, stepsOf(m_member))),
+          m_forever(action.kind() == Action::Kind::RepeatForever), m_count(action.count())
     {
     }
 
     double step(double seconds) override
     {
         double left = seconds;
-        int loops = 0;
+        qint64 loops = 0;
         while (m_forever || m_done < m_count) {
             if (!m_current)
                 m_current = create(m_member, context());
@@ -353,7 +377,7 @@ public:
             ++m_done;
             left = rest;
             // A forever loop around something that takes no time runs once a frame.
-            if (m_forever && (m_memberDuration <= 0 || ++loops >= kMaxLoopsPerStep))
+            if (m_forever && (m_memberDuration <= 0 || ++loops * m_memberSteps >= kMaxStepsPerFrame))
                 return -1;
         }
         return left;
@@ -362,6 +386,7 @@ public:
 private:
     Action m_member;
     double m_memberDuration;
+    qint64 m_memberSteps;
     bool m_forever;
     int m_count;
     int m_done = 0;

@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -182,13 +183,15 @@ void SceneLoader::applyCommon(SceneNode* node, const QJsonObject& object, const 
         node->setPosition(*position);
     if (const auto z = number(object, QStringLiteral("z"), where))
         node->setZPosition(*z);
+    const QString scaleField = member(where, QStringLiteral("scale"));
     const QJsonValue scale = object.value(QStringLiteral("scale"));
     if (scale.isDouble()) {
-        node->setScale(scale.toDouble());
+        if (const auto both = number(object, QStringLiteral("scale"), where))
+            node->setScale(limited(*both, SceneNode::maxScale, scaleField));
     } else if (!scale.isUndefined()) {
         if (const auto xy = pair(object, QStringLiteral("scale"), where)) {
-            node->setXScale(xy->x());
-            node->setYScale(xy->y());
+            node->setXScale(limited(xy->x(), SceneNode::maxScale, scaleField));
+            node->setYScale(limited(xy->y(), SceneNode::maxScale, scaleField));
         }
     }
     if (const auto rotation = number(object, QStringLiteral("rotation"), where))
@@ -213,10 +216,12 @@ void SceneLoader::applySprite(SceneNode* node, const QJsonObject& object, const 
     if (const auto image = text(object, QStringLiteral("image"), where))
         sprite->setTexture(*image, !size);
     if (size) {
+        const QString field = member(where, QStringLiteral("size"));
         if (size->x() >= 0 && size->y() >= 0)
-            sprite->setSize(QSizeF(size->x(), size->y()));
+            sprite->setSize(QSizeF(limited(size->x(), SpriteNode::maxSize, field),
+                                   limited(size->y(), SpriteNode::maxSize, field)));
         else
-            error(member(where, QStringLiteral("size")), QStringLiteral("a size cannot be negative"));
+            error(field, QStringLiteral("a size cannot be negative"));
     }
     if (const auto anchor = pair(object, QStringLiteral("anchor"), where))
         sprite->setAnchorPoint(*anchor);
@@ -332,15 +337,30 @@ std::optional<Action> SceneLoader::parseAction(const QJsonValue& value, const QS
             error(member(where, form), QStringLiteral("should be an array of actions"));
         }
     } else if (form == QLatin1String("repeat")) {
+        const QString countField = member(where, QStringLiteral("count"));
         int count = 1;
         if (const auto n = number(object, QStringLiteral("count"), where)) {
-            if (*n >= 0 && *n == std::floor(*n) && *n <= 1e6)
-                count = int(*n);
+            if (*n >= 0 && *n == std::floor(*n))
+                count = int(limited(*n, maxRepeatCount, countField));
             else
-                error(member(where, QStringLiteral("count")),
-                      QStringLiteral("should be a whole number, 0 or more"));
+                error(countField, QStringLiteral("should be a whole number, 0 or more"));
         }
-        if (auto body = parseAction(object.value(form), member(where, form)))
+        // Repeats inside repeats multiply: a few modest counts nested would
+        // otherwise run millions of rounds in one frame.
+        const qint64 allowed = std::max<qint64>(1, maxRepeatRounds / m_repeatRounds);
+        if (count > allowed) {
+            warning(countField,
+                    QStringLiteral("inside other repeats, %1 would make more than %2 rounds; %3 instead")
+                        .arg(count)
+                        .arg(maxRepeatRounds)
+                        .arg(allowed));
+            count = int(allowed);
+        }
+        const qint64 outer = m_repeatRounds;
+        m_repeatRounds = outer * std::max(count, 1);
+        const auto body = parseAction(object.value(form), member(where, form));
+        m_repeatRounds = outer;
+        if (body)
             action = Action::repeat(*body, count);
     } else if (form == QLatin1String("repeatForever")) {
         if (auto body = parseAction(object.value(form), member(where, form)))
@@ -381,11 +401,28 @@ std::optional<double> SceneLoader::number(const QJsonObject& object, const QStri
     const QJsonValue value = object.value(key);
     if (value.isUndefined())
         return std::nullopt;
-    if (!value.isDouble() || !std::isfinite(value.toDouble())) {
+    if (!value.isDouble()) {
         error(member(where, key), QStringLiteral("should be a number"));
         return std::nullopt;
     }
-    return value.toDouble();
+    return finite(value.toDouble(), member(where, key));
+}
+
+std::optional<double> SceneLoader::finite(double value, const QString& field)
+{
+    if (!std::isfinite(value)) {
+        warning(field, QStringLiteral("is not a finite number; ignored"));
+        return std::nullopt;
+    }
+    return limited(value, maxMagnitude, field);
+}
+
+double SceneLoader::limited(double value, double limit, const QString& field)
+{
+    const double bounded = std::clamp(value, -limit, limit);
+    if (bounded != value)
+        warning(field, QStringLiteral("%1 is out of range; %2 instead").arg(value).arg(bounded));
+    return bounded;
 }
 
 std::optional<bool> SceneLoader::flag(const QJsonObject& object, const QString& key, const QString& where)
@@ -410,7 +447,12 @@ std::optional<QPointF> SceneLoader::pair(const QJsonObject& object, const QStrin
         error(member(where, key), QStringLiteral("should be two numbers, [x, y]"));
         return std::nullopt;
     }
-    return QPointF(array.at(0).toDouble(), array.at(1).toDouble());
+    const QString field = member(where, key);
+    const auto x = finite(array.at(0).toDouble(), field);
+    const auto y = finite(array.at(1).toDouble(), field);
+    if (!x || !y)
+        return std::nullopt;
+    return QPointF(*x, *y);
 }
 
 std::optional<QColor> SceneLoader::color(const QJsonObject& object, const QString& key, const QString& where)

@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <cmath>
 
 struct SceneNode::Run {
     QString key;
@@ -16,8 +17,15 @@ struct SceneNode::Run {
 };
 
 namespace {
+
 quint64 g_attachCount = 0;
+
+qreal boundedScale(qreal scale, qreal previous)
+{
+    return std::isfinite(scale) ? std::clamp(scale, -SceneNode::maxScale, SceneNode::maxScale) : previous;
 }
+
+} // namespace
 
 SceneNode::SceneNode(const QString& name) : m_name(name)
 {
@@ -56,19 +64,20 @@ void SceneNode::setZPosition(qreal z)
 
 void SceneNode::setXScale(qreal scale)
 {
-    m_xScale = scale;
+    m_xScale = boundedScale(scale, m_xScale);
     applyTransform();
 }
 
 void SceneNode::setYScale(qreal scale)
 {
-    m_yScale = scale;
+    m_yScale = boundedScale(scale, m_yScale);
     applyTransform();
 }
 
 void SceneNode::setScale(qreal scale)
 {
-    m_xScale = m_yScale = scale;
+    m_xScale = boundedScale(scale, m_xScale);
+    m_yScale = boundedScale(scale, m_yScale);
     applyTransform();
 }
 

@@ -34,6 +34,10 @@ public:
     /// Stacking among siblings; a negative value draws the node behind its parent.
     qreal zPosition() const { return zValue(); }
     void setZPosition(qreal z);
+    /// Scales are kept within this, either sign (a value that is not a
+    /// number is ignored): a scale multiplies into the size pictures are
+    /// rendered at.
+    static constexpr qreal maxScale = 16;
     qreal xScale() const { return m_xScale; }
     qreal yScale() const { return m_yScale; }
     void setXScale(qreal scale);

@@ -21,7 +21,9 @@ public:
     /// Shows another picture; with `resize` the sprite takes its natural size.
     void setTexture(const QString& image, bool resize = false);
     QSizeF size() const { return m_size; }
+    /// Each side is kept within 0 to maxSize (a side that is not a number is 0).
     void setSize(const QSizeF& size);
+    static constexpr qreal maxSize = 4096;
     QPointF anchorPoint() const { return m_anchor; }
     void setAnchorPoint(const QPointF& anchor);
     /// Fills the frame when there is no picture.
@@ -30,6 +32,13 @@ public:
 
     /// The sprite's rectangle in its own coordinates (y up).
     QRectF localRect() const;
+
+    /// The pixels a picture `size` points large is rendered at when shown
+    /// `deviceScale` times enlarged: at most maxImageSide a side, however
+    /// large the sprite, its scales and the view's make it; empty when
+    /// there is nothing sensible to render.
+    static QSize imagePixels(const QSizeF& size, qreal deviceScale);
+    static constexpr int maxImageSide = 4096;
 
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;

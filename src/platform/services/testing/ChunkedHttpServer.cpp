@@ -1,0 +1,78 @@
+#include "ChunkedHttpServer.h"
+
+#include <QHostAddress>
+#include <QSemaphore>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+
+namespace {
+
+constexpr qsizetype kChunkBytes = 16 * 1024;
+// Short waits, so the thread notices a stop request promptly.
+constexpr int kPollMs = 20;
+
+} // namespace
+
+ChunkedHttpServer::ChunkedHttpServer(qint64 limit) : m_limit(limit)
+{
+    QSemaphore listening;
+    m_thread.reset(QThread::create([this, &listening] {
+        QTcpServer server;
+        if (server.listen(QHostAddress::LocalHost))
+            m_port = server.serverPort();
+        listening.release();
+        if (!server.isListening())
+            return;
+        while (!m_stop && !server.waitForNewConnection(kPollMs)) {
+        }
+        std::unique_ptr<QTcpSocket> socket(server.nextPendingConnection());
+        if (!socket)
+            return;
+        QByteArray request;
+        while (!m_stop && !request.contains("\r\n\r\n") &&
+               socket->state() == QAbstractSocket::ConnectedState) {
+            if (socket->waitForReadyRead(kPollMs))
+                request += socket->readAll();
+        }
+        socket->write(
+            "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n");
+        socket->waitForBytesWritten(kPollMs);
+        const QByteArray chunk =
+            QByteArray::number(kChunkBytes, 16) + "\r\n" + QByteArray(kChunkBytes, 'x') + "\r\n";
+        qint64 queued = 0; // body bytes handed to the socket
+        while (!m_stop) {
+            if (socket->state() != QAbstractSocket::ConnectedState) {
+                m_hungUp = true;
+                return;
+            }
+            // Only a chunk or two waits in the socket's own buffer, so what
+            // counts as sent is what the system took.
+            if (socket->bytesToWrite() < 2 * chunk.size() && queued < m_limit) {
+                socket->write(chunk);
+                queued += kChunkBytes;
+            }
+            socket->waitForBytesWritten(kPollMs);
+            m_sent = queued - qMin<qint64>(queued, socket->bytesToWrite());
+            if (queued >= m_limit && socket->bytesToWrite() == 0) {
+                socket->write("0\r\n\r\n");
+                socket->waitForBytesWritten(kPollMs);
+                socket->disconnectFromHost();
+                return;
+            }
+        }
+    }));
+    m_thread->start();
+    listening.acquire();
+}
+
+ChunkedHttpServer::~ChunkedHttpServer()
+{
+    m_stop = true;
+    m_thread->wait();
+}
+
+QString ChunkedHttpServer::url() const
+{
+    return QStringLiteral("http://127.0.0.1:%1/document").arg(m_port);
+}
