@@ -126,8 +126,8 @@ private Q_SLOTS:
     void otherOptionsOnlyCloses();
 
     // The member card on the game screen.
-    void memberCardShowsKindsFirstResume_data();
-    void memberCardShowsKindsFirstResume();
+    void memberCardShowsTheirOwnResume_data();
+    void memberCardShowsTheirOwnResume();
     void replaceOpensHiringForTheMembersKind_data();
     void replaceOpensHiringForTheMembersKind();
     void replacementIsChargedAndStoryStays();
@@ -220,7 +220,7 @@ TeamController* TestHiring::openHiring(bool fromGameScreen, Teams kind)
     hiring->fromGameScreen = fromGameScreen;
     hiring->currentTeam = kind;
     hiring->loadResumes();
-    hiring->onDidHireTeam = [this](Teams k, int row, const QString& id) {
+    hiring->onDidHireTeam = [this](Teams k, int row, const QString& id, const std::optional<StoryRules::Applied>&) {
         m_reports.append({k, row, id, m_nav->top()});
     };
     m_nav->push(hiring, false);
@@ -1061,7 +1061,7 @@ void TestHiring::otherOptionsOnlyCloses()
 // ---------------------------------------------------------------------------
 // The member card on the game screen
 
-void TestHiring::memberCardShowsKindsFirstResume_data()
+void TestHiring::memberCardShowsTheirOwnResume_data()
 {
     QTest::addColumn<QString>("member");
     QTest::addColumn<QString>("kind");
@@ -1081,21 +1081,28 @@ void TestHiring::memberCardShowsKindsFirstResume_data()
                                << "Marketers";
 }
 
-void TestHiring::memberCardShowsKindsFirstResume()
+void TestHiring::memberCardShowsTheirOwnResume()
 {
     QFETCH(QString, member);
     QFETCH(QString, kind);
     const Team team = *Team::fromRawValue(member);
     MemberView card(Team::bazglass);
     card.configure(team);
-    const Resume first = *Resume::fromJson(JSONManager::shared().resume(kind, 0));
+    // The person at the desk, not whoever heads the kind's list.
+    std::optional<Resume> own;
+    for (int place = 0; place < 3 && !own; ++place) {
+        const auto resume = Resume::fromJson(JSONManager::shared().resume(kind, place));
+        if (resume && resume->identifier == member)
+            own = resume;
+    }
+    QVERIFY(own);
     QCOMPARE(card.label_name->text(), team.displayName());
     QCOMPARE(card.imageView_picture->image(), team.pictureName());
-    QCOMPARE(card.label_salary->text(), first.salary);
-    QCOMPARE(card.label_experience->text(), first.experience);
-    QCOMPARE(card.label_birthdate->text(), QStringLiteral("Born ") + first.birthdate);
-    QCOMPARE(card.view_position->label_title->text(), first.position);
-    QCOMPARE(card.view_position->colors, RoundedViewColors::forId(first.id));
+    QCOMPARE(card.label_salary->text(), own->salary);
+    QCOMPARE(card.label_experience->text(), own->experience);
+    QCOMPARE(card.label_birthdate->text(), QStringLiteral("Born ") + own->birthdate);
+    QCOMPARE(card.view_position->label_title->text(), own->position);
+    QCOMPARE(card.view_position->colors, RoundedViewColors::forId(own->id));
 
     // Without a document only the member's own picture and name are left.
     useBiography("");

@@ -647,9 +647,8 @@ void TestPlaythrough::brandChoicePutsTheLogoOnTheWall()
     settle();
     expectPassage(QStringLiteral("Named FilmFlix"));
     QCOMPARE(office->logotype_filmflix->alpha(), 1.0);
-    // The header keeps its text until the game screen is made again (it
-    // reads the brand when it sets up its views).
-    QCOMPARE(m_game->label_name->text(), Strings::localized(QStringLiteral("woah")));
+    // The header names the company at once, not only after a relaunch.
+    QCOMPARE(m_game->label_name->text(), QStringLiteral("FilmFlix"));
 }
 
 void TestPlaythrough::appLookAndIconAreBoughtOnCards()
@@ -715,10 +714,13 @@ void TestPlaythrough::officeIsRentedOnTheCityMap()
     QVERIFY(!map->view_office->button_rent->isRented());
     shot(QStringLiteral("city-map-offer"));
 
-    // Renting from the story costs nothing, and the office is ours at the tap.
+    // Renting from the story costs nothing, and the office is ours at the
+    // tap, saved together with the story's step to the follow-up: a game
+    // closed during the flight relaunches there.
     STEP(tap(map->view_office->button_rent));
     QCOMPARE(state().office(), std::optional<QString>(QStringLiteral("small")));
-    expectBalances(187700, 150);
+    QCOMPARE(state().currentLevel(), QStringLiteral("Small office life"));
+    expectBalances(187700 - 6000, 150);
     // The camera flies to the building, then the map closes by itself.
     advance(1.2);
     QPointer<CityController> flying(map);

@@ -5,6 +5,7 @@
 #include "app/DataView.h"
 #include "bank/UITopUpController.h"
 #include "platform/ui/Color.h"
+#include "rules/RentRules.h"
 #include "platform/ui/Gestures.h"
 #include "platform/ui/ImageButton.h"
 #include "platform/ui/NavigationController.h"
@@ -178,29 +179,25 @@ void CityController::rent(OfficeType type)
 {
     if (m_renting)
         return; // a rent is taken once
-    StorageManager& state = StorageManager::shared();
-    if (!fromGameScreen) {
-        if (!state.canAfford(type.price())) {
-            UITopUpController::pushOn(this, true, [this](qint64, qint64) { view_money->update(); });
-            return;
-        }
-        state.debitMoneyFirst(type.price());
+    // The debit, the office and the story's follow-up are saved at the tap,
+    // together: quitting during the flight that follows loses none of them.
+    const RentRules::Rent outcome = RentRules::rent(type, fromGameScreen);
+    if (outcome.outcome == RentRules::Rent::Outcome::Short) {
+        UITopUpController::pushOn(this, true, [this](qint64, qint64) { view_money->update(); });
+        return;
     }
-    // Money and office change together, so quitting in the middle can
-    // never take the rent without giving the office.
-    state.setOffice(type.rawValue());
     m_renting = true;
     view_money->update();
     button_back->setEnabled(false);
     m_cardShown = false;
     layoutCard(false, slideSeconds);
     ui::animateAlpha(view_overlay, 0, slideSeconds);
-    Animator::shared().after(this, 0.5, [this, type] {
+    Animator::shared().after(this, 0.5, [this, type, followUp = outcome.followUp] {
         if (scene)
             scene->focus(type);
-        Animator::shared().after(this, 1.2, [this, type] {
+        Animator::shared().after(this, 1.2, [this, type, followUp] {
             if (onDidChoseOffice)
-                onDidChoseOffice(type);
+                onDidChoseOffice(type, followUp);
             dismiss(true);
         });
     });

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Screen.h"
 #include "rules/OfficeType.h"
+#include "rules/StoryRules.h"
 
 #include <functional>
 
@@ -27,7 +28,9 @@ class CityController : public Screen {
 public:
     explicit CityController(QWidget* parent = nullptr);
 
-    std::function<void(OfficeType)> onDidChoseOffice;
+    /// The office rented; for a rent the story asked for, with the story's
+    /// follow-up (saved with the rent).
+    std::function<void(OfficeType, const std::optional<StoryRules::Applied>&)> onDidChoseOffice;
     bool fromGameScreen = false;
 
     City* scene = nullptr;

@@ -211,6 +211,9 @@ void OfficeController::viewDidAppear(bool)
             scene->isDisabled = true;
         view_dialogs->update();
         dimForCurrentPassage();
+        // Brought up at a hiring passage (a relaunch, Home then Play), the
+        // passage's way on is the hire button, as when the story got there.
+        showHireButtonIfOffered();
         isAnimated = true;
     }
     setAnswersEnabled(true);
@@ -237,7 +240,9 @@ void OfficeController::push(Screen* screen)
 
 void OfficeController::didTapLink(int index)
 {
-    const StoryRules::Tap tap = StoryRules::tap(index);
+    // The tap and the link it applies are one step, saved together.
+    const StoryRules::Step step = StoryRules::answer(index);
+    const StoryRules::Tap& tap = step.tap;
     if (tap.kind == StoryRules::Tap::Kind::Ignored)
         return;
     setAnswersEnabled(false);
@@ -264,7 +269,8 @@ void OfficeController::didTapLink(int index)
             ui::setUserInteractionEnabled(view_rating->view_overlay, true);
             view_rating->animateIn(0.3);
         }
-        apply(tap.link);
+        if (step.applied)
+            showOutcome(*step.applied);
         return;
     }
 }
@@ -298,7 +304,9 @@ void OfficeController::showOutcome(const StoryRules::Applied& applied)
     case Kind::Shop: {
         auto* shop = new ShopController;
         shop->fromGameScreen = true;
-        shop->onPurchase = [this](const Product& product) { onDidPurchaseProduct(product); };
+        shop->onPurchase = [this](const Product& product, const std::optional<StoryRules::Applied>& followUp) {
+            onDidPurchaseProduct(product, followUp);
+        };
         shop->activeIndex = applied.shopIndex;
         push(shop);
         return;
@@ -307,6 +315,8 @@ void OfficeController::showOutcome(const StoryRules::Applied& applied)
         presentCityMap(true);
         return;
     case Kind::Brand:
+        if (const auto company = state().company())
+            label_name->setText(*company);
         fadeZavOverlay(false);
         hideViews();
         Animator::shared().after(this, logoDelay,
@@ -445,11 +455,7 @@ void OfficeController::openComputerShop()
 {
     auto* shop = new ShopController;
     shop->activeIndex = 0;
-    shop->onPurchase = [this](const Product& product) {
-        view_money->update();
-        if (const auto computer = ShopCategories::computerFromRawValue(product.id); computer && scene)
-            scene->setComputers(int(*computer));
-    };
+    shop->onPurchase = [this](const Product&, const std::optional<StoryRules::Applied>&) { officeBought(); };
     push(shop);
 }
 
@@ -458,11 +464,12 @@ void OfficeController::openHiring()
     if (scene)
         scene->isDisabled = false;
     pushHiring(true, HiringRules::nextKindToHire(),
-               [this](Teams kind, int row, const QString& id) { onDidHireTeam(kind, row, id); });
+               [this](Teams kind, int row, const QString& id, const std::optional<StoryRules::Applied>& followUp) {
+                   onDidHireTeam(kind, row, id, followUp);
+               });
 }
 
-void OfficeController::pushHiring(bool fromGameScreen, Teams kind,
-                                  std::function<void(Teams, int, const QString&)> hired)
+void OfficeController::pushHiring(bool fromGameScreen, Teams kind, TeamController::HireReport hired)
 {
     // A second tap while the first hiring screen slides in opens nothing.
     NavigationController* nav = navigationController();
@@ -518,15 +525,18 @@ void OfficeController::onDidDismissMember()
 void OfficeController::onDidReplaceMember(Team member)
 {
     pushHiring(false, HiringRules::kindOf(member),
-               [this](Teams kind, int row, const QString& id) { onDidHireReplacement(kind, row, id); });
+               [this](Teams kind, int row, const QString& id, const std::optional<StoryRules::Applied>&) {
+                   onDidHireReplacement(kind, row, id);
+               });
 }
 
 void OfficeController::onDidHireReplacement(Teams, int, const QString& identifier)
 {
-    if (scene) {
+    if (scene)
         scene->updateEmployees();
-        scene->hideHireButton();
-    }
+    // A replacement made while the story waits at a hiring passage leaves
+    // that passage's hire button where it was.
+    showHireButtonIfOffered();
     refreshBadges();
     // The card stays up; it now tells about whoever took the desk.
     if (const auto member = Team::fromRawValue(identifier))
@@ -539,9 +549,10 @@ void OfficeController::presentCityMap(bool fromGameScreen)
         return; // one map at a time; a follow-up map waits for this one to go
     auto* map = new CityController;
     map->fromGameScreen = fromGameScreen;
-    map->onDidChoseOffice = [this, fromGameScreen](OfficeType office) {
+    map->onDidChoseOffice = [this, fromGameScreen](OfficeType office,
+                                                   const std::optional<StoryRules::Applied>& followUp) {
         if (fromGameScreen) {
-            onDidChoseOffice(office);
+            onDidChoseOffice(office, followUp);
         } else {
             if (scene)
                 scene->applyOfficeType();
@@ -556,11 +567,12 @@ void OfficeController::presentCityMap(bool fromGameScreen)
 
 void OfficeController::applyPendingFollowUp()
 {
-    if (!m_followUpPending || Screen::topMost(navigationController()) != this)
+    // The follow-up was saved with the step that led to it; here it is only
+    // shown, once this screen is on top again.
+    if (!m_pendingFollowUp || Screen::topMost(navigationController()) != this)
         return;
-    m_followUpPending = false;
+    const StoryRules::Applied applied = *std::exchange(m_pendingFollowUp, std::nullopt);
     ++m_step;
-    const StoryRules::Applied applied = StoryRules::apply(StoryRules::linkTo(state().currentLevel()));
     showOutcome(applied);
     // The panel always shows the passage the story is on, even when the
     // player must top up before its changes count.
@@ -568,25 +580,38 @@ void OfficeController::applyPendingFollowUp()
         storyComesBack();
 }
 
-void OfficeController::onDidPurchaseProduct(const Product& product)
+void OfficeController::setPendingFollowUp(const std::optional<StoryRules::Applied>& followUp)
 {
-    if (const auto computer = ShopCategories::computerFromRawValue(product.id); computer && scene)
-        scene->setComputers(int(*computer));
-    // Applied once the shop has gone and this screen is on top again.
-    if (StoryRules::moveToPurchaseFollowUp(product))
-        m_followUpPending = true;
+    if (followUp && followUp->kind != StoryRules::Applied::Kind::Nothing)
+        m_pendingFollowUp = followUp;
 }
 
-void OfficeController::onDidChoseOffice(OfficeType office)
+void OfficeController::officeBought()
+{
+    refreshBadges();
+    if (scene) {
+        const auto computer = state().computer() ? ShopCategories::computerFromRawValue(*state().computer())
+                                                 : std::nullopt;
+        if (computer)
+            scene->setComputers(int(*computer));
+    }
+}
+
+void OfficeController::onDidPurchaseProduct(const Product&, const std::optional<StoryRules::Applied>& followUp)
+{
+    officeBought();
+    setPendingFollowUp(followUp);
+}
+
+void OfficeController::onDidChoseOffice(OfficeType, const std::optional<StoryRules::Applied>& followUp)
 {
     if (scene)
         scene->applyOfficeType();
     button_relocate->setVisible(true);
-    if (StoryRules::moveToOfficeFollowUp(office))
-        m_followUpPending = true;
+    setPendingFollowUp(followUp);
 }
 
-void OfficeController::onDidHireTeam(Teams, int, const QString& identifier)
+void OfficeController::onDidHireTeam(Teams, int, const QString&, const std::optional<StoryRules::Applied>& followUp)
 {
     if (scene) {
         scene->updateEmployees();
@@ -594,8 +619,13 @@ void OfficeController::onDidHireTeam(Teams, int, const QString& identifier)
     }
     refreshBadges();
     hideSwipeHint();
-    if (StoryRules::moveToHireFollowUp(identifier))
-        m_followUpPending = true;
+    setPendingFollowUp(followUp);
+}
+
+void OfficeController::showHireButtonIfOffered()
+{
+    if (scene && HiringRules::offersHire())
+        scene->showHireButton();
 }
 
 void OfficeController::onDidRate(int stars)
@@ -613,7 +643,7 @@ void OfficeController::onDidRate(int stars)
 void OfficeController::startOver()
 {
     ++m_step;
-    m_followUpPending = false;
+    m_pendingFollowUp.reset();
     StoryRules::startOver();
     refreshBadges();
     hideSwipeHint();
@@ -630,6 +660,7 @@ void OfficeController::startOver()
         scene->applyOfficeType();
         scene->hideHireButton();
     }
+    showHireButtonIfOffered();
     view_dialogs->update();
     dimForCurrentPassage();
 }
@@ -655,7 +686,7 @@ void OfficeController::button_restart_tapped()
 void OfficeController::button_shop_tapped()
 {
     auto* shop = new ShopController;
-    shop->onPurchase = [this](const Product&) { view_money->update(); };
+    shop->onPurchase = [this](const Product&, const std::optional<StoryRules::Applied>&) { officeBought(); };
     push(shop);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/ui/Screen.h"
 #include "rules/OfficeType.h"
 #include "rules/StoryRules.h"
+#include "hiring/TeamController.h"
 #include "story/Product.h"
 #include "story/Team.h"
 #include "story/Teams.h"
@@ -63,9 +64,12 @@ public:
     void apply(const Link& link);
     void startOver();
 
-    void onDidPurchaseProduct(const Product& product);
-    void onDidChoseOffice(OfficeType office);
-    void onDidHireTeam(Teams kind, int row, const QString& identifier);
+    /// Reports of the screens the story opened, each with the story's
+    /// follow-up already saved; it is shown once this screen is on top.
+    void onDidPurchaseProduct(const Product& product, const std::optional<StoryRules::Applied>& followUp);
+    void onDidChoseOffice(OfficeType office, const std::optional<StoryRules::Applied>& followUp);
+    void onDidHireTeam(Teams kind, int row, const QString& identifier,
+                       const std::optional<StoryRules::Applied>& followUp);
     void onDidRate(int stars);
 
     void hideViews();
@@ -129,14 +133,18 @@ private:
     void applyPendingFollowUp();
     void setAnswersEnabled(bool enabled);
     void layoutMemberView(bool shown, double seconds);
-    void pushHiring(bool fromGameScreen, Teams kind, std::function<void(Teams, int, const QString&)> hired);
+    void pushHiring(bool fromGameScreen, Teams kind, TeamController::HireReport hired);
     /// One half of the swipe hint's bob: up, or back down.
     void bobSwipeHint(bool up);
+    void setPendingFollowUp(const std::optional<StoryRules::Applied>& followUp);
+    /// A purchase from the office: the badges and the desks show it at once.
+    void officeBought();
+    void showHireButtonIfOffered();
 
     /// Moves on every step and every start-over; delayed work started for an
     /// older step finds it changed and does nothing.
     quint64 m_step = 0;
     Animator::Id m_swipeHint = 0;
     bool m_swipeHintShown = false; // the hint bobs while this holds
-    bool m_followUpPending = false;
+    std::optional<StoryRules::Applied> m_pendingFollowUp;
 };

@@ -1,5 +1,6 @@
 #include "HiringRules.h"
 
+#include "platform/KeyValueStore.h"
 #include "platform/Strings.h"
 #include "story/JSONManager.h"
 #include "story/StorageManager.h"
@@ -239,11 +240,21 @@ HiringRules::Hire HiringRules::hire(const Resume& resume, int row, bool fromGame
 {
     const auto kind = Teams::fromRawValue(resume.type);
     if (!kind)
-        return {Hire::Outcome::UnknownKind, std::nullopt};
+        return {Hire::Outcome::UnknownKind, std::nullopt, std::nullopt};
+    KeyValueStore::Transaction transaction;
     if (const auto cost = price(resume.type, row)) {
         if (pay(cost->price, cost->stabilityGain, fromGameScreen) == Payment::Short)
-            return {Hire::Outcome::Short, kind};
+            return {Hire::Outcome::Short, kind, std::nullopt};
     }
     state().setText(hireKey(*kind), resume.identifier);
-    return {Hire::Outcome::Hired, kind};
+    Hire result{Hire::Outcome::Hired, kind, std::nullopt};
+    if (fromGameScreen)
+        result.followUp = StoryRules::onDidHireTeam(resume.identifier);
+    transaction.commit();
+    return result;
+}
+
+bool HiringRules::offersHire()
+{
+    return atPassage(nextKindToHire());
 }

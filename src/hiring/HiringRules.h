@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Resume.h"
+#include "game/rules/StoryRules.h"
 #include "story/Team.h"
 #include "story/Teams.h"
 
@@ -86,9 +87,19 @@ public:
         };
         Outcome outcome = Outcome::UnknownKind;
         std::optional<Teams> kind;
+        /// For a hire the story asked for: the story's follow-up, applied
+        /// already (none for an identifier that is no employee).
+        std::optional<StoryRules::Applied> followUp;
     };
     /// Hires the candidate of `row` (1 for the first): pays for rows 1 to 3
     /// (a later row is free and adds nothing) and stores the identifier
     /// under the hire key of the résumé's kind, replacing whoever was there.
+    /// A hire the story asked for also moves the story to the employee's
+    /// follow-up passage. All of it is one store transaction.
     static Hire hire(const Resume& resume, int row, bool fromGameScreen);
+
+    /// Whether the passage the story is on offers the office's hire button:
+    /// it is the passage of the kind to hire next. Whatever brings the game
+    /// screen up there must show the button, or the player is stuck.
+    static bool offersHire();
 };

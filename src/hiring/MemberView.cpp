@@ -13,6 +13,8 @@
 #include "platform/ui/Screen.h"
 #include "story/JSONManager.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int picture = 80;
@@ -62,9 +64,12 @@ void MemberView::configure(Team shown)
     member = shown;
     imageView_picture->setImage(member.pictureName());
     label_name->setText(member.displayName());
-    // Every member of a kind shows the kind's first résumé.
-    const Teams kind = HiringRules::kindOf(member);
-    const Resume r = Resume::fromJson(JSONManager::shared().resume(kind.rawValue(), 0)).value_or(Resume{});
+    // The résumé of the person at the desk: their own role, birthday, salary
+    // and experience, not those of whoever heads the kind's list.
+    const QList<Resume> candidates = HiringRules::resumes(HiringRules::kindOf(member));
+    const auto own = std::find_if(candidates.cbegin(), candidates.cend(),
+                                  [this](const Resume& r) { return r.identifier == member.rawValue(); });
+    const Resume r = own != candidates.cend() ? *own : Resume{};
     label_salary->setText(r.salary);
     label_experience->setText(r.experience);
     label_birthdate->setText(QStringLiteral("Born ") + r.birthdate);

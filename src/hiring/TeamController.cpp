@@ -164,7 +164,7 @@ void TeamController::hire(const Resume& resume, int row)
     const auto report = onDidHireTeam;
     close();
     if (report)
-        report(*outcome.kind, row, resume.identifier);
+        report(*outcome.kind, row, resume.identifier, outcome.followUp);
 }
 
 void TeamController::close()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Resume.h"
+#include "game/rules/StoryRules.h"
 #include "platform/ui/Screen.h"
 #include "story/Teams.h"
 
@@ -26,9 +27,11 @@ class TeamController : public Screen {
 public:
     explicit TeamController(QWidget* parent = nullptr);
 
-    /// The hired résumé's kind, its row (1 for the first candidate) and the
-    /// identifier stored under the kind's hire key.
-    std::function<void(Teams, int, const QString&)> onDidHireTeam;
+    /// The hired résumé's kind, its row (1 for the first candidate), the
+    /// identifier stored under the kind's hire key and, for a hire the story
+    /// asked for, the story's follow-up (saved with the hire).
+    using HireReport = std::function<void(Teams, int, const QString&, const std::optional<StoryRules::Applied>&)>;
+    HireReport onDidHireTeam;
     bool fromGameScreen = false;
 
     View* view_overlay_top;

@@ -6,7 +6,7 @@ brimvale_library(brimvale_hiring_rules
     SOURCES
         hiring/HiringRules.cpp
         hiring/Resume.cpp
-    LINK brimvale_story)
+    LINK brimvale_story brimvale_game_rules)
 
 brimvale_library(brimvale_hiring
     SOURCES

@@ -3,6 +3,7 @@
 #include "app/UINavBar.h"
 #include "app/UIUpdatedDataView.h"
 #include "bank/UITopUpController.h"
+#include "game/rules/ShopRules.h"
 #include "platform/Analytics.h"
 #include "platform/Log.h"
 #include "platform/Strings.h"
@@ -100,8 +101,6 @@ private:
     UIDefaultButton* m_buy;
 };
 
-const char* const eventNames[] = {"Purchased Computer", "Purchased Engine", "Purchased Server", "Purchased Hosting"};
-
 } // namespace
 
 ShopController::ShopController(QWidget* parent)
@@ -155,63 +154,20 @@ void ShopController::showCategory(int index)
 
 QWidget* ShopController::makeRow(const Product& product)
 {
-    return new ProductRow(product, isOwned(product), [this, product] { purchase(product); });
-}
-
-bool ShopController::isOwned(const Product& product) const
-{
-    const StorageManager& s = StorageManager::shared();
-    switch (product.categoryIndex) {
-    case 0:
-        return s.computer() == product.id;
-    case 1:
-        return s.engine() == product.id;
-    case 2:
-        return s.cloudServer() == product.id;
-    case 3:
-        return s.hosting() == product.id;
-    }
-    return false;
-}
-
-void ShopController::store(const Product& product)
-{
-    StorageManager& s = StorageManager::shared();
-    switch (product.categoryIndex) {
-    case 0:
-        s.setComputer(product.id);
-        break;
-    case 1:
-        s.setEngine(ShopCategories::engineFromIdentifier(product.id));
-        break;
-    case 2:
-        s.setCloudServer(product.id);
-        break;
-    case 3:
-        s.setHosting(product.id);
-        break;
-    }
+    return new ProductRow(product, ShopRules::isOwned(product), [this, product] { purchase(product); });
 }
 
 void ShopController::purchase(const Product& product)
 {
-    StorageManager& s = StorageManager::shared();
-    if (!s.canAfford(product.price)) {
+    const ShopRules::Purchase outcome = ShopRules::purchase(product, fromGameScreen);
+    if (outcome.outcome == ShopRules::Purchase::Outcome::Short) {
         UITopUpController::pushOn(this, true, [this](qint64, qint64) { view_navBar->view_money->update(); });
         return;
     }
-    if (!fromGameScreen)
-        s.debitMoneyFirst(product.price);
-    store(product);
-    Analytics::shared().logEvent(QString::fromLatin1(eventNames[std::clamp(product.categoryIndex, 0, 3)]),
-                                 {{QStringLiteral("type"), product.id},
-                                  {QStringLiteral("level"), s.currentLevel()},
-                                  {QStringLiteral("money"), s.spendableFunds()},
-                                  {QStringLiteral("subscribers"), s.subscribers()}});
     view_navBar->view_money->update();
     layoutSubviews();
     if (onPurchase)
-        onPurchase(product);
+        onPurchase(product, outcome.followUp);
     if (fromGameScreen) {
         // Back to the screen that opened the shop.
         if (NavigationController* nav = navigationController()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/Screen.h"
+#include "game/rules/StoryRules.h"
 #include "story/Product.h"
 
 #include <QList>
@@ -28,7 +29,9 @@ public:
     bool fromGameScreen = false;
     /// The category shown first: 0 computers, 1 engines, 2 cloud servers, 3 hostings.
     int activeIndex = 0;
-    std::function<void(const Product&)> onPurchase;
+    /// A product was bought; for a purchase the story asked for, with the
+    /// story's follow-up (saved with the purchase).
+    std::function<void(const Product&, const std::optional<StoryRules::Applied>&)> onPurchase;
 
     UINavBar* view_navBar;
     Label* label_title;
@@ -46,8 +49,6 @@ protected:
 
 private:
     QWidget* makeRow(const Product& product);
-    bool isOwned(const Product& product) const;
-    void store(const Product& product);
 
     QList<Product> m_products;
 };

@@ -1,5 +1,7 @@
 #include "Walker.h"
 
+#include "game/rules/RentRules.h"
+#include "game/rules/ShopRules.h"
 #include "hiring/HiringRules.h"
 #include "platform/KeyValueStore.h"
 #include "story/ShopCategories.h"
@@ -173,32 +175,22 @@ bool Walker::shop()
     if (affordable.isEmpty())
         return false;
     const Product product = affordable.at(int(m_random.bounded(quint32(affordable.size()))));
-    switch (product.categoryIndex) {
-    case 0:
-        state().setComputer(product.id);
-        break;
-    case 1:
-        state().setEngine(ShopCategories::engineFromIdentifier(product.id));
-        break;
-    case 2:
-        state().setCloudServer(product.id);
-        break;
-    default:
-        state().setHosting(product.id);
-        break;
-    }
+    const ShopRules::Purchase purchase = ShopRules::purchase(product, true);
+    if (purchase.outcome != ShopRules::Purchase::Outcome::Bought)
+        return false;
     note(QStringLiteral("bought %1").arg(product.id));
-    return follow(StoryRules::onDidPurchaseProduct(product));
+    return !purchase.followUp || follow(*purchase.followUp);
 }
 
 void Walker::rentOffice()
 {
     const auto& offices = OfficeType::all();
     const OfficeType office = offices.at(m_random.bounded(quint32(offices.size())));
-    state().setOffice(office.rawValue()); // the story's map rents for free
+    const RentRules::Rent rent = RentRules::rent(office, true); // the story's map rents for free
     ++m_report.officesRented;
     note(QStringLiteral("rented the %1").arg(office.rawValue()));
-    follow(StoryRules::onDidChoseOffice(office));
+    if (rent.followUp)
+        follow(*rent.followUp);
 }
 
 bool Walker::tryHire()
@@ -218,8 +210,8 @@ bool Walker::tryHire()
         ++m_report.hires;
         m_hireButton = false;
         note(QStringLiteral("hired %1").arg(resume.identifier));
-        if (const auto applied = StoryRules::onDidHireTeam(resume.identifier))
-            follow(*applied);
+        if (hire.followUp)
+            follow(*hire.followUp);
         return true;
     }
     return false;

@@ -1,6 +1,7 @@
 #include "StoryRules.h"
 
 #include "platform/Analytics.h"
+#include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/Strings.h"
 #include "story/Mentor.h"
@@ -43,6 +44,17 @@ int StoryRules::shopIndex(const QString& shop)
         return map;
     }();
     return indexes.value(shop, 0);
+}
+
+StoryRules::Step StoryRules::answer(int index)
+{
+    KeyValueStore::Transaction transaction;
+    Step step;
+    step.tap = tap(index);
+    if (step.tap.kind == Tap::Kind::Apply)
+        step.applied = apply(step.tap.link);
+    transaction.commit();
+    return step;
 }
 
 StoryRules::Tap StoryRules::tap(int index)
@@ -168,35 +180,48 @@ bool StoryRules::moveToHireFollowUp(const QString& identifier)
     return member && moveToFollowUp(member->nextLevelText());
 }
 
+namespace {
+
+template <typename Move>
+StoryRules::Applied followUp(Move move)
+{
+    KeyValueStore::Transaction transaction;
+    StoryRules::Applied applied;
+    if (move())
+        applied = StoryRules::apply(StoryRules::linkTo(state().currentLevel()));
+    // Committed either way: a step around this one (a rent, a purchase)
+    // stands even when the story has no follow-up for it.
+    transaction.commit();
+    return applied;
+}
+
+} // namespace
+
 StoryRules::Applied StoryRules::onDidPurchaseProduct(const Product& product)
 {
-    if (!moveToPurchaseFollowUp(product))
-        return {};
-    return apply(linkTo(state().currentLevel()));
+    return followUp([&] { return moveToPurchaseFollowUp(product); });
 }
 
 StoryRules::Applied StoryRules::onDidChoseOffice(OfficeType office)
 {
-    if (!moveToOfficeFollowUp(office))
-        return {};
-    return apply(linkTo(state().currentLevel()));
+    return followUp([&] { return moveToOfficeFollowUp(office); });
 }
 
 std::optional<StoryRules::Applied> StoryRules::onDidHireTeam(const QString& identifier)
 {
     if (!Team::fromRawValue(identifier))
         return std::nullopt;
-    if (!moveToHireFollowUp(identifier))
-        return Applied{};
-    return apply(linkTo(state().currentLevel()));
+    return followUp([&] { return moveToHireFollowUp(identifier); });
 }
 
 void StoryRules::startOver()
 {
+    KeyValueStore::Transaction transaction;
     StorageManager& s = state();
     Analytics::shared().logEvent(QStringLiteral("Started Over"), {{QStringLiteral("level"), s.currentLevel()},
                                                                   {QStringLiteral("money"), s.totalMoney()},
                                                                   {QStringLiteral("subscribers"), s.subscribers()}});
     s.resetProgress();
     s.setCurrentLevel(Strings::localized(QStringLiteral("beginning")));
+    transaction.commit();
 }

@@ -52,6 +52,14 @@ public:
         int shopIndex = 0;
     };
 
+    /// A whole answer step: the tap and, when it applies its link, the link
+    /// applied, written in one store transaction.
+    struct Step {
+        Tap tap;
+        std::optional<Applied> applied;
+    };
+    static Step answer(int index);
+
     /// An answer tapped on the current passage.
     static Tap tap(int index);
     /// Applies a link to the passage `currentLevel` names now.
@@ -65,7 +73,8 @@ public:
     static int shopIndex(const QString& shop);
 
     /// Follow-ups: each moves `currentLevel` to the passage a string-table
-    /// key names (the moveTo* step), then applies a fresh link to it.
+    /// key names (the moveTo* step), then applies a fresh link to it, in one
+    /// store transaction.
     static Applied onDidPurchaseProduct(const Product& product);
     /// Each is false, and `currentLevel` stays, when the product is outside
     /// the follow-up table, the identifier is no employee or the follow-up
@@ -80,7 +89,8 @@ public:
     /// The follow-up key for a bought product, or none.
     static std::optional<QString> purchaseFollowUpKey(const QString& productId);
 
-    /// Logs "Started Over", resets the progress and goes back to the start.
+    /// Logs "Started Over", resets the progress and goes back to the start,
+    /// in one store transaction.
     static void startOver();
 
     /// A fresh link that leads to `passage` (what follow-ups apply).
