@@ -52,6 +52,7 @@ const char* story = R"([
  {"name": "Costly", "text": "<<set $money= -5000>>Too dear.", "links": []},
  {"name": "Hiring", "text": "Hire someone.", "links": []},
  {"name": "Map", "text": "Pick an office.", "office": true, "links": []},
+ {"name": "Loft", "text": "<<set $money= -300>>Moved in.", "links": [{"name": "On", "link": "Start"}]},
  {"name": "Engine bought", "text": "<<set $subscribers= 5>>A fine engine.", "links": [{"name": "On", "link": "Start"}]}
 ])";
 
@@ -73,6 +74,9 @@ private Q_SLOTS:
     void brandAnswerShowsLogoThenStory();
     void hiringAnswerBringsUpHireButton();
     void officePassageAsksForTheCityMap();
+    void hireButtonWhereverTheScreenComesUp_data();
+    void hireButtonWhereverTheScreenComesUp();
+    void rentSurvivesQuittingMidFlight();
     void ratingShownOnceAndStored();
     void swipeDownShowsOfficeAndHint();
     void swipeUpBeforeHintCancelsIt();
@@ -85,6 +89,7 @@ private Q_SLOTS:
     void rendersGameScreen();
 
 private:
+    void makeWindow();
     OfficeController* openGame();
     void tapAnswer(int index);
     QPoint scenePointInWindow(const QPointF& scenePoint) const;
@@ -104,12 +109,20 @@ void TestGame::initTestCase()
     StorageManager::shared().levels() = Engine::levelsFromPassages(QJsonDocument::fromJson(QByteArray(story)).array());
     Strings::setTable({{QStringLiteral("beginning"), QStringLiteral("Start")},
                        {QStringLiteral("purchased_engines_high_end_reference"), QStringLiteral("Engine bought")},
-                       {QStringLiteral("woah"), QStringLiteral("Your start-up")}});
+                       {QStringLiteral("woah"), QStringLiteral("Your start-up")},
+                       {QStringLiteral("office_nextLevel_small"), QStringLiteral("Loft")},
+                       {QStringLiteral("shop_developers_continue"), QStringLiteral("Hiring")},
+                       {QStringLiteral("shop_designers_continue"), QStringLiteral("Hiring")}});
 }
 
 void TestGame::init()
 {
     m_data->clearStore();
+    makeWindow();
+}
+
+void TestGame::makeWindow()
+{
     m_window = std::make_unique<Window>();
     m_nav = new NavigationController(new Screen);
     m_window->setRootScreen(m_nav);
@@ -270,6 +283,69 @@ void TestGame::officePassageAsksForTheCityMap()
     QVERIFY(map->fromGameScreen);
     QCOMPARE(StorageManager::shared().currentLevel(), QStringLiteral("Map"));
     QCOMPARE(StorageManager::shared().money(), qint64(100));
+}
+
+void TestGame::hireButtonWhereverTheScreenComesUp_data()
+{
+    QTest::addColumn<bool>("replace");
+    QTest::newRow("opened at a hiring passage") << false;
+    QTest::newRow("a replacement while it shows") << true;
+}
+
+void TestGame::hireButtonWhereverTheScreenComesUp()
+{
+    QFETCH(bool, replace);
+    // Home then Play, or a relaunch: the screen is made anew at the passage.
+    StorageManager::shared().setCurrentLevel(QStringLiteral("Hiring"));
+    if (replace)
+        StorageManager::shared().setDeveloper(QStringLiteral("jackpage")); // the designers are next
+    openGame();
+    UiTest::advance(2.5);
+    QVERIFY2(m_game->scene->btn_hire->alpha() > 0.99, "the passage's only way on is missing");
+    if (replace) {
+        StorageManager::shared().setDeveloper(QStringLiteral("jensenchen"));
+        m_game->onDidHireReplacement(Teams::developers, 2, QStringLiteral("jensenchen"));
+        UiTest::advance(2.5);
+        QVERIFY2(m_game->scene->btn_hire->alpha() > 0.99, "the replacement took the hire button away");
+    }
+    // And it works: the hiring screen opens on the kind the passage asks for.
+    m_game->scene->isDisabled = false; // as after swiping the story away
+    m_game->scene->handleTap(m_game->scene->btn_hire->scenePosition() + QPointF(0, 30));
+    auto* hiring = qobject_cast<TeamController*>(m_nav->top());
+    QVERIFY(hiring);
+    QCOMPARE(hiring->currentTeam, replace ? Teams(Teams::designers) : Teams(Teams::developers));
+}
+
+void TestGame::rentSurvivesQuittingMidFlight()
+{
+    StorageManager& state = StorageManager::shared();
+    state.setMoney(1000);
+    openGame();
+    tapAnswer(5);
+    UiTest::settle();
+    auto* nav = qobject_cast<NavigationController*>(m_game->presentedScreen());
+    QVERIFY(nav);
+    auto* map = qobject_cast<CityController*>(nav->top());
+    QVERIFY(map);
+    map->rent(OfficeType::small);
+    UiTest::advance(0.6); // the camera is on its way to the building
+    QVERIFY(!map->isHidden());
+
+    // The window closes: whatever the game was animating is gone.
+    m_window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Animator::shared().settle(5);
+    KeyValueStore::shared().reopen();
+    QCOMPARE(state.office(), std::optional<QString>(QStringLiteral("small")));
+    QCOMPARE(state.currentLevel(), QStringLiteral("Loft"));
+    QCOMPARE(state.money(), qint64(1000 - 300)); // the story's rent is free; the loft's passage costs 300
+
+    // Started again, the game is at the loft's passage, in the loft.
+    makeWindow();
+    openGame();
+    QCOMPARE(m_game->view_dialogs->view_content->level.name, QStringLiteral("Loft"));
+    QVERIFY(!m_game->button_relocate->isHidden());
+    QVERIFY(!m_game->scene->office_small_clock->isHidden());
 }
 
 void TestGame::ratingShownOnceAndStored()

@@ -11,6 +11,7 @@
 #include "UiTestSupport.h"
 #include "app/AppDelegate.h"
 #include "app/DataView.h"
+#include "app/FirebaseManager.h"
 #include "app/MainMenuController.h"
 #include "app/MenuButton.h"
 #include "app/OtherGamesController.h"
@@ -25,11 +26,16 @@
 #include "game/RentButton.h"
 #include "game/UIRatingView.h"
 #include "hiring/HiringRules.h"
+#include "hiring/MemberView.h"
+#include "hiring/ReplaceButton.h"
+#include "hiring/TextButton.h"
+#include "hiring/UIRoundedView.h"
 #include "hiring/ResumeVC.h"
 #include "hiring/TeamController.h"
 #include "hiring/TeamMemberShopCell.h"
 #include "hiring/UIResumeView.h"
 #include "platform/Analytics.h"
+#include "platform/KeyValueStore.h"
 #include "platform/Strings.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/ImageButton.h"
@@ -45,6 +51,7 @@
 #include "platform/ui/scene/SpriteNode.h"
 #include "shop/ShopController.h"
 #include "story/Level.h"
+#include "story/ShopCategories.h"
 #include "story/StorageManager.h"
 #include "story/view/DialogsView.h"
 #include "story/view/RightCharacterView.h"
@@ -143,6 +150,7 @@ private Q_SLOTS:
     void moneyBadgeAndRestartButton();
     void unaffordableAnswerAsksForMoney();
     void playingOnToAnEnding();
+    void officeShopAndAReplacement();
     void endingStartsOver();
 
 private:
@@ -172,6 +180,9 @@ private:
     void expectBalances(qint64 money, qint64 subscribers);
 
     // Screens.
+    /// As if the game were closed and started again: nothing is left but
+    /// the saved game; the launch goes on to the main menu.
+    void relaunch();
     void tapPlay();
     void hire(Teams kind, int row, const QString& name, const QString& identifier, const QString& passage);
     void buy(int category, const QString& product, const QString& passage);
@@ -185,6 +196,8 @@ private:
     QPointer<OfficeController> m_game;
     bool m_broken = false;
     int m_shots = 0;
+    /// Spent from the office after the ending was reached.
+    qint64 m_spentAtTheEnd = 0;
 };
 
 // --- Set-up ---------------------------------------------------------------
@@ -434,6 +447,27 @@ void TestPlaythrough::play(std::initializer_list<Step> script)
         if (QTest::currentTestFailed())
             return;
     }
+}
+
+void TestPlaythrough::relaunch()
+{
+    m_game.clear();
+    m_delegate.reset();
+    settle();
+    Animator::shared().settle(5);
+    state().levels().clear();
+    KeyValueStore::shared().reopen();
+    m_delegate = std::make_unique<AppDelegate>();
+    QVERIFY(m_delegate->didFinishLaunching());
+    // A new process would make the remote configuration anew, and its
+    // first fetch cycle routes on to the menu.
+    FirebaseManager::shared().fetch();
+    window()->resize(Window::defaultSize);
+    window()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window()));
+    QVERIFY2(runUntil([this] { return qobject_cast<MainMenuController*>(topScreen()) != nullptr; }),
+             qPrintable(describe(topScreen()) + QStringLiteral(" is on top after the relaunch")));
+    settle();
 }
 
 void TestPlaythrough::tapPlay()
@@ -760,6 +794,17 @@ void TestPlaythrough::fourHiresFillTheDesks()
     advance(0.7);
     QVERIFY(office->btn_hire->alpha() > 0);
     settle();
+
+    // Home, then Play: the game screen comes up at the hiring passage, whose
+    // only way on is the hire button. It is there, past the story.
+    STEP(tap(m_game->button_home));
+    settle();
+    STEP(tapPlay());
+    office = m_game->scene;
+    expectPassage(QStringLiteral("Hiring developers"));
+    STEP(swipe(300, 520));
+    QVERIFY2(runUntil([office] { return office->btn_hire->alpha() > 0.99; }, 2.5),
+             "no hire button after Home and Play at a hiring passage");
     STEP(hire(Teams::developers, 1, QStringLiteral("Jack Page"), QStringLiteral("jackpage"),
               QStringLiteral("Jack joins")));
     QVERIFY(!office->developer_table->isHidden());
@@ -796,6 +841,16 @@ void TestPlaythrough::fourHiresFillTheDesks()
     STEP(tap(answerRow(QStringLiteral("Open the hiring board"))));
     settle();
     QCOMPARE(state().currentLevel(), QStringLiteral("Hiring marketers"));
+
+    // Closed and started again at a hiring passage: the same.
+    STEP(relaunch());
+    STEP(tapPlay());
+    office = m_game->scene;
+    expectPassage(QStringLiteral("Hiring marketers"));
+    QVERIFY(!office->designer_human->isHidden());
+    STEP(swipe(300, 520));
+    QVERIFY2(runUntil([office] { return office->btn_hire->alpha() > 0.99; }, 2.5),
+             "no hire button after a relaunch at a hiring passage");
     // The third candidate is further down the list.
     STEP(hire(Teams::marketers, 3, QStringLiteral("Baz Glass"), QStringLiteral("bazglass"),
               QStringLiteral("Baz joins")));
@@ -1089,6 +1144,80 @@ void TestPlaythrough::playingOnToAnEnding()
     shot(QStringLiteral("ending"));
 }
 
+void TestPlaythrough::officeShopAndAReplacement()
+{
+    // The office's shop charges, and the desks show the new computers at once.
+    const qint64 before = state().totalMoney();
+    STEP(tap(m_game->button_shop));
+    settle();
+    auto* shop = qobject_cast<ShopController*>(topScreen());
+    QVERIFY2(shop, qPrintable(describe(topScreen())));
+    QVERIFY(!shop->fromGameScreen);
+    auto* row = shop->tableView->findChild<QWidget*>(QStringLiteral("product_expensive"));
+    QVERIFY(row);
+    STEP(scrollIntoView(shop->tableView, row));
+    STEP(tap(row->findChild<QWidget*>(QStringLiteral("button_buy"))));
+    settle();
+    QCOMPARE(state().computer(), std::optional<QString>(QStringLiteral("expensive")));
+    const qint64 computers = ShopCategories::product(ShopCategories::Computers::expensive).price;
+    QCOMPARE(state().totalMoney(), before - computers);
+    STEP(goBackFrom(shop));
+    QCOMPARE(topScreen(), m_game.data());
+    for (SpriteNode* computer : m_game->scene->computerNodes()) {
+        QVERIFY(!computer->isHidden());
+        QCOMPARE(computer->texture(), QStringLiteral("images_computers_expensive"));
+    }
+
+    // The designer's card tells about Chuck, the one at the desk.
+    STEP(swipe(300, 520));
+    advance(0.6);
+    Office* office = m_game->scene;
+    // Over the desk a tap buys computers; the name badge is the person's.
+    QCOMPARE(office->view_designer_name->alpha(), 1.0);
+    STEP(tapScene(m_game->view_scene, office->view_designer_name->scenePosition()));
+    settle();
+    QVERIFY2(m_game->isMemberViewActive, qPrintable(describe(topScreen())));
+    MemberView* card = m_game->view_member;
+    QCOMPARE(card->label_name->text(), QStringLiteral("Chuck Allen"));
+    const QList<Resume> designers = HiringRules::resumes(Teams::designers);
+    QCOMPARE(designers.at(1).identifier, QStringLiteral("chuckallen"));
+    QCOMPARE(card->label_salary->text(), designers.at(1).salary);
+    QCOMPARE(card->view_position->label_title->text(), designers.at(1).position);
+    shot(QStringLiteral("member-card"));
+
+    // Replaced from the office, the hire is charged and the card follows.
+    STEP(tap(card->button_replace));
+    settle();
+    auto* hiring = qobject_cast<TeamController*>(topScreen());
+    QVERIFY2(hiring, qPrintable(describe(topScreen())));
+    QVERIFY(!hiring->fromGameScreen);
+    QVERIFY(hiring->currentTeam == Teams::designers);
+    auto* sally = qobject_cast<TeamMemberShopCell*>(hiring->tableView->cellForRowAt(1));
+    QVERIFY(sally);
+    STEP(tap(sally->button_learnMore));
+    settle();
+    auto* resume = qobject_cast<ResumeVC*>(topScreen());
+    QVERIFY2(resume, qPrintable(describe(topScreen())));
+    const qint64 beforeHire = state().totalMoney();
+    STEP(tap(resume->view_resume->button_hire));
+    settle();
+    QCOMPARE(topScreen(), m_game.data());
+    QCOMPARE(state().designer(), std::optional<QString>(QStringLiteral("sallyellison")));
+    const qint64 hire = HiringRules::price(designers.at(0).type, 1)->price;
+    QCOMPARE(state().totalMoney(), beforeHire - hire);
+    QCOMPARE(state().currentLevel(), QStringLiteral("Favourite ending"));
+    QCOMPARE(card->label_name->text(), QStringLiteral("Sally Ellison"));
+    QCOMPARE(card->label_salary->text(), designers.at(0).salary);
+    m_spentAtTheEnd = computers + hire;
+
+    STEP(tap(card->button_dismiss));
+    settle();
+    QVERIFY(!m_game->isMemberViewActive);
+    STEP(swipe(640, 380));
+    settle();
+    expectPassage(QStringLiteral("Favourite ending"));
+}
+
 void TestPlaythrough::endingStartsOver()
 {
     STEP(tap(answerRow(QStringLiteral("Start a new company"))));
@@ -1113,7 +1242,7 @@ void TestPlaythrough::endingStartsOver()
     QCOMPARE(startedOver.size(), 1);
     QCOMPARE(startedOver.first().value(QLatin1String("level")).toString(),
              QStringLiteral("Favourite ending"));
-    QCOMPARE(startedOver.first().value(QLatin1String("money")).toInteger(), qint64(258200));
+    QCOMPARE(startedOver.first().value(QLatin1String("money")).toInteger(), qint64(258200) - m_spentAtTheEnd);
     QCOMPARE(startedOver.first().value(QLatin1String("subscribers")).toInteger(), qint64(26051));
 
     // And the screen says so: a bare garage with nobody in it.
