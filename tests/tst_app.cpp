@@ -143,6 +143,8 @@ private Q_SLOTS:
     void contactMailsSupport_data();
     void contactMailsSupport();
     void otherGamesOpensAndGoesBack();
+    void doubleClickOpensOneScreen_data();
+    void doubleClickOpensOneScreen();
 
     void loopingVehiclesComeBackToTheirJumpPoint_data();
     void loopingVehiclesComeBackToTheirJumpPoint();
@@ -580,6 +582,65 @@ void TestApp::otherGamesOpensAndGoesBack()
     UiTest::settle();
     QCOMPARE(nav->top(), menu);
     QCOMPARE(nav->screens().size(), 1);
+}
+
+void TestApp::doubleClickOpensOneScreen_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<double>("gap"); // seconds between the two clicks
+    for (const auto& [name, type] : {std::pair{"play", MenuButtonType::play},
+                                     std::pair{"other games", MenuButtonType::otherGames}}) {
+        QTest::addRow("%s, both clicks at once", name) << int(type) << 0.0;
+        QTest::addRow("%s, 1 ms apart", name) << int(type) << 0.001;
+        QTest::addRow("%s, 50 ms apart", name) << int(type) << 0.05;
+    }
+}
+
+void TestApp::doubleClickOpensOneScreen()
+{
+    QFETCH(int, type);
+    QFETCH(double, gap);
+    MainMenuController* menu = nullptr;
+    NavigationController* nav = showMenu(&menu);
+    int games = 0;
+    menu->makeGameScreen = [&games] {
+        ++games;
+        auto* screen = new FakeGameScreen;
+        screen->setAutoFillBackground(true);
+        QPalette p = screen->palette();
+        p.setColor(QPalette::Window, QColor(30, 90, 160));
+        screen->setPalette(p);
+        return screen;
+    };
+    const auto button = MenuButtonType(type);
+    const QPoint at = UiTest::centreOf(menu->button(button));
+    UiTest::tapAt(m_window.get(), at);
+    UiTest::advance(gap);
+    UiTest::tapAt(m_window.get(), at);
+    UiTest::settle();
+    // Asked again once the screen is up, the covered menu opens nothing.
+    menu->didTap(button);
+    UiTest::settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QCOMPARE(nav->screens().size(), 2);
+    QCOMPARE(games, button == MenuButtonType::play ? 1 : 0);
+    QCOMPARE(m_window->findChildren<OtherGamesController*>().size(), button == MenuButtonType::play ? 0 : 1);
+    Screen* top = nav->top();
+    QVERIFY(top->isVisible());
+    QVERIFY(menu->isHidden());
+    QCOMPARE(top->geometry(), m_window->rect());
+    // The window shows the new screen, not black.
+    const QImage shown = m_window->grab().toImage();
+    const QImage expected = top->grab().toImage();
+    int lit = 0;
+    for (int y = 10; y < shown.height(); y += 40) {
+        for (int x = 10; x < shown.width(); x += 40) {
+            QCOMPARE(shown.pixelColor(x, y), expected.pixelColor(x, y));
+            lit += shown.pixelColor(x, y) != QColor(Qt::black);
+        }
+    }
+    QVERIFY2(lit > 10, qPrintable(QString::number(lit)));
 }
 
 // --- The street -----------------------------------------------------------

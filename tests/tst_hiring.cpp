@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "UiTestSupport.h"
 #include "app/DataView.h"
+#include "app/UINavBar.h"
 #include "bank/UITopUpController.h"
 #include "game/Human.h"
 #include "game/Office.h"
@@ -18,6 +19,7 @@
 #include "hiring/TextButton.h"
 #include "hiring/UIResumeView.h"
 #include "hiring/UIRoundedView.h"
+#include "shop/ShopController.h"
 #include "platform/Strings.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/ImageButton.h"
@@ -139,6 +141,8 @@ private Q_SLOTS:
 
     void hiringFromTheStoryEndToEnd();
     void rendersHiringScreens();
+    void shopOpensOnceOnADoubleClick_data();
+    void shopOpensOnceOnADoubleClick();
 
 private:
     void useBiography(const QByteArray& document);
@@ -1356,6 +1360,54 @@ void TestHiring::rendersHiringScreens()
     UiTest::settle();
     tapEmployee(m_game->scene->view_developer_name);
     UiTest::saveScreenshot(m_window.get(), QStringLiteral("game-member-card"));
+}
+
+void TestHiring::shopOpensOnceOnADoubleClick_data()
+{
+    QTest::addColumn<bool>("computer"); // the shop of a tapped computer, not the cart button
+    QTest::addColumn<double>("gap");    // seconds between the two clicks
+    QTest::newRow("cart, both clicks at once") << false << 0.0;
+    QTest::newRow("cart, 1 ms apart") << false << 0.001;
+    QTest::newRow("cart, 50 ms apart") << false << 0.05;
+    QTest::newRow("computer, both taps at once") << true << 0.0;
+    QTest::newRow("computer, 1 ms apart") << true << 0.001;
+}
+
+void TestHiring::shopOpensOnceOnADoubleClick()
+{
+    QFETCH(bool, computer);
+    QFETCH(double, gap);
+    openGame();
+    const QPoint cart = UiTest::centreOf(m_game->button_shop);
+    for (int click = 0; click < 2; ++click) {
+        if (computer)
+            m_game->openComputerShop();
+        else
+            UiTest::tapAt(m_window.get(), cart);
+        UiTest::advance(click == 0 ? gap : 0);
+    }
+    UiTest::settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QCOMPARE(m_nav->screens().size(), 3);
+    QCOMPARE(m_window->findChildren<ShopController*>().size(), 1);
+    auto* shop = qobject_cast<ShopController*>(m_nav->top());
+    QVERIFY(shop);
+    QVERIFY(shop->isVisible());
+    QVERIFY(m_game->isHidden());
+    QCOMPARE(shop->geometry(), m_window->rect());
+    QCOMPARE(shop->view_navBar->width(), m_window->width());
+    // The window shows the shop (its title and rows), not black.
+    const QImage shown = m_window->grab().toImage();
+    QCOMPARE(shown.pixelColor(shown.width() - 5, shown.height() - 5), QColor(0x0B, 0x0D, 0x15));
+    const QPoint title = shop->label_title->geometry().center();
+    QCOMPARE(shown.pixelColor(title), shop->grab().toImage().pixelColor(title));
+    int lit = 0;
+    for (int y = 0; y < shown.height(); y += 4) {
+        for (int x = 0; x < shown.width(); x += 4)
+            lit += shown.pixelColor(x, y).lightness() > 120;
+    }
+    QVERIFY2(lit > 50, qPrintable(QString::number(lit)));
 }
 
 QTEST_MAIN(TestHiring)

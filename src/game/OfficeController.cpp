@@ -441,6 +441,9 @@ void OfficeController::showTopUpController(bool insufficientFunds)
 
 void OfficeController::openComputerShop()
 {
+    // A second tap while the first shop slides in opens nothing.
+    if (NavigationController* nav = navigationController(); nav && nav->top() != this)
+        return;
     auto* shop = new ShopController;
     shop->activeIndex = 0;
     shop->onPurchase = [this](const Product& product) {
@@ -652,6 +655,9 @@ void OfficeController::button_restart_tapped()
 
 void OfficeController::button_shop_tapped()
 {
+    // A second tap while the first shop slides in opens nothing.
+    if (NavigationController* nav = navigationController(); nav && nav->top() != this)
+        return;
     auto* shop = new ShopController;
     shop->onPurchase = [this](const Product&) { view_money->update(); };
     push(shop);
