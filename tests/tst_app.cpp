@@ -10,6 +10,8 @@
 #include "app/MoreGames.h"
 #include "app/OtherGameCell.h"
 #include "app/OtherGamesController.h"
+#include "app/UINavBar.h"
+#include "app/UIUpdatedDataView.h"
 #include "platform/Analytics.h"
 #include "platform/AppConfig.h"
 #include "platform/KeyValueStore.h"
@@ -27,6 +29,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/scene/SceneView.h"
 #include "platform/ui/scene/SpriteNode.h"
+#include "shop/ShopController.h"
 #include "story/StorageManager.h"
 
 #include <QFile>
@@ -145,6 +148,8 @@ private Q_SLOTS:
     void otherGamesOpensAndGoesBack();
     void doubleClickOpensOneScreen_data();
     void doubleClickOpensOneScreen();
+    void moneyBadgeFollowsItsText_data();
+    void moneyBadgeFollowsItsText();
 
     void loopingVehiclesComeBackToTheirJumpPoint_data();
     void loopingVehiclesComeBackToTheirJumpPoint();
@@ -641,6 +646,60 @@ void TestApp::doubleClickOpensOneScreen()
         }
     }
     QVERIFY2(lit > 10, qPrintable(QString::number(lit)));
+}
+
+void TestApp::moneyBadgeFollowsItsText_data()
+{
+    QTest::addColumn<qint64>("amount");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("thousands") << qint64(100000) << "$100,000";
+    QTest::newRow("in K") << qint64(999999) << "$999K";
+    QTest::newRow("in M") << qint64(123456789012) << "$123456M";
+    QTest::newRow("very long") << qint64(999999999999999999) << "$999999999999M";
+}
+
+void TestApp::moneyBadgeFollowsItsText()
+{
+    QFETCH(qint64, amount);
+    QFETCH(QString, text);
+    StorageManager::shared().setMoney(5);
+    Window* window = showWindow();
+    auto* shop = new ShopController;
+    window->setRootScreen(new NavigationController(shop));
+    QCoreApplication::processEvents();
+    UINavBar* bar = shop->view_navBar;
+    UIUpdatedDataView* badge = bar->view_money;
+    QCOMPARE(badge->label->text(), QStringLiteral("$5"));
+    const int shortWidth = badge->width();
+
+    // Every label and mark lies inside the badge, the text in full, and the
+    // badge keeps 16 points from the bar's right edge.
+    auto checkFits = [bar, badge] {
+        QCOMPARE(badge->width(), badge->sizeHint().width());
+        QCOMPARE(badge->geometry().right(), bar->width() - 16 - 1);
+        QVERIFY(badge->rect().contains(badge->label->geometry()));
+        QVERIFY(badge->rect().contains(badge->button_topUp->geometry()));
+        QVERIFY(badge->label->width() >= badge->label->fontMetrics().horizontalAdvance(badge->label->text()));
+    };
+    checkFits();
+    if (QTest::currentTestFailed())
+        return;
+
+    // What the shop does after a purchase or a top-up.
+    StorageManager::shared().setMoney(amount);
+    badge->update();
+    QCOMPARE(badge->label->text(), text);
+    checkFits();
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(badge->width() > shortWidth, qPrintable(QString::number(badge->width())));
+
+    StorageManager::shared().setMoney(5);
+    badge->update();
+    checkFits();
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(badge->width(), shortWidth);
 }
 
 // --- The street -----------------------------------------------------------
