@@ -71,6 +71,8 @@ private Q_SLOTS:
     void changeDuringASlideEndsOnTheTopScreen_data();
     void changeDuringASlideEndsOnTheTopScreen();
     void tapsWaitForTheSlideToEnd();
+    void borderFadeStartsFromTheShownColour_data();
+    void borderFadeStartsFromTheShownColour();
     void presentAndDismissFromInsideAStack();
     void overlayPassesTapsOutsideItsPanel();
     void invisibleViewsLetTapsThrough_data();
@@ -275,6 +277,60 @@ void TestPlatform::tapsWaitForTheSlideToEnd()
     QVERIFY(!nav->isTransitioning());
     UiTest::tapAt(m_window.get(), UiTest::centreOf(button));
     QCOMPARE(clicks.count(), 1);
+}
+
+void TestPlatform::borderFadeStartsFromTheShownColour_data()
+{
+    QTest::addColumn<double>("into"); // seconds into the first fade when the second starts
+    QTest::newRow("in the same frame") << 0.0;
+    QTest::newRow("a quarter in") << 0.25;
+    QTest::newRow("half-way") << 0.5;
+    QTest::newRow("nearly done") << 0.9;
+}
+
+void TestPlatform::borderFadeStartsFromTheShownColour()
+{
+    QFETCH(double, into);
+    auto* view = new View(m_window.get());
+    view->setGeometry(10, 10, 100, 100);
+    view->setBorder(6, QColor(255, 0, 0));
+    view->show();
+    // The colour drawn half-way down the left edge.
+    auto drawn = [view] { return view->grab().toImage().pixelColor(2, 50); };
+    auto close = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2 &&
+               std::abs(a.blue() - b.blue()) <= 2;
+    };
+    auto between = [](int value, int a, int b) { return value >= std::min(a, b) - 1 && value <= std::max(a, b) + 1; };
+
+    view->animateBorderColor(QColor(0, 0, 255), 1.0);
+    UiTest::advance(into);
+    const QColor shown = drawn();
+    QVERIFY2(close(view->borderColor(), shown), qPrintable(view->borderColor().name() + shown.name()));
+
+    const QColor target(0, 255, 0);
+    view->animateBorderColor(target, 1.0);
+    // Nothing jumps when the second fade starts...
+    QVERIFY2(close(drawn(), shown), qPrintable(drawn().name() + QLatin1Char(' ') + shown.name()));
+    UiTest::advance(0.5);
+    // ...and half-way it is half-way from what was shown to the new colour.
+    const QColor midway = drawn();
+    QVERIFY2(close(view->borderColor(), midway), qPrintable(view->borderColor().name() + midway.name()));
+    const QColor expected((shown.red() + target.red()) / 2, (shown.green() + target.green()) / 2,
+                          (shown.blue() + target.blue()) / 2);
+    QVERIFY2(close(midway, expected), qPrintable(midway.name() + QLatin1Char(' ') + expected.name()));
+    QVERIFY(between(midway.red(), shown.red(), target.red()));
+    QVERIFY(between(midway.green(), shown.green(), target.green()));
+    QVERIFY(between(midway.blue(), shown.blue(), target.blue()));
+    UiTest::advance(0.6);
+    QCOMPARE(drawn(), target);
+
+    // A colour set outright is not undone by a fade still under way.
+    view->animateBorderColor(QColor(0, 0, 255), 1.0);
+    UiTest::advance(0.3);
+    view->setBorderColor(QColor(255, 255, 0));
+    UiTest::advance(1.0);
+    QCOMPARE(drawn(), QColor(255, 255, 0));
 }
 
 void TestPlatform::presentAndDismissFromInsideAStack()
