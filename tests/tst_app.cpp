@@ -593,8 +593,8 @@ void TestApp::doubleClickOpensOneScreen_data()
 {
     QTest::addColumn<int>("type");
     QTest::addColumn<double>("gap"); // seconds between the two clicks
-    for (const auto& [name, type] : {std::pair{"play", MenuButtonType::play},
-                                     std::pair{"other games", MenuButtonType::otherGames}}) {
+    for (const auto& [name, type] :
+         {std::pair{"play", MenuButtonType::play}, std::pair{"other games", MenuButtonType::otherGames}}) {
         QTest::addRow("%s, both clicks at once", name) << int(type) << 0.0;
         QTest::addRow("%s, 1 ms apart", name) << int(type) << 0.001;
         QTest::addRow("%s, 50 ms apart", name) << int(type) << 0.05;

@@ -376,10 +376,11 @@ void TestCity::panningStaysNearTheCity()
 void TestCity::flightIgnoresTapsUntilItLands_data()
 {
     QTest::addColumn<int>("target");
-    QTest::addColumn<int>("tapped"); // -1: a sideways drag instead of a tap
+    QTest::addColumn<int>("tapped");  // -1: a sideways drag instead of a tap
     QTest::addColumn<double>("into"); // how far into the flight, in seconds
     QTest::newRow("another building") << int(OfficeType::large) << int(OfficeType::small) << 0.3;
-    QTest::newRow("another building, the other way") << int(OfficeType::garage) << int(OfficeType::small) << 0.3;
+    QTest::newRow("another building, the other way")
+        << int(OfficeType::garage) << int(OfficeType::small) << 0.3;
     QTest::newRow("the building flown to, nearly there")
         << int(OfficeType::large) << int(OfficeType::large) << 1.2;
     QTest::newRow("the building flown to, half-way")
@@ -401,15 +402,15 @@ void TestCity::flightIgnoresTapsUntilItLands()
     City* city = map->scene;
     // Where a player's finger lands on a marker, as the camera stands now.
     auto markerInWindow = [map, city](OfficeType type) {
-        const QPointF view = map->view_scene->convertFromScene(city->marker(type)->scenePosition() + QPointF(0, 20));
+        const QPointF view =
+            map->view_scene->convertFromScene(city->marker(type)->scenePosition() + QPointF(0, 20));
         return map->view_scene->mapTo(map->window(), view.toPoint());
     };
     const OfficeType destination{OfficeType::Value(target)};
     // The building, or as near as the camera may go.
     const QPointF toBuilding = city->marker(destination)->position() - city->city->position();
     const qreal distance = std::hypot(toBuilding.x(), toBuilding.y());
-    const QPointF landing =
-        city->city->position() + toBuilding * std::min(1.0, City::cameraRange / distance);
+    const QPointF landing = city->city->position() + toBuilding * std::min(1.0, City::cameraRange / distance);
 
     city->focus(destination);
     UiTest::advance(into);
@@ -429,9 +430,10 @@ void TestCity::flightIgnoresTapsUntilItLands()
     QVERIFY(!city->isDisabled);
     UiTest::advance(City::flightSeconds - into);
     QVERIFY(!city->isFlying());
-    QVERIFY2(std::abs(city->cam->position().x() - landing.x()) < 0.001 &&
-                 std::abs(city->cam->position().y() - landing.y()) < 0.001,
-             qPrintable(QStringLiteral("%1, %2").arg(city->cam->position().x()).arg(city->cam->position().y())));
+    QVERIFY2(
+        std::abs(city->cam->position().x() - landing.x()) < 0.001 &&
+            std::abs(city->cam->position().y() - landing.y()) < 0.001,
+        qPrintable(QStringLiteral("%1, %2").arg(city->cam->position().x()).arg(city->cam->position().y())));
     QCOMPARE(city->cam->xScale(), 0.5);
     // No offer came up.
     UiTest::settle();

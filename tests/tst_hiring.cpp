@@ -19,7 +19,6 @@
 #include "hiring/TextButton.h"
 #include "hiring/UIResumeView.h"
 #include "hiring/UIRoundedView.h"
-#include "shop/ShopController.h"
 #include "platform/Strings.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/ImageButton.h"
@@ -33,6 +32,7 @@
 #include "platform/ui/scene/LabelNode.h"
 #include "platform/ui/scene/SceneView.h"
 #include "platform/ui/scene/SpriteNode.h"
+#include "shop/ShopController.h"
 #include "story/Engine.h"
 #include "story/JSONManager.h"
 #include "story/Money.h"
@@ -811,8 +811,8 @@ void TestHiring::kindsRowSwitchesOnlyToOpenKinds()
     QVERIFY(!kindsRow()->kindCell(Teams::marketers)->isSelected());
     QVERIFY(kindsRow()->kindCell(Teams::designers)->isSelected());
     QCOMPARE(shownAlertTitle(), Strings::localized(HiringRules::alertKey(Teams::marketers)));
-    UiTest::tapAt(m_window.get(),
-                  UiTest::centreOf(m_window->topMostScreen()->findChild<QWidget*>(QStringLiteral("alert_button"))));
+    UiTest::tapAt(m_window.get(), UiTest::centreOf(m_window->topMostScreen()->findChild<QWidget*>(
+                                      QStringLiteral("alert_button"))));
     UiTest::settle();
 
     // A hired kind and the mobile kinds switch.
@@ -1422,13 +1422,13 @@ void TestHiring::kindsRowMarksTheListedKind_data()
     QTest::addColumn<QStringList>("hired"); // hire keys holding someone
     QTest::addColumn<QString>("passage");
     QTest::addColumn<QList<int>>("taps");
-    QTest::addColumn<QList<int>>("listed"); // the kind listed after each tap
+    QTest::addColumn<QList<int>>("listed");  // the kind listed after each tap
     QTest::addColumn<QList<bool>>("alerts"); // whether each tap explains a lock
     const int dev = Teams::developers, des = Teams::designers, mar = Teams::marketers,
               sys = Teams::systemadmins, mobileDev = Teams::mobile_developers;
-    QTest::newRow("locked kind, then the listed one") << des << QStringList{"developer"} << "Hiring designers"
-                                                      << QList<int>{mar, des} << QList<int>{des, des}
-                                                      << QList<bool>{true, false};
+    QTest::newRow("locked kind, then the listed one")
+        << des << QStringList{"developer"} << "Hiring designers" << QList<int>{mar, des}
+        << QList<int>{des, des} << QList<bool>{true, false};
     QTest::newRow("open kind, locked kind, back to it")
         << des << QStringList{"developer"} << "Hiring designers" << QList<int>{dev, mar, dev}
         << QList<int>{dev, dev, dev} << QList<bool>{false, true, false};
@@ -1438,9 +1438,9 @@ void TestHiring::kindsRowMarksTheListedKind_data()
     QTest::newRow("the story's kind, a mobile kind, a locked kind, back")
         << dev << QStringList{} << "Hiring developers" << QList<int>{mobileDev, sys, dev}
         << QList<int>{mobileDev, mobileDev, dev} << QList<bool>{false, true, false};
-    QTest::newRow("two locked kinds in a row") << dev << QStringList{} << "Hiring developers"
-                                               << QList<int>{mar, des, dev} << QList<int>{dev, dev, dev}
-                                               << QList<bool>{true, true, false};
+    QTest::newRow("two locked kinds in a row")
+        << dev << QStringList{} << "Hiring developers" << QList<int>{mar, des, dev}
+        << QList<int>{dev, dev, dev} << QList<bool>{true, true, false};
 }
 
 void TestHiring::kindsRowMarksTheListedKind()

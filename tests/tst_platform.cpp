@@ -219,8 +219,7 @@ void TestPlatform::changeDuringASlideEndsOnTheTopScreen_data()
     QTest::newRow("pop during a push") << QStringList{"push", "pop"} << 0.05 << 1 << 0;
     QTest::newRow("pop 1 ms into a push") << QStringList{"push", "pop"} << 0.001 << 1 << 0;
     QTest::newRow("push during a pop") << QStringList{"push", "pop", "push"} << 0.1 << 2 << 2;
-    QTest::newRow("back to the root during pushes")
-        << QStringList{"push", "push", "root"} << 0.1 << 1 << 0;
+    QTest::newRow("back to the root during pushes") << QStringList{"push", "push", "root"} << 0.1 << 1 << 0;
 }
 
 void TestPlatform::changeDuringASlideEndsOnTheTopScreen()
@@ -301,7 +300,9 @@ void TestPlatform::borderFadeStartsFromTheShownColour()
         return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2 &&
                std::abs(a.blue() - b.blue()) <= 2;
     };
-    auto between = [](int value, int a, int b) { return value >= std::min(a, b) - 1 && value <= std::max(a, b) + 1; };
+    auto between = [](int value, int a, int b) {
+        return value >= std::min(a, b) - 1 && value <= std::max(a, b) + 1;
+    };
 
     view->animateBorderColor(QColor(0, 0, 255), 1.0);
     UiTest::advance(into);

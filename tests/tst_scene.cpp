@@ -783,19 +783,22 @@ void TestScene::restartedLoopStartsFromItsRestPose_data()
     QTest::addColumn<int>("restarts");
     const Action bob = Action::moveBy(2, -3, 0.5);
     const Action turn = Action::rotateBy(12, 0.4);
-    QTest::newRow("typing arm, once") << Action::repeatForever(Action::sequence({bob, bob.reversed()})) << 1.0 << 1;
+    QTest::newRow("typing arm, once")
+        << Action::repeatForever(Action::sequence({bob, bob.reversed()})) << 1.0 << 1;
     QTest::newRow("typing arm, after every purchase")
         << Action::repeatForever(Action::sequence({bob, bob.reversed()})) << 1.0 << 8;
     QTest::newRow("nodding head, eased")
-        << Action::repeatForever(Action::sequence({turn, turn.reversed()})).withTiming(Curve::EaseInOut) << 0.8
-        << 5;
+        << Action::repeatForever(Action::sequence({turn, turn.reversed()})).withTiming(Curve::EaseInOut)
+        << 0.8 << 5;
     QTest::newRow("bob and turn together")
-        << Action::repeatForever(Action::group({Action::sequence({bob, bob.reversed()}),
-                                                Action::sequence({turn, turn.reversed(), Action::wait(0.2)})}))
+        << Action::repeatForever(
+               Action::group({Action::sequence({bob, bob.reversed()}),
+                              Action::sequence({turn, turn.reversed(), Action::wait(0.2)})}))
         << 1.0 << 5;
-    QTest::newRow("fade in, then a bob") << Action::sequence({Action::fadeIn(0.3), Action::repeat(
-                                                                  Action::sequence({bob, bob.reversed()}), 50)})
-                                         << 1.3 << 5;
+    QTest::newRow("fade in, then a bob")
+        << Action::sequence(
+               {Action::fadeIn(0.3), Action::repeat(Action::sequence({bob, bob.reversed()}), 50)})
+        << 1.3 << 5;
 }
 
 void TestScene::restartedLoopStartsFromItsRestPose()

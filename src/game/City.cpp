@@ -108,7 +108,9 @@ void City::focus(OfficeType type)
     if (!cam || !m)
         return;
     cam->removeAction(QStringLiteral("pan"));
-    cam->run(Action::group({Action::moveTo(m->position(), flightSeconds), Action::scaleTo(0.5, flightSeconds)}), flightKey);
+    cam->run(
+        Action::group({Action::moveTo(m->position(), flightSeconds), Action::scaleTo(0.5, flightSeconds)}),
+        flightKey);
 }
 
 void City::update(double seconds)
