@@ -10,6 +10,8 @@
 #include "app/MoreGames.h"
 #include "app/OtherGameCell.h"
 #include "app/OtherGamesController.h"
+#include "app/UINavBar.h"
+#include "app/UIUpdatedDataView.h"
 #include "platform/Analytics.h"
 #include "platform/AppConfig.h"
 #include "platform/KeyValueStore.h"
@@ -27,6 +29,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/scene/SceneView.h"
 #include "platform/ui/scene/SpriteNode.h"
+#include "shop/ShopController.h"
 #include "story/StorageManager.h"
 
 #include <QFile>
@@ -143,6 +146,10 @@ private Q_SLOTS:
     void contactMailsSupport_data();
     void contactMailsSupport();
     void otherGamesOpensAndGoesBack();
+    void doubleClickOpensOneScreen_data();
+    void doubleClickOpensOneScreen();
+    void moneyBadgeFollowsItsText_data();
+    void moneyBadgeFollowsItsText();
 
     void loopingVehiclesComeBackToTheirJumpPoint_data();
     void loopingVehiclesComeBackToTheirJumpPoint();
@@ -580,6 +587,119 @@ void TestApp::otherGamesOpensAndGoesBack()
     UiTest::settle();
     QCOMPARE(nav->top(), menu);
     QCOMPARE(nav->screens().size(), 1);
+}
+
+void TestApp::doubleClickOpensOneScreen_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<double>("gap"); // seconds between the two clicks
+    for (const auto& [name, type] :
+         {std::pair{"play", MenuButtonType::play}, std::pair{"other games", MenuButtonType::otherGames}}) {
+        QTest::addRow("%s, both clicks at once", name) << int(type) << 0.0;
+        QTest::addRow("%s, 1 ms apart", name) << int(type) << 0.001;
+        QTest::addRow("%s, 50 ms apart", name) << int(type) << 0.05;
+    }
+}
+
+void TestApp::doubleClickOpensOneScreen()
+{
+    QFETCH(int, type);
+    QFETCH(double, gap);
+    MainMenuController* menu = nullptr;
+    NavigationController* nav = showMenu(&menu);
+    int games = 0;
+    menu->makeGameScreen = [&games] {
+        ++games;
+        auto* screen = new FakeGameScreen;
+        screen->setAutoFillBackground(true);
+        QPalette p = screen->palette();
+        p.setColor(QPalette::Window, QColor(30, 90, 160));
+        screen->setPalette(p);
+        return screen;
+    };
+    const auto button = MenuButtonType(type);
+    const QPoint at = UiTest::centreOf(menu->button(button));
+    UiTest::tapAt(m_window.get(), at);
+    UiTest::advance(gap);
+    UiTest::tapAt(m_window.get(), at);
+    UiTest::settle();
+    // Asked again once the screen is up, the covered menu opens nothing.
+    menu->didTap(button);
+    UiTest::settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QCOMPARE(nav->screens().size(), 2);
+    QCOMPARE(games, button == MenuButtonType::play ? 1 : 0);
+    QCOMPARE(m_window->findChildren<OtherGamesController*>().size(), button == MenuButtonType::play ? 0 : 1);
+    Screen* top = nav->top();
+    QVERIFY(top->isVisible());
+    QVERIFY(menu->isHidden());
+    QCOMPARE(top->geometry(), m_window->rect());
+    // The window shows the new screen, not black.
+    const QImage shown = m_window->grab().toImage();
+    const QImage expected = top->grab().toImage();
+    int lit = 0;
+    for (int y = 10; y < shown.height(); y += 40) {
+        for (int x = 10; x < shown.width(); x += 40) {
+            QCOMPARE(shown.pixelColor(x, y), expected.pixelColor(x, y));
+            lit += shown.pixelColor(x, y) != QColor(Qt::black);
+        }
+    }
+    QVERIFY2(lit > 10, qPrintable(QString::number(lit)));
+}
+
+void TestApp::moneyBadgeFollowsItsText_data()
+{
+    QTest::addColumn<qint64>("amount");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("thousands") << qint64(100000) << "$100,000";
+    QTest::newRow("in K") << qint64(999999) << "$999K";
+    QTest::newRow("in M") << qint64(123456789012) << "$123456M";
+    QTest::newRow("very long") << qint64(999999999999999999) << "$999999999999M";
+}
+
+void TestApp::moneyBadgeFollowsItsText()
+{
+    QFETCH(qint64, amount);
+    QFETCH(QString, text);
+    StorageManager::shared().setMoney(5);
+    Window* window = showWindow();
+    auto* shop = new ShopController;
+    window->setRootScreen(new NavigationController(shop));
+    QCoreApplication::processEvents();
+    UINavBar* bar = shop->view_navBar;
+    UIUpdatedDataView* badge = bar->view_money;
+    QCOMPARE(badge->label->text(), QStringLiteral("$5"));
+    const int shortWidth = badge->width();
+
+    // Every label and mark lies inside the badge, the text in full, and the
+    // badge keeps 16 points from the bar's right edge.
+    auto checkFits = [bar, badge] {
+        QCOMPARE(badge->width(), badge->sizeHint().width());
+        QCOMPARE(badge->geometry().right(), bar->width() - 16 - 1);
+        QVERIFY(badge->rect().contains(badge->label->geometry()));
+        QVERIFY(badge->rect().contains(badge->button_topUp->geometry()));
+        QVERIFY(badge->label->width() >= badge->label->fontMetrics().horizontalAdvance(badge->label->text()));
+    };
+    checkFits();
+    if (QTest::currentTestFailed())
+        return;
+
+    // What the shop does after a purchase or a top-up.
+    StorageManager::shared().setMoney(amount);
+    badge->update();
+    QCOMPARE(badge->label->text(), text);
+    checkFits();
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(badge->width() > shortWidth, qPrintable(QString::number(badge->width())));
+
+    StorageManager::shared().setMoney(5);
+    badge->update();
+    checkFits();
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(badge->width(), shortWidth);
 }
 
 // --- The street -----------------------------------------------------------

@@ -27,6 +27,7 @@
 #include <QJsonDocument>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -61,6 +62,8 @@ private Q_SLOTS:
     void offerCardDrag();
     void backClosesWithoutRenting();
     void panningStaysNearTheCity();
+    void flightIgnoresTapsUntilItLands_data();
+    void flightIgnoresTapsUntilItLands();
     void rendersTheMap();
 
 private:
@@ -368,6 +371,83 @@ void TestCity::panningStaysNearTheCity()
     QCOMPARE(city->cam->position().x(), City::cameraRange);
     // The rented building's marker shows it.
     QCOMPARE(city->cheap->texture(), QStringLiteral("images_icon_building_purchased"));
+}
+
+void TestCity::flightIgnoresTapsUntilItLands_data()
+{
+    QTest::addColumn<int>("target");
+    QTest::addColumn<int>("tapped");  // -1: a sideways drag instead of a tap
+    QTest::addColumn<double>("into"); // how far into the flight, in seconds
+    QTest::newRow("another building") << int(OfficeType::large) << int(OfficeType::small) << 0.3;
+    QTest::newRow("another building, the other way")
+        << int(OfficeType::garage) << int(OfficeType::small) << 0.3;
+    QTest::newRow("the building flown to, nearly there")
+        << int(OfficeType::large) << int(OfficeType::large) << 1.2;
+    QTest::newRow("the building flown to, half-way")
+        << int(OfficeType::garage) << int(OfficeType::garage) << 0.7;
+    QTest::newRow("a drag") << int(OfficeType::small) << -1 << 0.5;
+}
+
+void TestCity::flightIgnoresTapsUntilItLands()
+{
+    QFETCH(int, target);
+    QFETCH(int, tapped);
+    QFETCH(double, into);
+    StorageManager::shared().setOffice(QStringLiteral("garage"));
+    openGame();
+    m_game->button_relocate_tapped();
+    UiTest::settle();
+    CityController* map = openedMap();
+    QVERIFY(map);
+    City* city = map->scene;
+    // Where a player's finger lands on a marker, as the camera stands now.
+    auto markerInWindow = [map, city](OfficeType type) {
+        const QPointF view =
+            map->view_scene->convertFromScene(city->marker(type)->scenePosition() + QPointF(0, 20));
+        return map->view_scene->mapTo(map->window(), view.toPoint());
+    };
+    const OfficeType destination{OfficeType::Value(target)};
+    // The building, or as near as the camera may go.
+    const QPointF toBuilding = city->marker(destination)->position() - city->city->position();
+    const qreal distance = std::hypot(toBuilding.x(), toBuilding.y());
+    const QPointF landing = city->city->position() + toBuilding * std::min(1.0, City::cameraRange / distance);
+
+    city->focus(destination);
+    UiTest::advance(into);
+    QVERIFY(city->isFlying());
+    const QPointF midway = city->cam->position();
+    QVERIFY(midway != landing);
+    if (tapped >= 0) {
+        const QPoint at = markerInWindow(OfficeType{OfficeType::Value(tapped)});
+        QVERIFY2(m_window->rect().contains(at), "the marker is in sight");
+        UiTest::tapAt(m_window.get(), at);
+    } else {
+        const QPoint centre = m_window->rect().center();
+        UiTest::dragFrom(m_window.get(), centre, centre + QPoint(150, 0));
+    }
+    UiTest::advance(Animator::frameSeconds);
+    QVERIFY(city->isFlying());
+    QVERIFY(!city->isDisabled);
+    UiTest::advance(City::flightSeconds - into);
+    QVERIFY(!city->isFlying());
+    QVERIFY2(
+        std::abs(city->cam->position().x() - landing.x()) < 0.001 &&
+            std::abs(city->cam->position().y() - landing.y()) < 0.001,
+        qPrintable(QStringLiteral("%1, %2").arg(city->cam->position().x()).arg(city->cam->position().y())));
+    QCOMPARE(city->cam->xScale(), 0.5);
+    // No offer came up.
+    UiTest::settle();
+    QVERIFY(map->view_office->geometry().top() > m_window->height());
+    QCOMPARE(ui::alpha(map->view_overlay), 0.0);
+
+    // Landed, the map takes taps again.
+    const QPoint at = markerInWindow(destination);
+    QVERIFY2(m_window->rect().contains(at), "the marker is in sight");
+    UiTest::tapAt(m_window.get(), at);
+    UiTest::settle();
+    QCOMPARE(map->view_office->type, destination);
+    QVERIFY(map->view_office->geometry().bottom() < m_window->height());
+    QVERIFY(city->isDisabled);
 }
 
 void TestCity::rendersTheMap()

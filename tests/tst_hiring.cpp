@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "UiTestSupport.h"
 #include "app/DataView.h"
+#include "app/UINavBar.h"
 #include "bank/UITopUpController.h"
 #include "game/Human.h"
 #include "game/Office.h"
@@ -31,6 +32,7 @@
 #include "platform/ui/scene/LabelNode.h"
 #include "platform/ui/scene/SceneView.h"
 #include "platform/ui/scene/SpriteNode.h"
+#include "shop/ShopController.h"
 #include "story/Engine.h"
 #include "story/JSONManager.h"
 #include "story/Money.h"
@@ -139,6 +141,10 @@ private Q_SLOTS:
 
     void hiringFromTheStoryEndToEnd();
     void rendersHiringScreens();
+    void shopOpensOnceOnADoubleClick_data();
+    void shopOpensOnceOnADoubleClick();
+    void kindsRowMarksTheListedKind_data();
+    void kindsRowMarksTheListedKind();
 
 private:
     void useBiography(const QByteArray& document);
@@ -798,12 +804,16 @@ void TestHiring::kindsRowSwitchesOnlyToOpenKinds()
     QVERIFY(kindsRow()->kindCell(Teams::designers)->isSelected());
     QCOMPARE(hiring->resumes[0].type, QStringLiteral("Designers"));
 
-    // No marketer yet: the list stays, the row shows the tap.
+    // No marketer yet: the list stays, and so does the row's mark.
     tapKind(Teams::marketers);
     QCOMPARE(hiring->currentTeam, Teams(Teams::designers));
     QCOMPARE(hiring->resumes[0].type, QStringLiteral("Designers"));
-    QVERIFY(kindsRow()->kindCell(Teams::marketers)->isSelected());
-    QVERIFY(!kindsRow()->kindCell(Teams::designers)->isSelected());
+    QVERIFY(!kindsRow()->kindCell(Teams::marketers)->isSelected());
+    QVERIFY(kindsRow()->kindCell(Teams::designers)->isSelected());
+    QCOMPARE(shownAlertTitle(), Strings::localized(HiringRules::alertKey(Teams::marketers)));
+    UiTest::tapAt(m_window.get(), UiTest::centreOf(m_window->topMostScreen()->findChild<QWidget*>(
+                                      QStringLiteral("alert_button"))));
+    UiTest::settle();
 
     // A hired kind and the mobile kinds switch.
     tapKind(Teams::developers);
@@ -1363,6 +1373,124 @@ void TestHiring::rendersHiringScreens()
     UiTest::settle();
     tapEmployee(m_game->scene->view_developer_name);
     UiTest::saveScreenshot(m_window.get(), QStringLiteral("game-member-card"));
+}
+
+void TestHiring::shopOpensOnceOnADoubleClick_data()
+{
+    QTest::addColumn<bool>("computer"); // the shop of a tapped computer, not the cart button
+    QTest::addColumn<double>("gap");    // seconds between the two clicks
+    QTest::newRow("cart, both clicks at once") << false << 0.0;
+    QTest::newRow("cart, 1 ms apart") << false << 0.001;
+    QTest::newRow("cart, 50 ms apart") << false << 0.05;
+    QTest::newRow("computer, both taps at once") << true << 0.0;
+    QTest::newRow("computer, 1 ms apart") << true << 0.001;
+}
+
+void TestHiring::shopOpensOnceOnADoubleClick()
+{
+    QFETCH(bool, computer);
+    QFETCH(double, gap);
+    openGame();
+    const QPoint cart = UiTest::centreOf(m_game->button_shop);
+    for (int click = 0; click < 2; ++click) {
+        if (computer)
+            m_game->openComputerShop();
+        else
+            UiTest::tapAt(m_window.get(), cart);
+        UiTest::advance(click == 0 ? gap : 0);
+    }
+    UiTest::settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QCOMPARE(m_nav->screens().size(), 3);
+    QCOMPARE(m_window->findChildren<ShopController*>().size(), 1);
+    auto* shop = qobject_cast<ShopController*>(m_nav->top());
+    QVERIFY(shop);
+    QVERIFY(shop->isVisible());
+    QVERIFY(m_game->isHidden());
+    QCOMPARE(shop->geometry(), m_window->rect());
+    QCOMPARE(shop->view_navBar->width(), m_window->width());
+    // The window shows the shop (its title and rows), not black.
+    const QImage shown = m_window->grab().toImage();
+    QCOMPARE(shown.pixelColor(shown.width() - 5, shown.height() - 5), QColor(0x0B, 0x0D, 0x15));
+    const QPoint title = shop->label_title->geometry().center();
+    QCOMPARE(shown.pixelColor(title), shop->grab().toImage().pixelColor(title));
+    int lit = 0;
+    for (int y = 0; y < shown.height(); y += 4) {
+        for (int x = 0; x < shown.width(); x += 4)
+            lit += shown.pixelColor(x, y).lightness() > 120;
+    }
+    QVERIFY2(lit > 50, qPrintable(QString::number(lit)));
+}
+
+void TestHiring::kindsRowMarksTheListedKind_data()
+{
+    QTest::addColumn<int>("opened");
+    QTest::addColumn<QStringList>("hired"); // hire keys holding someone
+    QTest::addColumn<QString>("passage");
+    QTest::addColumn<QList<int>>("taps");
+    QTest::addColumn<QList<int>>("listed");  // the kind listed after each tap
+    QTest::addColumn<QList<bool>>("alerts"); // whether each tap explains a lock
+    const int dev = Teams::developers, des = Teams::designers, mar = Teams::marketers,
+              sys = Teams::systemadmins, mobileDev = Teams::mobile_developers;
+    QTest::newRow("locked kind, then the listed one")
+        << des << QStringList{"developer"} << "Hiring designers" << QList<int>{mar, des}
+        << QList<int>{des, des} << QList<bool>{true, false};
+    QTest::newRow("open kind, locked kind, back to it")
+        << des << QStringList{"developer"} << "Hiring designers" << QList<int>{dev, mar, dev}
+        << QList<int>{dev, dev, dev} << QList<bool>{false, true, false};
+    QTest::newRow("open kind, locked kind, back to the kind opened")
+        << des << QStringList{"developer"} << "Hiring designers" << QList<int>{dev, mar, des}
+        << QList<int>{dev, dev, des} << QList<bool>{false, true, false};
+    QTest::newRow("the story's kind, a mobile kind, a locked kind, back")
+        << dev << QStringList{} << "Hiring developers" << QList<int>{mobileDev, sys, dev}
+        << QList<int>{mobileDev, mobileDev, dev} << QList<bool>{false, true, false};
+    QTest::newRow("two locked kinds in a row")
+        << dev << QStringList{} << "Hiring developers" << QList<int>{mar, des, dev}
+        << QList<int>{dev, dev, dev} << QList<bool>{true, true, false};
+}
+
+void TestHiring::kindsRowMarksTheListedKind()
+{
+    QFETCH(int, opened);
+    QFETCH(QStringList, hired);
+    QFETCH(QString, passage);
+    QFETCH(QList<int>, taps);
+    QFETCH(QList<int>, listed);
+    QFETCH(QList<bool>, alerts);
+    for (const QString& key : hired)
+        state().setText(key, QStringLiteral("someone"));
+    state().setCurrentLevel(passage);
+    TeamController* hiring = openHiring(true, Teams(static_cast<Teams::Kind>(opened)));
+    auto kindsRow = [hiring] { return qobject_cast<TeamsShopCell*>(hiring->tableView->cellForRowAt(0)); };
+
+    for (int i = 0; i < taps.size(); ++i) {
+        const Teams tapped(static_cast<Teams::Kind>(taps[i]));
+        const Teams expected(static_cast<Teams::Kind>(listed[i]));
+        TeamsShopCell* row = kindsRow();
+        row->collectionView_kind->scrollToItem(int(row->teams.indexOf(tapped)), false);
+        UiTest::tapAt(m_window.get(), UiTest::centreOf(row->kindCell(tapped)));
+        UiTest::settle();
+
+        const QString step = QStringLiteral("after tap %1").arg(i + 1);
+        QVERIFY2(hiring->currentTeam == expected, qPrintable(step));
+        QCOMPARE(hiring->resumes.first().identifier, HiringRules::resumes(expected).first().identifier);
+        QList<int> highlighted;
+        for (int index = 0; index < kindsRow()->teams.size(); ++index) {
+            if (kindsRow()->kindCell(kindsRow()->teams[index])->isSelected())
+                highlighted.append(index);
+        }
+        QCOMPARE(highlighted, QList<int>{int(kindsRow()->teams.indexOf(expected))});
+        QCOMPARE(shownAlertTitle(),
+                 alerts[i] ? Strings::localized(HiringRules::alertKey(tapped)) : QString());
+        if (alerts[i]) {
+            auto* ok = m_window->topMostScreen()->findChild<QWidget*>(QStringLiteral("alert_button"));
+            QVERIFY(ok);
+            UiTest::tapAt(m_window.get(), UiTest::centreOf(ok));
+            UiTest::settle();
+            QVERIFY(shownAlertTitle().isEmpty());
+        }
+    }
 }
 
 QTEST_MAIN(TestHiring)

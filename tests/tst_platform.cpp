@@ -41,6 +41,17 @@ private:
     QStringList* m_log;
 };
 
+// A screen filled with one colour, so a grab shows which screen is on top.
+Screen* paintedScreen(const QColor& colour)
+{
+    auto* screen = new Screen;
+    screen->setAutoFillBackground(true);
+    QPalette p = screen->palette();
+    p.setColor(QPalette::Window, colour);
+    screen->setPalette(p);
+    return screen;
+}
+
 } // namespace
 
 class TestPlatform : public QObject {
@@ -57,6 +68,11 @@ private Q_SLOTS:
     void delaysFireInTimeOrder();
     void pushPopLifecycleAndDeletion();
     void popToDeletesTheScreensAbove();
+    void changeDuringASlideEndsOnTheTopScreen_data();
+    void changeDuringASlideEndsOnTheTopScreen();
+    void tapsWaitForTheSlideToEnd();
+    void borderFadeStartsFromTheShownColour_data();
+    void borderFadeStartsFromTheShownColour();
     void presentAndDismissFromInsideAStack();
     void overlayPassesTapsOutsideItsPanel();
     void invisibleViewsLetTapsThrough_data();
@@ -188,6 +204,134 @@ void TestPlatform::popToDeletesTheScreensAbove()
     QVERIFY(log.contains(QStringLiteral("c:deleted")));
     QVERIFY(!log.contains(QStringLiteral("b:willDisappear")));
     QCOMPARE(nav->top(), root);
+}
+
+void TestPlatform::changeDuringASlideEndsOnTheTopScreen_data()
+{
+    // Each step is "push" (a new screen of the next colour), "pop" or
+    // "root"; the clock moves `gap` seconds between the steps.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<double>("gap");
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<int>("topIndex"); // index of the top screen's colour
+    QTest::newRow("push during a push") << QStringList{"push", "push"} << 0.1 << 3 << 2;
+    QTest::newRow("push twice at once") << QStringList{"push", "push"} << 0.0 << 3 << 2;
+    QTest::newRow("pop during a push") << QStringList{"push", "pop"} << 0.05 << 1 << 0;
+    QTest::newRow("pop 1 ms into a push") << QStringList{"push", "pop"} << 0.001 << 1 << 0;
+    QTest::newRow("push during a pop") << QStringList{"push", "pop", "push"} << 0.1 << 2 << 2;
+    QTest::newRow("back to the root during pushes") << QStringList{"push", "push", "root"} << 0.1 << 1 << 0;
+}
+
+void TestPlatform::changeDuringASlideEndsOnTheTopScreen()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(double, gap);
+    QFETCH(int, depth);
+    QFETCH(int, topIndex);
+    const QList<QColor> colours{QColor(200, 40, 40), QColor(40, 200, 40), QColor(40, 40, 200)};
+    auto* nav = new NavigationController(paintedScreen(colours[0]));
+    m_window->setRootScreen(nav);
+    int pushed = 0;
+    for (const QString& step : steps) {
+        if (step == QLatin1String("push"))
+            nav->push(paintedScreen(colours[++pushed]), true);
+        else if (step == QLatin1String("pop"))
+            nav->pop(true);
+        else
+            nav->popToRoot(true);
+        UiTest::advance(gap);
+    }
+    UiTest::settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    const QList<Screen*> screens = nav->screens();
+    QCOMPARE(screens.size(), depth);
+    QCOMPARE(nav->top()->palette().color(QPalette::Window), colours[topIndex]);
+    for (Screen* screen : screens) {
+        QCOMPARE(screen->geometry(), nav->rect());
+        QCOMPARE(screen->isVisible(), screen == nav->top());
+    }
+    // What the player sees is the top screen, not the black window.
+    const QImage shown = m_window->grab().toImage();
+    QCOMPARE(shown.pixelColor(shown.rect().center()), colours[topIndex]);
+    QCOMPARE(shown.pixelColor(2, shown.height() - 3), colours[topIndex]);
+}
+
+void TestPlatform::tapsWaitForTheSlideToEnd()
+{
+    auto* nav = new NavigationController(paintedScreen(Qt::darkGray));
+    m_window->setRootScreen(nav);
+    Screen* next = paintedScreen(Qt::gray);
+    auto* button = new QPushButton(QStringLiteral("Go"), next);
+    button->setGeometry(0, 0, 300, 300);
+    QSignalSpy clicks(button, &QPushButton::clicked);
+    nav->push(next, true);
+    UiTest::advance(NavigationController::transitionSeconds * 0.6);
+    QVERIFY(nav->isTransitioning());
+    // The button is already in the window, under the tap.
+    QVERIFY(m_window->rect().contains(UiTest::centreOf(button)));
+    UiTest::tapAt(m_window.get(), UiTest::centreOf(button));
+    QCOMPARE(clicks.count(), 0);
+    UiTest::settle();
+    QVERIFY(!nav->isTransitioning());
+    UiTest::tapAt(m_window.get(), UiTest::centreOf(button));
+    QCOMPARE(clicks.count(), 1);
+}
+
+void TestPlatform::borderFadeStartsFromTheShownColour_data()
+{
+    QTest::addColumn<double>("into"); // seconds into the first fade when the second starts
+    QTest::newRow("in the same frame") << 0.0;
+    QTest::newRow("a quarter in") << 0.25;
+    QTest::newRow("half-way") << 0.5;
+    QTest::newRow("nearly done") << 0.9;
+}
+
+void TestPlatform::borderFadeStartsFromTheShownColour()
+{
+    QFETCH(double, into);
+    auto* view = new View(m_window.get());
+    view->setGeometry(10, 10, 100, 100);
+    view->setBorder(6, QColor(255, 0, 0));
+    view->show();
+    // The colour drawn half-way down the left edge.
+    auto drawn = [view] { return view->grab().toImage().pixelColor(2, 50); };
+    auto close = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2 &&
+               std::abs(a.blue() - b.blue()) <= 2;
+    };
+    auto between = [](int value, int a, int b) {
+        return value >= std::min(a, b) - 1 && value <= std::max(a, b) + 1;
+    };
+
+    view->animateBorderColor(QColor(0, 0, 255), 1.0);
+    UiTest::advance(into);
+    const QColor shown = drawn();
+    QVERIFY2(close(view->borderColor(), shown), qPrintable(view->borderColor().name() + shown.name()));
+
+    const QColor target(0, 255, 0);
+    view->animateBorderColor(target, 1.0);
+    // Nothing jumps when the second fade starts...
+    QVERIFY2(close(drawn(), shown), qPrintable(drawn().name() + QLatin1Char(' ') + shown.name()));
+    UiTest::advance(0.5);
+    // ...and half-way it is half-way from what was shown to the new colour.
+    const QColor midway = drawn();
+    QVERIFY2(close(view->borderColor(), midway), qPrintable(view->borderColor().name() + midway.name()));
+    const QColor expected((shown.red() + target.red()) / 2, (shown.green() + target.green()) / 2,
+                          (shown.blue() + target.blue()) / 2);
+    QVERIFY2(close(midway, expected), qPrintable(midway.name() + QLatin1Char(' ') + expected.name()));
+    QVERIFY(between(midway.red(), shown.red(), target.red()));
+    QVERIFY(between(midway.green(), shown.green(), target.green()));
+    QVERIFY(between(midway.blue(), shown.blue(), target.blue()));
+    UiTest::advance(0.6);
+    QCOMPARE(drawn(), target);
+
+    // A colour set outright is not undone by a fade still under way.
+    view->animateBorderColor(QColor(0, 0, 255), 1.0);
+    UiTest::advance(0.3);
+    view->setBorderColor(QColor(255, 255, 0));
+    UiTest::advance(1.0);
+    QCOMPARE(drawn(), QColor(255, 255, 0));
 }
 
 void TestPlatform::presentAndDismissFromInsideAStack()

@@ -182,6 +182,8 @@ private Q_SLOTS:
     void durations();
     void actionsStartFromWhereTheNodeIsThen();
     void keyedActionReplacesRunningOne();
+    void restartedLoopStartsFromItsRestPose_data();
+    void restartedLoopStartsFromItsRestPose();
     void runBlockMayRemoveItsOwnNode();
     void runBlockMayDeleteNodes();
     void runBlockMayStopOrRestartItsOwnAction();
@@ -940,6 +942,62 @@ void TestScene::keyedActionReplacesRunningOne()
     step(scene, kFrame, 60);
     QCOMPARE(node->position(), stopped);
     QVERIFY(!node->hasActions());
+}
+
+void TestScene::restartedLoopStartsFromItsRestPose_data()
+{
+    QTest::addColumn<Action>("loop");
+    QTest::addColumn<double>("cycle"); // seconds of one whole cycle, back at the start
+    QTest::addColumn<int>("restarts");
+    const Action bob = Action::moveBy(2, -3, 0.5);
+    const Action turn = Action::rotateBy(12, 0.4);
+    QTest::newRow("typing arm, once")
+        << Action::repeatForever(Action::sequence({bob, bob.reversed()})) << 1.0 << 1;
+    QTest::newRow("typing arm, after every purchase")
+        << Action::repeatForever(Action::sequence({bob, bob.reversed()})) << 1.0 << 8;
+    QTest::newRow("nodding head, eased")
+        << Action::repeatForever(Action::sequence({turn, turn.reversed()})).withTiming(Curve::EaseInOut)
+        << 0.8 << 5;
+    QTest::newRow("bob and turn together")
+        << Action::repeatForever(
+               Action::group({Action::sequence({bob, bob.reversed()}),
+                              Action::sequence({turn, turn.reversed(), Action::wait(0.2)})}))
+        << 1.0 << 5;
+    QTest::newRow("fade in, then a bob")
+        << Action::sequence(
+               {Action::fadeIn(0.3), Action::repeat(Action::sequence({bob, bob.reversed()}), 50)})
+        << 1.3 << 5;
+}
+
+void TestScene::restartedLoopStartsFromItsRestPose()
+{
+    QFETCH(Action, loop);
+    QFETCH(double, cycle);
+    QFETCH(int, restarts);
+    Scene scene(QSizeF(400, 300));
+    auto* arm = new SceneNode;
+    scene.addChild(arm);
+    const QPointF restPosition(30, 40);
+    const qreal restRotation = 5;
+    arm->setPosition(restPosition);
+    arm->setZRotation(restRotation);
+    const QString key = QStringLiteral("typing");
+
+    arm->run(loop, key);
+    for (int i = 0; i < restarts; ++i) {
+        // Somewhere mid-way, never at a cycle's end.
+        Animator::shared().advance(0.45 + 0.07 * i);
+        QVERIFY(!near(arm->position(), restPosition, 0.01) || !near(arm->zRotation(), restRotation, 0.01));
+        arm->run(loop, key);
+    }
+    // One full cycle after the last restart, the part is back where it rests.
+    Animator::shared().advance(cycle);
+    QVERIFY2(near(arm->position(), restPosition, 0.001), qPrintable(text(arm->position())));
+    QVERIFY2(near(arm->zRotation(), restRotation, 0.001), qPrintable(QString::number(arm->zRotation())));
+    QVERIFY(arm->hasAction(key));
+    // And it does move in between.
+    Animator::shared().advance(cycle / 4);
+    QVERIFY(!near(arm->position(), restPosition, 0.01) || !near(arm->zRotation(), restRotation, 0.01));
 }
 
 void TestScene::runBlockMayRemoveItsOwnNode()

@@ -124,15 +124,21 @@ MenuButton* MainMenuController::button(MenuButtonType type) const
 
 void MainMenuController::didTap(MenuButtonType type)
 {
+    // Once a screen covers the menu its buttons open nothing more: the
+    // second click of a double click would stack a second screen.
+    NavigationController* nav = navigationController();
+    const bool covered = nav && nav->top() != this;
     switch (type) {
     case MenuButtonType::play:
-        push(makeGameScreen ? makeGameScreen() : new OfficeController);
+        if (!covered)
+            push(makeGameScreen ? makeGameScreen() : new OfficeController);
         break;
     case MenuButtonType::contact:
         contactUs();
         break;
     case MenuButtonType::otherGames:
-        push(new OtherGamesController);
+        if (!covered)
+            push(new OtherGamesController);
         break;
     }
 }

@@ -46,6 +46,8 @@ void UINavBar::makeConstraints()
         if (onDidTappedBack)
             onDidTappedBack();
     });
+    // Every new amount can change the badge's width, not only a resize.
+    connect(view_money, &UIUpdatedDataView::sizeHintChanged, this, [this] { layoutBadge(); });
     view_money->update();
 }
 
@@ -53,6 +55,11 @@ void UINavBar::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     button_back->setGeometry(16, 20, 40, 40);
+    layoutBadge();
+}
+
+void UINavBar::layoutBadge()
+{
     const int badge = view_money->sizeHint().width();
     view_money->setGeometry(width() - 16 - badge, 20, badge, 40);
 }

@@ -24,4 +24,6 @@ protected:
 
 private:
     void makeConstraints();
+    /// The badge as wide as its text, against the right edge.
+    void layoutBadge();
 };

@@ -30,6 +30,7 @@ void UIUpdatedDataView::setupViews()
 
 void UIUpdatedDataView::update()
 {
+    const QSize before = sizeHint();
     if (m_type == DataType::money)
         label->setText(Amounts::moneyBadgeText(StorageManager::shared().totalMoney()));
     else
@@ -38,6 +39,8 @@ void UIUpdatedDataView::update()
                                                        : QStringLiteral("images_icon_subscribers"));
     updateGeometry();
     layoutSubviews();
+    if (sizeHint() != before)
+        Q_EMIT sizeHintChanged();
 }
 
 QSize UIUpdatedDataView::sizeHint() const

@@ -17,6 +17,8 @@ public:
     explicit UIUpdatedDataView(DataType type, QWidget* parent = nullptr);
 
     DataType type() const { return m_type; }
+    /// Reads the total afresh; when the text changes width, the host hears
+    /// of it through sizeHintChanged() and gives the badge its new width.
     void update();
 
     ImageView* imageView_icon;
@@ -24,6 +26,9 @@ public:
     ImageView* button_topUp; // a mark, not a button: it takes no taps
 
     QSize sizeHint() const override;
+
+Q_SIGNALS:
+    void sizeHintChanged();
 
 protected:
     void layoutSubviews() override;

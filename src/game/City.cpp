@@ -9,6 +9,10 @@
 
 #include <cmath>
 
+namespace {
+const QString flightKey = QStringLiteral("flight");
+} // namespace
+
 City::City(QObject* parent) : Scene(QSizeF(), parent) {}
 
 SpriteNode* City::marker(OfficeType type) const
@@ -64,9 +68,14 @@ void City::animateMarkers()
     }
 }
 
+bool City::isFlying() const
+{
+    return cam && cam->hasAction(flightKey);
+}
+
 void City::panGestureAction(Qt::GestureState state, const QPointF& translation)
 {
-    if (isDisabled || !cam)
+    if (isDisabled || !cam || isFlying())
         return;
     if (state == Qt::GestureStarted)
         previousCameraPoint = cam->position();
@@ -77,6 +86,10 @@ void City::panGestureAction(Qt::GestureState state, const QPointF& translation)
 
 void City::touchesBegan(const QPointF& point)
 {
+    // The flight owns the camera until it lands: a tap would turn it
+    // towards another building half-way.
+    if (isFlying())
+        return;
     for (SceneNode* node : nodesAt(point)) {
         const auto type = OfficeType::fromMarkerName(node->name());
         if (!type)
@@ -94,7 +107,10 @@ void City::focus(OfficeType type)
     SpriteNode* m = marker(type);
     if (!cam || !m)
         return;
-    cam->run(Action::group({Action::moveTo(m->position(), 1.5), Action::scaleTo(0.5, 1.5)}), QStringLiteral("pan"));
+    cam->removeAction(QStringLiteral("pan"));
+    cam->run(
+        Action::group({Action::moveTo(m->position(), flightSeconds), Action::scaleTo(0.5, flightSeconds)}),
+        flightKey);
 }
 
 void City::update(double seconds)

@@ -32,13 +32,17 @@ public:
     QPointF previousCameraPoint;
 
     static constexpr qreal cameraRange = 250;
+    static constexpr double flightSeconds = 1.5;
 
     SpriteNode* marker(OfficeType type) const;
     /// The markers fade in and bob; calling it again restarts them from
     /// their places instead of piling moves on top.
     void animateMarkers();
     void panGestureAction(Qt::GestureState state, const QPointF& translation);
+    /// Flies the camera to the building and zooms in; marker taps and pans
+    /// are ignored until it lands.
     void focus(OfficeType type);
+    bool isFlying() const;
 
     void didMove(SceneView* view) override;
     void touchesBegan(const QPointF& point) override;

@@ -453,6 +453,9 @@ void OfficeController::showTopUpController(bool insufficientFunds)
 
 void OfficeController::openComputerShop()
 {
+    // A second tap while the first shop slides in opens nothing.
+    if (NavigationController* nav = navigationController(); nav && nav->top() != this)
+        return;
     auto* shop = new ShopController;
     shop->activeIndex = 0;
     shop->onPurchase = [this](const Product&, const std::optional<StoryRules::Applied>&) { officeBought(); };
@@ -685,6 +688,9 @@ void OfficeController::button_restart_tapped()
 
 void OfficeController::button_shop_tapped()
 {
+    // A second tap while the first shop slides in opens nothing.
+    if (NavigationController* nav = navigationController(); nav && nav->top() != this)
+        return;
     auto* shop = new ShopController;
     shop->onPurchase = [this](const Product&, const std::optional<StoryRules::Applied>&) { officeBought(); };
     push(shop);

@@ -43,6 +43,7 @@ TeamController::TeamController(QWidget* parent)
 
 void TeamController::viewDidLoad()
 {
+    m_openedTeam = currentTeam;
     setupViews();
     if (!fromGameScreen)
         loadResumes();
@@ -105,10 +106,20 @@ void TeamController::loadResumes()
 
 void TeamController::selectTeam(Teams kind)
 {
-    if (m_hired || !HiringRules::canSwitchTo(kind))
+    if (m_hired)
         return;
-    currentTeam = kind;
-    loadResumes();
+    // The kind the screen was opened for stays reachable even before anyone
+    // of it is hired: the story sent the player here to hire one.
+    if (kind != currentTeam && (HiringRules::canSwitchTo(kind) || kind == m_openedTeam)) {
+        currentTeam = kind;
+        loadResumes(); // the rebuilt row marks the new kind
+        return;
+    }
+    if (kind != currentTeam)
+        Alert::show(Strings::localized(HiringRules::alertKey(kind)), std::nullopt);
+    // The row marks whatever is tapped; it goes back to the kind listed.
+    if (auto* row = qobject_cast<TeamsShopCell*>(tableView->cellForRowAt(0)))
+        row->setCurrentTeam(currentTeam);
 }
 
 void TeamController::didTapResume(int row)

@@ -42,7 +42,9 @@ public:
 
     /// Reads the current kind's candidates afresh and rebuilds the list.
     void loadResumes();
-    /// The kinds row's tap: switches only to a kind that is open to browse.
+    /// The kinds row's tap: switches to a kind that is open to browse (or
+    /// back to the kind the screen was opened for); any other kind explains
+    /// why not, and the row keeps marking the kind listed.
     void selectTeam(Teams kind);
     /// A candidate row's button: opens the résumé card when the kind is
     /// open, otherwise explains why not.
@@ -67,4 +69,5 @@ private:
 
     bool m_hired = false;
     std::optional<int> m_kindsOffset;
+    std::optional<Teams> m_openedTeam;
 };

@@ -2,8 +2,14 @@
 
 #include "Views.h"
 
-NavigationController::NavigationController(Screen* root, QWidget* parent) : Screen(parent)
+#include <utility>
+
+NavigationController::NavigationController(Screen* root, QWidget* parent)
+    : Screen(parent), m_tapShield(new QWidget(this))
 {
+    // Empty and unpainted: taps that land on it stop at this screen.
+    m_tapShield->setObjectName(QStringLiteral("navigationTapShield"));
+    m_tapShield->hide();
     if (root) {
         root->setParent(this);
         root->m_navigation = this;
@@ -37,14 +43,64 @@ void NavigationController::layoutSubviews()
         if (s && !Animator::shared().isRunning(s, QStringLiteral("geometry")))
             s->setGeometry(rect());
     }
+    m_tapShield->setGeometry(rect());
     if (Screen* t = top())
         t->show();
+}
+
+void NavigationController::settleScreens()
+{
+    Screen* t = top();
+    for (const auto& s : m_stack) {
+        if (!s)
+            continue;
+        s->setGeometry(rect());
+        s->setVisible(s == t);
+    }
+    if (t)
+        t->raise();
+}
+
+void NavigationController::beginTransition(const QList<Slide>& slides, std::function<void()> end)
+{
+    m_endTransition = std::move(end);
+    QPointer<NavigationController> self(this);
+    for (const Slide& slide : slides) {
+        if (!slide.screen)
+            continue;
+        // Whichever slide ends first ends them all; they run the same time.
+        m_transitionAnimations.append(ui::animateGeometry(
+            slide.screen, slide.to, transitionSeconds,
+            [self](bool) {
+                if (self)
+                    self->completeTransition();
+            },
+            Curve::EaseOut));
+    }
+    m_tapShield->setGeometry(rect());
+    m_tapShield->show();
+    m_tapShield->raise();
+    if (m_transitionAnimations.isEmpty())
+        completeTransition();
+}
+
+void NavigationController::completeTransition()
+{
+    if (!m_endTransition)
+        return;
+    // Cleared before the hooks run, so a hook can start the next transition.
+    const auto end = std::exchange(m_endTransition, {});
+    for (Animator::Id id : std::exchange(m_transitionAnimations, {}))
+        Animator::shared().cancel(id);
+    m_tapShield->hide();
+    end();
 }
 
 void NavigationController::push(Screen* screen, bool animated)
 {
     if (!screen)
         return;
+    completeTransition();
     Screen* previous = top();
     screen->setParent(this);
     screen->m_navigation = this;
@@ -58,29 +114,25 @@ void NavigationController::push(Screen* screen, bool animated)
     screen->raise();
 
     QPointer<Screen> from(previous), to(screen);
-    auto finish = [from, to, animated](bool) {
-        if (from) {
-            from->hide();
-            from->setGeometry(from->parentWidget()->rect());
+    auto end = [this, from, to, animated] {
+        settleScreens();
+        if (from)
             from->endAppearance(false, animated);
-        }
         if (to)
             to->endAppearance(true, animated);
     };
     if (!animated || !isVisible()) {
-        finish(true);
+        end();
         return;
     }
     const QRect full = rect();
     screen->setGeometry(full.translated(full.width(), 0));
-    ui::animateGeometry(screen, full, transitionSeconds, finish, Curve::EaseOut);
-    if (previous)
-        ui::animateGeometry(previous, full.translated(-full.width() / 3, 0), transitionSeconds, {},
-                            Curve::EaseOut);
+    beginTransition({{to, full}, {from, full.translated(-full.width() / 3, 0)}}, end);
 }
 
 void NavigationController::pop(bool animated)
 {
+    completeTransition();
     const QList<Screen*> list = screens();
     if (list.size() < 2)
         return;
@@ -89,6 +141,7 @@ void NavigationController::pop(bool animated)
 
 void NavigationController::popTo(Screen* screen, bool animated)
 {
+    completeTransition();
     const int index = int(screens().indexOf(screen));
     if (index >= 0)
         popAbove(index, animated);
@@ -96,6 +149,7 @@ void NavigationController::popTo(Screen* screen, bool animated)
 
 void NavigationController::popToRoot(bool animated)
 {
+    completeTransition();
     popAbove(0, animated);
 }
 
@@ -122,22 +176,22 @@ void NavigationController::popAbove(int index, bool animated)
     ui::setUserInteractionEnabled(leaving, false);
 
     QPointer<Screen> gone(leaving), back(revealed);
-    auto finish = [gone, back, animated](bool) {
+    auto end = [this, gone, back, animated] {
+        if (gone)
+            gone->hide();
+        settleScreens();
         if (gone) {
             gone->endAppearance(false, animated);
-            gone->hide();
             gone->deleteLater();
         }
         if (back)
             back->endAppearance(true, animated);
     };
-    const QRect full = rect();
     if (!animated || !isVisible()) {
-        revealed->setGeometry(full);
-        finish(true);
+        end();
         return;
     }
+    const QRect full = rect();
     revealed->setGeometry(full.translated(-full.width() / 3, 0));
-    ui::animateGeometry(revealed, full, transitionSeconds, {}, Curve::EaseOut);
-    ui::animateGeometry(leaving, full.translated(full.width(), 0), transitionSeconds, finish, Curve::EaseOut);
+    beginTransition({{back, full}, {gone, full.translated(full.width(), 0)}}, end);
 }

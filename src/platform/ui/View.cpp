@@ -28,21 +28,23 @@ void View::setMaskedCorners(int corners)
 void View::setBorder(qreal width, const QColor& color)
 {
     m_borderWidth = width;
-    m_borderColor = color;
-    update();
+    setBorderColor(color);
 }
 
 void View::setBorderColor(const QColor& color)
 {
+    // A colour set outright wins over a fade still under way.
+    Animator::shared().cancel(m_borderFade);
     m_borderColor = color;
     update();
 }
 
 void View::animateBorderColor(const QColor& color, double seconds)
 {
+    // The colour on screen now, which is where a fade still under way has
+    // got to: starting from its target would jump there first.
     const QColor from = m_borderColor;
-    m_borderColor = color; // the final colour holds from now on
-    Animator::shared().animate(
+    m_borderFade = Animator::shared().animate(
         this, QStringLiteral("borderColor"), seconds,
         [this, from, color](double t) {
             auto mix = [t](float a, float b) { return a + (b - a) * float(t); };

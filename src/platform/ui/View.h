@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Animator.h"
+
 #include <QColor>
 #include <QList>
 #include <QPointF>
@@ -24,11 +26,13 @@ public:
     void setCornerRadius(qreal radius);
     void setMaskedCorners(int corners);
     qreal borderWidth() const { return m_borderWidth; }
+    /// The colour the border shows now (half-way through a fade, the colour
+    /// it has got to).
     QColor borderColor() const { return m_borderColor; }
     void setBorder(qreal width, const QColor& color);
     void setBorderColor(const QColor& color);
-    /// Fades the border from its current colour to `color` (linear pacing).
-    /// A second call starts from the colour the first one set as final.
+    /// Fades the border from the colour it shows to `color` (linear pacing).
+    /// A fade started during another starts where that one has got to.
     void animateBorderColor(const QColor& color, double seconds);
 
     /// A linear gradient in unit coordinates ((0, 0) top-left, (1, 1)
@@ -55,6 +59,7 @@ private:
     int m_corners = AllCorners;
     qreal m_borderWidth = 0;
     QColor m_borderColor = Qt::transparent;
+    Animator::Id m_borderFade = 0;
     QList<QColor> m_gradient;
     QPointF m_gradientStart, m_gradientEnd;
     bool m_layoutPending = false;

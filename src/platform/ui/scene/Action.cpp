@@ -262,6 +262,14 @@ double Action::duration() const
     }
 }
 
+bool Action::repeats() const
+{
+    if (d->kind == Kind::Repeat || d->kind == Kind::RepeatForever)
+        return true;
+    return std::any_of(d->members.begin(), d->members.end(),
+                       [](const Action& member) { return member.repeats(); });
+}
+
 Action Action::withTiming(Curve curve) const
 {
     Data data = *d;

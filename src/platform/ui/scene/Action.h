@@ -72,6 +72,8 @@ public:
     Action reversed() const;
     /// Seconds until it ends; infinity for repeatForever.
     double duration() const;
+    /// True when it is or holds a repeat: a loop around where it started.
+    bool repeats() const;
     /// The same action with another timing curve. On a sequence, group or
     /// repeat the curve applies to each of its members.
     Action withTiming(Curve curve) const;

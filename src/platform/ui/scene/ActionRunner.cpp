@@ -131,9 +131,11 @@ protected:
         // Positions are computed from the origin rather than accumulated, so
         // a move ends exactly one offset away. Whatever else moved the node
         // meanwhile shifts the origin, so concurrent moves still add up.
-        m_origin += node()->position() - m_written;
+        const QPointF before = node()->position();
+        m_origin += before - m_written;
         node()->setPosition(atEnd ? m_origin + m_offset : m_origin + m_offset * progress);
         m_written = node()->position();
+        context()->moved += m_written - before;
     }
 
 private:
@@ -153,9 +155,11 @@ protected:
     void begin() override { m_origin = m_written = node()->zRotation(); }
     void apply(double progress, bool atEnd) override
     {
-        m_origin += node()->zRotation() - m_written;
+        const qreal before = node()->zRotation();
+        m_origin += before - m_written;
         node()->setZRotation(atEnd ? m_origin + m_degrees : m_origin + m_degrees * progress);
         m_written = node()->zRotation();
+        context()->turned += m_written - before;
     }
 
 private:

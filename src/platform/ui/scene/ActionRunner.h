@@ -2,6 +2,7 @@
 
 #include "Action.h"
 
+#include <QPointF>
 #include <QPointer>
 
 #include <memory>
@@ -23,6 +24,10 @@ public:
     struct Context {
         QPointer<SceneNode> node;
         bool stopped = false;
+        /// How far the run's relative steps (moves by, turns by) have taken
+        /// the node so far, so that a restart can take them back.
+        QPointF moved;
+        qreal turned = 0;
         bool isLive() const { return !stopped && !node.isNull(); }
     };
 

@@ -12,6 +12,7 @@
 
 struct SceneNode::Run {
     QString key;
+    bool repeats = false;
     std::shared_ptr<ActionRunner::Context> context;
     std::shared_ptr<ActionRunner> runner;
 };
@@ -222,10 +223,21 @@ QRectF SceneNode::frame() const
 
 void SceneNode::run(const Action& action, const QString& key)
 {
-    if (!key.isEmpty())
+    if (!key.isEmpty()) {
+        // A loop restarted under its key starts again from where it first
+        // started, however far it had gone: restarting a bob half-way must
+        // not shift the bob for good. A one-off move stays where it got to.
+        for (const auto& running : m_actions) {
+            if (running->key != key || running->context->stopped || !running->repeats)
+                continue;
+            setPosition(position() - running->context->moved);
+            setZRotation(zRotation() - running->context->turned);
+        }
         removeAction(key);
+    }
     auto run = std::make_shared<Run>();
     run->key = key;
+    run->repeats = action.repeats();
     run->context = std::make_shared<ActionRunner::Context>();
     run->context->node = this;
     run->runner = ActionRunner::create(action, run->context);

@@ -82,7 +82,9 @@ public:
 
     /// Starts an action on the next frame of the scene; actions move on only
     /// while the node is in a scene. A keyed action replaces a running
-    /// action with the same key.
+    /// action with the same key; when that one repeats, what its moves by and
+    /// turns by did is taken back first, so restarting a loop always starts
+    /// it from the pose it first started from.
     void run(const Action& action, const QString& key = {});
     void removeAction(const QString& key);
     void removeAllActions();
