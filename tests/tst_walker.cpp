@@ -332,34 +332,44 @@ void TestWalker::nothingToGoOnWithIsStuck_data()
 {
     QTest::addColumn<QByteArray>("story");
     QTest::addColumn<double>("relaunchChance");
-    QTest::addColumn<QString>("passage"); // empty: nothing is stuck
-    QTest::addColumn<bool>("afterRelaunch");
+    QTest::addColumn<QStringList>("passages"); // where it may get stuck; empty: nowhere
+    QTest::addColumn<QString>("why");
 
     const QByteArray deadEnd = wholeStoryWith(
         {{R"({"name": "Done", "link": "End"})", R"({"name": "Done", "link": "Dear"})"},
          {R"("<<set $money= -300000>>Only after a windfall.", "links": [{"name": "Done", "link": "Dear"}])",
           R"("<<set $money= -5>>A dead end.", "links": [])"}});
-    QTest::newRow("a dead end") << deadEnd << 0.0 << QStringLiteral("Dear") << false;
-    QTest::newRow("a dead end, relaunched there") << deadEnd << 1.0 << QStringLiteral("Dear") << true;
+    const QString nothing = QStringLiteral("no answers and nothing else to do");
+    const QString afterRelaunch = QStringLiteral("after a relaunch: ");
+    const QStringList dear = {QStringLiteral("Dear")};
+    QTest::newRow("a dead end") << deadEnd << 0.0 << dear << nothing;
+    QTest::newRow("a dead end, relaunched there") << deadEnd << 1.0 << dear << afterRelaunch;
     // In play the map opens at once and renting moves on; a player who
     // closes the game with the map open comes back to the passage alone.
     QTest::newRow("the map without an answer that reopens it")
         << wholeStoryWith({{R"("office": true, "links": [{"name": "Again", "link": "Map"}])",
                             R"("office": true, "links": [])"}})
-        << 0.5 << QStringLiteral("Map") << true;
+        << 0.5 << QStringList{QStringLiteral("Map")} << afterRelaunch;
     QTest::newRow("the map with an answer that reopens it")
-        << QByteArray(wholeStory) << 0.5 << QString() << false;
+        << QByteArray(wholeStory) << 0.5 << QStringList() << QString();
+    // Each office's follow-up opens the map again: the player never leaves it.
+    QTest::newRow("renting leads back to the map")
+        << wholeStoryWith({{R"("text": "G.", )", R"("text": "G.", "office": true, )"},
+                           {R"("text": "L.", )", R"("text": "L.", "office": true, )"},
+                           {R"("text": "T.", )", R"("text": "T.", "office": true, )"}})
+        << 0.0 << QStringList{QStringLiteral("Garage"), QStringLiteral("Loft"), QStringLiteral("Tower")}
+        << QStringLiteral("the follow-ups lead round and round");
 }
 
 void TestWalker::nothingToGoOnWithIsStuck()
 {
     QFETCH(QByteArray, story);
     QFETCH(double, relaunchChance);
-    QFETCH(QString, passage);
-    QFETCH(bool, afterRelaunch);
+    QFETCH(QStringList, passages);
+    QFETCH(QString, why);
     load(story.constData());
     const Walker::Report report = walk(30, 7, relaunching(relaunchChance));
-    if (passage.isEmpty()) {
+    if (passages.isEmpty()) {
         QVERIFY2(report.stuck.isEmpty(), qPrintable(stops(report.stuck)));
         QVERIFY(report.relaunchesMidStep > 0);
         return;
@@ -367,8 +377,8 @@ void TestWalker::nothingToGoOnWithIsStuck()
     QVERIFY(!report.playable());
     QVERIFY(!report.stuck.isEmpty());
     for (const Walker::Stuck& stuck : report.stuck) {
-        QCOMPARE(stuck.passage, passage);
-        QCOMPARE(stuck.why.startsWith(QLatin1String("after a relaunch")), afterRelaunch);
+        QVERIFY2(passages.contains(stuck.passage), qPrintable(stuck.passage));
+        QVERIFY2(stuck.why.startsWith(why), qPrintable(stuck.why));
         QVERIFY(!stuck.lastSteps.isEmpty());
     }
 }

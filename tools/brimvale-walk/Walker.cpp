@@ -136,6 +136,8 @@ Walker::Step Walker::walkOnce(int walk)
         if (m_relaunchDue || chance(m_options.relaunchChance) || (canEnd && !m_relaunchedThisWalk)) {
             relaunch();
             const QString way = wayOnAfterRelaunch(*level);
+            note(QStringLiteral("(closed and reopened the game at %1: %2)")
+                     .arg(current, way.isEmpty() ? QStringLiteral("nothing to go on with") : way));
             if (way.isEmpty()) {
                 m_report.stuck.append(
                     {walk, current,
@@ -166,7 +168,7 @@ Walker::Step Walker::walkOnce(int walk)
         }
         checkBalances(walk);
         if (!m_circle.isEmpty()) {
-            m_report.stuck.append({walk, current, m_circle, m_trail});
+            m_report.stuck.append({walk, state().currentLevel(), m_circle, m_trail});
             return Step::Stuck;
         }
         if (m_ended) {
@@ -207,12 +209,14 @@ void Walker::relaunch()
             store.setText(it.key(), it->toString());
     }
     transaction.commit();
+    if (store.snapshot() != saved)
+        m_report.faults.append(QStringLiteral("the saved game came back different after a relaunch at \"%1\"")
+                                   .arg(state().currentLevel()));
     m_relaunchDue = false;
     m_relaunchedThisStep = true;
     m_relaunchedThisWalk = true;
     ++m_report.relaunches;
     m_report.relaunchedAt.insert(state().currentLevel());
-    note(QStringLiteral("(closed and reopened the game at %1)").arg(state().currentLevel()));
 }
 
 QString Walker::wayOnAfterRelaunch(const Level& level) const

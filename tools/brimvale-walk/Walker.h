@@ -68,7 +68,8 @@ public:
         QStringList unreached;
         QList<Stuck> stuck;
         QStringList insane; // balances out of range, one line each
-        /// Rules that did not keep their word (a replacement that moved the story).
+        /// Rules that did not keep their word: a replacement that moved the
+        /// story or charged another price, a saved game a relaunch changed.
         QStringList faults;
         int shopVisits = 0;
         int rents = 0;
