@@ -12,8 +12,10 @@
 
 namespace {
 
-// Every mechanic, one road each: the checker must reach every passage and
-// never get stuck.
+// Every mechanic, one road each: the checker must reach every passage, never
+// get stuck, and between the walks rent every office, hire every employee
+// and buy every product. Each hiring passage is left by the hire button
+// alone.
 const char* wholeStory = R"([
  {"name": "Start", "text": "Hello.", "links": [{"name": "Go", "link": "Money"}]},
  {"name": "Money", "text": "<<set $money= 200000>>Here.", "links": [
@@ -26,8 +28,18 @@ const char* wholeStory = R"([
  {"name": "Tower", "text": "T.", "links": [{"name": "On", "link": "Hire"}]},
  {"name": "Hire", "text": "Hire one.", "links": [{"name": "Board", "link": "Hiring devs", "hiring": true}]},
  {"name": "Hiring devs", "text": "Tap the button.", "links": []},
- {"name": "Jack", "text": "Jack.", "links": [{"name": "Shop", "link": "Shopping"}]},
- {"name": "Jensen", "text": "Jensen.", "links": [{"name": "Shop", "link": "Shopping"}]},
+ {"name": "Jack", "text": "Jack.", "links": [{"name": "On", "link": "Design"}]},
+ {"name": "Jensen", "text": "Jensen.", "links": [{"name": "On", "link": "Design"}]},
+ {"name": "Ryan", "text": "Ryan.", "links": [{"name": "On", "link": "Design"}]},
+ {"name": "Design", "text": "A designer.", "links": [{"name": "Board", "link": "Hiring designers", "hiring": true}]},
+ {"name": "Hiring designers", "text": "Tap the button.", "links": []},
+ {"name": "Designer joins", "text": "Hi.", "links": [{"name": "On", "link": "Marketing"}]},
+ {"name": "Marketing", "text": "A marketer.", "links": [{"name": "Board", "link": "Hiring marketers", "hiring": true}]},
+ {"name": "Hiring marketers", "text": "Tap the button.", "links": []},
+ {"name": "Marketer joins", "text": "Hi.", "links": [{"name": "On", "link": "Admin"}]},
+ {"name": "Admin", "text": "An admin.", "links": [{"name": "Board", "link": "Hiring admins", "hiring": true}]},
+ {"name": "Hiring admins", "text": "Tap the button.", "links": []},
+ {"name": "Admin joins", "text": "Hi.", "links": [{"name": "Shop", "link": "Shopping"}]},
  {"name": "Shopping", "text": "Buy.", "links": [
    {"name": "Open", "link": "", "shop": "engine-pro"},
    {"name": "Too dear", "link": "Dear"},
@@ -38,18 +50,38 @@ const char* wholeStory = R"([
  {"name": "End", "text": "The end.", "links": [{"name": "Again", "link": "", "ending": true}]}
 ])";
 
+const QStringList hiringPassages = {QStringLiteral("Hiring devs"), QStringLiteral("Hiring designers"),
+                                    QStringLiteral("Hiring marketers"), QStringLiteral("Hiring admins")};
+
 QHash<QString, QString> table()
 {
-    QHash<QString, QString> t = {{QStringLiteral("beginning"), QStringLiteral("Start")},
-                                 {QStringLiteral("office_nextLevel_garage"), QStringLiteral("Garage")},
-                                 {QStringLiteral("office_nextLevel_small"), QStringLiteral("Loft")},
-                                 {QStringLiteral("office_nextLevel_large"), QStringLiteral("Tower")},
-                                 {QStringLiteral("shop_developers_continue"), QStringLiteral("Hiring devs")},
-                                 {QStringLiteral("nextLevel_jackpage"), QStringLiteral("Jack")},
-                                 {QStringLiteral("nextLevel_jensenchen"), QStringLiteral("Jensen")}};
+    QHash<QString, QString> t = {
+        {QStringLiteral("beginning"), QStringLiteral("Start")},
+        {QStringLiteral("office_nextLevel_garage"), QStringLiteral("Garage")},
+        {QStringLiteral("office_nextLevel_small"), QStringLiteral("Loft")},
+        {QStringLiteral("office_nextLevel_large"), QStringLiteral("Tower")},
+        {QStringLiteral("shop_developers_continue"), QStringLiteral("Hiring devs")},
+        {QStringLiteral("shop_designers_continue"), QStringLiteral("Hiring designers")},
+        {QStringLiteral("shop_marketers_continue"), QStringLiteral("Hiring marketers")},
+        {QStringLiteral("shop_system_continue"), QStringLiteral("Hiring admins")},
+        {QStringLiteral("nextLevel_jackpage"), QStringLiteral("Jack")},
+        {QStringLiteral("nextLevel_jensenchen"), QStringLiteral("Jensen")},
+        {QStringLiteral("nextLevel_ryanpeters"), QStringLiteral("Ryan")}};
+    const std::pair<QStringList, const char*> joins[] = {
+        {{QStringLiteral("sallyellison"), QStringLiteral("chuckallen"), QStringLiteral("sandylester")},
+         "Designer joins"},
+        {{QStringLiteral("jeffbreen"), QStringLiteral("stevehurley"), QStringLiteral("bazglass")},
+         "Marketer joins"},
+        {{QStringLiteral("gregrandolph"), QStringLiteral("stevechong"), QStringLiteral("omarbhatt")},
+         "Admin joins"}};
+    for (const auto& [members, passage] : joins) {
+        for (const QString& member : members)
+            t.insert(QStringLiteral("nextLevel_") + member, QString::fromLatin1(passage));
+    }
     for (const char* category : {"computers", "servers", "hostings", "engines"}) {
         for (const char* tier : {"low", "mid", "high"})
-            t.insert(QStringLiteral("purchased_%1_%2_end_reference").arg(QLatin1String(category), QLatin1String(tier)),
+            t.insert(QStringLiteral("purchased_%1_%2_end_reference")
+                         .arg(QLatin1String(category), QLatin1String(tier)),
                      QStringLiteral("Bought"));
     }
     return t;
@@ -57,15 +89,41 @@ QHash<QString, QString> table()
 
 void load(const char* story)
 {
-    StorageManager::shared().levels() = Engine::levelsFromPassages(QJsonDocument::fromJson(QByteArray(story)).array());
+    StorageManager::shared().levels() =
+        Engine::levelsFromPassages(QJsonDocument::fromJson(QByteArray(story)).array());
 }
 
-Walker::Report walk(int walks = 60, quint32 seed = 7)
+// The whole story with some of its text swapped: pairs of before and after.
+QByteArray wholeStoryWith(const QList<std::pair<const char*, const char*>>& swaps)
 {
-    Walker::Options options;
+    QByteArray story(wholeStory);
+    for (const auto& [before, after] : swaps) {
+        Q_ASSERT(story.contains(before));
+        story.replace(before, after);
+    }
+    return story;
+}
+
+Walker::Report walk(int walks = 60, quint32 seed = 7, Walker::Options options = {})
+{
     options.walks = walks;
     options.seed = seed;
     return Walker(options).run();
+}
+
+Walker::Options relaunching(double chance)
+{
+    Walker::Options options;
+    options.relaunchChance = chance;
+    return options;
+}
+
+QString stops(const QList<Walker::Stuck>& list)
+{
+    QStringList lines;
+    for (const Walker::Stuck& stop : list)
+        lines.append(QStringLiteral("%1: %2").arg(stop.passage, stop.why));
+    return lines.join(QStringLiteral("; "));
 }
 
 } // namespace
@@ -82,6 +140,15 @@ private Q_SLOTS:
     void deadEndIsStuck();
     void waitingForAHireNobodyCanTakeIsStuck();
     void runawayBalancesAreReported();
+    void walksWithoutAnEndingAreCutShort_data();
+    void walksWithoutAnEndingAreCutShort();
+    void hireButtonIsTheWayOnAfterARelaunch_data();
+    void hireButtonIsTheWayOnAfterARelaunch();
+    void everyWalkRelaunchesAtLeastOnce();
+    void nothingToGoOnWithIsStuck_data();
+    void nothingToGoOnWithIsStuck();
+    void coverage_data();
+    void coverage();
 };
 
 void TestWalker::initTestCase()
@@ -100,8 +167,10 @@ void TestWalker::init()
 void TestWalker::everyRoadOfAWholeStory()
 {
     const Walker::Report report = walk();
-    QVERIFY2(report.ok(), qPrintable(report.unreached.join(QStringLiteral(", "))));
+    QVERIFY2(report.playable(), qPrintable(report.unreached.join(QStringLiteral(", ")) + stops(report.stuck) +
+                                           report.faults.join(QStringLiteral(", "))));
     QCOMPARE(report.endings, 60);
+    QCOMPARE(report.cutShort, 0);
     QCOMPARE(report.reached.size(), StorageManager::shared().levels().size());
     QVERIFY(report.hires >= 60);
     QVERIFY(report.shopVisits > 0);
@@ -115,6 +184,9 @@ void TestWalker::sameSeedSameWalks()
     QCOMPARE(a.steps, b.steps);
     QCOMPARE(a.shopVisits, b.shopVisits);
     QCOMPARE(a.highestMoney, b.highestMoney);
+    QCOMPARE(a.relaunches, b.relaunches);
+    QCOMPARE(a.replacements, b.replacements);
+    QCOMPARE(a.products, b.products);
 }
 
 void TestWalker::unreachablePassageIsReported()
@@ -132,8 +204,9 @@ void TestWalker::deadEndIsStuck()
 {
     QByteArray story(wholeStory);
     story.replace(R"({"name": "Done", "link": "End"})", R"({"name": "Done", "link": "Dear"})");
-    story.replace(R"({"name": "Dear", "text": "<<set $money= -300000>>Only after a windfall.", "links": [{"name": "Done", "link": "End"}]})",
-                  R"({"name": "Dear", "text": "<<set $money= -5>>A dead end.", "links": []})");
+    story.replace(
+        R"({"name": "Dear", "text": "<<set $money= -300000>>Only after a windfall.", "links": [{"name": "Done", "link": "End"}]})",
+        R"({"name": "Dear", "text": "<<set $money= -5>>A dead end.", "links": []})");
     load(story.constData());
     const Walker::Report report = walk(30);
     QVERIFY(!report.stuck.isEmpty());
@@ -159,6 +232,213 @@ void TestWalker::runawayBalancesAreReported()
     load(story.constData());
     const Walker::Report report = walk(5);
     QVERIFY(!report.insane.isEmpty());
+}
+
+void TestWalker::walksWithoutAnEndingAreCutShort_data()
+{
+    QTest::addColumn<QByteArray>("story");
+    QTest::addColumn<bool>("cutShort");
+    QTest::addColumn<QStringList>("loop");
+
+    const QStringList ab = {QStringLiteral("A"), QStringLiteral("B")};
+    QTest::newRow("a loop with no way out") << QByteArray(R"([
+ {"name": "Start", "text": "Hello.", "links": [{"name": "Go", "link": "A"}]},
+ {"name": "A", "text": "A.", "links": [{"name": "On", "link": "B"}]},
+ {"name": "B", "text": "B.", "links": [{"name": "Back", "link": "A"}]}
+])") << true << ab;
+    QTest::newRow("the way out costs more than the story gives") << QByteArray(R"([
+ {"name": "Start", "text": "Hello.", "links": [{"name": "Go", "link": "A"}]},
+ {"name": "A", "text": "A.", "links": [{"name": "On", "link": "B"}]},
+ {"name": "B", "text": "B.", "links": [{"name": "Back", "link": "A"}, {"name": "Out", "link": "Gate"}]},
+ {"name": "Gate", "text": "<<set $money= -1000>>A toll.", "links": [{"name": "On", "link": "End"}]},
+ {"name": "End", "text": "The end.", "links": [{"name": "Again", "link": "", "ending": true}]}
+])") << true << ab;
+    QTest::newRow("a loop with a way out") << QByteArray(R"([
+ {"name": "Start", "text": "Hello.", "links": [{"name": "Go", "link": "A"}]},
+ {"name": "A", "text": "A.", "links": [{"name": "On", "link": "B"}]},
+ {"name": "B", "text": "B.", "links": [{"name": "Back", "link": "A"}, {"name": "Out", "link": "End"}]},
+ {"name": "End", "text": "The end.", "links": [{"name": "Again", "link": "", "ending": true}]}
+])") << false << ab;
+}
+
+void TestWalker::walksWithoutAnEndingAreCutShort()
+{
+    QFETCH(QByteArray, story);
+    QFETCH(bool, cutShort);
+    QFETCH(QStringList, loop);
+    load(story.constData());
+    Walker::Options options;
+    options.maxSteps = 200;
+    const int walks = 8;
+    const Walker::Report report = walk(walks, 7, options);
+
+    QVERIFY2(report.stuck.isEmpty(), qPrintable(stops(report.stuck)));
+    if (!cutShort) {
+        QVERIFY(report.playable());
+        QCOMPARE(report.cutShort, 0);
+        QCOMPARE(report.endings, walks);
+        QVERIFY(report.cutShortWalks.isEmpty());
+        return;
+    }
+    // A walk going round for ever is a failure, not a pass.
+    QVERIFY(!report.playable());
+    QVERIFY(!report.ok());
+    QCOMPARE(report.cutShort, walks);
+    QCOMPARE(report.endings, 0);
+    QCOMPARE(report.cutShortWalks.size(), 5); // the first few
+    for (const Walker::Stuck& cut : report.cutShortWalks) {
+        QVERIFY2(loop.contains(cut.passage), qPrintable(cut.passage));
+        QVERIFY(cut.why.contains(QLatin1String("200 steps")));
+        QCOMPARE(cut.lastSteps.size(), 12);
+        QVERIFY(cut.lastSteps.last().startsWith(QLatin1String("A -> ")) ||
+                cut.lastSteps.last().startsWith(QLatin1String("B -> ")));
+    }
+    QCOMPARE(report.cutShortWalks.first().walk, 0);
+}
+
+void TestWalker::hireButtonIsTheWayOnAfterARelaunch_data()
+{
+    QTest::addColumn<double>("relaunchChance");
+    QTest::newRow("now and then") << 0.3;
+    QTest::newRow("at every step") << 1.0;
+}
+
+void TestWalker::hireButtonIsTheWayOnAfterARelaunch()
+{
+    // Each hiring passage has no answers: after a relaunch there, the hire
+    // button, read from the store alone, must be up again.
+    QFETCH(double, relaunchChance);
+    const Walker::Report report = walk(30, 7, relaunching(relaunchChance));
+    QVERIFY2(report.stuck.isEmpty(), qPrintable(stops(report.stuck)));
+    QVERIFY(report.playable());
+    for (const QString& passage : hiringPassages)
+        QVERIFY2(report.relaunchedAt.contains(passage), qPrintable(passage));
+    QCOMPARE(report.endings, 30);
+    QVERIFY(report.relaunches > 30);
+}
+
+void TestWalker::everyWalkRelaunchesAtLeastOnce()
+{
+    const Walker::Report report = walk(20, 7, relaunching(0));
+    QVERIFY(report.stuck.isEmpty());
+    QCOMPARE(report.endings, 20);
+    // Never at random: once a walk, where it could end.
+    QCOMPARE(report.relaunches, 20);
+    QCOMPARE(report.relaunchedAt, QSet<QString>{QStringLiteral("End")});
+    QCOMPARE(report.relaunchesMidStep, 0);
+}
+
+void TestWalker::nothingToGoOnWithIsStuck_data()
+{
+    QTest::addColumn<QByteArray>("story");
+    QTest::addColumn<double>("relaunchChance");
+    QTest::addColumn<QStringList>("passages"); // where it may get stuck; empty: nowhere
+    QTest::addColumn<QString>("why");
+
+    const QByteArray deadEnd = wholeStoryWith(
+        {{R"({"name": "Done", "link": "End"})", R"({"name": "Done", "link": "Dear"})"},
+         {R"("<<set $money= -300000>>Only after a windfall.", "links": [{"name": "Done", "link": "Dear"}])",
+          R"("<<set $money= -5>>A dead end.", "links": [])"}});
+    const QString nothing = QStringLiteral("no answers and nothing else to do");
+    const QString afterRelaunch = QStringLiteral("after a relaunch: ");
+    const QStringList dear = {QStringLiteral("Dear")};
+    QTest::newRow("a dead end") << deadEnd << 0.0 << dear << nothing;
+    QTest::newRow("a dead end, relaunched there") << deadEnd << 1.0 << dear << afterRelaunch;
+    // In play the map opens at once and renting moves on; a player who
+    // closes the game with the map open comes back to the passage alone.
+    QTest::newRow("the map without an answer that reopens it")
+        << wholeStoryWith({{R"("office": true, "links": [{"name": "Again", "link": "Map"}])",
+                            R"("office": true, "links": [])"}})
+        << 0.5 << QStringList{QStringLiteral("Map")} << afterRelaunch;
+    QTest::newRow("the map with an answer that reopens it")
+        << QByteArray(wholeStory) << 0.5 << QStringList() << QString();
+    // Each office's follow-up opens the map again: the player never leaves it.
+    QTest::newRow("renting leads back to the map")
+        << wholeStoryWith({{R"("text": "G.", )", R"("text": "G.", "office": true, )"},
+                           {R"("text": "L.", )", R"("text": "L.", "office": true, )"},
+                           {R"("text": "T.", )", R"("text": "T.", "office": true, )"}})
+        << 0.0 << QStringList{QStringLiteral("Garage"), QStringLiteral("Loft"), QStringLiteral("Tower")}
+        << QStringLiteral("the follow-ups lead round and round");
+}
+
+void TestWalker::nothingToGoOnWithIsStuck()
+{
+    QFETCH(QByteArray, story);
+    QFETCH(double, relaunchChance);
+    QFETCH(QStringList, passages);
+    QFETCH(QString, why);
+    load(story.constData());
+    const Walker::Report report = walk(30, 7, relaunching(relaunchChance));
+    if (passages.isEmpty()) {
+        QVERIFY2(report.stuck.isEmpty(), qPrintable(stops(report.stuck)));
+        QVERIFY(report.relaunchesMidStep > 0);
+        return;
+    }
+    QVERIFY(!report.playable());
+    QVERIFY(!report.stuck.isEmpty());
+    for (const Walker::Stuck& stuck : report.stuck) {
+        QVERIFY2(passages.contains(stuck.passage), qPrintable(stuck.passage));
+        QVERIFY2(stuck.why.startsWith(why), qPrintable(stuck.why));
+        QVERIFY(!stuck.lastSteps.isEmpty());
+    }
+}
+
+void TestWalker::coverage_data()
+{
+    QTest::addColumn<QByteArray>("story");
+    QTest::addColumn<double>("replaceChance");
+    QTest::addColumn<QStringList>("neverRented");
+    QTest::addColumn<QStringList>("neverHired");
+    QTest::addColumn<QStringList>("neverBought");
+    QTest::addColumn<bool>("replaced");
+
+    const QStringList none;
+    QTest::newRow("everything") << QByteArray(wholeStory) << 0.02 << none << none << none << true;
+    QTest::newRow("the shop never affords the dearest products")
+        << wholeStoryWith({{"<<set $money= 200000>>", "<<set $money= 140000>>"},
+                           {"<<set $money= 500000>>", "<<set $money= 0>>"}})
+        << 0.02 << none << none
+        << QStringList{QStringLiteral("expensive"), QStringLiteral("engine-professional")} << false;
+    QTest::newRow("the best developer is too dear at the hire")
+        << wholeStoryWith({{"<<set $money= 200000>>", "<<set $money= 60000>>"}}) << 0.02 << none
+        << QStringList{QStringLiteral("ryanpeters")} << none << true;
+    QTest::newRow("no map") << wholeStoryWith({{R"({"name": "Office", "link": "Map"})",
+                                                R"({"name": "Office", "link": "Garage"})"}})
+                            << 0.02
+                            << QStringList{QStringLiteral("garage"), QStringLiteral("small"),
+                                           QStringLiteral("large")}
+                            << none << none << true;
+    QTest::newRow("nobody replaced") << QByteArray(wholeStory) << 0.0 << none << none << none << false;
+}
+
+void TestWalker::coverage()
+{
+    QFETCH(QByteArray, story);
+    QFETCH(double, replaceChance);
+    QFETCH(QStringList, neverRented);
+    QFETCH(QStringList, neverHired);
+    QFETCH(QStringList, neverBought);
+    QFETCH(bool, replaced);
+    load(story.constData());
+    Walker::Options options;
+    options.replaceChance = replaceChance;
+    // Enough walks that every seed covers what the story offers.
+    const Walker::Report report = walk(150, 7, options);
+
+    QCOMPARE(report.officeCount, 3);
+    QCOMPARE(report.employeeCount, 12);
+    QCOMPARE(report.productCount, 24);
+    QCOMPARE(report.neverRented, neverRented);
+    QCOMPARE(report.neverHired, neverHired);
+    QCOMPARE(report.neverBought, neverBought);
+    QCOMPARE(report.offices.size() + neverRented.size(), 3);
+    QCOMPARE(report.employees.size() + neverHired.size(), 12);
+    QCOMPARE(report.products.size() + neverBought.size(), 24);
+    QCOMPARE(report.replacements > 0, replaced);
+    QVERIFY(report.faults.isEmpty()); // charged, and the story never moved
+    const bool complete = neverRented.isEmpty() && neverHired.isEmpty() && neverBought.isEmpty() && replaced;
+    QCOMPARE(report.coverageComplete(), complete);
+    QCOMPARE(report.ok(), complete && report.playable());
 }
 
 QTEST_GUILESS_MAIN(TestWalker)
