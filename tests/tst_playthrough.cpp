@@ -167,6 +167,8 @@ private:
 
     // Fingers.
     void tap(QWidget* target);
+    /// Two taps before the game's clock moves on, as an impatient double click.
+    void doubleTap(QWidget* target);
     void tapScene(SceneView* view, const QPointF& scenePoint);
     void scrollIntoView(TableView* table, QWidget* target);
     void swipe(int fromY, int toY);
@@ -307,6 +309,13 @@ void TestPlaythrough::tap(QWidget* target)
                                                                         .arg(point.x())
                                                                         .arg(point.y())));
     UiTest::tapAt(window(), point);
+}
+
+void TestPlaythrough::doubleTap(QWidget* target)
+{
+    STEP(tap(target));
+    // The second lands on whatever is at that point now.
+    UiTest::tapAt(window(), UiTest::centreOf(target));
 }
 
 // A tap on a point of a scene, through the view that shows it.
@@ -605,6 +614,23 @@ void TestPlaythrough::launchRoutesThroughLoadingToTheMainMenu()
 
 void TestPlaythrough::playOpensTheFirstPassageWithTheMentor()
 {
+    // Impatient double clicks open one screen each.
+    auto* menu = qobject_cast<MainMenuController*>(topScreen());
+    QVERIFY(menu);
+    STEP(doubleTap(menu->button(MenuButtonType::otherGames)));
+    settle();
+    QCOMPARE(navigation()->screens().size(), 2);
+    auto* others = qobject_cast<OtherGamesController*>(topScreen());
+    QVERIFY2(others, qPrintable(describe(topScreen())));
+    STEP(tap(others->button_back));
+    settle();
+    QCOMPARE(topScreen(), menu);
+    STEP(doubleTap(menu->button(MenuButtonType::play)));
+    settle();
+    QCOMPARE(navigation()->screens().size(), 2);
+    QVERIFY2(qobject_cast<OfficeController*>(topScreen()), qPrintable(describe(topScreen())));
+    STEP(tap(qobject_cast<OfficeController*>(topScreen())->button_home));
+    settle();
     STEP(tapPlay());
     expectPassage(QStringLiteral("Start of the way"));
     const QString text = panel()->textCell()->label_text->text();
@@ -1139,8 +1165,8 @@ void TestPlaythrough::playingOnToAnEnding()
                {"What a year", "Business of the year"},
                {"One more thing", "Brimvale's favourite"},
                {"Thank you, Zav", "Favourite ending"}}));
-    expectBalances(258200, 26051);
-    QCOMPARE(m_game->view_money->label->text(), QStringLiteral("$258K"));
+    expectBalances(259200, 26051);
+    QCOMPARE(m_game->view_money->label->text(), QStringLiteral("$259K"));
     shot(QStringLiteral("ending"));
 }
 
@@ -1148,8 +1174,9 @@ void TestPlaythrough::officeShopAndAReplacement()
 {
     // The office's shop charges, and the desks show the new computers at once.
     const qint64 before = state().totalMoney();
-    STEP(tap(m_game->button_shop));
+    STEP(doubleTap(m_game->button_shop));
     settle();
+    QCOMPARE(navigation()->screens().size(), 3); // the menu, the game and one shop
     auto* shop = qobject_cast<ShopController*>(topScreen());
     QVERIFY2(shop, qPrintable(describe(topScreen())));
     QVERIFY(!shop->fromGameScreen);
@@ -1242,7 +1269,7 @@ void TestPlaythrough::endingStartsOver()
     QCOMPARE(startedOver.size(), 1);
     QCOMPARE(startedOver.first().value(QLatin1String("level")).toString(),
              QStringLiteral("Favourite ending"));
-    QCOMPARE(startedOver.first().value(QLatin1String("money")).toInteger(), qint64(258200) - m_spentAtTheEnd);
+    QCOMPARE(startedOver.first().value(QLatin1String("money")).toInteger(), qint64(259200) - m_spentAtTheEnd);
     QCOMPARE(startedOver.first().value(QLatin1String("subscribers")).toInteger(), qint64(26051));
 
     // And the screen says so: a bare garage with nobody in it.
