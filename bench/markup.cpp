@@ -5,16 +5,16 @@
 //    unclosed run) against plain text of the same length, at two sizes: the
 //    cost should grow with the size (a growth near 4 for 4 times the text),
 //    never with its square;
-//  - the game's own story load (JSONManager + Engine::loadLevels, as at
+//  - the game's own story load (JSONManager + StoryReader::loadLevels, as at
 //    launch) of 5 MB passages of markup against a bare QJsonDocument::fromJson
 //    of the same file.
 // Best of several runs. Nothing here fails on a time: read the figures.
 //
 //   bench_markup [runs]
-#include "story/Engine.h"
-#include "story/JSONManager.h"
-#include "story/StorageManager.h"
-#include "story/StoryText.h"
+#include "core/StoryReader.h"
+#include "core/JSONManager.h"
+#include "core/StorageManager.h"
+#include "core/StoryText.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -110,7 +110,7 @@ void loading(int runs, const QString& directory)
         file.close();
         const double load = bestMs(runs, [&] {
             levels.clear();
-            Engine::shared().loadLevels();
+            StoryReader::shared().loadLevels();
         });
         const double parse = bestMs(runs, [&] {
             QFile in(path);

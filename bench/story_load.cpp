@@ -1,15 +1,15 @@
 // How much the story reader costs over parsing the JSON alone.
 //
 // Generates stories of about 1, 5 and 20 MB, then times the game's own load
-// (JSONManager + Engine::loadLevels, as at launch) against a bare
+// (JSONManager + StoryReader::loadLevels, as at launch) against a bare
 // QJsonDocument::fromJson of the same file. Both read the file inside the
 // timed region, and both free what they built, as the launch does with the
 // parsed document. Best of several runs; the aim is a ratio of 1.5 or less.
 //
 //   bench_story_load [runs]
-#include "story/Engine.h"
-#include "story/JSONManager.h"
-#include "story/StorageManager.h"
+#include "core/StoryReader.h"
+#include "core/JSONManager.h"
+#include "core/StorageManager.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -175,7 +175,7 @@ int main(int argc, char* argv[])
         const double load = bestMs(
             runs, [&] { levels.clear(); },
             [&] {
-                Engine::shared().loadLevels();
+                StoryReader::shared().loadLevels();
                 passages = levels.size();
             });
         levels.clear();

@@ -6,16 +6,16 @@ brimvale_test(tst_story_tool SOURCES tst_story_tool.cpp LINK brimvale_storycheck
 target_compile_definitions(tst_story_tool PRIVATE BRIMVALE_STORY_TOOL="$<TARGET_FILE:brimvale-story>")
 add_dependencies(tst_story_tool brimvale-story)
 
-brimvale_test(tst_bad_documents SOURCES tst_bad_documents.cpp LINK brimvale_story)
+brimvale_test(tst_bad_documents SOURCES tst_bad_documents.cpp LINK brimvale_core)
 
 # The test starts itself with --store-writer as the process it kills.
-brimvale_test(tst_store_kill SOURCES tst_store_kill.cpp LINK brimvale_story)
+brimvale_test(tst_store_kill SOURCES tst_store_kill.cpp LINK brimvale_core)
 
 # The saved game against damaged files, full disks and read-only folders.
 add_library(brimvale_fault_vfs STATIC support/FaultVfs.cpp)
 target_link_libraries(brimvale_fault_vfs PUBLIC SQLite::SQLite3 PRIVATE brimvale_warnings)
 target_include_directories(brimvale_fault_vfs PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/support)
-brimvale_test(tst_savegame SOURCES tst_savegame.cpp LINK brimvale_platform_core brimvale_fault_vfs)
+brimvale_test(tst_savegame SOURCES tst_savegame.cpp LINK brimvale_platform brimvale_fault_vfs)
 # It also starts the game: a second copy on one saved game, and --dump-save.
 target_compile_definitions(tst_savegame PRIVATE BRIMVALE_GAME="$<TARGET_FILE:brimvale>")
 add_dependencies(tst_savegame brimvale)

@@ -1,1 +1,1 @@
-brimvale_test(tst_platform SOURCES tst_platform.cpp LINK brimvale_ui_test_support brimvale_resources)
+brimvale_test(tst_platform SOURCES tst_platform.cpp LINK brimvale_ui_test_support brimvale_widgets brimvale_resources)

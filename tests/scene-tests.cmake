@@ -1,1 +1,1 @@
-brimvale_test(tst_scene SOURCES tst_scene.cpp LINK brimvale_platform)
+brimvale_test(tst_scene SOURCES tst_scene.cpp LINK brimvale_scene)

@@ -2,7 +2,7 @@
 #include "UiTestSupport.h"
 #include "app/AppDelegate.h"
 #include "app/AppManager.h"
-#include "app/FirebaseManager.h"
+#include "platform/services/RemoteConfiguration.h"
 #include "app/LoadingController.h"
 #include "app/MainMenuController.h"
 #include "app/Menu.h"
@@ -10,8 +10,8 @@
 #include "app/MoreGames.h"
 #include "app/OtherGameCell.h"
 #include "app/OtherGamesController.h"
-#include "app/UINavBar.h"
-#include "app/UIUpdatedDataView.h"
+#include "widgets/UINavBar.h"
+#include "widgets/UIUpdatedDataView.h"
 #include "platform/Analytics.h"
 #include "platform/AppConfig.h"
 #include "platform/KeyValueStore.h"
@@ -23,14 +23,14 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/TableView.h"
+#include "widgets/TableView.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Views.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/scene/SceneView.h"
 #include "platform/ui/scene/SpriteNode.h"
 #include "shop/ShopController.h"
-#include "story/StorageManager.h"
+#include "core/StorageManager.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -181,7 +181,7 @@ void TestApp::initTestCase()
     QCoreApplication::setApplicationVersion(QStringLiteral(BRIMVALE_VERSION));
     m_appVersion = QCoreApplication::applicationVersion();
     // Untouched by any fetch (no address is configured): the in-app default.
-    m_defaultReviewVersion = FirebaseManager::shared().reviewVersion;
+    m_defaultReviewVersion = RemoteConfiguration::shared().reviewVersion;
     QCOMPARE(m_defaultReviewVersion, std::optional<QString>(QStringLiteral("1.0")));
 }
 
@@ -198,7 +198,7 @@ void TestApp::cleanup()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     UiTest::settle();
     QCoreApplication::setApplicationVersion(m_appVersion);
-    FirebaseManager::shared().reviewVersion = m_defaultReviewVersion;
+    RemoteConfiguration::shared().reviewVersion = m_defaultReviewVersion;
     Scene::setDirectory(QStringLiteral(":/scenes"));
 }
 
@@ -436,7 +436,7 @@ void TestApp::reviewModeDecidesTheButtons()
 
     QCoreApplication::setApplicationVersion(appVersion);
     if (fetched)
-        FirebaseManager::shared().reviewVersion =
+        RemoteConfiguration::shared().reviewVersion =
             remoteVersion.isEmpty() ? std::nullopt : std::optional<QString>(remoteVersion);
 
     MainMenuController* menu = nullptr;
@@ -448,7 +448,7 @@ void TestApp::reviewModeDecidesTheButtons()
     QCOMPARE(menu->isReviewMode(), buttons.size() == 2);
 
     // Decided once: a later answer does not change a menu already made.
-    FirebaseManager::shared().reviewVersion = QStringLiteral("no such version");
+    RemoteConfiguration::shared().reviewVersion = QStringLiteral("no such version");
     m_window->resize(400, 860);
     QCOMPARE(menu->buttons.size(), buttons.size());
 }

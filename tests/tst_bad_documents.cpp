@@ -3,9 +3,9 @@
 // because the story is read once at launch and nothing can stop the game.
 #include "TestSupport.h"
 
-#include "story/Engine.h"
-#include "story/JSONManager.h"
-#include "story/StorageManager.h"
+#include "core/StoryReader.h"
+#include "core/JSONManager.h"
+#include "core/StorageManager.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -230,7 +230,7 @@ void BadDocumentsTest::loads()
     QList<Level>& levels = StorageManager::shared().levels();
     levels.clear();
     // How long these take is bench_markup's to measure.
-    Engine::shared().loadLevels();
+    StoryReader::shared().loadLevels();
     QCOMPARE(levels.size(), passages);
     if (passages == 0)
         return;

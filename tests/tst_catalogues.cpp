@@ -1,8 +1,8 @@
 #include "platform/Strings.h"
-#include "story/Card.h"
-#include "story/ShopCategories.h"
-#include "story/Team.h"
-#include "story/Teams.h"
+#include "core/Card.h"
+#include "core/ShopCategories.h"
+#include "core/Team.h"
+#include "core/Teams.h"
 
 #include <QSet>
 #include <QtTest>

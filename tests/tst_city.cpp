@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 #include "UiTestSupport.h"
-#include "app/DataView.h"
+#include "widgets/DataView.h"
 #include "bank/UITopUpController.h"
 #include "game/City.h"
 #include "game/CityController.h"
@@ -18,10 +18,10 @@
 #include "platform/ui/scene/CameraNode.h"
 #include "platform/ui/scene/SceneView.h"
 #include "platform/ui/scene/SpriteNode.h"
-#include "story/Engine.h"
-#include "story/StorageManager.h"
-#include "story/view/DialogsView.h"
-#include "story/view/UIMainContentView.h"
+#include "core/StoryReader.h"
+#include "core/StorageManager.h"
+#include "story/DialogsView.h"
+#include "story/UIMainContentView.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -82,7 +82,7 @@ void TestCity::initTestCase()
     m_data = std::make_unique<TempDataDir>();
     UiTest::useManualClock();
     Fonts::registerBundled();
-    StorageManager::shared().levels() = Engine::levelsFromPassages(QJsonDocument::fromJson(QByteArray(story)).array());
+    StorageManager::shared().levels() = StoryReader::levelsFromPassages(QJsonDocument::fromJson(QByteArray(story)).array());
     Strings::setTable({{QStringLiteral("beginning"), QStringLiteral("Start")},
                        {QStringLiteral("office_nextLevel_garage"), QStringLiteral("Garage")},
                        {QStringLiteral("office_nextLevel_small"), QStringLiteral("Loft")},

@@ -10,7 +10,7 @@
 #include "platform/Strings.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/ImageButton.h"
-#include "platform/ui/TableView.h"
+#include "widgets/TableView.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -20,13 +20,13 @@
 #include "platform/ui/scene/SceneView.h"
 #include "platform/ui/scene/SpriteNode.h"
 #include "shop/ShopController.h"
-#include "story/Engine.h"
-#include "story/StorageManager.h"
-#include "story/view/DialogsView.h"
-#include "story/view/TextCell.h"
-#include "story/view/UIMainContentView.h"
-#include "story/view/answers/AnswersCell.h"
-#include "app/DataView.h"
+#include "core/StoryReader.h"
+#include "core/StorageManager.h"
+#include "story/DialogsView.h"
+#include "story/TextCell.h"
+#include "story/UIMainContentView.h"
+#include "story/AnswersCell.h"
+#include "widgets/DataView.h"
 
 #include <QAbstractButton>
 #include <QJsonArray>
@@ -106,7 +106,7 @@ void TestGame::initTestCase()
     UiTest::useManualClock();
     Fonts::registerBundled();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    StorageManager::shared().levels() = Engine::levelsFromPassages(QJsonDocument::fromJson(QByteArray(story)).array());
+    StorageManager::shared().levels() = StoryReader::levelsFromPassages(QJsonDocument::fromJson(QByteArray(story)).array());
     Strings::setTable({{QStringLiteral("beginning"), QStringLiteral("Start")},
                        {QStringLiteral("purchased_engines_high_end_reference"), QStringLiteral("Engine bought")},
                        {QStringLiteral("woah"), QStringLiteral("Your start-up")},

@@ -1,12 +1,12 @@
 #include "TestSupport.h"
-#include "game/rules/StoryRules.h"
+#include "core/StoryRules.h"
 #include "platform/Analytics.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Strings.h"
-#include "story/Engine.h"
-#include "story/ShopCategories.h"
-#include "story/StorageManager.h"
-#include "story/Team.h"
+#include "core/StoryReader.h"
+#include "core/ShopCategories.h"
+#include "core/StorageManager.h"
+#include "core/Team.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -95,7 +95,7 @@ void TestGameRules::initTestCase()
 {
     m_data = std::make_unique<TempDataDir>();
     StorageManager::shared().levels() =
-        Engine::levelsFromPassages(QJsonDocument::fromJson(QByteArray(story)).array());
+        StoryReader::levelsFromPassages(QJsonDocument::fromJson(QByteArray(story)).array());
     QHash<QString, QString> table = {{key("beginning"), key("Start")},
                                      {key("office_nextLevel_garage"), key("Garage follow-up")},
                                      {key("office_nextLevel_small"), key("Mapped again")},

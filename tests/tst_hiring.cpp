@@ -1,13 +1,13 @@
 #include "TestSupport.h"
 #include "UiTestSupport.h"
-#include "app/DataView.h"
-#include "app/UINavBar.h"
+#include "widgets/DataView.h"
+#include "widgets/UINavBar.h"
 #include "bank/UITopUpController.h"
 #include "game/Human.h"
 #include "game/Office.h"
 #include "game/OfficeController.h"
-#include "hiring/HiringRules.h"
-#include "hiring/HorizontalCollectionView.h"
+#include "core/HiringRules.h"
+#include "widgets/HorizontalCollectionView.h"
 #include "hiring/MemberView.h"
 #include "hiring/NavigationView.h"
 #include "hiring/ReplaceButton.h"
@@ -18,7 +18,7 @@
 #include "hiring/TeamsShopCell.h"
 #include "hiring/TextButton.h"
 #include "hiring/UIResumeView.h"
-#include "hiring/UIRoundedView.h"
+#include "widgets/UIRoundedView.h"
 #include "platform/Strings.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/ImageButton.h"
@@ -26,26 +26,26 @@
 #include "platform/ui/Images.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/TableView.h"
+#include "widgets/TableView.h"
 #include "platform/ui/Views.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/scene/LabelNode.h"
 #include "platform/ui/scene/SceneView.h"
 #include "platform/ui/scene/SpriteNode.h"
 #include "shop/ShopController.h"
-#include "story/Engine.h"
-#include "story/JSONManager.h"
-#include "story/Money.h"
-#include "story/StorageManager.h"
-#include "story/view/DialogsView.h"
-#include "story/view/UIDefaultButton.h"
-#include "story/view/UIMainContentView.h"
-#include "story/view/answers/AnswersCell.h"
+#include "core/StoryReader.h"
+#include "core/JSONManager.h"
+#include "core/Money.h"
+#include "core/StorageManager.h"
+#include "story/DialogsView.h"
+#include "widgets/UIDefaultButton.h"
+#include "story/UIMainContentView.h"
+#include "story/AnswersCell.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QScrollBar>
-#include "story/Mentor.h"
+#include "core/Mentor.h"
 
 #include <QtTest>
 
@@ -177,7 +177,7 @@ void TestHiring::initTestCase()
     Fonts::registerBundled();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     Strings::useBundledTable();
-    state().levels() = Engine::levelsFromPassages(QJsonDocument::fromJson(QByteArray(story)).array());
+    state().levels() = StoryReader::levelsFromPassages(QJsonDocument::fromJson(QByteArray(story)).array());
 }
 
 void TestHiring::init()

@@ -10,12 +10,12 @@
 #include "TestSupport.h"
 #include "UiTestSupport.h"
 #include "app/AppDelegate.h"
-#include "app/DataView.h"
-#include "app/FirebaseManager.h"
+#include "widgets/DataView.h"
+#include "platform/services/RemoteConfiguration.h"
 #include "app/MainMenuController.h"
 #include "app/MenuButton.h"
 #include "app/OtherGamesController.h"
-#include "app/UINavBar.h"
+#include "widgets/UINavBar.h"
 #include "bank/UITopUpController.h"
 #include "game/City.h"
 #include "game/CityController.h"
@@ -25,11 +25,11 @@
 #include "game/OfficeOfferView.h"
 #include "game/RentButton.h"
 #include "game/UIRatingView.h"
-#include "hiring/HiringRules.h"
+#include "core/HiringRules.h"
 #include "hiring/MemberView.h"
 #include "hiring/ReplaceButton.h"
 #include "hiring/TextButton.h"
-#include "hiring/UIRoundedView.h"
+#include "widgets/UIRoundedView.h"
 #include "hiring/ResumeVC.h"
 #include "hiring/TeamController.h"
 #include "hiring/TeamMemberShopCell.h"
@@ -42,7 +42,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/TableView.h"
+#include "widgets/TableView.h"
 #include "platform/ui/Views.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/scene/CameraNode.h"
@@ -50,17 +50,17 @@
 #include "platform/ui/scene/SceneView.h"
 #include "platform/ui/scene/SpriteNode.h"
 #include "shop/ShopController.h"
-#include "story/Level.h"
-#include "story/ShopCategories.h"
-#include "story/StorageManager.h"
-#include "story/view/DialogsView.h"
-#include "story/view/RightCharacterView.h"
-#include "story/view/TextCell.h"
-#include "story/view/UIDefaultButton.h"
-#include "story/view/UIMainContentView.h"
-#include "story/view/answers/AnswerCell.h"
-#include "story/view/answers/AnswersCell.h"
-#include "story/view/answers/GameLogoCell.h"
+#include "core/Level.h"
+#include "core/ShopCategories.h"
+#include "core/StorageManager.h"
+#include "story/DialogsView.h"
+#include "story/RightCharacterView.h"
+#include "story/TextCell.h"
+#include "widgets/UIDefaultButton.h"
+#include "story/UIMainContentView.h"
+#include "story/AnswerCell.h"
+#include "story/AnswersCell.h"
+#include "story/GameLogoCell.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -470,7 +470,7 @@ void TestPlaythrough::relaunch()
     QVERIFY(m_delegate->didFinishLaunching());
     // A new process would make the remote configuration anew, and its
     // first fetch cycle routes on to the menu.
-    FirebaseManager::shared().fetch();
+    RemoteConfiguration::shared().fetch();
     window()->resize(Window::defaultSize);
     window()->show();
     QVERIFY(QTest::qWaitForWindowExposed(window()));

@@ -1,7 +1,7 @@
 #include "TestSupport.h"
-#include "story/Engine.h"
-#include "story/JSONManager.h"
-#include "story/StorageManager.h"
+#include "core/StoryReader.h"
+#include "core/JSONManager.h"
+#include "core/StorageManager.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,7 +17,7 @@ QJsonValue json(const char* text)
 
 Link linkOf(const char* object)
 {
-    return Engine::linkFromJson(json(object));
+    return StoryReader::linkFromJson(json(object));
 }
 
 } // namespace
@@ -79,7 +79,7 @@ void TestReader::passageFields()
     QFETCH(qint64, subscribers);
     QFETCH(qint64, stability);
     QFETCH(qint64, timer);
-    const Level level = Engine::levelFromJson(QJsonDocument::fromJson(passage.toUtf8()).object());
+    const Level level = StoryReader::levelFromJson(QJsonDocument::fromJson(passage.toUtf8()).object());
     QCOMPARE(level.text, text);
     QCOMPARE(level.money, money);
     QCOMPARE(level.subscribers, subscribers);
@@ -105,7 +105,7 @@ void TestReader::linkPresenceFlags()
 {
     QFETCH(QString, key);
     QFETCH(QString, field);
-    const Link link = Engine::linkFromJson(QJsonDocument::fromJson(("{" + key + "}").toUtf8()).object());
+    const Link link = StoryReader::linkFromJson(QJsonDocument::fromJson(("{" + key + "}").toUtf8()).object());
     int set = 0;
     for (const Link::Field& f : Link::fields()) {
         if (const auto* member = std::get_if<qint64 Link::*>(&f.member)) {
@@ -199,7 +199,7 @@ void TestReader::nothingIsSkipped()
 {
     const QJsonValue passages = QJsonDocument::fromJson(R"([{"text": "no name"}, 5, {"name": "b",
         "links": [1, {"name": "ok"}, null]}])").array();
-    const QList<Level> levels = Engine::levelsFromPassages(passages);
+    const QList<Level> levels = StoryReader::levelsFromPassages(passages);
     QCOMPARE(levels.size(), 3);
     QCOMPARE(levels[0].name, QString());
     QCOMPARE(levels[0].text, QStringLiteral("no name"));
@@ -207,14 +207,14 @@ void TestReader::nothingIsSkipped()
     QCOMPARE(levels[2].links.size(), 3);
     QCOMPARE(levels[2].links[1].name, QStringLiteral("ok"));
 
-    QVERIFY(Engine::levelsFromPassages(QJsonValue(QJsonValue::Null)).isEmpty());
-    QVERIFY(Engine::levelsFromPassages(QJsonObject()).isEmpty());
+    QVERIFY(StoryReader::levelsFromPassages(QJsonValue(QJsonValue::Null)).isEmpty());
+    QVERIFY(StoryReader::levelsFromPassages(QJsonObject()).isEmpty());
 }
 
 void TestReader::findFirstOfSameName()
 {
     auto& levels = StorageManager::shared().levels();
-    levels = Engine::levelsFromPassages(QJsonDocument::fromJson(
+    levels = StoryReader::levelsFromPassages(QJsonDocument::fromJson(
         R"([{"name": "a", "pid": "1"}, {"name": "b"}, {"name": "a", "pid": "3"}, {"name": ""}])").array());
     QVERIFY(Level::find(QStringLiteral("a")));
     QCOMPARE(Level::find(QStringLiteral("a"))->pid, QStringLiteral("1"));
@@ -237,7 +237,7 @@ void TestReader::loadsBundledDocument()
     JSONManager::shared().setDocumentDirectory(resourcePath(QStringLiteral("story")));
     auto& levels = StorageManager::shared().levels();
     levels.clear();
-    Engine::shared().loadLevels();
+    StoryReader::shared().loadLevels();
     QVERIFY(levels.size() > 10);
     const Level* first = Level::find(QStringLiteral("Start of the way"));
     QVERIFY(first);
@@ -255,14 +255,14 @@ void TestReader::loadsFromDocumentDirectory()
     JSONManager::shared().setDocumentDirectory(dir.path());
     auto& levels = StorageManager::shared().levels();
     levels.clear();
-    Engine::shared().loadLevels();
+    StoryReader::shared().loadLevels();
     QCOMPARE(levels.size(), 1);
     QCOMPARE(levels[0].links[0].link, QStringLiteral("only"));
     levels.clear();
 
     // No document there any more: nothing loads, nothing breaks.
     QVERIFY(file.remove());
-    Engine::shared().loadLevels();
+    StoryReader::shared().loadLevels();
     QVERIFY(levels.isEmpty());
 }
 

@@ -1,10 +1,10 @@
 #include "TestSupport.h"
-#include "app/FirebaseManager.h"
-#include "app/SplitManager.h"
+#include "platform/services/RemoteConfiguration.h"
+#include "platform/services/RemoteSwitch.h"
 #include "platform/AppConfig.h"
 #include "platform/services/RemoteConfig.h"
 #include "platform/services/RemoteConfigClient.h"
-#include "platform/services/testing/LocalHttpServer.h"
+#include "LocalHttpServer.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -49,7 +49,7 @@ struct TerminateProbe {
     QList<int> codes;
     bool onMainThread = true;
 
-    SplitManager::TerminateHook hook()
+    RemoteSwitch::TerminateHook hook()
     {
         return [this](int code) {
             codes.append(code);
@@ -157,7 +157,7 @@ void TestRemoteChecks::initialisationDocument()
     server.setSendsLength(sendsLength);
     const QString address = serve == QLatin1String("refused") ? LocalHttpServer::refusedUrl() : server.url();
 
-    SplitManager manager;
+    RemoteSwitch manager;
     TerminateProbe probe;
     manager.setTerminateHook(probe.hook());
     if (!console.isEmpty())
@@ -168,8 +168,8 @@ void TestRemoteChecks::initialisationDocument()
     QVERIFY(manager.fetchInitialization(address));
     QTRY_COMPARE_WITH_TIMEOUT(manager.downloadsInFlight(), 0, 5000);
     QCOMPARE(server.requestCount(), serve == QLatin1String("refused") ? 0 : 1);
-    QCOMPARE(probe.codes, terminates ? QList<int>{SplitManager::exitCode} : QList<int>{});
-    QVERIFY(SplitManager::exitCode != 0);
+    QCOMPARE(probe.codes, terminates ? QList<int>{RemoteSwitch::exitCode} : QList<int>{});
+    QVERIFY(RemoteSwitch::exitCode != 0);
     QVERIFY(probe.onMainThread);
 }
 
@@ -192,7 +192,7 @@ void TestRemoteChecks::refusedAddressesMakeNoRequest()
     QFETCH(QString, address);
     QFETCH(bool, complains);
 
-    SplitManager manager;
+    RemoteSwitch manager;
     TerminateProbe probe;
     manager.setTerminateHook(probe.hook());
     if (complains)
@@ -210,7 +210,7 @@ void TestRemoteChecks::switchedOffTwiceStopsOnce()
 {
     LocalHttpServer server;
     server.setResponse(200, R"({"brimvale": true})");
-    SplitManager manager;
+    RemoteSwitch manager;
     TerminateProbe probe;
     manager.setTerminateHook(probe.hook());
     QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("switched off remotely")));
@@ -219,7 +219,7 @@ void TestRemoteChecks::switchedOffTwiceStopsOnce()
     QVERIFY(manager.fetchInitialization(server.url()));
     QTRY_COMPARE(manager.downloadsInFlight(), 0);
     QCOMPARE(server.requestCount(), 2);
-    QCOMPARE(probe.codes, QList<int>{SplitManager::exitCode});
+    QCOMPARE(probe.codes, QList<int>{RemoteSwitch::exitCode});
 }
 
 void TestRemoteChecks::usesTheConfiguredAddress()
@@ -228,7 +228,7 @@ void TestRemoteChecks::usesTheConfiguredAddress()
     server.setResponse(200, R"({"brimvale": false})");
     AppConfig::setShared(AppConfig::fromText(QStringLiteral("[network]\ninitializationUrl = ") + server.url(),
                                              QStringLiteral("test")));
-    SplitManager manager;
+    RemoteSwitch manager;
     manager.fetchInitialization();
     QCOMPARE(manager.downloadsInFlight(), 1);
     QTRY_COMPARE(manager.downloadsInFlight(), 0);
@@ -241,7 +241,7 @@ void TestRemoteChecks::usesTheConfiguredAddress()
 
 void TestRemoteChecks::stopsOnTheMainThread()
 {
-    SplitManager manager;
+    RemoteSwitch manager;
     TerminateProbe probe;
     manager.setTerminateHook(probe.hook());
     QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("switched off remotely")));
@@ -289,7 +289,7 @@ void TestRemoteChecks::fetchCycle()
     FakeRemoteConfig* config = owned.get();
     config->active = active;
     QTest::ignoreMessage(QtInfoMsg, "fetching");
-    FirebaseManager manager(std::move(owned));
+    RemoteConfiguration manager(std::move(owned));
     int routes = 0;
     manager.setRouter([&] { ++routes; });
 
@@ -321,7 +321,7 @@ void TestRemoteChecks::laterCycleRoutesAgain()
 {
     auto owned = std::make_unique<FakeRemoteConfig>();
     FakeRemoteConfig* config = owned.get();
-    FirebaseManager manager(std::move(owned));
+    RemoteConfiguration manager(std::move(owned));
     int routes = 0;
     manager.setRouter([&] { ++routes; });
 
@@ -344,7 +344,7 @@ void TestRemoteChecks::routerSetLateStillRoutesOnce()
 {
     auto owned = std::make_unique<FakeRemoteConfig>();
     FakeRemoteConfig* config = owned.get();
-    FirebaseManager manager(std::move(owned));
+    RemoteConfiguration manager(std::move(owned));
     config->fetchDone(QStringLiteral("offline"));
     QCoreApplication::processEvents(); // the route falls due with no router to take it
 
@@ -359,7 +359,7 @@ void TestRemoteChecks::routerSetLateStillRoutesOnce()
 void TestRemoteChecks::realClientWithoutAddressRoutes()
 {
     QTest::ignoreMessage(QtInfoMsg, "CONFIG ERROR no remote configuration address"); // a normal set-up: no warning
-    FirebaseManager manager(std::make_unique<RemoteConfigClient>(QString()));
+    RemoteConfiguration manager(std::make_unique<RemoteConfigClient>(QString()));
     int routes = 0;
     manager.setRouter([&] { ++routes; });
     QTRY_COMPARE(routes, 1);
@@ -370,7 +370,7 @@ void TestRemoteChecks::realClientReadsTheReviewVersion()
 {
     LocalHttpServer server;
     server.setResponse(200, R"({"reviewVersion": "1.1.0"})");
-    FirebaseManager manager(std::make_unique<RemoteConfigClient>(server.url()));
+    RemoteConfiguration manager(std::make_unique<RemoteConfigClient>(server.url()));
     int routes = 0;
     manager.setRouter([&] { ++routes; });
     QTRY_COMPARE_WITH_TIMEOUT(routes, 1, 5000);
@@ -400,15 +400,15 @@ void TestRemoteChecks::reviewMode()
     QFETCH(std::optional<QString>, appVersion);
     QFETCH(std::optional<QString>, reviewVersion);
     QFETCH(bool, reviewMode);
-    QCOMPARE(FirebaseManager::isReviewMode(appVersion, reviewVersion), reviewMode);
+    QCOMPARE(RemoteConfiguration::isReviewMode(appVersion, reviewVersion), reviewMode);
 }
 
 void TestRemoteChecks::appVersionIsTheApplications()
 {
     QCoreApplication::setApplicationVersion(QString());
-    QCOMPARE(FirebaseManager::appVersion(), std::nullopt);
+    QCOMPARE(RemoteConfiguration::appVersion(), std::nullopt);
     QCoreApplication::setApplicationVersion(QStringLiteral("1.1.0"));
-    QCOMPARE(FirebaseManager::appVersion(), std::optional<QString>(QStringLiteral("1.1.0")));
+    QCOMPARE(RemoteConfiguration::appVersion(), std::optional<QString>(QStringLiteral("1.1.0")));
 }
 
 QTEST_GUILESS_MAIN(TestRemoteChecks)

@@ -14,8 +14,8 @@
 #include "platform/services/RewardedAdClient.h"
 #include "platform/services/SocialClient.h"
 #include "platform/services/TrackingPermission.h"
-#include "platform/services/testing/ChunkedHttpServer.h"
-#include "platform/services/testing/LocalHttpServer.h"
+#include "ChunkedHttpServer.h"
+#include "LocalHttpServer.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "TestSupport.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Strings.h"
-#include "story/Money.h"
-#include "story/StorageManager.h"
+#include "core/Money.h"
+#include "core/StorageManager.h"
 
 #include <QtTest>
 

@@ -11,8 +11,8 @@
 
 #include "platform/KeyValueStore.h"
 #include "platform/StoreBackups.h"
-#include "story/Money.h"
-#include "story/StorageManager.h"
+#include "core/Money.h"
+#include "core/StorageManager.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -6,7 +6,7 @@
 #include "StoryTool.h"
 #include "TestSupport.h"
 
-#include "story/Engine.h"
+#include "core/StoryReader.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -285,8 +285,8 @@ void StoryToolTest::presenceKeysAreTheReadersPresenceKeys()
     };
     const QString unset = linkJson(Link{});
     for (const QString& key : presenceOnlyKeys()) {
-        const QString withFalse = linkJson(Engine::linkFromJson(QJsonObject{{key, false}}));
-        const QString withTrue = linkJson(Engine::linkFromJson(QJsonObject{{key, true}}));
+        const QString withFalse = linkJson(StoryReader::linkFromJson(QJsonObject{{key, false}}));
+        const QString withTrue = linkJson(StoryReader::linkFromJson(QJsonObject{{key, true}}));
         QVERIFY2(withFalse != unset, qPrintable(key + QStringLiteral(" does nothing in the reader")));
         QVERIFY2(withFalse == withTrue,
                  qPrintable(key + QStringLiteral(" depends on its value in the reader")));

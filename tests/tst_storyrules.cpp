@@ -1,8 +1,8 @@
 #include "platform/Strings.h"
-#include "story/Amounts.h"
-#include "story/Answers.h"
-#include "story/Mentor.h"
-#include "story/PassageText.h"
+#include "core/Amounts.h"
+#include "core/Answers.h"
+#include "core/Mentor.h"
+#include "core/PassageText.h"
 
 #include <QLocale>
 #include <QtTest>

@@ -1,4 +1,4 @@
-#include "story/StoryText.h"
+#include "core/StoryText.h"
 
 #include <QtTest>
 

@@ -1,10 +1,10 @@
 #include "TestSupport.h"
-#include "brimvale-walk/Walker.h"
+#include "walker/Walker.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Strings.h"
-#include "story/Engine.h"
-#include "story/JSONManager.h"
-#include "story/StorageManager.h"
+#include "core/StoryReader.h"
+#include "core/JSONManager.h"
+#include "core/StorageManager.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -90,7 +90,7 @@ QHash<QString, QString> table()
 void load(const char* story)
 {
     StorageManager::shared().levels() =
-        Engine::levelsFromPassages(QJsonDocument::fromJson(QByteArray(story)).array());
+        StoryReader::levelsFromPassages(QJsonDocument::fromJson(QByteArray(story)).array());
 }
 
 // The whole story with some of its text swapped: pairs of before and after.

@@ -1,3 +1,3 @@
-if(TARGET brimvale_walker)
-    brimvale_test(tst_walker SOURCES tst_walker.cpp LINK brimvale_walker)
-endif()
+
+brimvale_test(tst_walker SOURCES tst_walker.cpp LINK brimvale_walker)
+

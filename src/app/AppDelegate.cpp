@@ -1,7 +1,7 @@
 #include "AppDelegate.h"
 
 #include "LoadingController.h"
-#include "SplitManager.h"
+#include "platform/services/RemoteSwitch.h"
 #include "platform/Analytics.h"
 #include "platform/services/AnalyticsUploader.h"
 #include "platform/AppConfig.h"
@@ -10,8 +10,8 @@
 #include "platform/services/NotificationPermission.h"
 #include "platform/services/SocialClient.h"
 #include "platform/ui/Window.h"
-#include "story/Engine.h"
-#include "story/StorageManager.h"
+#include "core/StoryReader.h"
+#include "core/StorageManager.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -82,7 +82,7 @@ void AppDelegate::fillDefaultSteps()
             socialClient().setAutoLogAppEventsEnabled(false);
         };
     if (!s.fetchInitialization)
-        s.fetchInitialization = [] { SplitManager::shared().fetchInitialization(); };
+        s.fetchInitialization = [] { RemoteSwitch::shared().fetchInitialization(); };
     if (!s.requestNotificationPermission)
         s.requestNotificationPermission = [] {
             using N = NotificationPermission;
@@ -105,7 +105,7 @@ void AppDelegate::fillDefaultSteps()
                                 });
         };
     if (!s.loadStory)
-        s.loadStory = [] { Engine::shared().loadLevels(); };
+        s.loadStory = [] { StoryReader::shared().loadLevels(); };
     if (!s.showLoadingScreen)
         s.showLoadingScreen = [this] { m_window->setRootScreen(new LoadingController); };
 }

@@ -1,7 +1,7 @@
 #include "LoadingController.h"
 
 #include "AppManager.h"
-#include "FirebaseManager.h"
+#include "platform/services/RemoteConfiguration.h"
 #include "platform/Strings.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Fonts.h"
@@ -33,7 +33,7 @@ LoadingController::LoadingController(QWidget* parent)
       startRemoteConfiguration([] {
           // The router goes in with the first use, before the fetch that
           // use starts can possibly end.
-          FirebaseManager::shared().setRouter([] { AppManager::shared().showFirstScreen(); });
+          RemoteConfiguration::shared().setRouter([] { AppManager::shared().showFirstScreen(); });
       })
 {
     setObjectName(QStringLiteral("loading"));

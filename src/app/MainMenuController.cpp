@@ -1,6 +1,6 @@
 #include "MainMenuController.h"
 
-#include "FirebaseManager.h"
+#include "platform/services/RemoteConfiguration.h"
 #include "Menu.h"
 #include "OtherGamesController.h"
 #include "game/OfficeController.h"
@@ -40,7 +40,7 @@ MainMenuController::MainMenuController(QWidget* parent)
 
 void MainMenuController::viewDidLoad()
 {
-    m_reviewMode = FirebaseManager::isReviewMode(FirebaseManager::appVersion(), FirebaseManager::shared().reviewVersion);
+    m_reviewMode = RemoteConfiguration::isReviewMode(RemoteConfiguration::appVersion(), RemoteConfiguration::shared().reviewVersion);
 
     view_scene->setScaleMode(SceneView::ScaleMode::AspectFill);
     view_scene->lower();

@@ -6,7 +6,7 @@
 #include "platform/ui/ImageButton.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/TableView.h"
+#include "widgets/TableView.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Views.h"
 

@@ -1,6 +1,6 @@
 #include "UITopUpController.h"
 
-#include "app/UINavBar.h"
+#include "widgets/UINavBar.h"
 #include "platform/Analytics.h"
 #include "platform/Strings.h"
 #include "platform/ui/Color.h"
@@ -8,10 +8,10 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/TableView.h"
+#include "widgets/TableView.h"
 #include "platform/ui/View.h"
-#include "story/Engine.h"
-#include "story/StorageManager.h"
+#include "core/StoryReader.h"
+#include "core/StorageManager.h"
 
 namespace {
 
@@ -81,7 +81,7 @@ void UITopUpController::viewDidLoad()
     setupLayout();
     const qint64 money = StorageManager::shared().totalMoney();
     Analytics::shared().logEvent(isInsufficientFunds ? QStringLiteral("Not Enough Money") : QStringLiteral("Top Up"),
-                                 {{QStringLiteral("money"), money}, {QStringLiteral("level"), Engine::shared().current()}});
+                                 {{QStringLiteral("money"), money}, {QStringLiteral("level"), StoryReader::shared().current()}});
 }
 
 void UITopUpController::setupLayout()

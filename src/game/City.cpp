@@ -5,7 +5,7 @@
 #include "platform/ui/scene/CameraNode.h"
 #include "platform/ui/scene/SceneView.h"
 #include "platform/ui/scene/SpriteNode.h"
-#include "story/StorageManager.h"
+#include "core/StorageManager.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/ui/scene/Scene.h"
-#include "rules/OfficeType.h"
+#include "core/OfficeType.h"
 
 #include <QPointF>
 

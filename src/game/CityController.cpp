@@ -2,20 +2,20 @@
 
 #include "City.h"
 #include "OfficeOfferView.h"
-#include "app/DataView.h"
+#include "widgets/DataView.h"
 #include "bank/UITopUpController.h"
 #include "platform/ui/Color.h"
-#include "rules/RentRules.h"
+#include "core/RentRules.h"
 #include "platform/ui/Gestures.h"
 #include "platform/ui/ImageButton.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Views.h"
 #include "platform/ui/scene/SceneView.h"
-#include "story/Level.h"
-#include "story/Mentor.h"
-#include "story/StorageManager.h"
-#include "story/view/DialogsView.h"
+#include "core/Level.h"
+#include "core/Mentor.h"
+#include "core/StorageManager.h"
+#include "story/DialogsView.h"
 
 namespace {
 constexpr double slideSeconds = 0.3;

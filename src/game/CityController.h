@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/ui/Screen.h"
-#include "rules/OfficeType.h"
-#include "rules/StoryRules.h"
+#include "core/OfficeType.h"
+#include "core/StoryRules.h"
 
 #include <functional>
 

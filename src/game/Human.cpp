@@ -3,7 +3,7 @@
 #include "platform/Log.h"
 #include "platform/ui/scene/Action.h"
 #include "platform/ui/scene/SpriteNode.h"
-#include "story/StorageManager.h"
+#include "core/StorageManager.h"
 
 namespace {
 

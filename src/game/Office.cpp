@@ -2,14 +2,14 @@
 
 #include "CEO.h"
 #include "Human.h"
-#include "Table.h"
+#include "game/Desk.h"
 #include "platform/Log.h"
 #include "platform/Strings.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/scene/Action.h"
 #include "platform/ui/scene/LabelNode.h"
 #include "platform/ui/scene/SpriteNode.h"
-#include "story/StorageManager.h"
+#include "core/StorageManager.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ void Office::registerNodeClasses()
     done = true;
     Scene::registerNodeClass(QStringLiteral("Human"), [] { return new Human; });
     Scene::registerNodeClass(QStringLiteral("CEO"), [] { return new CEO; });
-    Scene::registerNodeClass(QStringLiteral("Table"), [] { return new Table; });
+    Scene::registerNodeClass(QStringLiteral("Desk"), [] { return new Desk; });
 }
 
 void Office::didMove(SceneView* view)

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/ui/scene/Scene.h"
-#include "rules/OfficeType.h"
-#include "story/Team.h"
+#include "core/OfficeType.h"
+#include "core/Team.h"
 
 #include <QList>
 #include <QPointer>

@@ -3,10 +3,10 @@
 #include "CityController.h"
 #include "Office.h"
 #include "UIRatingView.h"
-#include "app/DataView.h"
-#include "app/SplitManager.h"
+#include "widgets/DataView.h"
+#include "platform/services/RemoteSwitch.h"
 #include "bank/UITopUpController.h"
-#include "hiring/HiringRules.h"
+#include "core/HiringRules.h"
 #include "hiring/MemberView.h"
 #include "hiring/TeamController.h"
 #include "platform/AppConfig.h"
@@ -26,12 +26,12 @@
 #include "platform/ui/scene/SceneView.h"
 #include "platform/ui/scene/SpriteNode.h"
 #include "shop/ShopController.h"
-#include "story/Level.h"
-#include "story/Mentor.h"
-#include "story/StorageManager.h"
-#include "story/view/DialogsView.h"
-#include "story/view/UIMainContentView.h"
-#include "story/view/answers/AnswersCell.h"
+#include "core/Level.h"
+#include "core/Mentor.h"
+#include "core/StorageManager.h"
+#include "story/DialogsView.h"
+#include "story/UIMainContentView.h"
+#include "story/AnswersCell.h"
 
 namespace {
 
@@ -72,7 +72,7 @@ OfficeController::~OfficeController() = default;
 void OfficeController::viewDidLoad()
 {
     setupViews();
-    SplitManager::shared().fetchInitialization();
+    RemoteSwitch::shared().fetchInitialization();
     Gestures::onSwipe(this, Gestures::Direction::Down, [this] { hideContent(); });
     Gestures::onSwipe(this, Gestures::Direction::Up, [this] { displayContent(); });
     Gestures::onTap(view_money, [this] { showTopUpController(false); });

@@ -2,12 +2,12 @@
 
 #include "platform/ui/Animator.h"
 #include "platform/ui/Screen.h"
-#include "rules/OfficeType.h"
-#include "rules/StoryRules.h"
+#include "core/OfficeType.h"
+#include "core/StoryRules.h"
 #include "hiring/TeamController.h"
-#include "story/Product.h"
-#include "story/Team.h"
-#include "story/Teams.h"
+#include "core/Product.h"
+#include "core/Team.h"
+#include "core/Teams.h"
 
 #include <QPointer>
 #include <QUrl>

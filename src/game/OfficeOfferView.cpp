@@ -6,7 +6,7 @@
 #include "platform/ui/Fonts.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "story/Amounts.h"
+#include "core/Amounts.h"
 
 OfficeOfferView::OfficeOfferView(OfficeType offerType, QWidget* parent)
     : View(parent), type(offerType),

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rules/OfficeType.h"
+#include "core/OfficeType.h"
 #include "platform/ui/View.h"
 
 #include <functional>

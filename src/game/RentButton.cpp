@@ -6,7 +6,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Views.h"
-#include "story/StorageManager.h"
+#include "core/StorageManager.h"
 
 #include <QEvent>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/ui/Button.h"
-#include "rules/OfficeType.h"
+#include "core/OfficeType.h"
 
 class ImageView;
 class Label;

@@ -1,17 +1,17 @@
 #include "MemberView.h"
 
-#include "HiringRules.h"
+#include "core/HiringRules.h"
 #include "ReplaceButton.h"
-#include "Resume.h"
+#include "core/Resume.h"
 #include "TextButton.h"
-#include "UIRoundedView.h"
+#include "widgets/UIRoundedView.h"
 #include "platform/Log.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
-#include "story/JSONManager.h"
+#include "core/JSONManager.h"
 
 #include <algorithm>
 

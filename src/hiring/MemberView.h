@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/ui/View.h"
-#include "story/Team.h"
+#include "core/Team.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Resume.h"
+#include "core/Resume.h"
 #include "platform/ui/Gestures.h"
 #include "platform/ui/Screen.h"
 

@@ -1,7 +1,7 @@
 #include "TeamController.h"
 
-#include "HiringRules.h"
-#include "HorizontalCollectionView.h"
+#include "core/HiringRules.h"
+#include "widgets/HorizontalCollectionView.h"
 #include "NavigationView.h"
 #include "ResumeVC.h"
 #include "TeamMemberShopCell.h"
@@ -14,7 +14,7 @@
 #include "platform/ui/Color.h"
 #include "platform/ui/ImageButton.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/TableView.h"
+#include "widgets/TableView.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Views.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Resume.h"
-#include "game/rules/StoryRules.h"
+#include "core/Resume.h"
+#include "core/StoryRules.h"
 #include "platform/ui/Screen.h"
-#include "story/Teams.h"
+#include "core/Teams.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "story/Teams.h"
+#include "core/Teams.h"
 
 #include <QColor>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "TeamMemberShopCell.h"
 
-#include "HiringRules.h"
-#include "UIRoundedView.h"
+#include "core/HiringRules.h"
+#include "widgets/UIRoundedView.h"
 #include "platform/Strings.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Fonts.h"
@@ -9,7 +9,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
-#include "story/view/UIDefaultButton.h"
+#include "widgets/UIDefaultButton.h"
 
 TeamMemberShopCell::TeamMemberShopCell(QWidget* parent)
     : QWidget(parent), view_background(new View(this)),

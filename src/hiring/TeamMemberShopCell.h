@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Resume.h"
-#include "story/Teams.h"
+#include "core/Resume.h"
+#include "core/Teams.h"
 
 #include <QWidget>
 

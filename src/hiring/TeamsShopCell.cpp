@@ -1,6 +1,6 @@
 #include "TeamsShopCell.h"
 
-#include "HorizontalCollectionView.h"
+#include "widgets/HorizontalCollectionView.h"
 #include "TeamKindCell.h"
 
 TeamsShopCell::TeamsShopCell(QWidget* parent)

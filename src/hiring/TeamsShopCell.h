@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/ui/Animator.h"
-#include "story/Teams.h"
+#include "core/Teams.h"
 
 #include <QList>
 #include <QWidget>

@@ -1,14 +1,14 @@
 #include "UIResumeView.h"
 
 #include "TextButton.h"
-#include "UIRoundedView.h"
+#include "widgets/UIRoundedView.h"
 #include "platform/Strings.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "story/Teams.h"
-#include "story/view/UIDefaultButton.h"
+#include "core/Teams.h"
+#include "widgets/UIDefaultButton.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Resume.h"
+#include "core/Resume.h"
 #include "platform/ui/View.h"
 
 #include <functional>

@@ -1,9 +1,9 @@
 #include "ShopController.h"
 
-#include "app/UINavBar.h"
-#include "app/UIUpdatedDataView.h"
+#include "widgets/UINavBar.h"
+#include "widgets/UIUpdatedDataView.h"
 #include "bank/UITopUpController.h"
-#include "game/rules/ShopRules.h"
+#include "core/ShopRules.h"
 #include "platform/Analytics.h"
 #include "platform/Log.h"
 #include "platform/Strings.h"
@@ -13,12 +13,12 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/TableView.h"
+#include "widgets/TableView.h"
 #include "platform/ui/View.h"
-#include "story/Amounts.h"
-#include "story/ShopCategories.h"
-#include "story/StorageManager.h"
-#include "story/view/UIDefaultButton.h"
+#include "core/Amounts.h"
+#include "core/ShopCategories.h"
+#include "core/StorageManager.h"
+#include "widgets/UIDefaultButton.h"
 
 #include <QPainter>
 

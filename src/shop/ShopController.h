@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/ui/Screen.h"
-#include "game/rules/StoryRules.h"
-#include "story/Product.h"
+#include "core/StoryRules.h"
+#include "core/Product.h"
 
 #include <QList>
 

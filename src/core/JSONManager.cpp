@@ -1,0 +1,73 @@
+#include "core/JSONManager.h"
+
+#include "platform/Log.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+JSONManager& JSONManager::shared()
+{
+    static JSONManager manager;
+    return manager;
+}
+
+bool JSONManager::isValidUtf8(const QByteArray& bytes)
+{
+    // Rejects overlong forms, surrogates and anything above U+10FFFF.
+    return bytes.isValidUtf8();
+}
+
+QJsonValue JSONManager::parseDocument(const QByteArray& bytes, const QString& what)
+{
+    if (!isValidUtf8(bytes)) {
+        qCCritical(lcStory).noquote() << what << "is not valid UTF-8 text; it is ignored";
+        return QJsonValue(QJsonValue::Null);
+    }
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError) {
+        qCCritical(lcStory).noquote() << what << "is not JSON:" << error.errorString() << "at offset"
+                                      << error.offset;
+        return QJsonValue(QJsonValue::Null);
+    }
+    if (doc.isObject())
+        return doc.object();
+    if (doc.isArray())
+        return doc.array();
+    return QJsonValue(QJsonValue::Null);
+}
+
+QJsonValue JSONManager::readDocument(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qCCritical(lcStory).noquote() << "cannot read" << path << ":" << file.errorString();
+        return QJsonValue(QJsonValue::Null);
+    }
+    return parseDocument(file.readAll(), path);
+}
+
+QJsonValue JSONManager::document(const QString& name) const
+{
+    return readDocument(m_directory + QLatin1Char('/') + name + QStringLiteral(".json"));
+}
+
+QJsonValue JSONManager::loadPassages() const
+{
+    const QJsonValue passages = document(QStringLiteral("Brimvale"))[QLatin1String("passages")];
+    return passages.isUndefined() ? QJsonValue(QJsonValue::Null) : passages;
+}
+
+QJsonValue JSONManager::resumes(const QString& type) const
+{
+    const QJsonValue list = document(QStringLiteral("Biography"))[QLatin1String("Biography")][type];
+    return list.isUndefined() ? QJsonValue(QJsonValue::Null) : list;
+}
+
+QJsonValue JSONManager::resume(const QString& type, qsizetype index) const
+{
+    const QJsonValue entry = resumes(type)[index];
+    return entry.isUndefined() ? QJsonValue(QJsonValue::Null) : entry;
+}

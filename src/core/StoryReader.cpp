@@ -1,0 +1,304 @@
+#include "core/StoryReader.h"
+
+#include "core/JSONManager.h"
+#include "core/Money.h"
+#include "core/StorageManager.h"
+#include "core/StoryText.h"
+#include "platform/Log.h"
+
+#include <QDebug>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <functional>
+
+namespace {
+
+constexpr qint64 sandboxTimer = 150;
+
+// Where a member sits, for console messages; only spelled out when needed.
+struct Where {
+    const QString* passage = nullptr;
+    int answer = -1;
+};
+
+QDebug operator<<(QDebug debug, const Where& where)
+{
+    QDebugStateSaver saver(debug);
+    debug.noquote().nospace() << "passage \"" << (where.passage ? *where.passage : QString()) << '"';
+    if (where.answer >= 0)
+        debug << ", answer " << where.answer;
+    return debug;
+}
+
+// Typed reads that never fail: null or absent gives the default quietly; a
+// value of another type gives the default and says so on the console.
+QString readString(const QJsonValue& value, QStringView key, const Where& where)
+{
+    if (value.isString())
+        return value.toString();
+    if (!value.isNull() && !value.isUndefined())
+        qCWarning(lcStory).noquote() << where << ":" << key << "should be text; read as empty";
+    return {};
+}
+
+qint64 readInteger(const QJsonValue& value, QStringView key, const Where& where)
+{
+    if (value.isDouble()) {
+        // toInteger() falls back to its argument when the number is not a
+        // whole number inside the 64-bit range; two fallbacks tell us so.
+        // (JSON numbers beyond 2^53 are only as exact as a double: one just
+        // past the range rounds onto its end and reads as that end.)
+        const qint64 a = value.toInteger(0);
+        const qint64 b = value.toInteger(1);
+        if (a == b)
+            return a;
+        qCWarning(lcStory).noquote() << where << ":" << key << "=" << value.toDouble()
+                                     << "is not a whole 64-bit number; read as 0";
+        return 0;
+    }
+    if (!value.isNull() && !value.isUndefined())
+        qCWarning(lcStory).noquote() << where << ":" << key << "should be a whole number; read as 0";
+    return 0;
+}
+
+bool readBool(const QJsonValue& value, QStringView key, const Where& where)
+{
+    if (value.isBool())
+        return value.toBool();
+    if (!value.isNull() && !value.isUndefined())
+        qCWarning(lcStory).noquote() << where << ":" << key << "should be true or false; read as false";
+    return false;
+}
+
+// How each member of a link object is read. A key that is not in the
+// table is ignored.
+struct LinkKey {
+    enum Kind { Text, Presence, Integer, Hiring, Venture, CompanyInfo, Resume, Investor, Timer, Conditions };
+    Kind kind;
+    QString Link::*text = nullptr;
+    qint64 Link::*number = nullptr;
+};
+
+const QHash<QString, LinkKey>& linkKeys()
+{
+    static const QHash<QString, LinkKey> keys = [] {
+        QHash<QString, LinkKey> k;
+        auto text = [&k](const char* key, QString Link::*field) {
+            k.insert(QString::fromLatin1(key), {LinkKey::Text, field, nullptr});
+        };
+        auto flag = [&k](const char* key, qint64 Link::*field) {
+            k.insert(QString::fromLatin1(key), {LinkKey::Presence, nullptr, field});
+        };
+        auto other = [&k](const char* key, LinkKey::Kind kind, qint64 Link::*field = nullptr) {
+            k.insert(QString::fromLatin1(key), {kind, nullptr, field});
+        };
+        text("name", &Link::name);
+        text("pid", &Link::pid);
+        text("logotype", &Link::logotype);
+        text("interface", &Link::interface);
+        text("price", &Link::price);
+        text("link", &Link::link);
+        text("company", &Link::company);
+        text("shop", &Link::shop);
+        other("hiring", LinkKey::Hiring);
+        other("disablePrivateInvestors", LinkKey::Integer, &Link::disablePrivateInvestors);
+        other("moreGames", LinkKey::Integer, &Link::moreGames);
+        other("venture", LinkKey::Venture);
+        other("company-info", LinkKey::CompanyInfo);
+        other("resume", LinkKey::Resume);
+        other("investor", LinkKey::Investor);
+        other("timer", LinkKey::Timer);
+        other("conditions", LinkKey::Conditions);
+        // Flags that count by presence alone; "4KSupport" sets fourKSupport.
+        flag("final", &Link::final);
+        flag("creditCard", &Link::creditCard);
+        flag("endGame", &Link::endGame);
+        flag("ending", &Link::ending);
+        flag("isMercuryUnavailable", &Link::isMercuryUnavailable);
+        flag("isHyperionUnavailable", &Link::isHyperionUnavailable);
+        flag("isHighriseUnavailable", &Link::isHighriseUnavailable);
+        flag("hasTurnedSteveDown", &Link::hasTurnedSteveDown);
+        flag("hasTurnedLarryDown", &Link::hasTurnedLarryDown);
+        flag("hasTurnedLeeDown", &Link::hasTurnedLeeDown);
+        flag("hasTurnedVictorDown", &Link::hasTurnedVictorDown);
+        flag("hasTurnedReedDown", &Link::hasTurnedReedDown);
+        flag("hasTurnedEdDown", &Link::hasTurnedEdDown);
+        flag("isMercuryNeeded", &Link::isMercuryNeeded);
+        flag("isHyperionNeeded", &Link::isHyperionNeeded);
+        flag("isHighriseNeeded", &Link::isHighriseNeeded);
+        flag("isSteveNeeded", &Link::isSteveNeeded);
+        flag("isLarryNeeded", &Link::isLarryNeeded);
+        flag("isLeeNeeded", &Link::isLeeNeeded);
+        flag("isVictorNeeded", &Link::isVictorNeeded);
+        flag("isEdNeeded", &Link::isEdNeeded);
+        flag("isReedNeeded", &Link::isReedNeeded);
+        flag("deepLearning", &Link::deepLearning);
+        flag("4KSupport", &Link::fourKSupport);
+        flag("betaTesting", &Link::betaTesting);
+        flag("isDeepLearningNeeded", &Link::isDeepLearningNeeded);
+        flag("is4KSupportNeeded", &Link::is4KSupportNeeded);
+        flag("isBetaTestingNeeded", &Link::isBetaTestingNeeded);
+        return k;
+    }();
+    return keys;
+}
+
+void readLinkMember(Link& link, const LinkKey& key, const QString& name, const QJsonValue& v, const Where& where)
+{
+    switch (key.kind) {
+    case LinkKey::Text:
+        link.*key.text = readString(v, name, where);
+        break;
+    case LinkKey::Presence:
+        link.*key.number = 1;
+        break;
+    case LinkKey::Integer:
+        link.*key.number = readInteger(v, name, where);
+        break;
+    case LinkKey::Hiring:
+        link.hiring = readBool(v, name, where);
+        break;
+    case LinkKey::Venture:
+        link.isVenture = 1;
+        link.venture = readInteger(v, name, where);
+        break;
+    case LinkKey::CompanyInfo:
+        link.isCompany = 1;
+        link.companyID = readInteger(v[QLatin1String("id")], u"company-info.id", where);
+        link.companyType = readString(v[QLatin1String("type")], u"company-info.type", where);
+        break;
+    case LinkKey::Resume:
+        link.isResume = 1;
+        link.resumeType = readString(v[QLatin1String("type")], u"resume.type", where);
+        link.resumeID = readInteger(v[QLatin1String("id")], u"resume.id", where);
+        break;
+    case LinkKey::Investor:
+        link.investor = 1;
+        link.investorID = readInteger(v[QLatin1String("id")], u"investor.id", where);
+        break;
+    case LinkKey::Timer: {
+        const qint64 value = readInteger(v, name, where);
+        link.timer = StoryReader::isSandbox() ? sandboxTimer : value;
+        break;
+    }
+    case LinkKey::Conditions:
+        link.conditions = Money::add(readInteger(v, name, where), 1);
+        break;
+    }
+}
+
+} // namespace
+
+StoryReader& StoryReader::shared()
+{
+    static StoryReader reader;
+    return reader;
+}
+
+void StoryReader::loadLevels()
+{
+    QList<Level>& levels = StorageManager::shared().levels();
+    if (!levels.isEmpty())
+        qCWarning(lcStory) << "loadLevels called again; passages are appended to the" << levels.size()
+                           << "already loaded";
+    levels.append(levelsFromPassages(JSONManager::shared().loadPassages()));
+    qCInfo(lcStory) << "story loaded:" << levels.size() << "passages";
+}
+
+QList<Level> StoryReader::levelsFromPassages(const QJsonValue& passages)
+{
+    QList<Level> levels;
+    if (!passages.isArray()) {
+        if (!passages.isNull() && !passages.isUndefined())
+            qCCritical(lcStory) << "the story's \"passages\" is not an array; no passages loaded";
+        return levels;
+    }
+    const QJsonArray array = passages.toArray();
+    levels.reserve(array.size());
+    for (const QJsonValue& passage : array)
+        levels.append(levelFromJson(passage));
+    return levels;
+}
+
+Level StoryReader::levelFromJson(const QJsonValue& passage)
+{
+    Level level;
+    if (!passage.isObject()) {
+        qCWarning(lcStory) << "a passage is not a JSON object; loaded as an empty passage";
+        return level;
+    }
+    // One walk over the members; a passage has few and the reader is hot.
+    enum Member { Name, Text, Pid, Timer, Review, InitialMoney, IsZav, Office, Links, MemberCount };
+    static const QHash<QString, Member> members = {
+        {QStringLiteral("name"), Name},     {QStringLiteral("text"), Text},
+        {QStringLiteral("pid"), Pid},       {QStringLiteral("timer"), Timer},
+        {QStringLiteral("review"), Review}, {QStringLiteral("initialMoney"), InitialMoney},
+        {QStringLiteral("isZav"), IsZav},   {QStringLiteral("office"), Office},
+        {QStringLiteral("links"), Links},
+    };
+    QJsonValue values[MemberCount] = {QJsonValue(QJsonValue::Undefined), QJsonValue(QJsonValue::Undefined),
+                                      QJsonValue(QJsonValue::Undefined), QJsonValue(QJsonValue::Undefined),
+                                      QJsonValue(QJsonValue::Undefined), QJsonValue(QJsonValue::Undefined),
+                                      QJsonValue(QJsonValue::Undefined), QJsonValue(QJsonValue::Undefined),
+                                      QJsonValue(QJsonValue::Undefined)};
+    const QJsonObject object = passage.toObject();
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        const auto member = members.constFind(it.key());
+        if (member != members.cend())
+            values[*member] = it.value();
+    }
+
+    const QString name = values[Name].isString() ? values[Name].toString() : QString();
+    const Where where{&name};
+    if (!values[Name].isString() && !values[Name].isNull() && !values[Name].isUndefined())
+        readString(values[Name], u"name", where); // says what is wrong with it
+
+    const QString rawText = readString(values[Text], u"text", where);
+    level.office = readBool(values[Office], u"office", where);
+    const StoryText::Macros macros = StoryText::readMacros(rawText);
+    level.money = macros.money.value_or(0);
+    level.subscribers = macros.subscribers.value_or(0);
+    level.stability = macros.stability.value_or(0);
+    level.name = name;
+    level.text = StoryText::clean(rawText);
+    level.pid = readString(values[Pid], u"pid", where);
+    const qint64 timer = readInteger(values[Timer], u"timer", where);
+    if (timer >= 1)
+        level.timer = isSandbox() ? sandboxTimer : timer;
+    level.review = readInteger(values[Review], u"review", where);
+    level.initialMoney = readInteger(values[InitialMoney], u"initialMoney", where);
+    level.isZav = readBool(values[IsZav], u"isZav", where);
+
+    const QJsonValue& links = values[Links];
+    if (links.isArray()) {
+        const QJsonArray array = links.toArray();
+        level.links.reserve(array.size());
+        int index = 0;
+        for (const QJsonValue& link : array)
+            level.links.append(linkFromJson(link, name, index++));
+    } else if (!links.isUndefined() && !links.isNull()) {
+        qCWarning(lcStory) << where << ": links should be an array; the passage has no answers";
+    }
+    return level;
+}
+
+Link StoryReader::linkFromJson(const QJsonValue& value, const QString& passageName, int index)
+{
+    Link link;
+    const Where where{&passageName, index};
+    if (!value.isObject()) {
+        qCWarning(lcStory) << where << "is not a JSON object; loaded as an empty answer";
+        return link;
+    }
+    const QJsonObject object = value.toObject();
+    const auto& keys = linkKeys();
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        const QString name = it.key();
+        const auto key = keys.constFind(name);
+        if (key != keys.cend())
+            readLinkMember(link, *key, name, it.value(), where);
+    }
+    return link;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/Level.h"
+
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+
+/// The story engine: turns the story document into passages.
+///
+/// `loadLevels()` runs once at launch, before the first screen exists, and
+/// appends every passage in document order to StorageManager's passage list.
+/// Nothing in a document can stop it: absent or wrong-typed members take the
+/// field's default (with a console warning), and no passage or answer is ever
+/// skipped.
+class StoryReader {
+public:
+    static StoryReader& shared();
+
+    /// "Start of the way", for ever; the bank sends it with its events.
+    QString current() const { return QStringLiteral("Start of the way"); }
+
+    /// Reads the story document and appends its passages to the passage list.
+    void loadLevels();
+
+    /// The passages of a "passages" value (null or a non-array counts as empty).
+    static QList<Level> levelsFromPassages(const QJsonValue& passages);
+    static Level levelFromJson(const QJsonValue& passage);
+    /// `passageName` and `index` only name the answer in console messages.
+    static Link linkFromJson(const QJsonValue& link, const QString& passageName = {}, int index = 0);
+
+    /// The test-build flag that shortens story timers to 150 s. Builds of this
+    /// game have no store receipt, so it is always false here.
+    static bool isSandbox() { return false; }
+
+private:
+    StoryReader() = default;
+};

@@ -1,0 +1,28 @@
+#include "story/UITagView.h"
+
+#include "platform/ui/Color.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/Label.h"
+
+UITagView::UITagView(QWidget* parent) : View(parent), label(new Label(QStringLiteral("..."), Fonts::bold(20), Qt::white, this))
+{
+    setBackgroundColor(Color::hex(0x1D1F3A));
+    setCornerRadius(20);
+    setMaskedCorners(TopLeft | TopRight);
+}
+
+void UITagView::setText(const QString& text)
+{
+    label->setText(text);
+    updateGeometry();
+}
+
+QSize UITagView::sizeHint() const
+{
+    return QSize(label->sizeHint().width() + 48, 50);
+}
+
+void UITagView::layoutSubviews()
+{
+    label->setGeometry(24, 8, width() - 48, label->sizeHint().height());
+}
