@@ -1,12 +1,8 @@
-#include "app/AppDelegate.h"
-#include "app/OtherGamesController.h"
-#include "game/OfficeController.h"
+#include "app/Launch.h"
 #include "platform/DataDir.h"
 #include "platform/InstanceLock.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/Window.h"
 
 #include <QApplication>
 #include <QDir>
@@ -17,19 +13,12 @@
 
 namespace {
 
-void setNames()
-{
-    QCoreApplication::setApplicationName(QStringLiteral("Brimvale"));
-    QCoreApplication::setOrganizationName(QStringLiteral("Brimvale"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(BRIMVALE_VERSION));
-}
-
 // For a player who wants to look, and for bug reports: the saved game as
 // JSON, read without changing anything, even while the game runs.
 int dumpSave(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    setNames();
+    Launch::setApplicationNames();
     const QJsonDocument dump(KeyValueStore::dump(DataDir::path()));
     std::fputs(dump.toJson(QJsonDocument::Indented).constData(), stdout);
     return 0;
@@ -43,7 +32,7 @@ int main(int argc, char* argv[])
         return dumpSave(argc, argv);
 
     QApplication app(argc, argv);
-    setNames();
+    Launch::setApplicationNames();
 
     // Two copies of the game on one saved game would overwrite each other's
     // progress; the second one says so and leaves.
@@ -62,15 +51,9 @@ int main(int argc, char* argv[])
         qCWarning(lcApp).noquote() << "cannot take" << lock.path() << "(" << lock.problem()
                                    << "); a second copy of the game would not be noticed";
 
-    Fonts::registerBundled();
-
-    // The game screen opens the other-games list without knowing the shell.
-    OfficeController::screens().otherGames = [] { return new OtherGamesController; };
-
-    AppDelegate delegate;
-    delegate.didFinishLaunching();
-    delegate.window()->resize(Window::defaultSize);
-    delegate.window()->show();
+    const std::unique_ptr<AppDelegate> delegate = Launch::start();
+    if (!delegate)
+        return 1;
     // The remote switch may end the run early, with its own exit status.
     return app.exec();
 }

@@ -10,6 +10,7 @@
 #include "TestSupport.h"
 #include "UiTestSupport.h"
 #include "app/AppDelegate.h"
+#include "app/Launch.h"
 #include "widgets/DataView.h"
 #include "platform/services/RemoteConfiguration.h"
 #include "app/MainMenuController.h"
@@ -219,15 +220,8 @@ void TestPlaythrough::initTestCase()
     UiTest::useManualClock();
 
     // As the executable starts.
-    QApplication::setApplicationName(QStringLiteral("Brimvale"));
-    QApplication::setOrganizationName(QStringLiteral("Brimvale"));
-    QApplication::setApplicationVersion(QStringLiteral(BRIMVALE_VERSION));
-    Fonts::registerBundled();
-    OfficeController::screens().otherGames = [] { return new OtherGamesController; };
-    m_delegate = std::make_unique<AppDelegate>();
-    QVERIFY(m_delegate->didFinishLaunching());
-    window()->resize(Window::defaultSize);
-    window()->show();
+    m_delegate = Launch::start();
+    QVERIFY(m_delegate);
     QVERIFY(QTest::qWaitForWindowExposed(window()));
 }
 
@@ -466,13 +460,11 @@ void TestPlaythrough::relaunch()
     Animator::shared().settle(5);
     state().levels().clear();
     KeyValueStore::shared().reopen();
-    m_delegate = std::make_unique<AppDelegate>();
-    QVERIFY(m_delegate->didFinishLaunching());
+    m_delegate = Launch::start();
+    QVERIFY(m_delegate);
     // A new process would make the remote configuration anew, and its
     // first fetch cycle routes on to the menu.
     RemoteConfiguration::shared().fetch();
-    window()->resize(Window::defaultSize);
-    window()->show();
     QVERIFY(QTest::qWaitForWindowExposed(window()));
     QVERIFY2(runUntil([this] { return qobject_cast<MainMenuController*>(topScreen()) != nullptr; }),
              qPrintable(describe(topScreen()) + QStringLiteral(" is on top after the relaunch")));

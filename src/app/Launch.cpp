@@ -1,0 +1,34 @@
+#include "Launch.h"
+
+#include "OtherGamesController.h"
+#include "game/OfficeController.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/Window.h"
+
+#include <QCoreApplication>
+
+namespace Launch {
+
+void setApplicationNames()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Brimvale"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Brimvale"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(BRIMVALE_VERSION));
+}
+
+std::unique_ptr<AppDelegate> start(AppDelegate::LaunchSteps steps)
+{
+    setApplicationNames();
+    Fonts::registerBundled();
+    // The game screen opens the other-games list without knowing the shell.
+    OfficeController::screens().otherGames = [] { return new OtherGamesController; };
+
+    auto delegate = std::make_unique<AppDelegate>(std::move(steps));
+    if (!delegate->didFinishLaunching())
+        return nullptr;
+    delegate->window()->resize(Window::defaultSize);
+    delegate->window()->show();
+    return delegate;
+}
+
+} // namespace Launch

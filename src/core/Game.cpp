@@ -1,0 +1,134 @@
+#include "Game.h"
+
+#include "ShopCategories.h"
+#include "StorageManager.h"
+
+namespace {
+
+StorageManager& state()
+{
+    return StorageManager::shared();
+}
+
+} // namespace
+
+Game::Game(QObject* parent) : QObject(parent) {}
+
+qint64 Game::money() const
+{
+    return state().totalMoney();
+}
+
+qint64 Game::subscribers() const
+{
+    return state().subscribers();
+}
+
+qint64 Game::spendableFunds() const
+{
+    return state().spendableFunds();
+}
+
+const Level* Game::currentPassage() const
+{
+    return Level::find(state().currentLevel());
+}
+
+QString Game::currentLevel() const
+{
+    return state().currentLevel();
+}
+
+std::optional<QString> Game::company() const
+{
+    return state().company();
+}
+
+std::optional<OfficeType> Game::office() const
+{
+    const auto stored = state().office();
+    return stored ? OfficeType::fromRawValue(*stored) : std::nullopt;
+}
+
+std::optional<QString> Game::hired(Teams kind) const
+{
+    return HiringRules::hired(kind);
+}
+
+std::optional<Team> Game::member(Teams kind) const
+{
+    const auto stored = hired(kind);
+    return stored ? Team::fromRawValue(*stored) : std::nullopt;
+}
+
+std::optional<int> Game::computerTier() const
+{
+    const auto stored = state().computer();
+    if (!stored)
+        return std::nullopt;
+    const auto computer = ShopCategories::computerFromRawValue(*stored);
+    return computer ? std::optional<int>(int(*computer)) : std::nullopt;
+}
+
+Card Game::chosenCard() const
+{
+    return state().chosenCreditCard();
+}
+
+bool Game::hasChosenCard() const
+{
+    return state().chosenCard().has_value();
+}
+
+bool Game::offersHire() const
+{
+    return HiringRules::offersHire();
+}
+
+bool Game::haveSeenReview() const
+{
+    return state().haveSeenReview();
+}
+
+StoryRules::Step Game::answer(int index)
+{
+    const StoryRules::Step step = StoryRules::answer(index);
+    if (step.tap.kind != StoryRules::Tap::Kind::Ignored)
+        Q_EMIT changed();
+    return step;
+}
+
+RentRules::Rent Game::rent(OfficeType office, bool fromStory)
+{
+    const RentRules::Rent outcome = RentRules::rent(office, fromStory);
+    if (outcome.outcome == RentRules::Rent::Outcome::Rented)
+        Q_EMIT changed();
+    return outcome;
+}
+
+ShopRules::Purchase Game::purchase(const Product& product, bool fromStory)
+{
+    const ShopRules::Purchase outcome = ShopRules::purchase(product, fromStory);
+    if (outcome.outcome == ShopRules::Purchase::Outcome::Bought)
+        Q_EMIT changed();
+    return outcome;
+}
+
+HiringRules::Hire Game::hire(const Resume& resume, int row, bool fromStory)
+{
+    const HiringRules::Hire outcome = HiringRules::hire(resume, row, fromStory);
+    if (outcome.outcome == HiringRules::Hire::Outcome::Hired)
+        Q_EMIT changed();
+    return outcome;
+}
+
+void Game::startOver()
+{
+    StoryRules::startOver();
+    Q_EMIT changed();
+}
+
+void Game::setHaveSeenReview(bool seen)
+{
+    state().setHaveSeenReview(seen);
+}

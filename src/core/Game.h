@@ -1,0 +1,71 @@
+#pragma once
+
+#include "Card.h"
+#include "HiringRules.h"
+#include "Level.h"
+#include "OfficeType.h"
+#include "RentRules.h"
+#include "ShopRules.h"
+#include "StoryRules.h"
+#include "Team.h"
+#include "Teams.h"
+
+#include <QObject>
+
+#include <optional>
+
+/// The game a screen shows and plays.
+///
+/// One is made at launch and handed to the screens; tests make their own.
+/// Screens read what they show from it (read afresh from the saved game on
+/// every call, never cached) and play through it: every step is one rule of
+/// the core that saves all it changes in one store transaction and returns
+/// an outcome for the screen to show. After each step it emits `changed()`,
+/// so every badge and office on screen, covered or not, shows the new state.
+class Game : public QObject {
+    Q_OBJECT
+public:
+    explicit Game(QObject* parent = nullptr);
+
+    // ---- what the player has ------------------------------------------------
+
+    /// `money` + `purchasedMoney`: the money shown.
+    qint64 money() const;
+    qint64 subscribers() const;
+    /// The money shown plus the chosen card's credit limit, when a card is chosen.
+    qint64 spendableFunds() const;
+
+    /// The passage the story is on (the beginning when nothing or an unknown
+    /// name is stored); null only when the story has no passages at all.
+    const Level* currentPassage() const;
+    QString currentLevel() const;
+
+    std::optional<QString> company() const;
+    std::optional<OfficeType> office() const;
+    /// Who sits at a kind's desk; none when nobody, or a value no employee has.
+    std::optional<Team> member(Teams kind) const;
+    /// The stored hire of any kind, as stored (the mobile kinds included).
+    std::optional<QString> hired(Teams kind) const;
+    /// The bought computers' tier (0 cheap, 1 medium, 2 expensive), if any.
+    std::optional<int> computerTier() const;
+    /// The card the bank shows (Classic red when none is chosen) and whether
+    /// one is chosen at all.
+    Card chosenCard() const;
+    bool hasChosenCard() const;
+    /// The passage the story is on asks for the office's hire button.
+    bool offersHire() const;
+    bool haveSeenReview() const;
+
+    // ---- steps ------------------------------------------------------------
+
+    StoryRules::Step answer(int index);
+    RentRules::Rent rent(OfficeType office, bool fromStory);
+    ShopRules::Purchase purchase(const Product& product, bool fromStory);
+    HiringRules::Hire hire(const Resume& resume, int row, bool fromStory);
+    void startOver();
+    void setHaveSeenReview(bool seen);
+
+Q_SIGNALS:
+    /// Something the player has changed (after a step that changed anything).
+    void changed();
+};
