@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "core/Game.h"
 #include "core/StoryRules.h"
 #include "platform/Analytics.h"
 #include "platform/KeyValueStore.h"
@@ -85,6 +86,8 @@ private Q_SLOTS:
     void unknownStoredPassageFallsBackToTheBeginning_data();
     void unknownStoredPassageFallsBackToTheBeginning();
     void startOverKeepsAndClears();
+    void gameAnnouncesWhatChanged_data();
+    void gameAnnouncesWhatChanged();
 
 private:
     void setStore(qint64 money, qint64 purchased, const QString& card = {});
@@ -440,6 +443,46 @@ void TestGameRules::startOverKeepsAndClears()
     QCOMPARE(props[QLatin1String("level")].toString(), key("Rich"));
     QCOMPARE(props[QLatin1String("money")].toInteger(), qint64(500));
     QCOMPARE(props[QLatin1String("subscribers")].toInteger(), qint64(77));
+}
+
+void TestGameRules::gameAnnouncesWhatChanged_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<qint64>("money");
+    QTest::addColumn<int>("announced"); // changed() signals
+    QTest::newRow("a plain answer") << "answer 0" << qint64(0) << 1;
+    QTest::newRow("an answer past the list changes nothing") << "answer 12" << qint64(0) << 0;
+    QTest::newRow("renting from the office") << "rent" << qint64(100000) << 1;
+    QTest::newRow("renting from the office, short") << "rent" << qint64(0) << 0;
+    QTest::newRow("buying from the office") << "buy" << qint64(100000) << 1;
+    QTest::newRow("buying from the office, short") << "buy" << qint64(0) << 0;
+    QTest::newRow("starting over") << "start over" << qint64(0) << 1;
+}
+
+void TestGameRules::gameAnnouncesWhatChanged()
+{
+    QFETCH(QString, step);
+    QFETCH(qint64, money);
+    QFETCH(int, announced);
+    StorageManager::shared().setCurrentLevel(key("Start"));
+    setStore(money, 0);
+    Game game;
+    QSignalSpy changed(&game, &Game::changed);
+    const qint64 before = game.money();
+    if (step.startsWith(QLatin1String("answer ")))
+        game.answer(step.mid(7).toInt());
+    else if (step == QLatin1String("rent"))
+        game.rent(OfficeType::garage, false);
+    else if (step == QLatin1String("buy"))
+        game.purchase(ShopCategories::product(ShopCategories::Computers::cheap), false);
+    else
+        game.startOver();
+    QCOMPARE(changed.size(), announced);
+    // What the game shows is what the saved game holds, read afresh.
+    QCOMPARE(game.money(), StorageManager::shared().totalMoney());
+    if (announced == 0)
+        QCOMPARE(game.money(), before);
+    QCOMPARE(game.currentPassage(), Level::find(StorageManager::shared().currentLevel()));
 }
 
 QTEST_GUILESS_MAIN(TestGameRules)
