@@ -1,3 +1,4 @@
+#include "GameWindow.h"
 #include "TestSupport.h"
 #include "UiTestSupport.h"
 #include "bank/UITopUpController.h"
@@ -89,58 +90,39 @@ private Q_SLOTS:
     void rendersGameScreen();
 
 private:
-    void makeWindow();
     OfficeController* openGame();
     void tapAnswer(int index);
     QPoint scenePointInWindow(const QPointF& scenePoint) const;
 
-    std::unique_ptr<TempDataDir> m_data;
-    std::unique_ptr<Window> m_window;
-    NavigationController* m_nav = nullptr;
+    std::unique_ptr<GameWindow> m_stage;
     OfficeController* m_game = nullptr;
 };
 
 void TestGame::initTestCase()
 {
-    m_data = std::make_unique<TempDataDir>();
-    UiTest::useManualClock();
-    Fonts::registerBundled();
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    StorageManager::shared().levels() = StoryReader::levelsFromPassages(QJsonDocument::fromJson(QByteArray(story)).array());
-    Strings::setTable({{QStringLiteral("beginning"), QStringLiteral("Start")},
-                       {QStringLiteral("purchased_engines_high_end_reference"), QStringLiteral("Engine bought")},
-                       {QStringLiteral("woah"), QStringLiteral("Your start-up")},
-                       {QStringLiteral("office_nextLevel_small"), QStringLiteral("Loft")},
-                       {QStringLiteral("shop_developers_continue"), QStringLiteral("Hiring")},
-                       {QStringLiteral("shop_designers_continue"), QStringLiteral("Hiring")}});
+    m_stage = std::make_unique<GameWindow>(
+        story, QHash<QString, QString>{{QStringLiteral("beginning"), QStringLiteral("Start")},
+                                       {QStringLiteral("purchased_engines_high_end_reference"), QStringLiteral("Engine bought")},
+                                       {QStringLiteral("woah"), QStringLiteral("Your start-up")},
+                                       {QStringLiteral("office_nextLevel_small"), QStringLiteral("Loft")},
+                                       {QStringLiteral("shop_developers_continue"), QStringLiteral("Hiring")},
+                                       {QStringLiteral("shop_designers_continue"), QStringLiteral("Hiring")}});
 }
 
 void TestGame::init()
 {
-    m_data->clearStore();
-    makeWindow();
-}
-
-void TestGame::makeWindow()
-{
-    m_window = std::make_unique<Window>();
-    m_nav = new NavigationController(new Screen);
-    m_window->setRootScreen(m_nav);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_stage->open();
 }
 
 void TestGame::cleanup()
 {
-    m_window.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    Animator::shared().settle(5);
+    m_stage->close();
 }
 
 OfficeController* TestGame::openGame()
 {
     m_game = new OfficeController;
-    m_nav->push(m_game, false);
+    m_stage->navigation()->push(m_game, false);
     UiTest::settle();
     return m_game;
 }
@@ -149,13 +131,13 @@ void TestGame::tapAnswer(int index)
 {
     QWidget* row = m_game->view_dialogs->view_content->answersCell()->tableView->cellForRowAt(index);
     QVERIFY(row);
-    UiTest::tapAt(m_window.get(), UiTest::centreOf(row));
+    UiTest::tapAt(m_stage->window(), UiTest::centreOf(row));
 }
 
 QPoint TestGame::scenePointInWindow(const QPointF& scenePoint) const
 {
     const QPointF view = m_game->view_scene->convertFromScene(scenePoint);
-    return m_game->view_scene->mapTo(m_window.get(), view.toPoint());
+    return m_game->view_scene->mapTo(m_stage->window(), view.toPoint());
 }
 
 void TestGame::showsCurrentPassageOnFirstAppearance()
@@ -186,16 +168,16 @@ void TestGame::unaffordableAnswerPushesTopUp()
     openGame();
     tapAnswer(1);
     UiTest::settle();
-    auto* topUp = qobject_cast<UITopUpController*>(m_nav->top());
+    auto* topUp = qobject_cast<UITopUpController*>(m_stage->navigation()->top());
     QVERIFY(topUp);
     QVERIFY(topUp->isInsufficientFunds);
     QCOMPARE(StorageManager::shared().currentLevel(), QStringLiteral("Start"));
     // Back on the game screen the same answer can be tapped again.
-    m_nav->pop(false);
+    m_stage->navigation()->pop(false);
     UiTest::settle();
     tapAnswer(1);
     UiTest::settle();
-    QVERIFY(qobject_cast<UITopUpController*>(m_nav->top()));
+    QVERIFY(qobject_cast<UITopUpController*>(m_stage->navigation()->top()));
 }
 
 void TestGame::outOfRangeAndRepeatedTapsAreIgnored()
@@ -207,9 +189,9 @@ void TestGame::outOfRangeAndRepeatedTapsAreIgnored()
     // A second tap while the panel changes must not answer the next passage.
     QWidget* row = m_game->view_dialogs->view_content->answersCell()->tableView->cellForRowAt(0);
     const QPoint point = UiTest::centreOf(row);
-    UiTest::tapAt(m_window.get(), point);
+    UiTest::tapAt(m_stage->window(), point);
     UiTest::advance(0.1);
-    UiTest::tapAt(m_window.get(), point);
+    UiTest::tapAt(m_stage->window(), point);
     UiTest::settle();
     QCOMPARE(StorageManager::shared().currentLevel(), QStringLiteral("Rich"));
     QCOMPARE(StorageManager::shared().money(), qint64(250000));
@@ -220,14 +202,14 @@ void TestGame::shopAnswerOpensShopAndPurchaseMovesStory()
     openGame();
     tapAnswer(2);
     UiTest::settle();
-    auto* shop = qobject_cast<ShopController*>(m_nav->top());
+    auto* shop = qobject_cast<ShopController*>(m_stage->navigation()->top());
     QVERIFY(shop);
     QVERIFY(shop->fromGameScreen);
     QCOMPARE(shop->activeIndex, 1);
     StorageManager::shared().setMoney(40000);
     shop->purchase(ShopCategories::product(ShopCategories::Engine::engine_pro));
     UiTest::settle();
-    QCOMPARE(m_nav->top(), m_game);
+    QCOMPARE(m_stage->navigation()->top(), m_game);
     QCOMPARE(StorageManager::shared().engine(), std::optional<QString>(QStringLiteral("engine+ pro")));
     QCOMPARE(StorageManager::shared().money(), qint64(40000)); // the story's purchases are free
     QCOMPARE(StorageManager::shared().currentLevel(), QStringLiteral("Engine bought"));
@@ -264,7 +246,7 @@ void TestGame::hiringAnswerBringsUpHireButton()
     // The hire button's tap opens the hiring screen on the developers, free.
     const QPointF hire = m_game->scene->btn_hire->scenePosition();
     m_game->scene->handleTap(hire + QPointF(0, 30));
-    auto* hiring = qobject_cast<TeamController*>(m_nav->top());
+    auto* hiring = qobject_cast<TeamController*>(m_stage->navigation()->top());
     QVERIFY(hiring);
     QVERIFY(hiring->fromGameScreen);
     QCOMPARE(hiring->currentTeam, Teams(Teams::developers));
@@ -311,7 +293,7 @@ void TestGame::hireButtonWhereverTheScreenComesUp()
     // And it works: the hiring screen opens on the kind the passage asks for.
     m_game->scene->isDisabled = false; // as after swiping the story away
     m_game->scene->handleTap(m_game->scene->btn_hire->scenePosition() + QPointF(0, 30));
-    auto* hiring = qobject_cast<TeamController*>(m_nav->top());
+    auto* hiring = qobject_cast<TeamController*>(m_stage->navigation()->top());
     QVERIFY(hiring);
     QCOMPARE(hiring->currentTeam, replace ? Teams(Teams::designers) : Teams(Teams::developers));
 }
@@ -332,16 +314,14 @@ void TestGame::rentSurvivesQuittingMidFlight()
     QVERIFY(!map->isHidden());
 
     // The window closes: whatever the game was animating is gone.
-    m_window.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    Animator::shared().settle(5);
+    m_stage->close();
     KeyValueStore::shared().reopen();
     QCOMPARE(state.office(), std::optional<QString>(QStringLiteral("small")));
     QCOMPARE(state.currentLevel(), QStringLiteral("Loft"));
     QCOMPARE(state.money(), qint64(1000 - 300)); // the story's rent is free; the loft's passage costs 300
 
     // Started again, the game is at the loft's passage, in the loft.
-    makeWindow();
+    m_stage->reopen();
     openGame();
     QCOMPARE(m_game->view_dialogs->view_content->level.name, QStringLiteral("Loft"));
     QVERIFY(!m_game->button_relocate->isHidden());
@@ -357,7 +337,7 @@ void TestGame::ratingShownOnceAndStored()
     QVERIFY(StorageManager::shared().haveSeenReview());
     UiTest::settle();
     // Four stars: filled up to four, gone after 2.3 s.
-    UiTest::tapAt(m_window.get(), UiTest::centreOf(m_game->view_rating->buttons[3]));
+    UiTest::tapAt(m_stage->window(), UiTest::centreOf(m_game->view_rating->buttons[3]));
     UiTest::advance(2.4);
     QVERIFY(m_game->view_rating->isHidden());
     StorageManager::shared().setCurrentLevel(QStringLiteral("Start"));
@@ -370,13 +350,13 @@ void TestGame::ratingShownOnceAndStored()
 void TestGame::swipeDownShowsOfficeAndHint()
 {
     openGame();
-    UiTest::dragFrom(m_window.get(), QPoint(195, 300), QPoint(195, 500));
+    UiTest::dragFrom(m_stage->window(), QPoint(195, 300), QPoint(195, 500));
     UiTest::advance(0.5);
     QVERIFY(!m_game->scene->isDisabled);
     QCOMPARE(ui::alpha(m_game->view_dialogs->view_content), 0.0);
     UiTest::advance(3.0);
     QVERIFY(ui::alpha(m_game->stackView_swipe) > 0.9);
-    UiTest::dragFrom(m_window.get(), QPoint(195, 600), QPoint(195, 400));
+    UiTest::dragFrom(m_stage->window(), QPoint(195, 600), QPoint(195, 400));
     UiTest::advance(1.0);
     QCOMPARE(ui::alpha(m_game->stackView_swipe), 0.0);
     QVERIFY(m_game->scene->isDisabled);
@@ -386,11 +366,11 @@ void TestGame::swipeDownShowsOfficeAndHint()
 void TestGame::swipeUpBeforeHintCancelsIt()
 {
     openGame();
-    UiTest::dragFrom(m_window.get(), QPoint(195, 300), QPoint(195, 500));
+    UiTest::dragFrom(m_stage->window(), QPoint(195, 300), QPoint(195, 500));
     UiTest::advance(1.0);
-    UiTest::dragFrom(m_window.get(), QPoint(195, 300), QPoint(195, 500));
+    UiTest::dragFrom(m_stage->window(), QPoint(195, 300), QPoint(195, 500));
     UiTest::advance(1.0);
-    UiTest::dragFrom(m_window.get(), QPoint(195, 600), QPoint(195, 400));
+    UiTest::dragFrom(m_stage->window(), QPoint(195, 600), QPoint(195, 400));
     UiTest::advance(4.0);
     QCOMPARE(ui::alpha(m_game->stackView_swipe), 0.0);
 }
@@ -426,8 +406,7 @@ void TestGame::swipeHintEndsWithItsScreen()
     UiTest::advance(2.0); // in the middle of a bob
     QVERIFY(Animator::shared().isRunning(m_game->stackView_swipe, QStringLiteral("transform")));
 
-    m_window.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_stage->close(false); // the window goes; the clock is not run to its end
     UiTest::advance(Animator::frameSeconds);
     // Nothing of the screen is left to run: the bob went with its hint (and,
     // as a leak checker sees, nothing of the bob stays allocated).
@@ -488,12 +467,12 @@ void TestGame::officeTapsReachTheirHandlers()
     openGame();
     // While the story is shown the office ignores taps.
     m_game->scene->handleTap(m_game->scene->developer_table->scenePosition());
-    QCOMPARE(m_nav->top(), m_game);
+    QCOMPARE(m_stage->navigation()->top(), m_game);
     m_game->hideViews();
     UiTest::settle();
-    UiTest::tapAt(m_window.get(), scenePointInWindow(m_game->scene->developer_table->scenePosition() + QPointF(30, -20)));
+    UiTest::tapAt(m_stage->window(), scenePointInWindow(m_game->scene->developer_table->scenePosition() + QPointF(30, -20)));
     UiTest::settle();
-    auto* shop = qobject_cast<ShopController*>(m_nav->top());
+    auto* shop = qobject_cast<ShopController*>(m_stage->navigation()->top());
     QVERIFY2(shop, "a tap on a desk opens the computer shop");
     QVERIFY(!shop->fromGameScreen);
     QCOMPARE(shop->activeIndex, 0);
@@ -529,10 +508,10 @@ void TestGame::rendersGameScreen()
     s.setMoney(154000);
     s.setSubscribers(4200);
     openGame();
-    UiTest::saveScreenshot(m_window.get(), QStringLiteral("game-screen"));
+    UiTest::saveScreenshot(m_stage->window(), QStringLiteral("game-screen"));
     m_game->hideViews();
     UiTest::settle();
-    UiTest::saveScreenshot(m_window.get(), QStringLiteral("game-office"));
+    UiTest::saveScreenshot(m_stage->window(), QStringLiteral("game-office"));
 }
 
 QTEST_MAIN(TestGame)
