@@ -14,11 +14,14 @@ enum class DataType { money, subscribers };
 ///
 /// Two looks:
 ///  - Style::Game, on the game screen and the city map: a dark pill with a
-///    large icon overhanging its left end and a light-green amount, as wide
-///    as its host makes it;
+///    large icon overhanging its left end, a light-green amount and (for
+///    money) an add mark at its right end, as wide as its host makes it;
 ///  - Style::NavBar, on the shared navigation bar: a translucent badge with a
 ///    small icon, a white amount and (for money) a top-up mark, as wide as
 ///    its text (sizeHint()); a new width is announced by sizeHintChanged().
+///
+/// Children, by object name: "imageView_icon", "label", "imageView_topUp"
+/// (money only) and, in the game look, the pill "view_background".
 class DataView : public View {
     Q_OBJECT
 public:
