@@ -11,7 +11,7 @@
 #include "app/OtherGameCell.h"
 #include "app/OtherGamesController.h"
 #include "widgets/UINavBar.h"
-#include "widgets/UIUpdatedDataView.h"
+#include "widgets/DataView.h"
 #include "platform/Analytics.h"
 #include "platform/AppConfig.h"
 #include "platform/KeyValueStore.h"
@@ -668,18 +668,23 @@ void TestApp::moneyBadgeFollowsItsText()
     window->setRootScreen(new NavigationController(shop));
     QCoreApplication::processEvents();
     UINavBar* bar = shop->view_navBar;
-    UIUpdatedDataView* badge = bar->view_money;
-    QCOMPARE(badge->label->text(), QStringLiteral("$5"));
+    auto* badge = UiTest::child<DataView>(bar, "view_money");
+    QVERIFY(badge);
+    auto* label = UiTest::child<Label>(badge, "label");
+    auto* mark = UiTest::child<ImageView>(badge, "imageView_topUp");
+    QVERIFY(label && mark);
+    QCOMPARE(badge->text(), QStringLiteral("$5"));
+    QCOMPARE(label->text(), QStringLiteral("$5"));
     const int shortWidth = badge->width();
 
     // Every label and mark lies inside the badge, the text in full, and the
     // badge keeps 16 points from the bar's right edge.
-    auto checkFits = [bar, badge] {
+    auto checkFits = [bar, badge, label, mark] {
         QCOMPARE(badge->width(), badge->sizeHint().width());
         QCOMPARE(badge->geometry().right(), bar->width() - 16 - 1);
-        QVERIFY(badge->rect().contains(badge->label->geometry()));
-        QVERIFY(badge->rect().contains(badge->button_topUp->geometry()));
-        QVERIFY(badge->label->width() >= badge->label->fontMetrics().horizontalAdvance(badge->label->text()));
+        QVERIFY(badge->rect().contains(label->geometry()));
+        QVERIFY(badge->rect().contains(mark->geometry()));
+        QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(label->text()));
     };
     checkFits();
     if (QTest::currentTestFailed())
@@ -687,15 +692,15 @@ void TestApp::moneyBadgeFollowsItsText()
 
     // What the shop does after a purchase or a top-up.
     StorageManager::shared().setMoney(amount);
-    badge->update();
-    QCOMPARE(badge->label->text(), text);
+    bar->setMoney(StorageManager::shared().totalMoney());
+    QCOMPARE(label->text(), text);
     checkFits();
     if (QTest::currentTestFailed())
         return;
     QVERIFY2(badge->width() > shortWidth, qPrintable(QString::number(badge->width())));
 
     StorageManager::shared().setMoney(5);
-    badge->update();
+    bar->setMoney(StorageManager::shared().totalMoney());
     checkFits();
     if (QTest::currentTestFailed())
         return;

@@ -157,8 +157,8 @@ void TestGame::plainAnswerUpdatesBadgesAndStory()
     tapAnswer(0);
     UiTest::settle();
     QCOMPARE(StorageManager::shared().currentLevel(), QStringLiteral("Rich"));
-    QCOMPARE(m_game->view_money->label->text(), QStringLiteral("$250K"));
-    QCOMPARE(m_game->view_subscribers->label->text(), QStringLiteral("120K"));
+    QCOMPARE(m_game->view_money->text(), QStringLiteral("$250K"));
+    QCOMPARE(m_game->view_subscribers->text(), QStringLiteral("120K"));
     QCOMPARE(m_game->view_dialogs->view_content->level.name, QStringLiteral("Rich"));
     QCOMPARE(ui::alpha(m_game->view_zavOverlay), 0.0); // Rich is not the mentor's
 }
@@ -493,7 +493,7 @@ void TestGame::endingStartsOver()
     QVERIFY(!s.office());
     QVERIFY(m_game->button_relocate->isHidden());
     QCOMPARE(m_game->scene->wall_top->texture(), QStringLiteral("images_office_garage_wallTop"));
-    QCOMPARE(m_game->view_money->label->text(), QStringLiteral("$77"));
+    QCOMPARE(m_game->view_money->text(), QStringLiteral("$77"));
 }
 
 void TestGame::rendersGameScreen()

@@ -7,7 +7,6 @@
 #include "game/Office.h"
 #include "game/OfficeController.h"
 #include "core/HiringRules.h"
-#include "widgets/HorizontalCollectionView.h"
 #include "hiring/MemberView.h"
 #include "hiring/NavigationView.h"
 #include "hiring/ReplaceButton.h"
@@ -25,6 +24,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/View.h"
 #include "platform/ui/NavigationController.h"
 #include "widgets/TableView.h"
 #include "platform/ui/Views.h"
@@ -797,7 +797,7 @@ void TestHiring::kindsRowSwitchesOnlyToOpenKinds()
     auto kindsRow = [hiring] { return qobject_cast<TeamsShopCell*>(hiring->tableView->cellForRowAt(0)); };
     auto tapKind = [this, &kindsRow](Teams kind) {
         TeamsShopCell* row = kindsRow();
-        row->collectionView_kind->scrollToItem(int(row->teams.indexOf(kind)), false);
+        row->collectionView_kind->scrollToRow(int(row->teams.indexOf(kind)), false);
         UiTest::tapAt(m_window.get(), UiTest::centreOf(row->kindCell(kind)));
         UiTest::settle();
     };
@@ -874,8 +874,9 @@ void TestHiring::hiredLook()
         QCOMPARE(cell->button_learnMore->title(),
                  hired ? Strings::localized(QStringLiteral("purchased"))
                        : Strings::localized(QStringLiteral("learnMore")).toUpper());
-        QCOMPARE(cell->button_learnMore->view_main->backgroundColor(),
-                 hired ? QColor(0x4D, 0x4D, 0x4D) : QColor(0x28, 0x59, 0xEB));
+        auto* face = UiTest::child<View>(cell->button_learnMore, "view_main");
+        QVERIFY(face);
+        QCOMPARE(face->backgroundColor(), hired ? QColor(0x4D, 0x4D, 0x4D) : QColor(0x28, 0x59, 0xEB));
     }
     if (hiredRow > 0)
         QVERIFY2(!tapLearnMore(hiring, hiredRow), "the hired candidate's button does nothing");
@@ -980,8 +981,10 @@ void TestHiring::resumeCardShowsCandidate()
     QCOMPARE(view->label_birthdate->text(), birthLine);
     QCOMPARE(!view->stackView_additional->isHidden(), sectionShown);
     QCOMPARE(view->label_section_additional->text(), sectionTitle);
-    QCOMPARE(view->view_position->label_title->text(), QStringLiteral("Tag"));
-    QCOMPARE(int(view->view_position->colors.kind()), colors);
+    auto* tag = UiTest::child<Label>(view->view_position, "label_title");
+    QVERIFY(tag);
+    QCOMPARE(tag->text(), QStringLiteral("Tag"));
+    QCOMPARE(int(view->view_position->colors().kind()), colors);
     view->view_position->layoutIfNeeded();
     const RoundedViewColors expected(static_cast<RoundedViewColors::Kind>(colors));
     QCOMPARE(view->view_position->shownColors(), (QList<QColor>{expected.top(), expected.bottom()}));
@@ -1111,8 +1114,10 @@ void TestHiring::memberCardShowsTheirOwnResume()
     QCOMPARE(card.label_salary->text(), own->salary);
     QCOMPARE(card.label_experience->text(), own->experience);
     QCOMPARE(card.label_birthdate->text(), QStringLiteral("Born ") + own->birthdate);
-    QCOMPARE(card.view_position->label_title->text(), own->position);
-    QCOMPARE(card.view_position->colors, RoundedViewColors::forId(own->id));
+    auto* position = UiTest::child<Label>(card.view_position, "label_title");
+    QVERIFY(position);
+    QCOMPARE(position->text(), own->position);
+    QCOMPARE(card.view_position->colors(), RoundedViewColors::forId(own->id));
 
     // Without a document only the member's own picture and name are left.
     useBiography("");
@@ -1120,7 +1125,7 @@ void TestHiring::memberCardShowsTheirOwnResume()
     QCOMPARE(card.label_name->text(), team.displayName());
     QCOMPARE(card.label_salary->text(), QString());
     QCOMPARE(card.label_birthdate->text(), QStringLiteral("Born "));
-    QCOMPARE(card.view_position->colors, RoundedViewColors(RoundedViewColors::weak));
+    QCOMPARE(card.view_position->colors(), RoundedViewColors(RoundedViewColors::weak));
 }
 
 void TestHiring::replaceOpensHiringForTheMembersKind_data()
@@ -1193,7 +1198,7 @@ void TestHiring::replacementIsChargedAndStoryStays()
     QCOMPARE(s.money(), qint64(20000));
     QCOMPARE(s.stability(), qint64(10));
     QCOMPARE(s.currentLevel(), QStringLiteral("Start of the way"));
-    QCOMPARE(m_game->view_money->label->text(), QStringLiteral("$20,000"));
+    QCOMPARE(m_game->view_money->text(), QStringLiteral("$20,000"));
     QCOMPARE(m_game->scene->developer_name->text(), Strings::localized(QStringLiteral("ryanpeters")));
     // The card is still up, now about whoever took the desk.
     QVERIFY(m_game->isMemberViewActive);
@@ -1354,7 +1359,7 @@ void TestHiring::rendersHiringScreens()
     UiTest::settle();
     hiring->tableView->verticalScrollBar()->setValue(0);
     if (auto* kinds = qobject_cast<TeamsShopCell*>(hiring->tableView->cellForRowAt(0)))
-        kinds->collectionView_kind->scrollToItem(3, false);
+        kinds->collectionView_kind->scrollToRow(3, false);
     QCoreApplication::processEvents();
     UiTest::saveScreenshot(m_window.get(), QStringLiteral("hiring-screen-mobile"));
     QVERIFY(tapLearnMore(hiring, 2));
@@ -1468,7 +1473,7 @@ void TestHiring::kindsRowMarksTheListedKind()
         const Teams tapped(static_cast<Teams::Kind>(taps[i]));
         const Teams expected(static_cast<Teams::Kind>(listed[i]));
         TeamsShopCell* row = kindsRow();
-        row->collectionView_kind->scrollToItem(int(row->teams.indexOf(tapped)), false);
+        row->collectionView_kind->scrollToRow(int(row->teams.indexOf(tapped)), false);
         UiTest::tapAt(m_window.get(), UiTest::centreOf(row->kindCell(tapped)));
         UiTest::settle();
 

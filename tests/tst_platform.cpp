@@ -492,13 +492,13 @@ void TestPlatform::tableSelectsOnTapNotOnDrag()
     auto* table = new TableView(screen);
     table->setGeometry(0, 0, 390, 844);
     table->show();
-    table->numberOfRows = [] { return 30; };
-    table->heightForRow = [](int, int) { return 60; };
+    table->setNumberOfRows([] { return 30; });
+    table->setLengthForRow([](int, int) { return 60; });
     QList<int> selected;
-    table->didSelectRow = [&](int row) { selected << row; };
+    connect(table, &TableView::rowSelected, this, [&](int row) { selected << row; });
     table->reloadData();
     QCOMPARE(table->rowCount(), 30);
-    QCOMPARE(table->contentHeight(), 1800);
+    QCOMPARE(table->contentLength(), 1800);
     UiTest::tapAt(m_window.get(), QPoint(100, 130));
     QCOMPARE(selected, QList<int>{2});
     UiTest::dragFrom(m_window.get(), QPoint(100, 400), QPoint(100, 200));

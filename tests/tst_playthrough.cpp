@@ -568,7 +568,7 @@ void TestPlaythrough::goBackFrom(Screen* screen)
     QVERIFY(screen);
     auto* bar = screen->findChild<UINavBar*>();
     QVERIFY2(bar, qPrintable(describe(screen) + QStringLiteral(" has no top bar")));
-    STEP(tap(bar->button_back));
+    STEP(tap(UiTest::child<QWidget>(bar, "button_back")));
     settle();
 }
 
@@ -633,8 +633,8 @@ void TestPlaythrough::playOpensTheFirstPassageWithTheMentor()
     QVERIFY(m_game->view_dialogs->view_right->isCharacterShown());
     QCOMPARE(ui::alpha(m_game->view_zavOverlay), 1.0);
     QCOMPARE(m_game->label_name->text(), Strings::localized(QStringLiteral("woah")));
-    QCOMPARE(m_game->view_money->label->text(), QStringLiteral("$0"));
-    QCOMPARE(m_game->view_subscribers->label->text(), QStringLiteral("0"));
+    QCOMPARE(m_game->view_money->text(), QStringLiteral("$0"));
+    QCOMPARE(m_game->view_subscribers->text(), QStringLiteral("0"));
     QVERIFY(m_game->button_relocate->isHidden());
     QVERIFY(m_game->scene && m_game->scene->isDisabled);
     expectBalances(0, 0);
@@ -646,7 +646,7 @@ void TestPlaythrough::foundingChapter()
     STEP(play({{"Who are you, exactly?", "About Zav"}, {"Then teach me", "The inheritance"}}));
     // Grandmother's money arrives, and the office is no longer the mentor's.
     expectBalances(200000, 0);
-    QCOMPARE(m_game->view_money->label->text(), QStringLiteral("$200K"));
+    QCOMPARE(m_game->view_money->text(), QStringLiteral("$200K"));
     QCOMPARE(ui::alpha(m_game->view_zavOverlay), 0.0);
     QVERIFY(!m_game->view_dialogs->view_right->isCharacterShown());
 
@@ -733,7 +733,7 @@ void TestPlaythrough::appLookAndIconAreBoughtOnCards()
                {"Only 150?", "Zav on small crowds"},
                {"Write 150 e-mails", "Kitchen table"}}));
     expectBalances(187700, 150);
-    QCOMPARE(m_game->view_subscribers->label->text(), QStringLiteral("150"));
+    QCOMPARE(m_game->view_subscribers->text(), QStringLiteral("150"));
 }
 
 void TestPlaythrough::officeIsRentedOnTheCityMap()
@@ -923,8 +923,8 @@ void TestPlaythrough::officeCanBeLookedAtAndTheGameResumed()
     for (Human* human : {m_game->scene->developer_human, m_game->scene->designer_human,
                          m_game->scene->marketer_human, m_game->scene->admin_human})
         QVERIFY(!human->isHidden());
-    QCOMPARE(m_game->view_money->label->text(), QStringLiteral("$178K"));
-    QCOMPARE(m_game->view_subscribers->label->text(), QLocale().toString(1451));
+    QCOMPARE(m_game->view_money->text(), QStringLiteral("$178K"));
+    QCOMPARE(m_game->view_subscribers->text(), QLocale().toString(1451));
 }
 
 void TestPlaythrough::shoppingForTheLaunch()
@@ -1158,7 +1158,7 @@ void TestPlaythrough::playingOnToAnEnding()
                {"One more thing", "Brimvale's favourite"},
                {"Thank you, Zav", "Favourite ending"}}));
     expectBalances(259200, 26051);
-    QCOMPARE(m_game->view_money->label->text(), QStringLiteral("$259K"));
+    QCOMPARE(m_game->view_money->text(), QStringLiteral("$259K"));
     shot(QStringLiteral("ending"));
 }
 
@@ -1201,7 +1201,9 @@ void TestPlaythrough::officeShopAndAReplacement()
     const QList<Resume> designers = HiringRules::resumes(Teams::designers);
     QCOMPARE(designers.at(1).identifier, QStringLiteral("chuckallen"));
     QCOMPARE(card->label_salary->text(), designers.at(1).salary);
-    QCOMPARE(card->view_position->label_title->text(), designers.at(1).position);
+    auto* position = UiTest::child<Label>(card->view_position, "label_title");
+    QVERIFY(position);
+    QCOMPARE(position->text(), designers.at(1).position);
     shot(QStringLiteral("member-card"));
 
     // Replaced from the office, the hire is charged and the card follows.
@@ -1266,8 +1268,8 @@ void TestPlaythrough::endingStartsOver()
 
     // And the screen says so: a bare garage with nobody in it.
     Office* office = m_game->scene;
-    QCOMPARE(m_game->view_money->label->text(), QStringLiteral("$0"));
-    QCOMPARE(m_game->view_subscribers->label->text(), QStringLiteral("0"));
+    QCOMPARE(m_game->view_money->text(), QStringLiteral("$0"));
+    QCOMPARE(m_game->view_subscribers->text(), QStringLiteral("0"));
     QCOMPARE(m_game->label_name->text(), Strings::localized(QStringLiteral("woah")));
     QVERIFY(m_game->button_relocate->isHidden());
     QCOMPARE(office->wall_top->texture(), QStringLiteral("images_office_garage_wallTop"));

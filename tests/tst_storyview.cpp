@@ -4,6 +4,7 @@
 #include "platform/ui/Fonts.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/View.h"
 #include "platform/ui/Screen.h"
 #include "widgets/TableView.h"
 #include "platform/ui/Views.h"
@@ -136,13 +137,15 @@ void TestStoryView::defaultButton()
     QCOMPARE(button.title(), QString());
     button.resize(200, 53);
     button.show();
-    QCOMPARE(button.view_main->height(), 50); // the 3-point edge shows
+    auto* face = UiTest::child<View>(&button, "view_main");
+    QVERIFY(face);
+    QCOMPARE(face->height(), 50); // the 3-point edge shows
     QTest::mousePress(&button, Qt::LeftButton);
     UiTest::advance(0.1);
     QTest::mouseRelease(&button, Qt::LeftButton);
     UiTest::settle();
-    QCOMPARE(button.view_main->height(), 50);
-    QCOMPARE(button.view_main->backgroundColor(), button.mainColour);
+    QCOMPARE(face->height(), 50);
+    QCOMPARE(face->backgroundColor(), button.mainColour());
 }
 
 void TestStoryView::textIsTypedExactlyOnce()

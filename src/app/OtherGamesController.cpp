@@ -40,17 +40,17 @@ void OtherGamesController::viewDidLoad()
     });
 
     tableView->setContentInsets(listInsetTop, 0);
-    tableView->numberOfRows = [this] { return int(m_games.size()); };
-    tableView->cellForRow = [this](int row) {
+    tableView->setNumberOfRows([this] { return int(m_games.size()); });
+    tableView->setCellForRow([this](int row) {
         auto* cell = new OtherGameCell;
         cell->configure(m_games.at(row));
         return cell;
-    };
-    tableView->heightForRow = [](int, int) { return OtherGameCell::rowHeight; };
-    tableView->didSelectRow = [this](int row) {
+    });
+    tableView->setLengthForRow([](int, int) { return OtherGameCell::rowHeight; });
+    connect(tableView, &TableView::rowSelected, this, [this](int row) {
         if (row >= 0 && row < m_games.size())
             open(m_games.at(row));
-    };
+    });
     tableView->reloadData();
 
     imageView_background->lower();

@@ -62,6 +62,7 @@ UITopUpController::UITopUpController(QWidget* parent)
     QPalette p = palette();
     p.setColor(QPalette::Window, Color::hex(0x151628));
     setPalette(p);
+    view_navBar->setMoney(StorageManager::shared().totalMoney());
 }
 
 void UITopUpController::pushOn(Screen* from, bool insufficientFunds,
@@ -86,13 +87,13 @@ void UITopUpController::viewDidLoad()
 
 void UITopUpController::setupLayout()
 {
-    view_navBar->onDidTappedBack = [this] {
+    connect(view_navBar, &UINavBar::backTapped, this, [this] {
         if (NavigationController* nav = navigationController())
             nav->pop(true);
-    };
-    collectionView->numberOfRows = [this] { return isInsufficientFunds ? 1 : 0; };
-    collectionView->cellForRow = [this](int) { return makeRow(); };
-    collectionView->heightForRow = [](int, int) { return 112; };
+    });
+    collectionView->setNumberOfRows([this] { return isInsufficientFunds ? 1 : 0; });
+    collectionView->setCellForRow([this](int) { return makeRow(); });
+    collectionView->setLengthForRow([](int, int) { return 112; });
     collectionView->setAllowsSelection(false);
     collectionView->reloadData();
 }

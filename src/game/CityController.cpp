@@ -50,11 +50,13 @@ void CityController::setupViews()
     view_overlay_top->setGradient({QColor(0, 0, 0, 153), Qt::transparent}, QPointF(0, 0), QPointF(0, 1));
     ui::setUserInteractionEnabled(view_overlay_top, false);
 
-    view_money = new DataView(ValueDataType::money, this);
+    view_money = new DataView(DataType::money, DataView::Style::Game, this);
     view_money->setObjectName(QStringLiteral("view_money"));
-    view_subscribers = new DataView(ValueDataType::subscribers, this);
+    view_subscribers = new DataView(DataType::subscribers, DataView::Style::Game, this);
     ui::setUserInteractionEnabled(view_subscribers, false);
     view_subscribers->setVisible(fromGameScreen);
+    refreshMoney();
+    view_subscribers->setValue(StorageManager::shared().subscribers());
 
     view_dialogs = new DialogsView(this);
     view_dialogs->onDidTapLink = [this](int) { closeStoryView(); };
@@ -183,11 +185,11 @@ void CityController::rent(OfficeType type)
     // together: quitting during the flight that follows loses none of them.
     const RentRules::Rent outcome = RentRules::rent(type, fromGameScreen);
     if (outcome.outcome == RentRules::Rent::Outcome::Short) {
-        UITopUpController::pushOn(this, true, [this](qint64, qint64) { view_money->update(); });
+        UITopUpController::pushOn(this, true, [this](qint64, qint64) { refreshMoney(); });
         return;
     }
     m_renting = true;
-    view_money->update();
+    refreshMoney();
     button_back->setEnabled(false);
     m_cardShown = false;
     layoutCard(false, slideSeconds);
@@ -205,7 +207,12 @@ void CityController::rent(OfficeType type)
 
 void CityController::showTopUpController()
 {
-    UITopUpController::pushOn(this, false, [this](qint64, qint64) { view_money->update(); });
+    UITopUpController::pushOn(this, false, [this](qint64, qint64) { refreshMoney(); });
+}
+
+void CityController::refreshMoney()
+{
+    view_money->setValue(StorageManager::shared().totalMoney());
 }
 
 void CityController::button_back_tapped()

@@ -62,6 +62,8 @@ protected:
 private:
     void setupViews();
     void layoutCard(bool shown, double seconds);
+    /// The money badge shows the stored total.
+    void refreshMoney();
 
     bool m_cardShown = false;
     bool m_renting = false;

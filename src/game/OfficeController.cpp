@@ -107,11 +107,12 @@ void OfficeController::setupViews()
         label_name->setText(*company);
     button_relocate->setVisible(state().office().has_value());
 
-    view_money = new DataView(ValueDataType::money, this);
+    view_money = new DataView(DataType::money, DataView::Style::Game, this);
     view_money->setObjectName(QStringLiteral("view_money"));
-    view_subscribers = new DataView(ValueDataType::subscribers, this);
+    view_subscribers = new DataView(DataType::subscribers, DataView::Style::Game, this);
     view_subscribers->setObjectName(QStringLiteral("view_subscribers"));
     ui::setUserInteractionEnabled(view_subscribers, false);
+    refreshBadges();
 
     view_member = new MemberView(Team::jackpage, this);
     view_member->onDidTapDismiss = [this] { onDidDismissMember(); };
@@ -372,8 +373,8 @@ void OfficeController::showDialogsAfterLogo(quint64 step, bool mentorSpeaks)
 
 void OfficeController::refreshBadges()
 {
-    view_money->update();
-    view_subscribers->update();
+    view_money->setValue(state().totalMoney());
+    view_subscribers->setValue(state().subscribers());
 }
 
 void OfficeController::hideViews()

@@ -74,7 +74,7 @@ void MemberView::configure(Team shown)
     label_experience->setText(r.experience);
     label_birthdate->setText(QStringLiteral("Born ") + r.birthdate);
     view_position->setTitle(r.position);
-    view_position->colors = RoundedViewColors::forId(r.id);
+    view_position->setColors(RoundedViewColors::forId(r.id));
     view_position->setNeedsLayout();
     layoutSubviews();
 }

@@ -1,7 +1,6 @@
 #include "TeamController.h"
 
 #include "core/HiringRules.h"
-#include "widgets/HorizontalCollectionView.h"
 #include "NavigationView.h"
 #include "ResumeVC.h"
 #include "TeamMemberShopCell.h"
@@ -34,11 +33,11 @@ TeamController::TeamController(QWidget* parent)
     tableView->setObjectName(QStringLiteral("tableView"));
     tableView->setAllowsSelection(false);
     tableView->setContentInsets(100, 24);
-    tableView->numberOfRows = [this] { return int(resumes.size()) + 1; };
-    tableView->cellForRow = [this](int row) { return cellForRow(row); };
-    tableView->heightForRow = [](int row, int) {
+    tableView->setNumberOfRows([this] { return int(resumes.size()) + 1; });
+    tableView->setCellForRow([this](int row) { return cellForRow(row); });
+    tableView->setLengthForRow([](int row, int) {
         return row == 0 ? TeamsShopCell::rowHeight : TeamMemberShopCell::rowHeight;
-    };
+    });
 }
 
 void TeamController::viewDidLoad()
@@ -78,7 +77,8 @@ QWidget* TeamController::cellForRow(int row)
         // A rebuilt row stays where the player left the old one.
         if (m_kindsOffset)
             cell->restoreContentOffset(*m_kindsOffset);
-        cell->collectionView_kind->didScroll = [this](int offset) { m_kindsOffset = offset; };
+        connect(cell->collectionView_kind, &TableView::scrolled, this,
+                [this](int offset) { m_kindsOffset = offset; });
         return cell;
     }
     const Resume* resume = resumeAt(row);

@@ -82,7 +82,7 @@ void TeamMemberShopCell::configure(const Resume& resume, Teams kind)
     label_salary->setText(resume.salary);
     label_experience->setText(resume.experience);
     view_position->setTitle(resume.position);
-    view_position->colors = RoundedViewColors::forId(resume.id);
+    view_position->setColors(RoundedViewColors::forId(resume.id));
     view_position->setNeedsLayout();
 
     m_hired = HiringRules::isHired(kind, resume.id);
@@ -98,11 +98,9 @@ void TeamMemberShopCell::configure(const Resume& resume, Teams kind)
 
 void TeamMemberShopCell::paintButton(const QColor& main, const QColor& base, const QColor& highlighted)
 {
-    button_learnMore->mainColour = main;
-    button_learnMore->backgroundColour = base;
-    button_learnMore->highlightedColour = highlighted;
-    button_learnMore->view_main->setBackgroundColor(main);
-    button_learnMore->view_background->setBackgroundColor(base);
+    button_learnMore->setMainColour(main);
+    button_learnMore->setBackgroundColour(base);
+    button_learnMore->setHighlightedColour(highlighted);
 }
 
 void TeamMemberShopCell::button_learnMore_tapped()

@@ -1,12 +1,12 @@
 #include "TeamsShopCell.h"
 
-#include "widgets/HorizontalCollectionView.h"
+#include "widgets/TableView.h"
 #include "TeamKindCell.h"
 
 TeamsShopCell::TeamsShopCell(QWidget* parent)
     : QWidget(parent), teams({Teams::developers, Teams::designers, Teams::marketers, Teams::systemadmins,
                               Teams::mobile_developers, Teams::mobile_designers}),
-      collectionView_kind(new HorizontalCollectionView(this))
+      collectionView_kind(new TableView(Qt::Horizontal, this))
 {
     setupViews();
     // Once the screen has set the current kind and the row has its size.
@@ -20,17 +20,18 @@ void TeamsShopCell::setupViews()
 {
     setObjectName(QStringLiteral("cell_teams"));
     collectionView_kind->setObjectName(QStringLiteral("collectionView_kind"));
-    collectionView_kind->itemSize = QSize(162, 84);
+    collectionView_kind->setLengthForRow([](int, int) { return 162; });
+    collectionView_kind->setRowThickness(84);
     collectionView_kind->setContentInsets(14, 14);
-    collectionView_kind->numberOfItems = [this] { return int(teams.size()); };
-    collectionView_kind->cellForItem = [this](int index) -> QWidget* {
+    collectionView_kind->setNumberOfRows([this] { return int(teams.size()); });
+    collectionView_kind->setCellForRow([this](int index) -> QWidget* {
         auto* cell = new TeamKindCell;
         const Teams kind = teams.at(index);
         cell->configure(kind);
         cell->setSelected(kind == m_currentTeam, false);
         return cell;
-    };
-    collectionView_kind->didSelectItem = [this](int index) { didSelectItem(index); };
+    });
+    connect(collectionView_kind, &TableView::rowSelected, this, [this](int index) { didSelectItem(index); });
     collectionView_kind->reloadData();
 }
 
@@ -48,8 +49,8 @@ void TeamsShopCell::setCurrentTeam(Teams kind)
 
 void TeamsShopCell::updateSelection(bool animated)
 {
-    for (int i = 0; i < collectionView_kind->itemCount(); ++i) {
-        if (auto* cell = qobject_cast<TeamKindCell*>(collectionView_kind->cellForItemAt(i)))
+    for (int i = 0; i < collectionView_kind->rowCount(); ++i) {
+        if (auto* cell = qobject_cast<TeamKindCell*>(collectionView_kind->cellForRowAt(i)))
             cell->setSelected(cell->kind() == m_currentTeam, animated);
     }
 }
@@ -57,14 +58,14 @@ void TeamsShopCell::updateSelection(bool animated)
 TeamKindCell* TeamsShopCell::kindCell(Teams kind) const
 {
     const int index = int(teams.indexOf(kind));
-    return qobject_cast<TeamKindCell*>(collectionView_kind->cellForItemAt(index));
+    return qobject_cast<TeamKindCell*>(collectionView_kind->cellForRowAt(index));
 }
 
 void TeamsShopCell::scrollToCurrentTeam()
 {
     const int index = int(teams.indexOf(m_currentTeam));
     if (index >= 0)
-        collectionView_kind->scrollToItem(index, true);
+        collectionView_kind->scrollToRow(index, true);
 }
 
 void TeamsShopCell::restoreContentOffset(int offset)

@@ -8,7 +8,7 @@
 
 #include <functional>
 
-class HorizontalCollectionView;
+class TableView;
 class TeamKindCell;
 
 /// The first row of the hiring list: the six team kinds side by side in a
@@ -22,7 +22,7 @@ public:
     std::function<void(Teams)> onDidTapTeam;
     /// Mobile developers come before mobile designers here.
     const QList<Teams> teams;
-    HorizontalCollectionView* collectionView_kind;
+    TableView* collectionView_kind; // sideways
 
     Teams currentTeam() const { return m_currentTeam; }
     /// Marks the kind's tile selected (at once) and every other one not.

@@ -71,7 +71,7 @@ void UIResumeView::configure()
     label_birthdate->setText(r.birthdate + QStringLiteral(" (") + r.age + QLatin1Char(')'));
     imageView_picture->setImage(r.picture);
     view_position->setTitle(r.position);
-    view_position->colors = RoundedViewColors::forId(r.id);
+    view_position->setColors(RoundedViewColors::forId(r.id));
     view_position->setNeedsLayout();
     label_biography->setText(r.biography);
     label_additional->setText(r.additional);

@@ -1,7 +1,6 @@
 #include "ShopController.h"
 
 #include "widgets/UINavBar.h"
-#include "widgets/UIUpdatedDataView.h"
 #include "bank/UITopUpController.h"
 #include "core/ShopRules.h"
 #include "platform/Analytics.h"
@@ -70,11 +69,9 @@ public:
         m_buy->setObjectName(QStringLiteral("button_buy"));
         if (owned) {
             m_buy->setTitle(Strings::localized(QStringLiteral("shop_owned")));
-            m_buy->mainColour = Color::hex(0x4D4D4D);
-            m_buy->backgroundColour = Color::hex(0x312F2F);
-            m_buy->highlightedColour = Color::hex(0x443838);
-            m_buy->view_main->setBackgroundColor(m_buy->mainColour);
-            m_buy->view_background->setBackgroundColor(m_buy->backgroundColour);
+            m_buy->setMainColour(Color::hex(0x4D4D4D));
+            m_buy->setBackgroundColour(Color::hex(0x312F2F));
+            m_buy->setHighlightedColour(Color::hex(0x443838));
             m_buy->setEnabled(false);
         } else {
             m_buy->setTitle(Strings::localized(QStringLiteral("shop_buy")).toUpper());
@@ -113,30 +110,31 @@ ShopController::ShopController(QWidget* parent)
     QPalette p = palette();
     p.setColor(QPalette::Window, Color::hex(0x0B0D15));
     setPalette(p);
+    refreshMoney();
 }
 
 void ShopController::viewDidLoad()
 {
-    view_navBar->onDidTappedBack = [this] {
+    connect(view_navBar, &UINavBar::backTapped, this, [this] {
         if (NavigationController* nav = navigationController())
             nav->pop(true);
-    };
+    });
     for (int i = 0; i < ShopCategories::count; ++i) {
         auto* tab = new CategoryTab(ShopCategories::fromIndex(i)->title(), this);
         tab->setObjectName(QStringLiteral("category_%1").arg(i));
         connect(tab, &QAbstractButton::clicked, this, [this, i] { showCategory(i); });
         button_categories.append(tab);
     }
-    tableView->numberOfRows = [this] { return int(m_products.size()); };
-    tableView->cellForRow = [this](int row) { return makeRow(m_products.at(row)); };
-    tableView->heightForRow = [](int, int) { return 180; };
+    tableView->setNumberOfRows([this] { return int(m_products.size()); });
+    tableView->setCellForRow([this](int row) { return makeRow(m_products.at(row)); });
+    tableView->setLengthForRow([](int, int) { return 180; });
     tableView->setAllowsSelection(false);
     showCategory(ShopCategories::fromIndex(activeIndex) ? activeIndex : 0);
 }
 
 void ShopController::viewDidAppear(bool)
 {
-    view_navBar->view_money->update();
+    refreshMoney();
     layoutSubviews();
 }
 
@@ -152,6 +150,11 @@ void ShopController::showCategory(int index)
     tableView->reloadData();
 }
 
+void ShopController::refreshMoney()
+{
+    view_navBar->setMoney(StorageManager::shared().totalMoney());
+}
+
 QWidget* ShopController::makeRow(const Product& product)
 {
     return new ProductRow(product, ShopRules::isOwned(product), [this, product] { purchase(product); });
@@ -161,10 +164,10 @@ void ShopController::purchase(const Product& product)
 {
     const ShopRules::Purchase outcome = ShopRules::purchase(product, fromGameScreen);
     if (outcome.outcome == ShopRules::Purchase::Outcome::Short) {
-        UITopUpController::pushOn(this, true, [this](qint64, qint64) { view_navBar->view_money->update(); });
+        UITopUpController::pushOn(this, true, [this](qint64, qint64) { refreshMoney(); });
         return;
     }
-    view_navBar->view_money->update();
+    refreshMoney();
     layoutSubviews();
     if (onPurchase)
         onPurchase(product, outcome.followUp);

@@ -49,6 +49,8 @@ protected:
 
 private:
     QWidget* makeRow(const Product& product);
+    /// The bar's badge shows the stored total.
+    void refreshMoney();
 
     QList<Product> m_products;
 };

@@ -8,14 +8,14 @@
 AnswersCell::AnswersCell(QWidget* parent) : QWidget(parent), tableView(new TableView(this))
 {
     tableView->setScrollEnabled(false);
-    tableView->numberOfRows = [this] { return int(level.links.size()); };
-    tableView->cellForRow = [this](int row) { return makeCell(row); };
-    tableView->heightForRow = [](int, int) { return TableView::automaticHeight; };
-    tableView->didSelectRow = [this](int row) { didSelectLink(row); };
-    tableView->didHighlightRow = [this](int row, bool on) {
+    tableView->setNumberOfRows([this] { return int(level.links.size()); });
+    tableView->setCellForRow([this](int row) { return makeCell(row); });
+    tableView->setLengthForRow([](int, int) { return TableView::automaticLength; });
+    connect(tableView, &TableView::rowSelected, this, [this](int row) { didSelectLink(row); });
+    connect(tableView, &TableView::rowHighlighted, this, [this](int row, bool on) {
         if (auto* cell = qobject_cast<AnswerCell*>(tableView->cellForRowAt(row)))
             cell->setHighlighted(on);
-    };
+    });
 }
 
 QWidget* AnswersCell::makeCell(int row)

@@ -30,8 +30,8 @@ UIMainContentView::UIMainContentView(QWidget* parent) : QWidget(parent)
     view_content->setCornerRadius(20);
     view_content->setBorder(4, Color::hex(0x424569));
 
-    tableView->numberOfRows = [] { return 2; };
-    tableView->cellForRow = [this](int row) -> QWidget* {
+    tableView->setNumberOfRows([] { return 2; });
+    tableView->setCellForRow([this](int row) -> QWidget* {
         if (row == 0)
             return new TextCell; // its text comes only from animateText
         auto* answers = new AnswersCell;
@@ -42,16 +42,16 @@ UIMainContentView::UIMainContentView(QWidget* parent) : QWidget(parent)
                 onDidTapLink(index);
         };
         return answers;
-    };
-    tableView->heightForRow = [this](int row, int) {
+    });
+    tableView->setLengthForRow([this](int row, int) {
         if (row == 0)
             // Measured from the text shown, placeholder filled, so a budget
             // or a waiting time never pushes the last line out of its row.
             return TextCell::heightFor(PassageText::displayText(level), Screen::mainScreenSize().width() - 80);
-        return TableView::automaticHeight;
-    };
-    // Rows are not selectable themselves; the answers inside them are.
-    tableView->didSelectRow = nullptr;
+        return TableView::automaticLength;
+    });
+    // Rows are not selectable themselves (nothing listens to rowSelected);
+    // the answers inside them are.
     tableView->reloadData();
 }
 
@@ -94,7 +94,7 @@ void UIMainContentView::revealLevel(const Level& newLevel, const QString& text)
     if (TextCell* cell = textCell())
         ui::setAlpha(cell->label_text, 1);
 
-    const qreal target = tableView->contentHeight() + 32;
+    const qreal target = tableView->contentLength() + 32;
     ui::animateValue(this, QStringLiteral("panelHeight"), m_heightBound, target, fadeSeconds, [this](qreal h) {
         m_heightBound = h;
         layoutPanel();

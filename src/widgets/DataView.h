@@ -1,35 +1,59 @@
 #pragma once
 
-#include <QWidget>
+#include "platform/ui/View.h"
 
 class ImageView;
 class Label;
-class View;
 
 /// Which total a badge shows.
-enum class ValueDataType { money, subscribers };
+enum class DataType { money, subscribers };
 
-/// The money or subscribers badge of the game screen and the city map: a dark
-/// pill with a large icon overhanging its left end and a light-green amount.
-/// It reads the game state when built and whenever its host calls update();
-/// it takes no taps itself (hosts attach their own).
-class DataView : public QWidget {
+/// The money or subscribers badge. It never reads the game state: its host
+/// hands it the amount with setValue() and it shows it as the game writes
+/// amounts (Amounts). It takes no taps itself; hosts attach their own.
+///
+/// Two looks:
+///  - Style::Game, on the game screen and the city map: a dark pill with a
+///    large icon overhanging its left end, a light-green amount and (for
+///    money) an add mark at its right end, as wide as its host makes it;
+///  - Style::NavBar, on the shared navigation bar: a translucent badge with a
+///    small icon, a white amount and (for money) a top-up mark, as wide as
+///    its text (sizeHint()); a new width is announced by sizeHintChanged().
+///
+/// Children, by object name: "imageView_icon", "label", "imageView_topUp"
+/// (money only) and, in the game look, the pill "view_background".
+class DataView : public View {
     Q_OBJECT
 public:
-    explicit DataView(ValueDataType type, QWidget* parent = nullptr);
+    enum class Style { Game, NavBar };
 
-    ValueDataType type() const { return m_type; }
-    void update();
+    DataView(DataType type, Style style, QWidget* parent = nullptr);
 
-    ImageView* imageView_icon;
-    View* view_background;
-    Label* label;
-    ImageView* imageView_add;
+    DataType type() const { return m_type; }
+    Style style() const { return m_style; }
+
+    qint64 value() const { return m_value; }
+    void setValue(qint64 value);
+    /// The amount as the badge shows it.
+    QString text() const;
+
+    QSize sizeHint() const override;
+
+Q_SIGNALS:
+    void sizeHintChanged();
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    void layoutSubviews() override;
 
 private:
-    void makeConstraints();
-    ValueDataType m_type;
+    void setupViews();
+    void showValue();
+
+    DataType m_type;
+    Style m_style;
+    qint64 m_value = 0;
+    View* m_background = nullptr; // the Game style's pill
+    ImageView* m_icon;
+    Label* m_label;
+    ImageView* m_topUp = nullptr; // a mark, not a button: it takes no taps
 };

@@ -1,9 +1,22 @@
 #include "widgets/TableView.h"
 
+#include "platform/ui/Views.h"
+
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QWheelEvent>
 
-TableView::TableView(QWidget* parent) : QScrollArea(parent), m_content(new QWidget)
+#include <algorithm>
+
+namespace {
+// How far a finger travels before a press becomes a drag.
+constexpr int dragThreshold = 6;
+} // namespace
+
+TableView::TableView(QWidget* parent) : TableView(Qt::Vertical, parent) {}
+
+TableView::TableView(Qt::Orientation orientation, QWidget* parent)
+    : QScrollArea(parent), m_orientation(orientation), m_content(new QWidget)
 {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -16,17 +29,41 @@ TableView::TableView(QWidget* parent) : QScrollArea(parent), m_content(new QWidg
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
     m_content->setAutoFillBackground(false);
+    // Presses between rows and in the insets are the list's too.
+    m_content->installEventFilter(this);
+    connect(bar(), &QScrollBar::valueChanged, this, [this](int value) { offsetChanged(value); });
 }
 
-void TableView::setScrollEnabled(bool enabled)
+void TableView::setNumberOfRows(std::function<int()> numberOfRows)
 {
-    m_scrollEnabled = enabled;
+    m_numberOfRows = std::move(numberOfRows);
 }
 
-void TableView::setContentInsets(int top, int bottom)
+void TableView::setCellForRow(std::function<QWidget*(int row)> cellForRow)
 {
-    m_insetTop = top;
-    m_insetBottom = bottom;
+    m_cellForRow = std::move(cellForRow);
+}
+
+void TableView::setLengthForRow(std::function<int(int row, int across)> lengthForRow)
+{
+    m_lengthForRow = std::move(lengthForRow);
+}
+
+void TableView::setWillDisplayCell(std::function<void(int row, QWidget* cell)> willDisplayCell)
+{
+    m_willDisplayCell = std::move(willDisplayCell);
+}
+
+void TableView::setRowThickness(int thickness)
+{
+    m_rowThickness = std::max(0, thickness);
+    layoutRows();
+}
+
+void TableView::setContentInsets(int start, int end)
+{
+    m_insetStart = start;
+    m_insetEnd = end;
     layoutRows();
 }
 
@@ -35,6 +72,16 @@ QWidget* TableView::cellForRowAt(int row) const
     if (row < 0 || row >= rowCount())
         return nullptr;
     return m_rows[size_t(row)];
+}
+
+int TableView::rowAt(const QPoint& contentPoint) const
+{
+    for (int i = 0; i < rowCount(); ++i) {
+        const QWidget* cell = m_rows[size_t(i)];
+        if (cell && cell->geometry().contains(contentPoint))
+            return i;
+    }
+    return -1;
 }
 
 void TableView::reloadData()
@@ -46,56 +93,137 @@ void TableView::reloadData()
         }
     }
     m_rows.clear();
-    m_pressedRow = -1;
-    const int count = numberOfRows ? std::max(0, numberOfRows()) : 0;
+    m_press.reset();
+    const int count = m_numberOfRows ? std::max(0, m_numberOfRows()) : 0;
     for (int i = 0; i < count; ++i) {
-        QWidget* cell = cellForRow ? cellForRow(i) : nullptr;
+        QWidget* cell = m_cellForRow ? m_cellForRow(i) : nullptr;
         if (!cell)
             cell = new QWidget;
         cell->setParent(m_content);
         cell->installEventFilter(this);
         m_rows.emplace_back(cell);
-        if (willDisplayCell)
-            willDisplayCell(i, cell);
+        if (m_willDisplayCell)
+            m_willDisplayCell(i, cell);
         cell->show();
     }
     layoutRows();
 }
 
-int TableView::rowHeight(int row, QWidget* cell, int width) const
+QScrollBar* TableView::bar() const
 {
-    int height = heightForRow ? heightForRow(row, width) : automaticHeight;
-    if (height == automaticHeight && cell) {
-        height = cell->hasHeightForWidth() ? cell->heightForWidth(width) : cell->sizeHint().height();
+    return isVertical() ? verticalScrollBar() : horizontalScrollBar();
+}
+
+int TableView::viewportLength() const
+{
+    return isVertical() ? viewport()->height() : viewport()->width();
+}
+
+int TableView::viewportAcross() const
+{
+    return isVertical() ? viewport()->width() : viewport()->height();
+}
+
+int TableView::rowLength(int row, QWidget* cell, int across) const
+{
+    int length = m_lengthForRow ? m_lengthForRow(row, across) : automaticLength;
+    if (length == automaticLength && cell) {
+        if (!isVertical())
+            length = cell->sizeHint().width();
+        else
+            length = cell->hasHeightForWidth() ? cell->heightForWidth(across) : cell->sizeHint().height();
     }
-    return std::max(0, height);
+    return std::max(0, length);
 }
 
 void TableView::layoutRows()
 {
-    const int width = viewport()->width();
-    int y = m_insetTop;
+    const int across = viewportAcross();
+    const int thickness = m_rowThickness > 0 ? m_rowThickness : across;
+    const int side = m_rowThickness > 0 ? std::max(0, (across - thickness) / 2) : 0;
+    int at = m_insetStart;
     for (int i = 0; i < rowCount(); ++i) {
         QWidget* cell = m_rows[size_t(i)];
-        const int h = rowHeight(i, cell, width);
+        const int length = rowLength(i, cell, thickness);
         if (cell)
-            cell->setGeometry(0, y, width, h);
-        y += h;
+            cell->setGeometry(isVertical() ? QRect(side, at, thickness, length)
+                                           : QRect(at, side, length, thickness));
+        at += length;
     }
-    m_content->resize(width, y + m_insetBottom);
+    const int total = at + m_insetEnd;
+    m_content->resize(isVertical() ? QSize(across, total) : QSize(total, across));
+    applyHeldOffset();
 }
 
-int TableView::contentHeight() const
+int TableView::contentLength() const
 {
-    return m_content->height();
+    return isVertical() ? m_content->height() : m_content->width();
 }
 
-void TableView::scrollToRow(int row)
+int TableView::contentOffset() const
+{
+    return bar()->value();
+}
+
+int TableView::maximumContentOffset() const
+{
+    return std::max(0, contentLength() - viewportLength());
+}
+
+void TableView::stopScrolling()
+{
+    Animator::shared().cancel(m_scrollAnimation);
+    m_scrollAnimation = 0;
+}
+
+void TableView::applyHeldOffset()
+{
+    if (!m_heldOffset)
+        return;
+    m_applyingHeldOffset = true;
+    bar()->setValue(std::clamp(*m_heldOffset, 0, maximumContentOffset()));
+    m_applyingHeldOffset = false;
+}
+
+void TableView::offsetChanged(int offset)
+{
+    // Whoever else moves the list takes over from a held offset; the bar
+    // only pulling it inside a shorter content does not.
+    if (m_heldOffset && !m_applyingHeldOffset &&
+        offset != std::clamp(*m_heldOffset, bar()->minimum(), bar()->maximum()))
+        m_heldOffset.reset();
+    Q_EMIT scrolled(offset);
+}
+
+void TableView::setContentOffset(int offset, bool animated)
+{
+    const int target = std::clamp(offset, 0, maximumContentOffset());
+    stopScrolling();
+    m_heldOffset.reset();
+    if (!animated) {
+        m_heldOffset = offset;
+        applyHeldOffset();
+        return;
+    }
+    QPointer<QScrollBar> scrollBar(bar());
+    m_scrollAnimation = ui::animateValue(this, QStringLiteral("contentOffset"), contentOffset(), target,
+                                         scrollSeconds, [scrollBar](qreal value) {
+                                             if (scrollBar)
+                                                 scrollBar->setValue(qRound(value));
+                                         });
+}
+
+void TableView::scrollToRow(int row, bool animated)
 {
     if (QWidget* cell = cellForRowAt(row))
-        verticalScrollBar()->setValue(cell->y() - m_insetTop);
+        setContentOffset(along(cell->pos()) - m_insetStart, animated);
     else if (row == 0)
-        verticalScrollBar()->setValue(0);
+        setContentOffset(0, animated);
+}
+
+int TableView::restingOffset(int releasedAt, int) const
+{
+    return releasedAt;
 }
 
 void TableView::resizeEvent(QResizeEvent* event)
@@ -106,61 +234,106 @@ void TableView::resizeEvent(QResizeEvent* event)
 
 void TableView::wheelEvent(QWheelEvent* event)
 {
-    if (m_scrollEnabled)
-        QScrollArea::wheelEvent(event);
-    else
-        event->ignore();
+    const int delta = along(event->angleDelta());
+    if (delta == 0 || !m_scrollEnabled) {
+        event->ignore(); // for the list around this one
+        return;
+    }
+    // Half the wheel's eighths of a degree: three 20-point lines a notch.
+    stopScrolling();
+    m_heldOffset.reset();
+    bar()->setValue(std::clamp(contentOffset() - delta / 2, 0, maximumContentOffset()));
+    event->accept();
+}
+
+QAbstractScrollArea* TableView::enclosingList() const
+{
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto* list = qobject_cast<QAbstractScrollArea*>(w)) {
+            // A list running the same way keeps its drags to itself.
+            auto* table = qobject_cast<TableView*>(list);
+            return table && table->orientation() == m_orientation ? nullptr : list;
+        }
+    }
+    return nullptr;
+}
+
+QScrollBar* TableView::enclosingBar(QAbstractScrollArea* list) const
+{
+    return isVertical() ? list->horizontalScrollBar() : list->verticalScrollBar();
 }
 
 bool TableView::eventFilter(QObject* watched, QEvent* event)
 {
-    auto* cell = qobject_cast<QWidget*>(watched);
-    int row = -1;
-    for (int i = 0; i < rowCount(); ++i) {
-        if (m_rows[size_t(i)] == cell)
-            row = i;
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseMove || type == QEvent::MouseButtonRelease) {
+        const bool ours =
+            watched == m_content || std::any_of(m_rows.cbegin(), m_rows.cend(),
+                                                [watched](const auto& row) { return row == watched; });
+        if (ours && track(static_cast<QWidget*>(watched), static_cast<QMouseEvent*>(event)))
+            return true;
     }
-    if (row < 0)
-        return QScrollArea::eventFilter(watched, event);
+    return QScrollArea::eventFilter(watched, event);
+}
 
-    switch (event->type()) {
+bool TableView::track(QWidget* watched, QMouseEvent* me)
+{
+    switch (me->type()) {
     case QEvent::MouseButtonPress: {
-        auto* me = static_cast<QMouseEvent*>(event);
         if (me->button() != Qt::LeftButton)
             return false;
-        m_pressedRow = row;
-        m_pressPoint = me->globalPosition();
-        m_pressScroll = verticalScrollBar()->value();
-        m_dragging = false;
-        if (m_allowsSelection && didHighlightRow)
-            didHighlightRow(row, true);
+        stopScrolling(); // a finger stops a running scroll
+        m_heldOffset.reset();
+        Press press;
+        press.row = rowAt(watched->mapTo(m_content, me->position().toPoint()));
+        press.point = me->globalPosition();
+        press.offset = contentOffset();
+        QAbstractScrollArea* outer = enclosingList();
+        press.enclosingOffset = outer ? enclosingBar(outer)->value() : 0;
+        m_press = press;
+        if (press.row >= 0 && m_allowsSelection)
+            Q_EMIT rowHighlighted(press.row, true);
         return true;
     }
     case QEvent::MouseMove: {
-        if (m_pressedRow != row)
+        if (!m_press)
             return false;
-        auto* me = static_cast<QMouseEvent*>(event);
-        const QPointF delta = me->globalPosition() - m_pressPoint;
-        if (!m_dragging && std::abs(delta.y()) > 6) {
-            m_dragging = true;
-            if (didHighlightRow)
-                didHighlightRow(row, false);
+        const QPointF delta = me->globalPosition() - m_press->point;
+        QAbstractScrollArea* outer = enclosingList();
+        if (m_press->drag == Drag::None) {
+            const int main = std::abs(along(delta));
+            const int cross = std::abs(across(delta));
+            if (main > dragThreshold && (main >= cross || !outer))
+                m_press->drag = Drag::Along;
+            else if (outer && cross > dragThreshold)
+                m_press->drag = Drag::Across;
+            if (m_press->drag != Drag::None && m_press->row >= 0)
+                Q_EMIT rowHighlighted(m_press->row, false);
         }
-        if (m_dragging && m_scrollEnabled)
-            verticalScrollBar()->setValue(m_pressScroll - int(delta.y()));
+        if (m_press && m_press->drag == Drag::Along && m_scrollEnabled)
+            bar()->setValue(std::clamp(m_press->offset - along(delta), 0, maximumContentOffset()));
+        else if (m_press && m_press->drag == Drag::Across && outer)
+            enclosingBar(outer)->setValue(m_press->enclosingOffset - across(delta));
         return true;
     }
     case QEvent::MouseButtonRelease: {
-        if (m_pressedRow != row)
+        if (!m_press || me->button() != Qt::LeftButton)
             return false;
-        auto* me = static_cast<QMouseEvent*>(event);
-        m_pressedRow = -1;
-        if (m_dragging)
+        const Press press = *m_press;
+        m_press.reset();
+        if (press.drag == Drag::Along) {
+            const int rest =
+                std::clamp(restingOffset(contentOffset(), press.offset), 0, maximumContentOffset());
+            if (rest != contentOffset())
+                setContentOffset(rest, true);
+        }
+        if (press.drag != Drag::None || press.row < 0)
             return true;
-        if (didHighlightRow)
-            didHighlightRow(row, false);
-        if (m_allowsSelection && cell->rect().contains(me->position().toPoint()) && didSelectRow)
-            didSelectRow(row);
+        Q_EMIT rowHighlighted(press.row, false);
+        QWidget* cell = cellForRowAt(press.row);
+        if (m_allowsSelection && cell &&
+            cell->geometry().contains(watched->mapTo(m_content, me->position().toPoint())))
+            Q_EMIT rowSelected(press.row);
         return true;
     }
     default:

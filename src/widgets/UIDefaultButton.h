@@ -10,23 +10,23 @@ class View;
 /// The game's standard action button: a rounded coloured face with an
 /// upper-case title, standing on a darker base that shows as a 3-point edge
 /// below it, like a key. Pressed, the face stretches down over the edge and
-/// darkens.
+/// darkens. A tap is clicked().
 ///
-/// The three colours are plain values: screens that recolour the button set
-/// them and paint `view_main` and `view_background` themselves; the face
-/// takes `mainColour` again only after its next press and release.
+/// A new colour shows at once; a face being pressed keeps fading to the
+/// highlighted colour and takes the new main colour when it is let go.
+/// Children, by object name: "view_background" (the base), "view_main" (the
+/// face), "label_title".
 class UIDefaultButton : public Button {
     Q_OBJECT
 public:
     explicit UIDefaultButton(QWidget* parent = nullptr);
 
-    QColor mainColour;
-    QColor backgroundColour;
-    QColor highlightedColour;
-
-    View* view_background;
-    View* view_main;
-    Label* label_title;
+    QColor mainColour() const { return m_mainColour; }
+    void setMainColour(const QColor& colour);
+    QColor backgroundColour() const { return m_backgroundColour; }
+    void setBackgroundColour(const QColor& colour);
+    QColor highlightedColour() const { return m_highlightedColour; }
+    void setHighlightedColour(const QColor& colour);
 
     /// Shows the title as given, whatever the state; an empty title empties it.
     void setTitle(const QString& title);
@@ -41,5 +41,12 @@ protected:
 
 private:
     void makeConstraints();
+
+    QColor m_mainColour;
+    QColor m_backgroundColour;
+    QColor m_highlightedColour;
+    View* m_background;
+    View* m_face;
+    Label* m_title;
     int m_faceBottomInset = edge;
 };

@@ -1,7 +1,7 @@
 #include "widgets/UINavBar.h"
 
-#include "widgets/UIUpdatedDataView.h"
 #include "platform/ui/ImageView.h"
+#include "widgets/DataView.h"
 
 #include <QPainter>
 #include <QPushButton>
@@ -35,31 +35,35 @@ protected:
 } // namespace
 
 UINavBar::UINavBar(QWidget* parent)
-    : QWidget(parent), button_back(new RoundBackButton(this)), view_money(new UIUpdatedDataView(DataType::money, this))
+    : QWidget(parent), m_back(new RoundBackButton(this)),
+      m_money(new DataView(DataType::money, DataView::Style::NavBar, this))
 {
     makeConstraints();
 }
 
 void UINavBar::makeConstraints()
 {
-    connect(button_back, &QPushButton::clicked, this, [this] {
-        if (onDidTappedBack)
-            onDidTappedBack();
-    });
+    m_back->setObjectName(QStringLiteral("button_back"));
+    m_money->setObjectName(QStringLiteral("view_money"));
+    connect(m_back, &QPushButton::clicked, this, &UINavBar::backTapped);
     // Every new amount can change the badge's width, not only a resize.
-    connect(view_money, &UIUpdatedDataView::sizeHintChanged, this, [this] { layoutBadge(); });
-    view_money->update();
+    connect(m_money, &DataView::sizeHintChanged, this, [this] { layoutBadge(); });
+}
+
+void UINavBar::setMoney(qint64 total)
+{
+    m_money->setValue(total);
 }
 
 void UINavBar::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    button_back->setGeometry(16, 20, 40, 40);
+    m_back->setGeometry(16, 20, 40, 40);
     layoutBadge();
 }
 
 void UINavBar::layoutBadge()
 {
-    const int badge = view_money->sizeHint().width();
-    view_money->setGeometry(width() - 16 - badge, 20, badge, 40);
+    const int badge = m_money->sizeHint().width();
+    m_money->setGeometry(width() - 16 - badge, 20, badge, 40);
 }

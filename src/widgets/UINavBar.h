@@ -2,22 +2,23 @@
 
 #include <QWidget>
 
-#include <functional>
-
+class DataView;
 class QPushButton;
-class UIUpdatedDataView;
 
 /// The top bar of the shop and the top-up screen: a round back button on the
-/// left and a money badge on the right. It only reports the back tap; a tap
-/// on its badge does nothing.
+/// left ("button_back") and a money badge on the right ("view_money"), as
+/// wide as its amount. It reports the back tap; a tap on its badge does
+/// nothing. Its host hands it the money to show.
 class UINavBar : public QWidget {
     Q_OBJECT
 public:
     explicit UINavBar(QWidget* parent = nullptr);
 
-    std::function<void()> onDidTappedBack;
-    QPushButton* button_back;
-    UIUpdatedDataView* view_money;
+    /// The total the badge shows.
+    void setMoney(qint64 total);
+
+Q_SIGNALS:
+    void backTapped();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -26,4 +27,7 @@ private:
     void makeConstraints();
     /// The badge as wide as its text, against the right edge.
     void layoutBadge();
+
+    QPushButton* m_back;
+    DataView* m_money;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgets/RoundedViewColors.h"
 #include "platform/ui/View.h"
+#include "widgets/RoundedViewColors.h"
 
 #include <QList>
 
@@ -12,8 +12,8 @@ class Label;
 ///
 /// Without a width of its own it is as wide as its title plus 14 points on
 /// each side. A new colour set shows after the next layout pass, so callers
-/// set `colors` and then ask for one (`setNeedsLayout()` or
-/// `layoutIfNeeded()`).
+/// set the colours and then ask for one (`setNeedsLayout()` or
+/// `layoutIfNeeded()`). Its title label is the child "label_title".
 class UIRoundedView : public View {
     Q_OBJECT
 public:
@@ -22,10 +22,10 @@ public:
     QString title() const { return m_title; }
     void setTitle(const QString& title);
 
-    RoundedViewColors colors = RoundedViewColors::weak;
-    Label* label_title;
+    RoundedViewColors colors() const { return m_colors; }
+    void setColors(RoundedViewColors colors) { m_colors = colors; }
 
-    /// The two colours of `colors`, top first.
+    /// The two colours of colors(), top first.
     QList<QColor> applyColors() const;
     /// The colours the pill shows now (those of its last layout pass).
     QList<QColor> shownColors() const { return m_shown; }
@@ -41,6 +41,8 @@ protected:
 private:
     void setupViews();
 
+    Label* m_label;
     QString m_title;
+    RoundedViewColors m_colors = RoundedViewColors::weak;
     QList<QColor> m_shown;
 };

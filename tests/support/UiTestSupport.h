@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QObject>
 #include <QPoint>
 #include <QString>
+#include <QtTest>
 
 class QWidget;
 
@@ -26,5 +28,24 @@ QPoint centreOf(const QWidget* widget);
 /// Renders a widget to a PNG in the build folder's "screenshots" directory
 /// and returns the path.
 QString saveScreenshot(QWidget* widget, const QString& name);
+
+/// The child of `parent` (at any depth) with that object name and type.
+/// When there is none the test fails, saying which; the caller still gets
+/// nullptr, so a lookup that goes on to use the child checks it with
+/// QVERIFY first.
+template <class T> T* child(const QObject* parent, const char* name)
+{
+    T* found = parent ? parent->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+    if (!found) {
+        const QString where = parent ? QString::fromLatin1(parent->metaObject()->className()) +
+                                           QLatin1Char(' ') + parent->objectName()
+                                     : QStringLiteral("nothing");
+        QTest::qFail(qPrintable(QStringLiteral("no %1 named \"%2\" in %3")
+                                    .arg(QString::fromLatin1(T::staticMetaObject.className()),
+                                         QString::fromLatin1(name), where)),
+                     __FILE__, __LINE__);
+    }
+    return found;
+}
 
 } // namespace UiTest

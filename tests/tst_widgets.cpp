@@ -1,0 +1,537 @@
+#include "TestSupport.h"
+#include "UiTestSupport.h"
+#include "core/StorageManager.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+#include "widgets/DataView.h"
+#include "widgets/TableView.h"
+#include "widgets/UINavBar.h"
+
+#include <QLocale>
+#include <QPointer>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QWheelEvent>
+#include <QtTest>
+
+#include <limits>
+#include <memory>
+
+Q_DECLARE_METATYPE(DataType)
+
+namespace {
+
+constexpr int rowCount = 30;
+constexpr int rowLength = 60;
+constexpr int inset = 14;
+
+// A list that comes to rest on whole hundreds, as a paging list would.
+class HundredsList : public TableView {
+public:
+    using TableView::TableView;
+    mutable QList<QPair<int, int>> asked;
+
+protected:
+    int restingOffset(int releasedAt, int pressedAt) const override
+    {
+        asked.append({releasedAt, pressedAt});
+        return (releasedAt + 50) / 100 * 100;
+    }
+};
+
+bool closeTo(const QColor& a, const QColor& b, int tolerance = 6)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+int pixelsLike(const QImage& image, const QRect& area, const QColor& colour)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += closeTo(image.pixelColor(x, y), colour, 30);
+    }
+    return count;
+}
+
+} // namespace
+
+class TestWidgets : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void badgeText_data();
+    void badgeText();
+    void badgeShowsWhatItIsHandedNotTheStoredTotal();
+    void navBarBadgeIsAsWideAsItsText();
+    void gameBadgeKeepsItsHostsWidth();
+    void badgeStylesLook_data();
+    void badgeStylesLook();
+    void navBarReportsTheBackTap();
+
+    void listLaysRowsAlong_data();
+    void listLaysRowsAlong();
+    void listSelectsOnTapNotOnDrag_data();
+    void listSelectsOnTapNotOnDrag();
+    void listBuildsEveryRowAfresh_data();
+    void listBuildsEveryRowAfresh();
+    void listOffsetHoldsAndAnimates_data();
+    void listOffsetHoldsAndAnimates();
+    void listWheelScrollsOnlyAlong_data();
+    void listWheelScrollsOnlyAlong();
+    void sidewaysListHandsUpAndDownDragsToItsList();
+    void releasedDragComesToRestWhereTheListSays();
+
+private:
+    TableView* makeList(Qt::Orientation orientation, TableView* list = nullptr);
+    QImage renderBadge(DataView* badge, const QSize& size);
+
+    std::unique_ptr<TempDataDir> m_data;
+    std::unique_ptr<Window> m_window;
+    Screen* m_screen = nullptr;
+};
+
+void TestWidgets::initTestCase()
+{
+    m_data = std::make_unique<TempDataDir>();
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    Fonts::registerBundled();
+    UiTest::useManualClock();
+}
+
+void TestWidgets::init()
+{
+    m_window = std::make_unique<Window>();
+    m_screen = new Screen;
+    m_window->setRootScreen(m_screen);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void TestWidgets::cleanup()
+{
+    m_window.reset();
+    m_screen = nullptr;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    UiTest::settle();
+}
+
+// --- The badge ------------------------------------------------------------
+
+void TestWidgets::badgeText_data()
+{
+    QTest::addColumn<DataType>("type");
+    QTest::addColumn<qint64>("value");
+    QTest::addColumn<QString>("text");
+    constexpr qint64 most = std::numeric_limits<qint64>::max();
+    constexpr qint64 least = std::numeric_limits<qint64>::min();
+
+    QTest::newRow("money 0") << DataType::money << qint64(0) << "$0";
+    QTest::newRow("money 999") << DataType::money << qint64(999) << "$999";
+    QTest::newRow("money 100000") << DataType::money << qint64(100000) << "$100,000";
+    QTest::newRow("money 100001") << DataType::money << qint64(100001) << "$100K";
+    QTest::newRow("money 1000000") << DataType::money << qint64(1000000) << "$1000K";
+    QTest::newRow("money 1000001") << DataType::money << qint64(1000001) << "$1M";
+    QTest::newRow("money negative") << DataType::money << qint64(-250000) << "$-250,000";
+    QTest::newRow("money most") << DataType::money << most << "$9223372036854M";
+    QTest::newRow("money least") << DataType::money << least << "$-9,223,372,036,854,775,808";
+    QTest::newRow("subscribers 0") << DataType::subscribers << qint64(0) << "0";
+    QTest::newRow("subscribers 99999") << DataType::subscribers << qint64(99999) << "99,999";
+    QTest::newRow("subscribers 100000") << DataType::subscribers << qint64(100000) << "100K";
+    QTest::newRow("subscribers 1234567") << DataType::subscribers << qint64(1234567) << "1,234K";
+    QTest::newRow("subscribers negative") << DataType::subscribers << qint64(-5) << "-5";
+    QTest::newRow("subscribers most") << DataType::subscribers << most << "9,223,372,036,854,775K";
+}
+
+void TestWidgets::badgeText()
+{
+    QFETCH(DataType, type);
+    QFETCH(qint64, value);
+    QFETCH(QString, text);
+    for (const DataView::Style style : {DataView::Style::Game, DataView::Style::NavBar}) {
+        DataView badge(type, style);
+        badge.setValue(value);
+        QCOMPARE(badge.value(), value);
+        QCOMPARE(badge.text(), text);
+        auto* label = UiTest::child<Label>(&badge, "label");
+        QVERIFY(label);
+        QCOMPARE(label->text(), text);
+    }
+}
+
+void TestWidgets::badgeShowsWhatItIsHandedNotTheStoredTotal()
+{
+    StorageManager::shared().setMoney(5000);
+    StorageManager::shared().setSubscribers(7000);
+    DataView money(DataType::money, DataView::Style::Game);
+    DataView subscribers(DataType::subscribers, DataView::Style::NavBar);
+    QCOMPARE(money.text(), QStringLiteral("$0"));
+    QCOMPARE(subscribers.text(), QStringLiteral("0"));
+    money.setValue(12);
+    subscribers.setValue(34);
+    StorageManager::shared().setMoney(99);
+    QCOMPARE(money.text(), QStringLiteral("$12"));
+    QCOMPARE(subscribers.text(), QStringLiteral("34"));
+}
+
+void TestWidgets::navBarBadgeIsAsWideAsItsText()
+{
+    DataView badge(DataType::money, DataView::Style::NavBar, m_screen);
+    QSignalSpy changed(&badge, &DataView::sizeHintChanged);
+    badge.setValue(5);
+    const QSize narrow = badge.sizeHint();
+    QCOMPARE(narrow.height(), 40);
+    changed.clear();
+
+    badge.setValue(123456789012); // "$123456M"
+    QCOMPARE(changed.count(), 1);
+    QVERIFY2(badge.sizeHint().width() > narrow.width(),
+             qPrintable(QString::number(badge.sizeHint().width())));
+    badge.resize(badge.sizeHint());
+    auto* label = UiTest::child<Label>(&badge, "label");
+    auto* mark = UiTest::child<ImageView>(&badge, "imageView_topUp");
+    QVERIFY(label && mark);
+    QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(label->text()));
+    QVERIFY(mark->geometry().left() > label->geometry().right());
+    QVERIFY(badge.rect().contains(mark->geometry()));
+
+    badge.setValue(123456789012); // the same text: nothing to announce
+    QCOMPARE(changed.count(), 1);
+    badge.setValue(5);
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(badge.sizeHint(), narrow);
+
+    // Without a top-up mark, subscribers take less room for the same digits.
+    DataView subscribers(DataType::subscribers, DataView::Style::NavBar);
+    subscribers.setValue(5);
+    QVERIFY(!subscribers.findChild<ImageView*>(QStringLiteral("imageView_topUp")));
+    QVERIFY(subscribers.sizeHint().width() < narrow.width());
+}
+
+void TestWidgets::gameBadgeKeepsItsHostsWidth()
+{
+    DataView badge(DataType::money, DataView::Style::Game, m_screen);
+    badge.setGeometry(20, 100, 160, 42);
+    QSignalSpy changed(&badge, &DataView::sizeHintChanged);
+    badge.setValue(123456789012);
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(badge.size(), QSize(160, 42));
+    // The add mark sits 7 points inside the right end, whatever the text.
+    auto* mark = UiTest::child<ImageView>(&badge, "imageView_topUp");
+    QVERIFY(mark);
+    QCOMPARE(mark->geometry(), QRect(160 - 7 - 16, 21 - 8, 16, 16));
+}
+
+QImage TestWidgets::renderBadge(DataView* badge, const QSize& size)
+{
+    auto* host = new QWidget(m_screen);
+    host->setAutoFillBackground(true);
+    QPalette p = host->palette();
+    p.setColor(QPalette::Window, QColor(0x80, 0x20, 0x20));
+    host->setPalette(p);
+    host->setGeometry(0, 0, 200, 60);
+    badge->setParent(host);
+    badge->setGeometry(QRect(QPoint(10, 10), size));
+    host->show();
+    QCoreApplication::processEvents();
+    return host->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+void TestWidgets::badgeStylesLook_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::newRow("game") << int(DataView::Style::Game);
+    QTest::newRow("nav bar") << int(DataView::Style::NavBar);
+}
+
+void TestWidgets::badgeStylesLook()
+{
+    QFETCH(int, style);
+    const QColor host(0x80, 0x20, 0x20);
+    auto* badge = new DataView(DataType::money, DataView::Style(style));
+    badge->setValue(154000);
+    if (DataView::Style(style) == DataView::Style::Game) {
+        const QImage image = renderBadge(badge, QSize(160, 42));
+        // A 30-point dark pill under the 42-point icon: above the pill, to
+        // the right of the icon, the host shows.
+        QVERIFY(closeTo(image.pixelColor(10 + 125, 10 + 21), QColor(0x11, 0x13, 0x1D)));
+        QVERIFY(closeTo(image.pixelColor(10 + 100, 10 + 2), host));
+        auto* label = UiTest::child<Label>(badge, "label");
+        QVERIFY(label);
+        QCOMPARE(label->x(), 41);
+        QCOMPARE(label->font(), Fonts::extraBold(20));
+        QVERIFY(pixelsLike(image, label->geometry().translated(10, 10), QColor(0xB8, 0xE9, 0x86)) > 20);
+    } else {
+        const QImage image = renderBadge(badge, badge->sizeHint());
+        // A quarter of 0x1D1F3A over the host, with a square bottom-left
+        // corner and rounded others.
+        const QColor tinted((0x1D + 3 * 0x80) / 4, (0x1F + 3 * 0x20) / 4, (0x3A + 3 * 0x20) / 4);
+        QVERIFY(closeTo(image.pixelColor(10 + 1, 10 + 38), tinted));
+        QVERIFY(closeTo(image.pixelColor(10 + 1, 10 + 1), host));
+        auto* label = UiTest::child<Label>(badge, "label");
+        QVERIFY(label);
+        QCOMPARE(label->x(), 10 + 26 + 8);
+        QCOMPARE(label->font(), Fonts::bold(18));
+        QVERIFY(pixelsLike(image, label->geometry().translated(10, 10), Qt::white) > 20);
+    }
+}
+
+void TestWidgets::navBarReportsTheBackTap()
+{
+    auto* bar = new UINavBar(m_screen);
+    bar->setGeometry(0, 0, 390, 76);
+    bar->setMoney(250000);
+    bar->show();
+    QSignalSpy back(bar, &UINavBar::backTapped);
+    auto* badge = UiTest::child<DataView>(bar, "view_money");
+    auto* button = UiTest::child<QWidget>(bar, "button_back");
+    QVERIFY(badge && button);
+    QCOMPARE(badge->text(), QStringLiteral("$250K"));
+    QCOMPARE(badge->geometry().right(), 390 - 16 - 1);
+    UiTest::tapAt(m_window.get(), UiTest::centreOf(badge));
+    QCOMPARE(back.count(), 0);
+    UiTest::tapAt(m_window.get(), UiTest::centreOf(button));
+    QCOMPARE(back.count(), 1);
+}
+
+// --- The list -------------------------------------------------------------
+
+TableView* TestWidgets::makeList(Qt::Orientation orientation, TableView* list)
+{
+    if (!list)
+        list = new TableView(orientation, m_screen);
+    else
+        list->setParent(m_screen);
+    // Vertical: the whole window; sideways: a 100-point strip.
+    list->setGeometry(orientation == Qt::Vertical ? QRect(0, 0, 390, 844) : QRect(0, 200, 390, 100));
+    list->setNumberOfRows([] { return rowCount; });
+    list->setLengthForRow([](int, int) { return rowLength; });
+    list->setCellForRow([](int row) {
+        auto* cell = new QWidget;
+        cell->setObjectName(QStringLiteral("row_%1").arg(row));
+        return cell;
+    });
+    list->show();
+    list->reloadData();
+    return list;
+}
+
+void TestWidgets::listLaysRowsAlong_data()
+{
+    QTest::addColumn<Qt::Orientation>("orientation");
+    QTest::addColumn<int>("thickness");
+    QTest::addColumn<QRect>("third");
+    QTest::newRow("vertical, full width")
+        << Qt::Vertical << 0 << QRect(0, inset + 2 * rowLength, 390, rowLength);
+    QTest::newRow("vertical, thin") << Qt::Vertical << 300
+                                    << QRect(45, inset + 2 * rowLength, 300, rowLength);
+    QTest::newRow("sideways, full height")
+        << Qt::Horizontal << 0 << QRect(inset + 2 * rowLength, 0, rowLength, 100);
+    QTest::newRow("sideways, centred")
+        << Qt::Horizontal << 84 << QRect(inset + 2 * rowLength, 8, rowLength, 84);
+}
+
+void TestWidgets::listLaysRowsAlong()
+{
+    QFETCH(Qt::Orientation, orientation);
+    QFETCH(int, thickness);
+    QFETCH(QRect, third);
+    TableView* list = makeList(orientation);
+    list->setRowThickness(thickness);
+    list->setContentInsets(inset, inset);
+    QCOMPARE(list->orientation(), orientation);
+    QCOMPARE(list->rowCount(), rowCount);
+    QCOMPARE(list->contentLength(), inset + rowCount * rowLength + inset);
+    QCOMPARE(list->cellForRowAt(2)->geometry(), third);
+    QCOMPARE(list->cellForRowAt(rowCount), nullptr);
+    const int viewport = orientation == Qt::Vertical ? 844 : 390;
+    QCOMPARE(list->maximumContentOffset(), list->contentLength() - viewport);
+}
+
+void TestWidgets::listSelectsOnTapNotOnDrag_data()
+{
+    QTest::addColumn<Qt::Orientation>("orientation");
+    QTest::newRow("vertical") << Qt::Vertical;
+    QTest::newRow("sideways") << Qt::Horizontal;
+}
+
+void TestWidgets::listSelectsOnTapNotOnDrag()
+{
+    QFETCH(Qt::Orientation, orientation);
+    TableView* list = makeList(orientation);
+    QList<int> selected;
+    QList<QPair<int, bool>> highlights;
+    QList<int> offsets;
+    connect(list, &TableView::rowSelected, this, [&](int row) { selected << row; });
+    connect(list, &TableView::rowHighlighted, this, [&](int row, bool on) { highlights.append({row, on}); });
+    connect(list, &TableView::scrolled, this, [&](int offset) { offsets << offset; });
+    const bool vertical = orientation == Qt::Vertical;
+    auto at = [&](int along) { return vertical ? QPoint(100, along) : QPoint(along, 250); };
+
+    UiTest::tapAt(m_window.get(), at(2 * rowLength + 10));
+    QCOMPARE(selected, QList<int>{2});
+    QCOMPARE(highlights, (QList<QPair<int, bool>>{{2, true}, {2, false}}));
+
+    UiTest::dragFrom(m_window.get(), at(300), at(100));
+    QCOMPARE(selected, QList<int>{2});
+    QCOMPARE(list->contentOffset(), 200);
+    QCOMPARE(offsets.last(), 200);
+    QCOMPARE(highlights.last(), qMakePair(5, false)); // the drag took the row's highlight away
+
+    highlights.clear();
+    list->setAllowsSelection(false);
+    UiTest::tapAt(m_window.get(), at(2 * rowLength + 10));
+    QCOMPARE(selected, QList<int>{2});
+    QVERIFY(!highlights.contains(qMakePair(2, true)));
+}
+
+void TestWidgets::listBuildsEveryRowAfresh_data()
+{
+    listSelectsOnTapNotOnDrag_data();
+}
+
+void TestWidgets::listBuildsEveryRowAfresh()
+{
+    QFETCH(Qt::Orientation, orientation);
+    TableView* list = makeList(orientation);
+    QList<int> shown;
+    list->setWillDisplayCell([&](int row, QWidget* cell) {
+        QCOMPARE(cell->objectName(), QStringLiteral("row_%1").arg(row));
+        shown << row;
+    });
+    QPointer<QWidget> old = list->cellForRowAt(0);
+    list->reloadData();
+    QCOMPARE(shown.size(), rowCount);
+    QVERIFY(list->cellForRowAt(0) != old);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(old.isNull());
+}
+
+void TestWidgets::listOffsetHoldsAndAnimates_data()
+{
+    listSelectsOnTapNotOnDrag_data();
+}
+
+void TestWidgets::listOffsetHoldsAndAnimates()
+{
+    QFETCH(Qt::Orientation, orientation);
+    auto* list = new TableView(orientation, m_screen);
+    // Put in place before it has rows or a size: the offset waits for them.
+    list->setContentOffset(500, false);
+    QCOMPARE(list->contentOffset(), 0);
+    makeList(orientation, list);
+    QCOMPARE(list->contentOffset(), 500);
+
+    list->setContentOffset(100, true);
+    UiTest::advance(TableView::scrollSeconds / 2);
+    QVERIFY2(list->contentOffset() > 100 && list->contentOffset() < 500,
+             qPrintable(QString::number(list->contentOffset())));
+    UiTest::settle();
+    QCOMPARE(list->contentOffset(), 100);
+
+    list->setContentOffset(1'000'000, false);
+    QCOMPARE(list->contentOffset(), list->maximumContentOffset());
+
+    list->scrollToRow(5);
+    QCOMPARE(list->contentOffset(), 5 * rowLength);
+    list->setContentInsets(inset, inset);
+    list->scrollToRow(5, true);
+    UiTest::settle();
+    QCOMPARE(list->contentOffset(), 5 * rowLength); // just inside the inset
+
+    // Someone else moving the list ends the hold: a new layout keeps it.
+    list->setContentOffset(300, false);
+    (orientation == Qt::Vertical ? list->verticalScrollBar() : list->horizontalScrollBar())->setValue(120);
+    list->layoutRows();
+    QCOMPARE(list->contentOffset(), 120);
+}
+
+void TestWidgets::listWheelScrollsOnlyAlong_data()
+{
+    listSelectsOnTapNotOnDrag_data();
+}
+
+void TestWidgets::listWheelScrollsOnlyAlong()
+{
+    QFETCH(Qt::Orientation, orientation);
+    TableView* list = makeList(orientation);
+    const QPoint along = orientation == Qt::Vertical ? QPoint(0, -120) : QPoint(-120, 0);
+    // Where a real wheel over a row ends up after the row and the content
+    // pass it on (a wheel event sent by hand is not passed on).
+    QWidget* viewport = list->viewport();
+    const QPointF inside(10, 10);
+    auto turn = [&](const QPoint& delta) {
+        QWheelEvent wheel(inside, viewport->mapToGlobal(inside), QPoint(), delta, Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(viewport, &wheel);
+        return wheel.isAccepted();
+    };
+    QVERIFY(turn(along));
+    QCOMPARE(list->contentOffset(), 60);
+    QVERIFY(!turn(along.transposed())); // for whatever lies around the list
+    QCOMPARE(list->contentOffset(), 60);
+    list->setScrollEnabled(false);
+    turn(along);
+    QCOMPARE(list->contentOffset(), 60);
+}
+
+void TestWidgets::sidewaysListHandsUpAndDownDragsToItsList()
+{
+    TableView* outer = makeList(Qt::Vertical);
+    TableView* inner = nullptr;
+    outer->setCellForRow([&inner](int row) -> QWidget* {
+        if (row != 1)
+            return new QWidget;
+        auto* holder = new QWidget;
+        inner = new TableView(Qt::Horizontal, holder);
+        inner->setGeometry(0, 0, 390, rowLength);
+        inner->setNumberOfRows([] { return rowCount; });
+        inner->setLengthForRow([](int, int) { return 100; });
+        inner->reloadData();
+        return holder;
+    });
+    outer->reloadData();
+    QVERIFY(inner);
+    QList<int> selected;
+    connect(inner, &TableView::rowSelected, this, [&](int row) { selected << row; });
+    const QPoint onInner = UiTest::centreOf(inner);
+
+    UiTest::dragFrom(m_window.get(), onInner, onInner - QPoint(0, 40));
+    QCOMPARE(outer->contentOffset(), 40);
+    QCOMPARE(inner->contentOffset(), 0);
+
+    const QPoint onInnerNow = UiTest::centreOf(inner);
+    UiTest::dragFrom(m_window.get(), onInnerNow, onInnerNow - QPoint(150, 0));
+    QCOMPARE(inner->contentOffset(), 150);
+    QCOMPARE(outer->contentOffset(), 40);
+    QVERIFY(selected.isEmpty());
+
+    UiTest::tapAt(m_window.get(), UiTest::centreOf(inner->cellForRowAt(3)));
+    QCOMPARE(selected, QList<int>{3});
+}
+
+void TestWidgets::releasedDragComesToRestWhereTheListSays()
+{
+    auto* list = new HundredsList(Qt::Horizontal);
+    makeList(Qt::Horizontal, list);
+    UiTest::dragFrom(m_window.get(), QPoint(300, 250), QPoint(170, 250));
+    QCOMPARE(list->asked, (QList<QPair<int, int>>{{130, 0}}));
+    QCOMPARE(list->contentOffset(), 130); // let go here, then it glides
+    UiTest::settle();
+    QCOMPARE(list->contentOffset(), 100);
+
+    // A tap is no drag: nothing to settle.
+    UiTest::tapAt(m_window.get(), QPoint(300, 250));
+    QCOMPARE(list->asked.size(), 1);
+}
+
+QTEST_MAIN(TestWidgets)
+#include "tst_widgets.moc"
