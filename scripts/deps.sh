@@ -34,5 +34,7 @@ brimvale_install_deps() {
 brimvale_configure_and_build() {
     local build_dir="$1"; shift
     cmake -S "$BRIMVALE_ROOT" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" "$@"
-    cmake --build "$build_dir" --parallel
+    # A bare --parallel would override CMAKE_BUILD_PARALLEL_LEVEL; without it
+    # CMake takes the variable when set and Ninja's own default otherwise.
+    cmake --build "$build_dir"
 }
