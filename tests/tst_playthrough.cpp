@@ -104,21 +104,6 @@ QString describe(const Screen* screen)
     return describe(static_cast<const QWidget*>(screen));
 }
 
-/// The logged events of one name, oldest first, with their properties.
-QList<QJsonObject> loggedEvents(const QString& name)
-{
-    QList<QJsonObject> events;
-    QFile log(Analytics::logFilePath());
-    if (!log.open(QIODevice::ReadOnly))
-        return events;
-    while (!log.atEnd()) {
-        const QJsonObject event = QJsonDocument::fromJson(log.readLine()).object();
-        if (event.value(QLatin1String("event")).toString() == name)
-            events.append(event.value(QLatin1String("properties")).toObject());
-    }
-    return events;
-}
-
 } // namespace
 
 /// Fails the current stage (and leaves it) when a helper has failed.
@@ -1040,7 +1025,9 @@ void TestPlaythrough::moneyBadgeAndRestartButton()
     auto* topUp = qobject_cast<UITopUpController*>(topScreen());
     QVERIFY2(topUp, qPrintable(describe(topScreen())));
     QVERIFY(!topUp->isInsufficientFunds);
-    QCOMPARE(topUp->collectionView->rowCount(), 0);
+    auto* rows = UiTest::child<TableView>(topUp, "collectionView");
+    QVERIFY(rows);
+    QCOMPARE(rows->rowCount(), 0);
     shot(QStringLiteral("top-up"));
     STEP(goBackFrom(topUp));
     QCOMPARE(topScreen(), m_game.data());
@@ -1111,8 +1098,10 @@ void TestPlaythrough::unaffordableAnswerAsksForMoney()
     auto* topUp = qobject_cast<UITopUpController*>(topScreen());
     QVERIFY2(topUp, qPrintable(describe(topScreen())));
     QVERIFY(topUp->isInsufficientFunds);
-    QCOMPARE(topUp->collectionView->rowCount(), 1);
-    QWidget* notice = topUp->collectionView->cellForRowAt(0);
+    auto* rows = UiTest::child<TableView>(topUp, "collectionView");
+    QVERIFY(rows);
+    QCOMPARE(rows->rowCount(), 1);
+    QWidget* notice = rows->cellForRowAt(0);
     QVERIFY(notice->isVisible());
     QStringList texts;
     for (QLabel* label : notice->findChildren<QLabel*>())
