@@ -1,3 +1,4 @@
+#include "StoryViewParts.h"
 #include "TestSupport.h"
 #include "UiTestSupport.h"
 #include "widgets/DataView.h"
@@ -37,10 +38,7 @@
 #include "core/JSONManager.h"
 #include "core/Money.h"
 #include "core/StorageManager.h"
-#include "story/DialogsView.h"
 #include "widgets/UIDefaultButton.h"
-#include "story/UIMainContentView.h"
-#include "story/AnswersCell.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -1219,7 +1217,7 @@ void TestHiring::swipesIgnoredWhileMemberCardShown()
     UiTest::dragFrom(m_window.get(), QPoint(195, 200), QPoint(195, 400)); // down
     UiTest::settle();
     QVERIFY(m_game->isMemberViewActive);
-    QCOMPARE(ui::alpha(m_game->view_dialogs->view_content), 0.0);
+    QCOMPARE(ui::alpha(StoryViewParts::panel(m_game)), 0.0);
     QCOMPARE(ui::alpha(m_game->stackView_swipe), 0.0);
     QCOMPARE(m_game->view_member->geometry(), shown);
     // Taps meant for the office are swallowed while the card is up.
@@ -1247,7 +1245,7 @@ void TestHiring::dismissHidesCardAndShowsHint()
     // The swipes work again: up brings the story back.
     UiTest::dragFrom(m_window.get(), QPoint(195, 600), QPoint(195, 400));
     UiTest::advance(1.0);
-    QCOMPARE(ui::alpha(m_game->view_dialogs->view_content), 1.0);
+    QCOMPARE(ui::alpha(StoryViewParts::panel(m_game)), 1.0);
 }
 
 void TestHiring::replaceButtonShrinksWhileHeld()
@@ -1302,7 +1300,7 @@ void TestHiring::hiringFromTheStoryEndToEnd()
     StorageManager& s = state();
     s.setMoney(20000);
     openGame();
-    QWidget* answer = m_game->view_dialogs->view_content->answersCell()->tableView->cellForRowAt(0);
+    QWidget* answer = StoryViewParts::answerRow(m_game, 0);
     QVERIFY(answer);
     UiTest::tapAt(m_window.get(), UiTest::centreOf(answer));
     UiTest::settle();
@@ -1333,7 +1331,7 @@ void TestHiring::hiringFromTheStoryEndToEnd()
     QCOMPARE(m_game->scene->btn_hire->alpha(), 0.0);
     QCOMPARE(s.currentLevel(), QStringLiteral("Jack joins"));
     QCOMPARE(s.subscribers(), qint64(10));
-    QCOMPARE(m_game->view_dialogs->view_content->level.name, QStringLiteral("Jack joins"));
+    QCOMPARE(StoryViewParts::panel(m_game)->passage().name, QStringLiteral("Jack joins"));
 }
 
 void TestHiring::rendersHiringScreens()

@@ -30,8 +30,6 @@
 #include "core/Mentor.h"
 #include "core/StorageManager.h"
 #include "story/DialogsView.h"
-#include "story/UIMainContentView.h"
-#include "story/AnswersCell.h"
 
 namespace {
 
@@ -40,6 +38,14 @@ constexpr double overlaySeconds = 0.5;
 StorageManager& state()
 {
     return StorageManager::shared();
+}
+
+// The story view shows the passage the story is on; an unknown one leaves it
+// as it was.
+void showCurrentPassage(DialogsView* dialogs)
+{
+    if (const Level* level = Level::find(state().currentLevel()))
+        dialogs->showPassage(*level, state().company());
 }
 
 } // namespace
@@ -89,7 +95,8 @@ void OfficeController::setupViews()
     view_zavOverlay->raise();
 
     view_dialogs = new DialogsView(this);
-    view_dialogs->onDidTapLink = [this](int index) { didTapLink(index); };
+    view_dialogs->setObjectName(QStringLiteral("view_dialogs"));
+    connect(view_dialogs, &DialogsView::didTapLink, this, &OfficeController::didTapLink);
 
     for (ImageButton* button : {button_home, button_relocate, button_shop, button_restart})
         button->raise();
@@ -210,7 +217,7 @@ void OfficeController::viewDidAppear(bool)
     if (!isAnimated) {
         if (scene)
             scene->isDisabled = true;
-        view_dialogs->update();
+        showCurrentPassage(view_dialogs);
         dimForCurrentPassage();
         // Brought up at a hiring passage (a relaunch, Home then Play), the
         // passage's way on is the hire button, as when the story got there.
@@ -225,8 +232,8 @@ void OfficeController::setAnswersEnabled(bool enabled)
 {
     // Rows stop taking taps as soon as a step starts, so a second tap while
     // the panel changes can never pick an answer of the next passage.
-    if (AnswersCell* answers = view_dialogs ? view_dialogs->view_content->answersCell() : nullptr)
-        ui::setUserInteractionEnabled(answers, enabled);
+    if (view_dialogs)
+        view_dialogs->setAnswersEnabled(enabled);
 }
 
 void OfficeController::push(Screen* screen)
@@ -348,7 +355,7 @@ void OfficeController::storyComesBack()
         scene->isDisabled = true;
         scene->hideNameBadges();
     }
-    view_dialogs->update();
+    showCurrentPassage(view_dialogs);
 }
 
 void OfficeController::showCompanyLogotype(quint64 step, bool mentorSpeaks)
@@ -368,7 +375,7 @@ void OfficeController::showDialogsAfterLogo(quint64 step, bool mentorSpeaks)
     fadeZavOverlay(mentorSpeaks);
     if (scene)
         scene->isDisabled = true;
-    view_dialogs->update();
+    showCurrentPassage(view_dialogs);
 }
 
 void OfficeController::refreshBadges()
@@ -383,7 +390,7 @@ void OfficeController::hideViews()
         scene->isDisabled = false;
         scene->showNameBadges();
     }
-    view_dialogs->hide();
+    view_dialogs->hidePassage();
     ui::animateAlpha(view_zavOverlay, 0, overlaySeconds);
 }
 
@@ -393,7 +400,7 @@ void OfficeController::showViews()
         scene->isDisabled = true;
         scene->hideNameBadges();
     }
-    view_dialogs->update();
+    showCurrentPassage(view_dialogs);
     hideSwipeHint();
     dimForCurrentPassage();
 }
@@ -665,7 +672,7 @@ void OfficeController::startOver()
         scene->hideHireButton();
     }
     showHireButtonIfOffered();
-    view_dialogs->update();
+    showCurrentPassage(view_dialogs);
     dimForCurrentPassage();
 }
 
