@@ -213,6 +213,16 @@ Teams HiringRules::kindOf(Team member)
     return Teams::developers;
 }
 
+std::optional<Resume> HiringRules::resumeOf(Team member)
+{
+    const QList<Resume> candidates = resumes(kindOf(member));
+    for (const Resume& candidate : candidates) {
+        if (candidate.identifier == member.rawValue())
+            return candidate;
+    }
+    return std::nullopt;
+}
+
 Teams HiringRules::nextKindToHire()
 {
     Teams kind = Teams::developers;

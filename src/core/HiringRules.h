@@ -66,6 +66,10 @@ public:
     /// The kind whose résumés describe an employee: developers, designers,
     /// system administrators and marketers, three each in the case order.
     static Teams kindOf(Team member);
+    /// The employee's own résumé: the candidate of their kind whose
+    /// identifier is theirs (not whoever heads the list); none when the
+    /// document has no such candidate.
+    static std::optional<Resume> resumeOf(Team member);
     /// The kind the hire button offers next: developers, then designers,
     /// marketers and system administrators as each is hired.
     static Teams nextKindToHire();
