@@ -104,6 +104,8 @@ private Q_SLOTS:
     void memberKinds();
     void membersOwnResume_data();
     void membersOwnResume();
+    void kindTaps_data();
+    void kindTaps();
 
     // The hiring screen.
     void listThatFailsToLoadShowsOnlyTheKindsRow();
@@ -654,6 +656,43 @@ void TestHiring::membersOwnResume()
         QCOMPARE(resume->id, HiringRules::hiredPlace(HiringRules::kindOf(team), member));
     if (document.isEmpty())
         QCOMPARE(resume->type, HiringRules::kindOf(team).rawValue());
+}
+
+void TestHiring::kindTaps_data()
+{
+    QTest::addColumn<QStringList>("hired"); // hire keys holding someone
+    QTest::addColumn<int>("tapped");
+    QTest::addColumn<int>("listed");
+    QTest::addColumn<int>("openedFor");
+    QTest::addColumn<int>("outcome");
+    const int dev = Teams::developers, des = Teams::designers, mar = Teams::marketers,
+              sys = Teams::systemadmins, mobileDes = Teams::mobile_designers,
+              mobileDev = Teams::mobile_developers;
+    const int stays = int(HiringRules::KindTap::Stays), switches = int(HiringRules::KindTap::Switches),
+              locked = int(HiringRules::KindTap::Locked);
+    QTest::newRow("the kind listed") << QStringList{} << dev << dev << dev << stays;
+    QTest::newRow("the kind listed, though locked") << QStringList{} << mar << mar << dev << stays;
+    QTest::newRow("nobody of the kind yet") << QStringList{"developer"} << mar << des << des << locked;
+    QTest::newRow("someone of the kind") << QStringList{"developer"} << dev << des << des << switches;
+    QTest::newRow("back to the kind opened for") << QStringList{} << des << dev << des << switches;
+    QTest::newRow("what it builds on does not open it")
+        << QStringList{"marketer"} << sys << mar << mar << locked;
+    QTest::newRow("mobile designers are always open") << QStringList{} << mobileDes << dev << dev << switches;
+    QTest::newRow("mobile developers are always open")
+        << QStringList{} << mobileDev << des << des << switches;
+}
+
+void TestHiring::kindTaps()
+{
+    QFETCH(QStringList, hired);
+    QFETCH(int, tapped);
+    QFETCH(int, listed);
+    QFETCH(int, openedFor);
+    QFETCH(int, outcome);
+    for (const QString& key : hired)
+        state().setText(key, QStringLiteral("someone"));
+    auto kind = [](int k) { return Teams(static_cast<Teams::Kind>(k)); };
+    QCOMPARE(int(HiringRules::tapKind(kind(tapped), kind(listed), kind(openedFor))), outcome);
 }
 
 // ---------------------------------------------------------------------------

@@ -148,6 +148,15 @@ bool HiringRules::canSwitchTo(Teams kind)
     }
 }
 
+HiringRules::KindTap HiringRules::tapKind(Teams tapped, Teams listed, Teams openedFor)
+{
+    if (tapped == listed)
+        return KindTap::Stays;
+    if (canSwitchTo(tapped) || tapped == openedFor)
+        return KindTap::Switches;
+    return KindTap::Locked;
+}
+
 bool HiringRules::canOpenResume(Teams kind)
 {
     const bool developer = isStored(StorageKeys::developer);

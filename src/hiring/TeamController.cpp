@@ -105,15 +105,17 @@ void TeamController::selectTeam(Teams kind)
 {
     if (m_hired)
         return;
-    // The kind the screen was opened for stays reachable even before anyone
-    // of it is hired: the story sent the player here to hire one.
-    if (kind != m_currentTeam && (HiringRules::canSwitchTo(kind) || kind == m_openedTeam)) {
+    switch (HiringRules::tapKind(kind, m_currentTeam, m_openedTeam)) {
+    case HiringRules::KindTap::Switches:
         m_currentTeam = kind;
         loadResumes(); // the rebuilt row marks the new kind
         return;
-    }
-    if (kind != m_currentTeam)
+    case HiringRules::KindTap::Locked:
         Alert::show(Strings::localized(HiringRules::alertKey(kind)), std::nullopt);
+        break;
+    case HiringRules::KindTap::Stays:
+        break;
+    }
     // The row marks whatever is tapped; it goes back to the kind listed.
     if (auto* row = qobject_cast<TeamsShopCell*>(m_tableView->cellForRowAt(0)))
         row->setCurrentTeam(m_currentTeam);
