@@ -258,8 +258,8 @@ void TestGame::hiringAnswerBringsUpHireButton()
     m_game->scene->handleTap(hire + QPointF(0, 30));
     auto* hiring = qobject_cast<TeamController*>(m_stage->navigation()->top());
     QVERIFY(hiring);
-    QVERIFY(hiring->fromGameScreen);
-    QCOMPARE(hiring->currentTeam, Teams(Teams::developers));
+    QVERIFY(hiring->isFromGameScreen());
+    QCOMPARE(hiring->currentTeam(), Teams(Teams::developers));
 }
 
 void TestGame::officePassageAsksForTheCityMap()
@@ -305,7 +305,7 @@ void TestGame::hireButtonWhereverTheScreenComesUp()
     m_game->scene->handleTap(m_game->scene->btn_hire->scenePosition() + QPointF(0, 30));
     auto* hiring = qobject_cast<TeamController*>(m_stage->navigation()->top());
     QVERIFY(hiring);
-    QCOMPARE(hiring->currentTeam, replace ? Teams(Teams::designers) : Teams(Teams::developers));
+    QCOMPARE(hiring->currentTeam(), replace ? Teams(Teams::designers) : Teams(Teams::developers));
 }
 
 void TestGame::rentSurvivesQuittingMidFlight()

@@ -492,26 +492,34 @@ void TestPlaythrough::hire(Teams kind, int row, const QString& name, const QStri
 
     auto* hiring = qobject_cast<TeamController*>(topScreen());
     QVERIFY2(hiring, qPrintable(describe(topScreen()) + QStringLiteral(" is on top after the hire button")));
-    QVERIFY(hiring->fromGameScreen);
-    QVERIFY(hiring->currentTeam == kind);
-    QCOMPARE(hiring->resumes.size(), 3);
+    QVERIFY(hiring->isFromGameScreen());
+    QVERIFY(hiring->currentTeam() == kind);
+    QCOMPARE(hiring->resumes().size(), 3);
     if (kind == Teams::developers)
         shot(QStringLiteral("hiring"));
 
-    auto* candidate = qobject_cast<TeamMemberShopCell*>(hiring->tableView->cellForRowAt(row));
+    auto* list = UiTest::child<TableView>(hiring, "tableView");
+    QVERIFY(list);
+    auto* candidate = qobject_cast<TeamMemberShopCell*>(list->cellForRowAt(row));
     QVERIFY(candidate);
-    QCOMPARE(candidate->label_name->text(), name);
-    STEP(scrollIntoView(hiring->tableView, candidate->button_learnMore));
-    STEP(tap(candidate->button_learnMore));
+    auto* shownName = UiTest::child<Label>(candidate, "label_name");
+    QVERIFY(shownName);
+    QCOMPARE(shownName->text(), name);
+    auto* learnMore = UiTest::child<UIDefaultButton>(candidate, "button_learnMore");
+    STEP(scrollIntoView(list, learnMore));
+    STEP(tap(learnMore));
     settle();
 
     auto* card = qobject_cast<ResumeVC*>(topScreen());
     QVERIFY2(card, qPrintable(describe(topScreen()) + QStringLiteral(" is on top after Learn more")));
-    QCOMPARE(card->view_resume->label_name->text(), name);
-    QCOMPARE(card->view_resume->button_hire->title(), Strings::localized(QStringLiteral("hire")).toUpper());
+    auto* cardName = UiTest::child<Label>(card, "label_name");
+    auto* hireOnCard = UiTest::child<UIDefaultButton>(card, "button_hire");
+    QVERIFY(cardName && hireOnCard);
+    QCOMPARE(cardName->text(), name);
+    QCOMPARE(hireOnCard->title(), Strings::localized(QStringLiteral("hire")).toUpper());
     if (kind == Teams::developers)
         shot(QStringLiteral("resume"));
-    STEP(tap(card->view_resume->button_hire));
+    STEP(tap(hireOnCard));
     settle();
 
     QVERIFY2(topScreen() == m_game,
@@ -1193,42 +1201,48 @@ void TestPlaythrough::officeShopAndAReplacement()
     STEP(tapScene(m_game->view_scene, office->view_designer_name->scenePosition()));
     settle();
     QVERIFY2(m_game->isMemberViewActive, qPrintable(describe(topScreen())));
-    MemberView* card = m_game->view_member;
-    QCOMPARE(card->label_name->text(), QStringLiteral("Chuck Allen"));
+    auto* card = UiTest::child<MemberView>(m_game, "view_member");
+    QVERIFY(card);
+    auto* cardName = UiTest::child<Label>(card, "label_name");
+    auto* cardSalary = UiTest::child<Label>(card, "label_salary");
+    QVERIFY(cardName && cardSalary);
+    QCOMPARE(cardName->text(), QStringLiteral("Chuck Allen"));
     const QList<Resume> designers = HiringRules::resumes(Teams::designers);
     QCOMPARE(designers.at(1).identifier, QStringLiteral("chuckallen"));
-    QCOMPARE(card->label_salary->text(), designers.at(1).salary);
-    auto* position = UiTest::child<Label>(card->view_position, "label_title");
+    QCOMPARE(cardSalary->text(), designers.at(1).salary);
+    auto* position = UiTest::child<Label>(UiTest::child<UIRoundedView>(card, "view_position"), "label_title");
     QVERIFY(position);
     QCOMPARE(position->text(), designers.at(1).position);
     shot(QStringLiteral("member-card"));
 
     // Replaced from the office, the hire is charged and the card follows.
-    STEP(tap(card->button_replace));
+    STEP(tap(UiTest::child<ReplaceButton>(card, "button_replace")));
     settle();
     auto* hiring = qobject_cast<TeamController*>(topScreen());
     QVERIFY2(hiring, qPrintable(describe(topScreen())));
-    QVERIFY(!hiring->fromGameScreen);
-    QVERIFY(hiring->currentTeam == Teams::designers);
-    auto* sally = qobject_cast<TeamMemberShopCell*>(hiring->tableView->cellForRowAt(1));
+    QVERIFY(!hiring->isFromGameScreen());
+    QVERIFY(hiring->currentTeam() == Teams::designers);
+    auto* list = UiTest::child<TableView>(hiring, "tableView");
+    QVERIFY(list);
+    auto* sally = qobject_cast<TeamMemberShopCell*>(list->cellForRowAt(1));
     QVERIFY(sally);
-    STEP(tap(sally->button_learnMore));
+    STEP(tap(UiTest::child<UIDefaultButton>(sally, "button_learnMore")));
     settle();
     auto* resume = qobject_cast<ResumeVC*>(topScreen());
     QVERIFY2(resume, qPrintable(describe(topScreen())));
     const qint64 beforeHire = state().totalMoney();
-    STEP(tap(resume->view_resume->button_hire));
+    STEP(tap(UiTest::child<UIDefaultButton>(resume, "button_hire")));
     settle();
     QCOMPARE(topScreen(), m_game.data());
     QCOMPARE(state().designer(), std::optional<QString>(QStringLiteral("sallyellison")));
     const qint64 hire = HiringRules::price(designers.at(0).type, 1)->price;
     QCOMPARE(state().totalMoney(), beforeHire - hire);
     QCOMPARE(state().currentLevel(), QStringLiteral("Favourite ending"));
-    QCOMPARE(card->label_name->text(), QStringLiteral("Sally Ellison"));
-    QCOMPARE(card->label_salary->text(), designers.at(0).salary);
+    QCOMPARE(cardName->text(), QStringLiteral("Sally Ellison"));
+    QCOMPARE(cardSalary->text(), designers.at(0).salary);
     m_spentAtTheEnd = computers + hire;
 
-    STEP(tap(card->button_dismiss));
+    STEP(tap(UiTest::child<TextButton>(card, "button_dismiss")));
     settle();
     QVERIFY(!m_game->isMemberViewActive);
     STEP(swipe(640, 380));

@@ -6,6 +6,7 @@
 #include "widgets/DataView.h"
 #include "platform/services/RemoteSwitch.h"
 #include "bank/UITopUpController.h"
+#include "core/Game.h"
 #include "core/HiringRules.h"
 #include "hiring/MemberView.h"
 #include "hiring/TeamController.h"
@@ -121,9 +122,9 @@ void OfficeController::setupViews()
     ui::setUserInteractionEnabled(view_subscribers, false);
     refreshBadges();
 
-    view_member = new MemberView(Team::jackpage, this);
-    view_member->onDidTapDismiss = [this] { onDidDismissMember(); };
-    view_member->onDidTapReplace = [this](Team member) { onDidReplaceMember(member); };
+    view_member = new MemberView(this);
+    connect(view_member, &MemberView::didTapDismiss, this, &OfficeController::onDidDismissMember);
+    connect(view_member, &MemberView::didTapReplace, this, &OfficeController::onDidReplaceMember);
     view_member->raise();
 
     view_overlay_bottom->setGradient({Qt::transparent, Color::hex(0x0C0E16)}, QPointF(0, 0), QPointF(0, 1));
@@ -164,7 +165,7 @@ void OfficeController::loadScene()
     };
     scene->onDidTapEmployee = [this](Team member) {
         hideSwipeHint();
-        view_member->configure(member);
+        view_member->configure(member, HiringRules::resumeOf(member));
         showMemberView();
     };
     view_scene->setScaleMode(SceneView::ScaleMode::AspectFill);
@@ -474,24 +475,28 @@ void OfficeController::openHiring()
 {
     if (scene)
         scene->isDisabled = false;
-    pushHiring(true, HiringRules::nextKindToHire(),
-               [this](Teams kind, int row, const QString& id, const std::optional<StoryRules::Applied>& followUp) {
-                   onDidHireTeam(kind, row, id, followUp);
-               });
+    pushHiring(true, HiringRules::nextKindToHire());
 }
 
-void OfficeController::pushHiring(bool fromGameScreen, Teams kind, TeamController::HireReport hired)
+void OfficeController::pushHiring(bool fromGameScreen, Teams kind)
 {
     // A second tap while the first hiring screen slides in opens nothing.
     NavigationController* nav = navigationController();
     if (nav && nav->top() != this)
         return;
-    auto* hiring = new TeamController;
-    hiring->fromGameScreen = fromGameScreen;
-    hiring->currentTeam = kind;
-    hiring->loadResumes();
-    hiring->onDidHireTeam = std::move(hired);
+    auto* hiring = new TeamController(hiringGame(), kind, fromGameScreen);
+    if (fromGameScreen)
+        connect(hiring, &TeamController::didHireTeam, this, &OfficeController::onDidHireTeam);
+    else
+        connect(hiring, &TeamController::didHireTeam, this, &OfficeController::onDidHireReplacement);
     push(hiring);
+}
+
+Game& OfficeController::hiringGame()
+{
+    if (!m_hiringGame)
+        m_hiringGame = new Game(this);
+    return *m_hiringGame;
 }
 
 void OfficeController::layoutMemberView(bool shown, double seconds)
@@ -535,10 +540,7 @@ void OfficeController::onDidDismissMember()
 
 void OfficeController::onDidReplaceMember(Team member)
 {
-    pushHiring(false, HiringRules::kindOf(member),
-               [this](Teams kind, int row, const QString& id, const std::optional<StoryRules::Applied>&) {
-                   onDidHireReplacement(kind, row, id);
-               });
+    pushHiring(false, HiringRules::kindOf(member));
 }
 
 void OfficeController::onDidHireReplacement(Teams, int, const QString& identifier)
@@ -551,7 +553,7 @@ void OfficeController::onDidHireReplacement(Teams, int, const QString& identifie
     refreshBadges();
     // The card stays up; it now tells about whoever took the desk.
     if (const auto member = Team::fromRawValue(identifier))
-        view_member->configure(*member);
+        view_member->configure(*member, HiringRules::resumeOf(*member));
 }
 
 void OfficeController::presentCityMap(bool fromGameScreen)
