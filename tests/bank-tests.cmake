@@ -3,3 +3,5 @@ brimvale_test(tst_bankrules SOURCES tst_bankrules.cpp LINK brimvale_core)
 brimvale_test(tst_topup SOURCES tst_topup.cpp LINK brimvale_bank brimvale_game_window brimvale_resources)
 # The bank's parts: every card drawn at any size.
 brimvale_test(tst_bankcard SOURCES tst_bankcard.cpp LINK brimvale_bank brimvale_game_window brimvale_resources)
+# The bank's buttons: titles, colours and presses.
+brimvale_test(tst_bankbuttons SOURCES tst_bankbuttons.cpp LINK brimvale_bank brimvale_game_window brimvale_resources)
