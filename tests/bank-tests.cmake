@@ -5,3 +5,5 @@ brimvale_test(tst_topup SOURCES tst_topup.cpp LINK brimvale_bank brimvale_game_w
 brimvale_test(tst_bankcard SOURCES tst_bankcard.cpp LINK brimvale_bank brimvale_game_window brimvale_resources)
 # The bank's buttons: titles, colours and presses.
 brimvale_test(tst_bankbuttons SOURCES tst_bankbuttons.cpp LINK brimvale_bank brimvale_game_window brimvale_resources)
+# The card transition between the bank's screens, on the manual clock.
+brimvale_test(tst_cardtransition SOURCES tst_cardtransition.cpp LINK brimvale_bank brimvale_game_window brimvale_resources)
