@@ -85,6 +85,7 @@ private Q_SLOTS:
     void slotPassesOnEachAnswer();
     void aSecondTapStartsNothingMore();
     void aGoneScreenHearsNothing();
+    void aScreenWatchesAHouseAdThroughTheSharedClient();
     void houseAdScreenshot();
 
 private:
@@ -387,6 +388,38 @@ void TestHouseAd::aGoneScreenHearsNothing()
     UiTest::advance(1.0);
     QVERIFY(transcript.lines.isEmpty());
     QCOMPARE(ads.loads().size(), 1);
+}
+
+void TestHouseAd::aScreenWatchesAHouseAdThroughTheSharedClient()
+{
+    // As the app puts it together: its client, started, with the house
+    // adapter, shared with the screens.
+    AppConfig::setShared(AppConfig::fromText(QStringLiteral("[ads]\nrewardedLoadSeconds=0.5\nrewardAmount=2"),
+                                             QStringLiteral("test")));
+    RewardedAdClient client;
+    client.start({}, {});
+    client.setAdapter(std::make_unique<HouseAdAdapter>());
+    RewardedAds::setShared(&client);
+
+    Screen* screen = pushScreen();
+    auto* slot = new RewardedAdSlot(QStringLiteral("house"), screen);
+    Transcript transcript;
+    transcript.listen(slot);
+    slot->load();
+    UiTest::advance(0.6);
+    QCOMPARE(transcript.lines, QStringList{QStringLiteral("loaded")});
+    QCOMPARE(int(slot->show()), int(RewardedAdSlot::Show::Started));
+    HouseAdPanel* panel = panelIn(m_stage->window());
+    QVERIFY(panel);
+    UiTest::advance(HouseAdPanel::countdownSeconds + 0.1);
+    m_stage->tap(UiTest::child<UIDefaultButton>(panel, "button_close"));
+    QCOMPARE(transcript.lines, (QStringList{"loaded", "rewarded 2", "closed"}));
+    QVERIFY(!panelIn(m_stage->window()));
+    // The screen asks for the next one, which plays again.
+    slot->load();
+    UiTest::advance(0.6);
+    QCOMPARE(int(slot->show()), int(RewardedAdSlot::Show::Started));
+    QVERIFY(panelIn(m_stage->window()));
 }
 
 void TestHouseAd::houseAdScreenshot()

@@ -61,8 +61,7 @@ void HouseAdPanel::tick()
 
 bool HouseAdPanel::eventFilter(QObject* watchedObject, QEvent* event)
 {
-    // The panel covers the window whatever its size, and stays on top of
-    // screens presented meanwhile beneath the ad.
+    // The panel covers the window whatever size it is given.
     if (watchedObject == parentWidget() && event->type() == QEvent::Resize)
         setGeometry(parentWidget()->rect());
     return View::eventFilter(watchedObject, event);
