@@ -278,7 +278,7 @@ void TestServices::configDefaults()
     QVERIFY(config.isEmpty());
     QCOMPARE(config.adsMediationSdkKey(), QString());
     QVERIFY(config.adsTestDeviceIds().isEmpty());
-    QCOMPARE(config.rewardedAdUnit(QStringLiteral("gold")), QString());
+    QCOMPARE(config.rewardedAdUnit(QStringLiteral("gold")), QStringLiteral("house"));
     QCOMPARE(config.initializationUrl(), QString());
     QCOMPARE(config.remoteConfigUrl(), QString());
     QCOMPARE(config.attributionTrackingWaitSeconds(), 60);

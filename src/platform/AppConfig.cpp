@@ -192,7 +192,10 @@ QString AppConfig::rewardedAdUnit(const QString& tier) const
         if (!forTier.isEmpty())
             return forTier;
     }
-    return value(QStringLiteral("ads/rewardedAdUnit"));
+    const QString unit = value(QStringLiteral("ads/rewardedAdUnit"));
+    // With nothing configured the game's own house ads play, so a player without an ad
+    // network can still earn a card by watching.
+    return unit.isEmpty() ? QStringLiteral("house") : unit;
 }
 
 bool AppConfig::rewardedAdsEnabled() const
