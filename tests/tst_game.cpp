@@ -24,6 +24,8 @@
 #include "shop/ShopController.h"
 #include "core/StoryReader.h"
 #include "core/StorageManager.h"
+#include "story/DialogsView.h"
+#include "story/RightCharacterView.h"
 #include "widgets/DataView.h"
 
 #include <QAbstractButton>
@@ -86,6 +88,7 @@ private Q_SLOTS:
     void officeTapsReachTheirHandlers();
     void endingStartsOver();
     void rendersGameScreen();
+    void mentorStandsBelowTheTopBar();
 
 private:
     OfficeController* openGame();
@@ -522,6 +525,45 @@ void TestGame::rendersGameScreen()
     m_game->hideViews();
     UiTest::settle();
     UiTest::saveScreenshot(m_stage->window(), QStringLiteral("game-office"));
+}
+
+void TestGame::mentorStandsBelowTheTopBar()
+{
+    openGame(); // the first passage is the mentor's
+    QCOMPARE(m_stage->window()->size(), QSize(390, 844));
+    auto* mentor = UiTest::child<RightCharacterView>(m_game, "view_right");
+    QVERIFY(mentor);
+    QVERIFY(mentor->isCharacterShown());
+
+    // The bar: the buttons, the company's name and status, the two badges,
+    // all stacked in front of the story view.
+    const QList<QWidget*> bar = {m_game->button_home,  m_game->button_relocate, m_game->button_shop,
+                                 m_game->button_restart, m_game->label_name,     m_game->label_status,
+                                 m_game->view_money,    m_game->view_subscribers};
+    const QObjectList& stacking = m_game->children();
+    const qsizetype story = stacking.indexOf(static_cast<QObject*>(m_game->view_dialogs));
+    int barBottom = 0;
+    for (QWidget* item : bar) {
+        QVERIFY2(stacking.indexOf(static_cast<QObject*>(item)) > story, qPrintable(item->objectName()));
+        barBottom = std::max(barBottom, item->mapTo(m_game, QPoint(0, item->height())).y());
+    }
+    QVERIFY(barBottom > 100);
+
+    // The figure draws nothing where the bar is, and is drawn below it.
+    QImage figure(mentor->size(), QImage::Format_ARGB32_Premultiplied);
+    figure.fill(Qt::transparent);
+    mentor->render(&figure, QPoint(), QRegion(), QWidget::DrawChildren);
+    const int top = mentor->mapTo(m_game, QPoint()).y();
+    int drawnAbove = 0, drawnBelow = 0;
+    for (int y = 0; y < figure.height(); ++y) {
+        for (int x = 0; x < figure.width(); ++x) {
+            if (qAlpha(figure.pixel(x, y)) > 0)
+                ++(top + y < barBottom ? drawnAbove : drawnBelow);
+        }
+    }
+    QCOMPARE(drawnAbove, 0);
+    QVERIFY2(drawnBelow > 5000, "the mentor is drawn at all");
+    UiTest::saveScreenshot(m_stage->window(), QStringLiteral("game-mentor-below-bar"));
 }
 
 QTEST_MAIN(TestGame)
