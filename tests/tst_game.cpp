@@ -3,34 +3,34 @@
 #include "TestSupport.h"
 #include "UiTestSupport.h"
 #include "bank/UITopUpController.h"
+#include "core/HiringRules.h"
+#include "core/StorageManager.h"
+#include "core/StoryReader.h"
+#include "core/Team.h"
 #include "game/CityController.h"
+#include "game/Human.h"
 #include "game/Office.h"
 #include "game/OfficeController.h"
-#include "game/Human.h"
 #include "game/UIRatingView.h"
 #include "hiring/TeamController.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Strings.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/ImageButton.h"
-#include "widgets/TableView.h"
-#include "platform/ui/View.h"
+#include "platform/ui/Images.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/View.h"
 #include "platform/ui/Views.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/scene/LabelNode.h"
 #include "platform/ui/scene/SceneView.h"
 #include "platform/ui/scene/SpriteNode.h"
 #include "shop/ShopController.h"
-#include "core/StoryReader.h"
-#include "core/HiringRules.h"
-#include "core/Team.h"
-#include "core/StorageManager.h"
-#include "platform/ui/Images.h"
 #include "story/DialogsView.h"
 #include "story/RightCharacterView.h"
 #include "widgets/DataView.h"
+#include "widgets/TableView.h"
 
 #include <QAbstractButton>
 #include <QJsonArray>
@@ -543,9 +543,9 @@ void TestGame::mentorStandsBelowTheTopBar()
 
     // The bar: the buttons, the company's name and status, the two badges,
     // all stacked in front of the story view.
-    const QList<QWidget*> bar = {m_game->button_home,  m_game->button_relocate, m_game->button_shop,
-                                 m_game->button_restart, m_game->label_name,     m_game->label_status,
-                                 m_game->view_money,    m_game->view_subscribers};
+    const QList<QWidget*> bar = {m_game->button_home,    m_game->button_relocate, m_game->button_shop,
+                                 m_game->button_restart, m_game->label_name,      m_game->label_status,
+                                 m_game->view_money,     m_game->view_subscribers};
     const QObjectList& stacking = m_game->children();
     const qsizetype story = stacking.indexOf(static_cast<QObject*>(m_game->view_dialogs));
     int barBottom = 0;
@@ -581,11 +581,14 @@ void TestGame::officePeopleLookLikeTheirPortraits_data()
     QTest::addColumn<QPointF>("inPortrait");
     QTest::addColumn<QPointF>("inHead");
     QTest::newRow("Jack's brown hair") << QStringLiteral("jackpage") << QPointF(67, 39) << QPointF(12, 12);
-    QTest::newRow("Sally's auburn hair") << QStringLiteral("sallyellison") << QPointF(65, 43) << QPointF(11, 12);
-    QTest::newRow("Ryan's orange beanie") << QStringLiteral("ryanpeters") << QPointF(69, 35) << QPointF(12, 10);
+    QTest::newRow("Sally's auburn hair")
+        << QStringLiteral("sallyellison") << QPointF(65, 43) << QPointF(11, 12);
+    QTest::newRow("Ryan's orange beanie")
+        << QStringLiteral("ryanpeters") << QPointF(69, 35) << QPointF(12, 10);
     QTest::newRow("Chuck's beret") << QStringLiteral("chuckallen") << QPointF(75, 37) << QPointF(15, 9);
     QTest::newRow("Sandy's dark skin") << QStringLiteral("sandylester") << QPointF(57, 76) << QPointF(10, 24);
-    QTest::newRow("Sally's light skin") << QStringLiteral("sallyellison") << QPointF(57, 76) << QPointF(10, 24);
+    QTest::newRow("Sally's light skin")
+        << QStringLiteral("sallyellison") << QPointF(57, 76) << QPointF(10, 24);
 }
 
 void TestGame::officePeopleLookLikeTheirPortraits()

@@ -27,7 +27,8 @@ void TestStoryContent::initTestCase()
 {
     QFile story(QStringLiteral(BRIMVALE_RESOURCES_DIR "/story/Brimvale.json"));
     QVERIFY(story.open(QIODevice::ReadOnly));
-    m_levels = StoryReader::levelsFromPassages(QJsonDocument::fromJson(story.readAll()).object().value(u"passages"));
+    m_levels =
+        StoryReader::levelsFromPassages(QJsonDocument::fromJson(story.readAll()).object().value(u"passages"));
     QVERIFY(m_levels.size() > 100);
     QFile strings(QStringLiteral(BRIMVALE_RESOURCES_DIR "/strings/Localizable.json"));
     QVERIFY(strings.open(QIODevice::ReadOnly));

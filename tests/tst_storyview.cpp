@@ -303,9 +303,11 @@ void TestStoryView::cardsShowTheirWholePicture()
     const QColor expected = own.pixelColor(inPicture);
     const QColor shown = shot.pixelColor((drawn.topLeft() + inPicture) * shot.devicePixelRatio());
     QVERIFY2(std::abs(shown.red() - expected.red()) + std::abs(shown.green() - expected.green()) +
-                     std::abs(shown.blue() - expected.blue()) <= 12,
+                     std::abs(shown.blue() - expected.blue()) <=
+                 12,
              qPrintable(shown.name() + QStringLiteral(" where the picture has ") + expected.name()));
-    UiTest::saveScreenshot(cell, QStringLiteral("story-card-") + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
+    UiTest::saveScreenshot(cell, QStringLiteral("story-card-") +
+                                     QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
 }
 
 void TestStoryView::newerPassageCancelsOlderTyping()

@@ -1,10 +1,10 @@
 #include "Human.h"
 
+#include "core/StorageManager.h"
+#include "core/Team.h"
 #include "platform/Log.h"
 #include "platform/ui/scene/Action.h"
 #include "platform/ui/scene/SpriteNode.h"
-#include "core/StorageManager.h"
-#include "core/Team.h"
 
 namespace {
 
