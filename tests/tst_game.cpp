@@ -3,7 +3,12 @@
 #include "TestSupport.h"
 #include "UiTestSupport.h"
 #include "bank/UITopUpController.h"
+#include "core/HiringRules.h"
+#include "core/StorageManager.h"
+#include "core/StoryReader.h"
+#include "core/Team.h"
 #include "game/CityController.h"
+#include "game/Human.h"
 #include "game/Office.h"
 #include "game/OfficeController.h"
 #include "game/UIRatingView.h"
@@ -12,19 +17,20 @@
 #include "platform/Strings.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/ImageButton.h"
-#include "widgets/TableView.h"
-#include "platform/ui/View.h"
+#include "platform/ui/Images.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/View.h"
 #include "platform/ui/Views.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/scene/LabelNode.h"
 #include "platform/ui/scene/SceneView.h"
 #include "platform/ui/scene/SpriteNode.h"
 #include "shop/ShopController.h"
-#include "core/StoryReader.h"
-#include "core/StorageManager.h"
+#include "story/DialogsView.h"
+#include "story/RightCharacterView.h"
 #include "widgets/DataView.h"
+#include "widgets/TableView.h"
 
 #include <QAbstractButton>
 #include <QJsonArray>
@@ -86,6 +92,9 @@ private Q_SLOTS:
     void officeTapsReachTheirHandlers();
     void endingStartsOver();
     void rendersGameScreen();
+    void mentorStandsBelowTheTopBar();
+    void officePeopleLookLikeTheirPortraits_data();
+    void officePeopleLookLikeTheirPortraits();
 
 private:
     OfficeController* openGame();
@@ -522,6 +531,104 @@ void TestGame::rendersGameScreen()
     m_game->hideViews();
     UiTest::settle();
     UiTest::saveScreenshot(m_stage->window(), QStringLiteral("game-office"));
+}
+
+void TestGame::mentorStandsBelowTheTopBar()
+{
+    openGame(); // the first passage is the mentor's
+    QCOMPARE(m_stage->window()->size(), QSize(390, 844));
+    auto* mentor = UiTest::child<RightCharacterView>(m_game, "view_right");
+    QVERIFY(mentor);
+    QVERIFY(mentor->isCharacterShown());
+
+    // The bar: the buttons, the company's name and status, the two badges,
+    // all stacked in front of the story view.
+    const QList<QWidget*> bar = {m_game->button_home,    m_game->button_relocate, m_game->button_shop,
+                                 m_game->button_restart, m_game->label_name,      m_game->label_status,
+                                 m_game->view_money,     m_game->view_subscribers};
+    const QObjectList& stacking = m_game->children();
+    const qsizetype story = stacking.indexOf(static_cast<QObject*>(m_game->view_dialogs));
+    int barBottom = 0;
+    for (QWidget* item : bar) {
+        QVERIFY2(stacking.indexOf(static_cast<QObject*>(item)) > story, qPrintable(item->objectName()));
+        barBottom = std::max(barBottom, item->mapTo(m_game, QPoint(0, item->height())).y());
+    }
+    QVERIFY(barBottom > 100);
+
+    // The figure draws nothing where the bar is, and is drawn below it.
+    QImage figure(mentor->size(), QImage::Format_ARGB32_Premultiplied);
+    figure.fill(Qt::transparent);
+    mentor->render(&figure, QPoint(), QRegion(), QWidget::DrawChildren);
+    const int top = mentor->mapTo(m_game, QPoint()).y();
+    int drawnAbove = 0, drawnBelow = 0;
+    for (int y = 0; y < figure.height(); ++y) {
+        for (int x = 0; x < figure.width(); ++x) {
+            if (qAlpha(figure.pixel(x, y)) > 0)
+                ++(top + y < barBottom ? drawnAbove : drawnBelow);
+        }
+    }
+    QCOMPARE(drawnAbove, 0);
+    QVERIFY2(drawnBelow > 5000, "the mentor is drawn at all");
+    UiTest::saveScreenshot(m_stage->window(), QStringLiteral("game-mentor-below-bar"));
+}
+
+void TestGame::officePeopleLookLikeTheirPortraits_data()
+{
+    // A point of the same feature (hair, headwear, skin) in the résumé
+    // portrait (160 x 160, face centre at (80, 67), 1.08 units a point) and
+    // in the desk head (40 x 46, face centre at (20, 25)).
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<QPointF>("inPortrait");
+    QTest::addColumn<QPointF>("inHead");
+    QTest::newRow("Jack's brown hair") << QStringLiteral("jackpage") << QPointF(67, 39) << QPointF(12, 12);
+    QTest::newRow("Sally's auburn hair")
+        << QStringLiteral("sallyellison") << QPointF(65, 43) << QPointF(11, 12);
+    QTest::newRow("Ryan's orange beanie")
+        << QStringLiteral("ryanpeters") << QPointF(69, 35) << QPointF(12, 10);
+    QTest::newRow("Chuck's beret") << QStringLiteral("chuckallen") << QPointF(75, 37) << QPointF(15, 9);
+    QTest::newRow("Sandy's dark skin") << QStringLiteral("sandylester") << QPointF(57, 76) << QPointF(10, 24);
+    QTest::newRow("Sally's light skin")
+        << QStringLiteral("sallyellison") << QPointF(57, 76) << QPointF(10, 24);
+}
+
+void TestGame::officePeopleLookLikeTheirPortraits()
+{
+    QFETCH(QString, member);
+    QFETCH(QPointF, inPortrait);
+    QFETCH(QPointF, inHead);
+    const auto hired = Team::fromRawValue(member);
+    QVERIFY(hired);
+    const auto resume = HiringRules::resumeOf(*hired);
+    QVERIFY(resume);
+    StorageManager& s = StorageManager::shared();
+    const bool designer = resume->type == QStringLiteral("Designers");
+    if (designer)
+        s.setDesigner(member);
+    else
+        s.setDeveloper(member);
+    openGame();
+    m_game->hideViews();
+    UiTest::settle();
+    const Human* person = designer ? m_game->scene->designer_human : m_game->scene->developer_human;
+    QVERIFY(person && person->head && person->isVisible());
+
+    const QImage portrait = Images::pixmap(resume->picture, QSize(160, 160)).toImage();
+    QVERIFY(!portrait.isNull());
+    const QColor expected = portrait.pixelColor(inPortrait.toPoint());
+
+    // The head's centre is its position; scene y grows upwards.
+    const QSizeF head = person->head->size();
+    const QPointF offset(inHead.x() - head.width() / 2, head.height() / 2 - inHead.y());
+    const QPoint at = scenePointInWindow(person->head->scenePosition() + offset);
+    UiTest::saveScreenshot(m_stage->window(), QStringLiteral("game-office-") + member);
+    const QImage screen = m_stage->window()->grab().toImage();
+    QVERIFY(!screen.isNull());
+    const QColor shown = screen.pixelColor(at * screen.devicePixelRatio());
+    const int distance = std::abs(shown.red() - expected.red()) + std::abs(shown.green() - expected.green()) +
+                         std::abs(shown.blue() - expected.blue());
+    QVERIFY2(distance <= 6, qPrintable(QStringLiteral("%1 at the desk is %2, in the portrait %3")
+                                           .arg(QString::fromLatin1(QTest::currentDataTag()), shown.name(),
+                                                expected.name())));
 }
 
 QTEST_MAIN(TestGame)

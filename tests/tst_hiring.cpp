@@ -121,6 +121,8 @@ private Q_SLOTS:
     void hiredLook();
     void hireIsTakenOnce();
     void navigationBarTakesOnlyItsButton();
+    void kindsRowStaysReadableWhenTheListScrolls_data();
+    void kindsRowStaysReadableWhenTheListScrolls();
 
     // The résumé card.
     void resumeCardShowsCandidate_data();
@@ -238,6 +240,46 @@ OfficeController* TestHiring::openGame()
     m_game = new OfficeController;
     m_stage->push(m_game);
     return m_game;
+}
+
+void TestHiring::kindsRowStaysReadableWhenTheListScrolls_data()
+{
+    QTest::addColumn<int>("scroll");
+    QTest::newRow("a little") << 30;
+    QTest::newRow("as far as it goes") << 1000;
+}
+
+void TestHiring::kindsRowStaysReadableWhenTheListScrolls()
+{
+    QFETCH(int, scroll);
+    StorageManager::shared().setCurrentLevel(QStringLiteral("Hiring developers"));
+    QWidget* window = m_stage->window();
+    TeamController* hiring = openHiring(true, Teams::developers);
+    TableView* list = listOf(hiring);
+    auto* bar = UiTest::child<QWidget>(hiring, "view_navigation");
+    TeamsShopCell* kinds = kindsRow(hiring);
+    QVERIFY(list && bar && kinds);
+    const QRect row(kinds->mapTo(window, QPoint()), kinds->size());
+    QCOMPARE(row.top(), bar->mapTo(window, QPoint(0, bar->height())).y()); // right under the bar
+    const QImage atRest = window->grab().toImage();
+
+    list->verticalScrollBar()->setValue(scroll);
+    QCoreApplication::processEvents();
+    const int moved = list->verticalScrollBar()->value();
+    QVERIFY(moved > 0);
+    QCOMPARE(QRect(kinds->mapTo(window, QPoint()), kinds->size()), row);
+    // The row looks as it did at rest: no title, button or fade over it, and
+    // the candidates that pass beneath it do not show through.
+    const QImage scrolled = window->grab().toImage();
+    const qreal dpr = scrolled.devicePixelRatio();
+    for (int y = row.top(); y <= row.bottom(); ++y)
+        for (int x = row.left(); x <= row.right(); x += 2)
+            QCOMPARE(scrolled.pixelColor(QPoint(x, y) * dpr), atRest.pixelColor(QPoint(x, y) * dpr));
+    // The candidates did move beneath it.
+    TeamMemberShopCell* first = memberCell(hiring, 1);
+    QVERIFY(first);
+    QCOMPARE(first->mapTo(window, QPoint()).y(), row.bottom() + 1 - moved);
+    UiTest::saveScreenshot(window, QStringLiteral("hiring-kinds-pinned-") + QString::number(moved));
 }
 
 TeamController* TestHiring::openHiring(bool fromGameScreen, Teams kind)

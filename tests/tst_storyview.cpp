@@ -5,6 +5,7 @@
 #include "platform/Strings.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Images.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
@@ -85,6 +86,8 @@ private Q_SLOTS:
     void answersAppearOnlyAfterTheText();
     void tapsReportTheRightIndex();
     void cardsPictureTheBrandTheyAreHanded();
+    void cardsShowTheirWholePicture_data();
+    void cardsShowTheirWholePicture();
     void newerPassageCancelsOlderTyping();
     void noAnswersGiveAnEmptyRow();
     void textsAreMeasuredOncePerWidth();
@@ -243,6 +246,68 @@ void TestStoryView::cardsPictureTheBrandTheyAreHanded()
     picture = UiTest::child<ImageView>(answerRow(m_view, 0), "imageView_logo");
     QVERIFY(picture);
     QCOMPARE(picture->image(), QString());
+}
+
+void TestStoryView::cardsShowTheirWholePicture_data()
+{
+    QTest::addColumn<QString>("interface");
+    QTest::addColumn<QString>("logotype");
+    QTest::newRow("app interface") << QStringLiteral("images_interface_dark") << QString();
+    QTest::newRow("square logo") << QString() << QStringLiteral("images_logo_%@_square");
+}
+
+void TestStoryView::cardsShowTheirWholePicture()
+{
+    QFETCH(QString, interface);
+    QFETCH(QString, logotype);
+    Level level = plainPassage();
+    Link card;
+    card.interface = interface;
+    card.logotype = logotype;
+    card.price = QStringLiteral("$8,000");
+    card.link = QStringLiteral("Plain");
+    level.links = {card};
+    showPassage(level);
+    auto* cell = qobject_cast<GameLogoCell*>(answerRow(m_view, 0));
+    QVERIFY(cell);
+    auto* picture = UiTest::child<ImageView>(cell, "imageView_logo");
+    auto* buy = UiTest::child<UIDefaultButton>(cell, "button_buy");
+    QVERIFY(picture && buy && !picture->image().isEmpty());
+
+    // Where the picture is drawn: fitted into its view, kept in proportion.
+    const QRectF fitted = Images::fittedRect(Images::naturalSize(picture->image()), QRectF(picture->rect()),
+                                             Images::ContentMode::AspectFit);
+    const QRect drawn = fitted.toAlignedRect().translated(picture->mapTo(cell, QPoint()));
+    const QRect button(buy->mapTo(cell, QPoint()), buy->size());
+    QVERIFY2(!drawn.intersects(button), "the buy button lies over the picture");
+    QVERIFY(picture->height() >= 140); // and it is not shrunk to make room
+
+    // The lowest solid part of the picture shows the picture, not the button.
+    const QImage shot = cell->grab().toImage();
+    const QImage own = Images::pixmap(picture->image(), fitted.size().toSize()).toImage();
+    // (a solid patch of one colour, so rounding a pixel either way is no matter)
+    auto solid = [&own](int x, int y) {
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                if (!own.valid(x + dx, y + dy) || qAlpha(own.pixel(x + dx, y + dy)) < 255 ||
+                    own.pixel(x + dx, y + dy) != own.pixel(x, y))
+                    return false;
+        return true;
+    };
+    QPoint inPicture(-1, -1);
+    for (int y = own.height() - 2; y > 0 && inPicture.x() < 0; --y)
+        for (int x = 1; x < own.width() - 1 && inPicture.x() < 0; ++x)
+            if (solid(x, y))
+                inPicture = QPoint(x, y);
+    QVERIFY(inPicture.y() > own.height() / 2);
+    const QColor expected = own.pixelColor(inPicture);
+    const QColor shown = shot.pixelColor((drawn.topLeft() + inPicture) * shot.devicePixelRatio());
+    QVERIFY2(std::abs(shown.red() - expected.red()) + std::abs(shown.green() - expected.green()) +
+                     std::abs(shown.blue() - expected.blue()) <=
+                 12,
+             qPrintable(shown.name() + QStringLiteral(" where the picture has ") + expected.name()));
+    UiTest::saveScreenshot(cell, QStringLiteral("story-card-") +
+                                     QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
 }
 
 void TestStoryView::newerPassageCancelsOlderTyping()

@@ -1,9 +1,10 @@
 #include "Human.h"
 
+#include "core/StorageManager.h"
+#include "core/Team.h"
 #include "platform/Log.h"
 #include "platform/ui/scene/Action.h"
 #include "platform/ui/scene/SpriteNode.h"
-#include "core/StorageManager.h"
 
 namespace {
 
@@ -64,4 +65,15 @@ void Human::setFemale(bool female)
     dress(rightLeg, "legs");
     if (leftHand)
         leftHand->setPosition(QPointF(leftHand->position().x(), female ? 2.0 : -3.0));
+}
+
+void Human::showMember(const Team& member)
+{
+    const QString who = member.rawValue();
+    if (head)
+        head->setTexture(QStringLiteral("images_human_head_") + who, true);
+    for (SpriteNode* hand : {leftHand, rightHand}) {
+        if (hand)
+            hand->setTexture(QStringLiteral("images_human_hand_") + who);
+    }
 }

@@ -308,6 +308,14 @@ void Office::updateEmployees()
             }
         }
     }
+    // Each person wears the face of the résumé they were hired from; the
+    // designer is dressed first, since that changes the head as well.
+    for (const Desk& desk : desks) {
+        if (!desk.human || !desk.hired)
+            continue;
+        if (const auto member = Team::fromRawValue(*desk.hired))
+            desk.human->showMember(*member);
+    }
 
     if (state.currentLevel() == Strings::localized(QStringLiteral("beginning")))
         hideHireButton();

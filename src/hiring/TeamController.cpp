@@ -18,6 +18,8 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 TeamController::TeamController(Game& game, Teams kind, bool fromGameScreen, QWidget* parent)
     : Screen(parent), m_game(game), m_fromGameScreen(fromGameScreen), m_currentTeam(kind), m_openedTeam(kind),
       m_overlayTop(new View(this)),
@@ -33,7 +35,11 @@ TeamController::TeamController(Game& game, Teams kind, bool fromGameScreen, QWid
     m_overlayTop->setObjectName(QStringLiteral("view_overlay_top"));
     m_tableView->setObjectName(QStringLiteral("tableView"));
     m_tableView->setAllowsSelection(false);
-    m_tableView->setContentInsets(100, 24);
+    m_tableView->setContentInsets(listTop, 24);
+    // The list scrolls on under the see-through bar, but the kinds row stays
+    // put right below it: scrolled up with the list, it slid under the bar's
+    // title, back button and dark fade, where nobody could read it.
+    connect(m_tableView, &TableView::scrolled, this, [this] { pinKindsRow(); });
     m_tableView->setNumberOfRows([this] { return int(m_resumes.size()) + 1; });
     m_tableView->setCellForRow([this](int row) { return cellForRow(row); });
     m_tableView->setLengthForRow(
@@ -64,12 +70,33 @@ void TeamController::layoutSubviews()
     m_tableView->setGeometry(rect());
     m_overlayTop->setGeometry(0, 0, width(), 150);
     m_navigation->setGeometry(0, safeArea().top(), width(), 100);
+    pinKindsRow(); // laying the list out puts its rows back in their places
+}
+
+void TeamController::reloadList()
+{
+    m_tableView->reloadData();
+    pinKindsRow();
+}
+
+void TeamController::pinKindsRow()
+{
+    QWidget* row = m_tableView->cellForRowAt(0);
+    if (!row)
+        return;
+    // Its place in the list plus however far the list has moved: the same
+    // place on the screen. Over the candidates, which pass beneath it.
+    row->move(row->x(), listTop + std::max(0, m_tableView->contentOffset()));
+    row->raise();
 }
 
 QWidget* TeamController::cellForRow(int row)
 {
     if (row == 0) {
         auto* cell = new TeamsShopCell;
+        // Candidates pass beneath it, so it is drawn on the screen's own dark.
+        cell->setAutoFillBackground(true);
+        cell->setPalette(palette());
         cell->setCurrentTeam(m_currentTeam);
         connect(cell, &TeamsShopCell::didTapTeam, this, &TeamController::selectTeam);
         // A rebuilt row stays where the player left the old one.
@@ -98,7 +125,7 @@ const Resume* TeamController::resumeAt(int row) const
 void TeamController::loadResumes()
 {
     m_resumes = HiringRules::resumes(m_currentTeam);
-    m_tableView->reloadData();
+    reloadList();
 }
 
 void TeamController::selectTeam(Teams kind)
@@ -161,7 +188,7 @@ void TeamController::hire(const Resume& resume, int row)
     m_hired = true;
     ui::setUserInteractionEnabled(m_tableView, false);
     ui::setUserInteractionEnabled(m_navigation, false);
-    m_tableView->reloadData();
+    reloadList();
     // Close first, then report: the presenter moves on once it is back on top.
     close();
     Q_EMIT didHireTeam(*outcome.kind, row, resume.identifier, outcome.followUp);
@@ -178,6 +205,6 @@ void TeamController::showTopUpController()
 {
     UITopUpController::pushOn(this, true, [self = QPointer<TeamController>(this)](qint64, qint64) {
         if (self)
-            self->m_tableView->reloadData();
+            self->reloadList();
     });
 }

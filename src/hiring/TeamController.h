@@ -64,7 +64,14 @@ protected:
     void layoutSubviews() override;
 
 private:
+    /// Where the list's first row, the kinds row, starts: below the bar.
+    static constexpr int listTop = 100;
+
     void setupViews();
+    /// Rebuilds the rows, the kinds row in its pinned place.
+    void reloadList();
+    /// Keeps the kinds row just below the bar however far the list scrolls.
+    void pinKindsRow();
     /// Reads the current kind's candidates afresh and rebuilds the list.
     void loadResumes();
     void showTopUpController();

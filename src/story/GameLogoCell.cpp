@@ -5,6 +5,8 @@
 #include "platform/ui/View.h"
 #include "widgets/UIDefaultButton.h"
 
+#include <algorithm>
+
 GameLogoCell::GameLogoCell(QWidget* parent)
     : QWidget(parent), m_background(new View(this)),
       m_logo(new ImageView(QString(), Images::ContentMode::AspectFit, m_background)),
@@ -33,6 +35,8 @@ void GameLogoCell::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     m_background->setGeometry(20, 5, width() - 40, height() - 10);
     const QRect card = m_background->rect();
-    m_logo->setGeometry(16, 16, card.width() - 32, card.height() - 16 - 40);
-    m_buy->setGeometry(12, card.height() - 12 - 53, card.width() - 24, 53);
+    // The picture ends above the button, so the whole of it shows.
+    const int buyTop = card.height() - 12 - buyHeight;
+    m_buy->setGeometry(12, buyTop, card.width() - 24, buyHeight);
+    m_logo->setGeometry(16, 16, card.width() - 32, std::max(0, buyTop - pictureGap - 16));
 }

@@ -24,7 +24,9 @@ public:
     /// `company`: the brand the picture is for (a logo needs one).
     void configure(const Link& link, const std::optional<QString>& company);
 
-    static constexpr int rowHeight = 210;
+    /// The picture (144 points high) above the buy button, not under it.
+    static constexpr int pictureHeight = 144, pictureGap = 8, buyHeight = 53;
+    static constexpr int rowHeight = 5 + 16 + pictureHeight + pictureGap + buyHeight + 12 + 5;
     QSize sizeHint() const override { return QSize(0, rowHeight); }
 
 Q_SIGNALS:

@@ -17,7 +17,12 @@ RightCharacterView::RightCharacterView(QWidget* parent) : QWidget(parent), m_cha
 void RightCharacterView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    m_character->setGeometry(rect());
+    // The screens that show the story keep their buttons and value badges in
+    // a bar across the top; the mentor stands below it, so his hair never
+    // hides a button and no badge crosses his face. The scene keeps the
+    // story view's size (and so its scale); only his feet go below the edge,
+    // where the story panel covers them anyway.
+    m_character->setGeometry(0, topBarClearance, width(), height());
     if (!m_scene)
         presentScene();
 }

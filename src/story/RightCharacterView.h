@@ -22,6 +22,11 @@ public:
     void hideCharacter(double seconds = 0);
     bool isCharacterShown() const;
 
+    /// How far below the story view's top the mentor's scene starts: the
+    /// height of the screens' top bar (buttons, then the value badges down
+    /// to 118 points) and a little air.
+    static constexpr int topBarClearance = 128;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
