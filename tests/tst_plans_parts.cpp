@@ -1,0 +1,196 @@
+#include "GameWindow.h"
+#include "UiTestSupport.h"
+#include "bank/UIUpgradeButton.h"
+#include "core/BankRules.h"
+#include "core/StorageManager.h"
+#include "platform/Strings.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Views.h"
+#include "platform/ui/Window.h"
+
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const char* story = R"([{"name": "Start", "text": "The bank.", "links": []}])";
+
+std::optional<QString> stored(const QString& value)
+{
+    return value == QLatin1String("-") ? std::nullopt : std::optional<QString>(value);
+}
+
+} // namespace
+
+/// The plan screens' parts: the upgrade button.
+class TestPlansParts : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void upgradeButton_data();
+    void upgradeButton();
+    void upgradeButtonColours_data();
+    void upgradeButtonColours();
+    void upgradeButtonAfterAnotherCard();
+
+private:
+    std::unique_ptr<GameWindow> m_stage;
+};
+
+void TestPlansParts::initTestCase()
+{
+    m_stage = std::make_unique<GameWindow>(story);
+}
+
+void TestPlansParts::init()
+{
+    m_stage->open();
+}
+
+void TestPlansParts::cleanup()
+{
+    m_stage->close();
+}
+
+void TestPlansParts::upgradeButton_data()
+{
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<qint64>("money");
+    QTest::addColumn<qint64>("purchased");
+    QTest::addColumn<bool>("showsAds");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("price"); // "-": no price line
+    QTest::addColumn<qreal>("alpha");
+
+    QTest::newRow("classic short") << "classic-blue"
+                                   << "-" << qint64(1000) << qint64(400) << false << "UPGRADE TO CLASSIC"
+                                   << "for $1,500" << 0.5;
+    QTest::newRow("classic equal") << "classic-blue"
+                                   << "-" << qint64(1000) << qint64(500) << false << "UPGRADE TO CLASSIC"
+                                   << "for $1,500" << 1.0;
+    // The held card's limit is no money.
+    QTest::newRow("limit not counted")
+        << "platinum-dark"
+        << "gold-rose" << qint64(9000) << qint64(0) << false << "UPGRADE TO PLATINUM"
+        << "for $10,000" << 0.5;
+    QTest::newRow("private with ads") << "private-light"
+                                      << "-" << qint64(0) << qint64(0) << true << "UPGRADE TO PRIVATE BANKING"
+                                      << "for $250,000 or 150 ads" << 1.0;
+    QTest::newRow("held gold") << "gold-gold"
+                               << "gold-white" << qint64(0) << qint64(0) << false << "Customize"
+                               << "-" << 1.0;
+    QTest::newRow("held gold with ads") << "gold-rose"
+                                        << "gold-rose" << qint64(0) << qint64(0) << true << "Customize"
+                                        << "-" << 1.0;
+    // Nobody holds the Classic tier: a stored Classic card is still sold.
+    QTest::newRow("classic over classic")
+        << "classic-blue"
+        << "classic-red" << qint64(5000) << qint64(0) << false << "UPGRADE TO CLASSIC"
+        << "for $1,500" << 1.0;
+    QTest::newRow("gold held, platinum")
+        << "platinum-gray"
+        << "gold-white" << qint64(0) << qint64(0) << true << "UPGRADE TO PLATINUM"
+        << "for $10,000 or 35 ads" << 1.0;
+}
+
+void TestPlansParts::upgradeButton()
+{
+    QFETCH(QString, card);
+    QFETCH(QString, chosen);
+    QFETCH(qint64, money);
+    QFETCH(qint64, purchased);
+    QFETCH(bool, showsAds);
+    QFETCH(QString, title);
+    QFETCH(QString, price);
+    QFETCH(qreal, alpha);
+
+    StorageManager& s = StorageManager::shared();
+    s.setMoney(money);
+    s.setPurchasedMoney(purchased);
+    s.setChosenCard(stored(chosen));
+    const Card c = *Card::fromId(card);
+    UIUpgradeButton button(m_stage->window());
+    button.setGeometry(20, 100, 350, 70);
+    button.show();
+    button.configure(c, BankRules::cardOffer(c), showsAds);
+
+    QCOMPARE(button.title(), title);
+    QCOMPARE(UiTest::child<Label>(&button, "label_title")->text(), title);
+    QCOMPARE(button.showsPrice(), price != QLatin1String("-"));
+    if (button.showsPrice())
+        QCOMPARE(button.priceText(), price);
+    QCOMPARE(button.linesAlpha(), alpha);
+    QCOMPARE(ui::alpha(UiTest::child<Label>(&button, "label_price")), alpha);
+    QCOMPARE(button.colors(), (QList<QColor>{Color::hex(c.colors()[0]), Color::hex(c.colors()[1])}));
+    // The fill is the card's gradient, top to bottom.
+    const QImage shot = button.grab().toImage();
+    const QColor top = shot.pixelColor(shot.width() / 2, 3);
+    const QColor bottom = shot.pixelColor(shot.width() / 2, shot.height() - 4);
+    QVERIFY2(std::abs(top.red() - Color::hex(c.colors()[0]).red()) < 24, qPrintable(top.name()));
+    QVERIFY2(std::abs(bottom.red() - Color::hex(c.colors()[1]).red()) < 24, qPrintable(bottom.name()));
+}
+
+void TestPlansParts::upgradeButtonColours_data()
+{
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<QColor>("title");
+    QTest::addColumn<QColor>("price");
+
+    const QColor white(Qt::white);
+    QTest::newRow("classic") << "classic-green" << white << Color::hex(0xFFDE74);
+    QTest::newRow("gold white") << "gold-white" << white << Color::hex(0xEED173);
+    QTest::newRow("gold rose") << "gold-rose" << Color::hex(0x7E4F4D) << Color::hex(0x9B716F);
+    QTest::newRow("gold gold") << "gold-gold" << white << Color::hex(0x584812);
+    QTest::newRow("platinum dark") << "platinum-dark" << white << Color::hex(0x8F8F8F);
+    QTest::newRow("platinum light") << "platinum-light" << Color::hex(0x203956) << Color::hex(0x39495D);
+    QTest::newRow("platinum gray") << "platinum-gray" << Color::hex(0x837A7A) << Color::hex(0x817B7B);
+    QTest::newRow("black") << "black-deepBlue" << white << Color::hex(0xFFDE74);
+    QTest::newRow("private dark") << "private-dark" << white << Color::hex(0xFFDE74);
+    QTest::newRow("private gold") << "private-gold" << white << Color::hex(0xFFDE74);
+}
+
+void TestPlansParts::upgradeButtonColours()
+{
+    QFETCH(QString, card);
+    QFETCH(QColor, title);
+    QFETCH(QColor, price);
+    const UIUpgradeButton::TextColours colours = UIUpgradeButton::textColours(*Card::fromId(card));
+    QCOMPARE(colours.title, title);
+    QCOMPARE(colours.price, price);
+}
+
+void TestPlansParts::upgradeButtonAfterAnotherCard()
+{
+    UIUpgradeButton button(m_stage->window());
+    button.setGeometry(20, 100, 350, 70);
+    button.show();
+    const Card rose = Cards::Gold::rose;
+    button.configure(rose, BankRules::cardOffer(rose), false);
+    const Card classic = Cards::Classic::blue;
+    button.configure(classic, BankRules::cardOffer(classic), false);
+    QCOMPARE(UiTest::child<Label>(&button, "label_title")->textColor(), QColor(Qt::white));
+    QCOMPARE(UiTest::child<Label>(&button, "label_price")->textColor(), Color::hex(0xFFDE74));
+
+    // The white Private card: its lines must stand out from the white fill.
+    const Card light = Cards::Private::light;
+    button.configure(light, BankRules::cardOffer(light), true);
+    const UIUpgradeButton::TextColours colours = UIUpgradeButton::textColours(light);
+    for (const QColor& line : {colours.title, colours.price})
+        QVERIFY2(line.lightness() < 140, qPrintable(line.name()));
+    const QImage shot(UiTest::saveScreenshot(&button, QStringLiteral("plans-upgrade-private-light")));
+    int dark = 0;
+    for (int x = 0; x < shot.width(); ++x)
+        dark += shot.pixelColor(x, shot.height() / 2 - 8).lightness() < 140 ? 1 : 0;
+    QVERIFY2(dark > 0, "no readable title on the white card");
+}
+
+QTEST_MAIN(TestPlansParts)
+#include "tst_plans_parts.moc"
