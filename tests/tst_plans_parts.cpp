@@ -1,5 +1,9 @@
 #include "GameWindow.h"
 #include "UiTestSupport.h"
+#include "bank/AppearanceOptionCell.h"
+#include "bank/ColorChoiceCell.h"
+#include "bank/MaterialChoiceCell.h"
+#include "bank/Shake.h"
 #include "bank/UIUpgradeButton.h"
 #include "core/BankRules.h"
 #include "core/StorageManager.h"
@@ -18,6 +22,11 @@ namespace {
 
 const char* story = R"([{"name": "Start", "text": "The bank.", "links": []}])";
 
+QString text(const char* key)
+{
+    return Strings::localized(QString::fromLatin1(key));
+}
+
 std::optional<QString> stored(const QString& value)
 {
     return value == QLatin1String("-") ? std::nullopt : std::optional<QString>(value);
@@ -25,7 +34,8 @@ std::optional<QString> stored(const QString& value)
 
 } // namespace
 
-/// The plan screens' parts: the upgrade button.
+/// The plan screens' parts: the upgrade button, the choice cells and the
+/// shake.
 class TestPlansParts : public QObject {
     Q_OBJECT
 
@@ -39,6 +49,14 @@ private Q_SLOTS:
     void upgradeButtonColours_data();
     void upgradeButtonColours();
     void upgradeButtonAfterAnotherCard();
+    void titleCells();
+    void colourCell_data();
+    void colourCell();
+    void colourCellReuse();
+    void shake_data();
+    void shake();
+    void shakeAgainStartsOver();
+    void rendersParts();
 
 private:
     std::unique_ptr<GameWindow> m_stage;
@@ -190,6 +208,182 @@ void TestPlansParts::upgradeButtonAfterAnotherCard()
     for (int x = 0; x < shot.width(); ++x)
         dark += shot.pixelColor(x, shot.height() / 2 - 8).lightness() < 140 ? 1 : 0;
     QVERIFY2(dark > 0, "no readable title on the white card");
+}
+
+void TestPlansParts::titleCells()
+{
+    AppearanceOptionCell tab(m_stage->window());
+    MaterialChoiceCell metal(m_stage->window());
+    tab.configure(CardAppearance::material);
+    metal.configure(CardMaterial::metal);
+    QCOMPARE(tab.title(), text("material"));
+    QCOMPARE(metal.title(), text("metal"));
+    tab.configure(CardAppearance::color);
+    metal.configure(CardMaterial::plastic);
+    QCOMPARE(tab.title(), text("color"));
+    QCOMPARE(metal.title(), text("plastic"));
+
+    for (ChoiceTitleCell* cell :
+         {static_cast<ChoiceTitleCell*>(&tab), static_cast<ChoiceTitleCell*>(&metal)}) {
+        // New: white at half opacity until made active.
+        QVERIFY(qAbs(cell->titleAlpha() - 0.5) < 0.01);
+        cell->setActive(true);
+        cell->updateActive();
+        UiTest::advance(ChoiceTitleCell::fadeSeconds / 2);
+        QVERIFY(cell->titleAlpha() > 0.5 && cell->titleAlpha() < 1.0);
+        UiTest::advance(ChoiceTitleCell::fadeSeconds);
+        QVERIFY(qAbs(cell->titleAlpha() - 1.0) < 0.01);
+        cell->setActive(false);
+        cell->updateActive();
+        UiTest::settle();
+        QVERIFY(qAbs(cell->titleAlpha() - 0.5) < 0.01);
+    }
+}
+
+void TestPlansParts::colourCell_data()
+{
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<QString>("image");
+
+    QTest::newRow("gold gold") << "gold-gold"
+                               << "images_cardBackground_goldMaterial";
+    QTest::newRow("gold rose") << "gold-rose"
+                               << "";
+    QTest::newRow("private light") << "private-light"
+                                   << "images_cardBackground_platinumLight";
+    QTest::newRow("private dark") << "private-dark"
+                                  << "images_cardBackground_platinumDark";
+    QTest::newRow("private gold") << "private-gold"
+                                  << "images_cardBackground_platinumGold";
+    QTest::newRow("classic") << "classic-red"
+                             << "";
+    QTest::newRow("black") << "black-black"
+                           << "";
+}
+
+void TestPlansParts::colourCell()
+{
+    QFETCH(QString, card);
+    QFETCH(QString, image);
+    const Card c = *Card::fromId(card);
+    ColorChoiceCell cell(m_stage->window());
+    cell.setGeometry(100, 100, 50, 50);
+    cell.show();
+    cell.configure(c);
+    QCOMPARE(cell.backgroundImage(), image);
+    QCOMPARE(cell.colors(), (QList<QColor>{Color::hex(c.colors()[0]), Color::hex(c.colors()[1])}));
+    // The swatch is 40 points, centred; the ring is the whole cell.
+    QCOMPARE(UiTest::child<QWidget>(&cell, "view_color")->geometry(), QRect(5, 5, 40, 40));
+    QCOMPARE(UiTest::child<QWidget>(&cell, "view_chosen")->geometry(), QRect(0, 0, 50, 50));
+    QCOMPARE(cell.ringAlpha(), 0.0);
+    cell.setHasBeenSelected(true);
+    cell.updateSelection();
+    UiTest::settle();
+    QCOMPARE(cell.ringAlpha(), 1.0);
+}
+
+void TestPlansParts::colourCellReuse()
+{
+    ColorChoiceCell cell(m_stage->window());
+    cell.setGeometry(100, 100, 50, 50);
+    cell.configure(Cards::Private::gold);
+    cell.setHasBeenSelected(true);
+    cell.updateSelection();
+    UiTest::settle();
+    cell.prepareForReuse();
+    QCOMPARE(cell.ringAlpha(), 0.0);
+    QVERIFY(cell.backgroundImage().isEmpty());
+    // A Classic swatch keeps what it has: after reuse, nothing.
+    cell.configure(Cards::Classic::blue);
+    QVERIFY(cell.backgroundImage().isEmpty());
+    // Without reuse a Classic swatch would keep the metal: reuse is what clears it.
+    cell.configure(Cards::Private::dark);
+    cell.configure(Cards::Classic::green);
+    QCOMPARE(cell.backgroundImage(), QStringLiteral("images_cardBackground_platinumDark"));
+}
+
+void TestPlansParts::shake_data()
+{
+    QTest::addColumn<double>("at");
+    QTest::addColumn<double>("offset");
+
+    const double step = Shake::seconds / 8;
+    const double values[] = {-20, 20, -20, 20, -10, 10, -5, 5, 0};
+    for (int i = 0; i < 9; ++i)
+        QTest::addRow("key %d", i) << i * step << values[i];
+    QTest::newRow("between the first two") << step / 2 << 0.0;
+    QTest::newRow("between -10 and 10") << 4.5 * step << 0.0;
+}
+
+void TestPlansParts::shake()
+{
+    QFETCH(double, at);
+    QFETCH(double, offset);
+    QCOMPARE(Shake::offsetAt(at), offset);
+
+    // On a widget: the offset at that moment, and home after 0.6 s.
+    QWidget target(m_stage->window());
+    target.setGeometry(50, 50, 100, 40);
+    Shake::shake(&target);
+    UiTest::advance(at > 0 ? at : Animator::frameSeconds / 2);
+    QVERIFY2(std::abs(ui::transform(&target).dx() - offset) <= 10,
+             qPrintable(QString::number(ui::transform(&target).dx())));
+    UiTest::advance(Shake::seconds);
+    QCOMPARE(ui::transform(&target).dx(), 0.0);
+    QCOMPARE(target.geometry(), QRect(50, 50, 100, 40));
+}
+
+void TestPlansParts::shakeAgainStartsOver()
+{
+    QWidget target(m_stage->window());
+    Shake::shake(&target);
+    UiTest::advance(0.5);
+    Shake::shake(&target);
+    UiTest::advance(0.3);
+    // Still shaking: 0.3 s into the second shake, not over with the first.
+    QVERIFY(Animator::shared().isRunning(&target, QStringLiteral("shake")));
+    UiTest::advance(0.4);
+    QVERIFY(!Animator::shared().isRunning(&target, QStringLiteral("shake")));
+    QCOMPARE(ui::transform(&target).dx(), 0.0);
+}
+
+void TestPlansParts::rendersParts()
+{
+    Window* window = m_stage->window();
+    QList<UIUpgradeButton*> buttons;
+    int y = 20;
+    const QList<Card> cards = {Cards::Classic::blue, Cards::Gold::rose, Cards::Platinum::light,
+                               Cards::Black::black, Cards::Private::gold};
+    for (const Card& card : cards) {
+        auto* button = new UIUpgradeButton(window);
+        button->setGeometry(20, y, 350, 70);
+        button->configure(card, BankRules::cardOffer(card), true);
+        button->show();
+        buttons << button;
+        y += 84;
+    }
+    int x = 20;
+    for (const Card& card : Card::all()) {
+        auto* cell = new ColorChoiceCell(window);
+        cell->setGeometry(x % 350, y + (x / 350) * 56, 50, 50);
+        cell->configure(card);
+        cell->setHasBeenSelected(card == Card(Cards::Gold::gold));
+        cell->updateSelection();
+        cell->show();
+        x += 58;
+    }
+    UiTest::settle();
+    const QImage shot(UiTest::saveScreenshot(window, QStringLiteral("plans-parts")));
+    QCOMPARE(shot.size(), window->size());
+    // Each button's middle-left shows its card's gradient (halfway down).
+    for (int i = 0; i < int(buttons.size()); ++i) {
+        const QColor seen = shot.pixelColor(buttons[i]->mapTo(window, QPoint(6, 35)));
+        const auto pair = cards[i].colors();
+        const QColor a = Color::hex(pair[0]), b = Color::hex(pair[1]);
+        const int expectedRed = (a.red() + b.red()) / 2;
+        QVERIFY2(std::abs(seen.red() - expectedRed) < 30,
+                 qPrintable(cards[i].id() + QLatin1Char(' ') + seen.name()));
+    }
 }
 
 QTEST_MAIN(TestPlansParts)
