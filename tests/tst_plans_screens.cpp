@@ -1,7 +1,9 @@
 #include "GameWindow.h"
 #include "UiTestSupport.h"
+#include "bank/BankCardDetailsController.h"
 #include "bank/ChoiceStrip.h"
 #include "bank/ColorChoiceCell.h"
+#include "bank/PageLinksRow.h"
 #include "bank/RewardedVideos.h"
 #include "bank/StartupBankController.h"
 #include "bank/UIBankCardView.h"
@@ -92,7 +94,8 @@ void settle()
 
 } // namespace
 
-/// The card choice in the game window, over the screen that opened it.
+/// The card details and the card choice in the game window, over the screen
+/// that opened them.
 class TestPlansScreens : public QObject {
     Q_OBJECT
 
@@ -108,6 +111,8 @@ private Q_SLOTS:
     void takeForMoney();
     void videoTapsWhileBusyStartNothing();
     void videoCallbacksAfterTheScreenIsGone();
+    void pageLinks_data();
+    void pageLinks();
 
 private:
     std::unique_ptr<GameWindow> m_stage;
@@ -367,6 +372,63 @@ void TestPlansScreens::videoCallbacksAfterTheScreenIsGone()
     late(QString());
     QCOMPARE(m_videos.shows, 1);
     QCOMPARE(m_stage->top(), m_root.data());
+}
+
+void TestPlansScreens::pageLinks_data()
+{
+    QTest::addColumn<QString>("terms");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("opened"); // "-": nothing opened
+
+    QTest::newRow("terms") << "https://brimvale.example/terms"
+                           << "button_terms"
+                           << "https://brimvale.example/terms";
+    QTest::newRow("privacy unset") << "https://brimvale.example/terms"
+                                   << "button_privacy"
+                                   << "-";
+    QTest::newRow("terms unset") << ""
+                                 << "button_terms"
+                                 << "-";
+    QTest::newRow("plain http refused") << "http://brimvale.example/terms"
+                                        << "button_terms"
+                                        << "-";
+    QTest::newRow("file refused") << "file:///etc/hosts"
+                                  << "button_terms"
+                                  << "-";
+}
+
+void TestPlansScreens::pageLinks()
+{
+    QFETCH(QString, terms);
+    QFETCH(QString, button);
+    QFETCH(QString, opened);
+
+    auto* details = new BankCardDetailsController(m_stage->game());
+    details->setCard(Cards::Gold::white);
+    details->setPageAddresses(terms, QString());
+    m_root->present(details, false);
+    settle();
+    auto* links = UiTest::child<PageLinksRow>(details, "view_links");
+    QVERIFY(links);
+    QList<QUrl> urls;
+    links->setOpener([&urls](const QUrl& url) {
+        urls << url;
+        return true;
+    });
+    QSignalSpy unavailable(links, &PageLinksRow::pageUnavailable);
+    m_stage->tap(UiTest::child<QWidget>(links, button.toLatin1().constData()));
+    if (opened == QLatin1String("-")) {
+        QVERIFY(urls.isEmpty());
+        QCOMPARE(unavailable.count(), 1);
+        // The control says why nothing opened.
+        Screen* alert = m_stage->top();
+        QCOMPARE(alert->objectName(), QStringLiteral("alert"));
+        QCOMPARE(UiTest::child<Label>(alert, "alert_message")->text(), text("link_notSet"));
+    } else {
+        QCOMPARE(urls, QList<QUrl>{QUrl(opened)});
+        QCOMPARE(unavailable.count(), 0);
+        QCOMPARE(m_stage->top(), static_cast<Screen*>(details));
+    }
 }
 
 QTEST_MAIN(TestPlansScreens)
