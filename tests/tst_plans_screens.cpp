@@ -1,9 +1,12 @@
 #include "GameWindow.h"
 #include "UiTestSupport.h"
 #include "bank/BankCardDetailsController.h"
+#include "bank/BusinessPlanCell.h"
+#include "bank/BusinessPlanController.h"
 #include "bank/ChoiceStrip.h"
 #include "bank/ColorChoiceCell.h"
 #include "bank/PageLinksRow.h"
+#include "bank/PlanPageDots.h"
 #include "bank/RewardedVideos.h"
 #include "bank/StartupBankController.h"
 #include "bank/UIBankCardView.h"
@@ -17,6 +20,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
+#include "widgets/DataView.h"
 #include "widgets/UIDefaultButton.h"
 
 #include <QFile>
@@ -92,10 +96,18 @@ void settle()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+/// Pages with a drag of `dx` points across the middle of the window.
+void dragPages(Window* window, int dx)
+{
+    const QPoint from(window->width() / 2, 160);
+    UiTest::dragFrom(window, from, from + QPoint(dx, 0));
+}
+
 } // namespace
 
-/// The card details and the card choice in the game window, over the screen
-/// that opened them.
+/// The business plans, the card details and the card choice in the game
+/// window, reached the way the bank chain is: plans over the screen that
+/// opened them, details over the plans, the choice over the details.
 class TestPlansScreens : public QObject {
     Q_OBJECT
 
@@ -104,17 +116,33 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
+    void plansForStoredCard_data();
+    void plansForStoredCard();
+    void paging_data();
+    void paging();
+    void openingAPlan_data();
+    void openingAPlan();
     void choiceOffers_data();
     void choiceOffers();
     void choiceTabsAndMaterials();
     void takeForMoney_data();
     void takeForMoney();
+    void takeForVideos();
     void videoTapsWhileBusyStartNothing();
     void videoCallbacksAfterTheScreenIsGone();
+    void closingTheChain_data();
+    void closingTheChain();
     void pageLinks_data();
     void pageLinks();
+    void rendersScreens();
 
 private:
+    /// The plans over the root screen, loaded and settled.
+    BusinessPlanController* openPlans();
+    /// Opens plan `index` and, when asked, its card choice.
+    BankCardDetailsController* openDetails(BusinessPlanController* plans, int index);
+    StartupBankController* openChoice(BankCardDetailsController* details);
+
     std::unique_ptr<GameWindow> m_stage;
     FakeVideos m_videos;
     QPointer<Screen> m_root;
@@ -136,6 +164,195 @@ void TestPlansScreens::init()
 void TestPlansScreens::cleanup()
 {
     m_stage->close();
+}
+
+BusinessPlanController* TestPlansScreens::openPlans()
+{
+    auto* plans = new BusinessPlanController(m_stage->game());
+    plans->setRewardedVideos(&m_videos);
+    plans->setPageAddresses(QString(), QString());
+    m_root->present(plans, false);
+    settle();
+    return plans;
+}
+
+BankCardDetailsController* TestPlansScreens::openDetails(BusinessPlanController* plans, int index)
+{
+    for (int turns = 0; plans->currentPage() < index && turns < 8; ++turns) {
+        dragPages(m_stage->window(), -250);
+        settle();
+    }
+    const QList<BusinessPlanCell*> cells =
+        plans->findChildren<BusinessPlanCell*>(QStringLiteral("cell_card"));
+    for (BusinessPlanCell* cell : cells) {
+        if (index < int(plans->plans().size()) && cell->plan() == plans->plans().at(index)) {
+            m_stage->tap(UiTest::child<QWidget>(cell, "button_learn"));
+            settle();
+            return plans->cardDetails();
+        }
+    }
+    return nullptr;
+}
+
+StartupBankController* TestPlansScreens::openChoice(BankCardDetailsController* details)
+{
+    if (!details)
+        return nullptr;
+    m_stage->tap(UiTest::child<QWidget>(details, "button_upgrade"));
+    settle();
+    return details->cardChoice();
+}
+
+void TestPlansScreens::plansForStoredCard_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QStringList>("plans");
+
+    QTest::newRow("nothing") << "-"
+                             << QStringList{"classic-blue", "gold-white", "platinum-dark", "black-dark",
+                                            "private-light"};
+    QTest::newRow("classic red") << "classic-red"
+                                 << QStringList{"classic-blue", "gold-white", "platinum-dark", "black-dark",
+                                                "private-light"};
+    QTest::newRow("gold rose") << "gold-rose"
+                               << QStringList{"gold-rose", "platinum-dark", "black-dark", "private-light"};
+    QTest::newRow("platinum light") << "platinum-light"
+                                    << QStringList{"platinum-light", "black-dark", "private-light"};
+    QTest::newRow("black black") << "black-black" << QStringList{"black-black", "private-light"};
+    QTest::newRow("private gold") << "private-gold" << QStringList{"private-gold"};
+    QTest::newRow("not an identifier")
+        << "gold-Rose"
+        << QStringList{"classic-blue", "gold-white", "platinum-dark", "black-dark", "private-light"};
+}
+
+void TestPlansScreens::plansForStoredCard()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QStringList, plans);
+    StorageManager::shared().setChosenCard(stored(chosen));
+    BusinessPlanController* screen = openPlans();
+
+    QCOMPARE(ids(screen->plans()), plans);
+    auto* dots = UiTest::child<PlanPageDots>(screen, "pageControl");
+    QVERIFY(dots);
+    QCOMPARE(dots->numberOfPages(), int(plans.size()));
+    QCOMPARE(dots->currentPage(), 0);
+    // Each page shows its plan: the card drawn, its name and limit.
+    const QList<BusinessPlanCell*> cells =
+        screen->findChildren<BusinessPlanCell*>(QStringLiteral("cell_card"));
+    QCOMPARE(int(cells.size()), int(plans.size()));
+    for (BusinessPlanCell* cell : cells) {
+        const int page = cell->x() / screen->width();
+        const Card plan = *Card::fromId(plans.value(page));
+        QCOMPARE(cell->plan(), plan);
+        QCOMPARE(UiTest::child<UIBankCardView>(cell, "view_card")->type().type, plan);
+        QCOMPARE(UiTest::child<Label>(cell, "label_name")->text(), plan.title());
+        QCOMPARE(UiTest::child<Label>(cell, "label_limit")->text(),
+                 QStringLiteral("$") + QLocale().toString(plan.creditLimit()));
+        QCOMPARE(UiTest::child<UIDefaultButton>(cell, "button_learn")->mainColour(),
+                 BusinessPlanCell::buttonColours(plan.tier()).main);
+    }
+}
+
+void TestPlansScreens::paging_data()
+{
+    QTest::addColumn<QList<int>>("drags");
+    QTest::addColumn<int>("page");
+
+    QTest::newRow("one page on") << QList<int>{-250} << 1;
+    QTest::newRow("a short drag turns the page") << QList<int>{-80} << 1;
+    QTest::newRow("too short to turn") << QList<int>{-30} << 0;
+    QTest::newRow("back before the first") << QList<int>{200} << 0;
+    QTest::newRow("on and back") << QList<int>{-250, 250} << 0;
+    QTest::newRow("past the last") << QList<int>{-250, -250, -250, -250, -250, -250} << 4;
+}
+
+void TestPlansScreens::paging()
+{
+    QFETCH(QList<int>, drags);
+    QFETCH(int, page);
+    BusinessPlanController* screen = openPlans();
+    for (int dx : drags) {
+        dragPages(m_stage->window(), dx);
+        // The indicator waits for the pages to come to rest.
+        UiTest::advance(BusinessPlanController::snapSeconds / 3);
+        settle();
+    }
+    QCOMPARE(screen->currentPage(), page);
+    QCOMPARE(screen->pageOffset(), qreal(page * screen->width()));
+    const auto* cells = UiTest::child<QWidget>(screen, "collectionView");
+    QWidget* shown = cells->childAt(cells->width() / 2, 300);
+    while (shown && !qobject_cast<BusinessPlanCell*>(shown))
+        shown = shown->parentWidget();
+    QVERIFY(shown);
+    QCOMPARE(static_cast<BusinessPlanCell*>(shown)->plan(), screen->plans().at(page));
+}
+
+void TestPlansScreens::openingAPlan_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<int>("plan");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("limit");
+    QTest::addColumn<QString>("upgrade");
+    QTest::addColumn<QString>("price"); // "-": none
+
+    QTest::newRow("held gold rose") << "gold-rose" << 0 << "gold"
+                                    << "GOLD"
+                                    << "$3,500"
+                                    << "Customize"
+                                    << "-";
+    QTest::newRow("private, nothing held") << "-" << 4 << "private"
+                                           << "PRIVATE"
+                                           << "$500,000"
+                                           << "UPGRADE TO PRIVATE BANKING"
+                                           << "for $250,000 or 150 ads";
+    QTest::newRow("classic") << "-" << 0 << "classic"
+                             << "CLASSIC"
+                             << "$500"
+                             << "UPGRADE TO CLASSIC"
+                             << "for $1,500 or 10 ads";
+}
+
+void TestPlansScreens::openingAPlan()
+{
+    QFETCH(QString, chosen);
+    QFETCH(int, plan);
+    QFETCH(QString, type);
+    QFETCH(QString, title);
+    QFETCH(QString, limit);
+    QFETCH(QString, upgrade);
+    QFETCH(QString, price);
+
+    StorageManager& s = StorageManager::shared();
+    s.setChosenCard(stored(chosen));
+    s.setMoney(700);
+    s.setSubscribers(8);
+    s.setStability(3);
+    BusinessPlanController* screen = openPlans();
+    BankCardDetailsController* details = openDetails(screen, plan);
+    QVERIFY(details);
+    QCOMPARE(m_stage->top(), static_cast<Screen*>(details));
+    QCOMPARE(screen->openedPlan(), plan);
+    QCOMPARE(details->card(), screen->plans()[plan]);
+
+    const QList<QJsonObject> events = loggedEvents(QStringLiteral("Tapped Plan"));
+    QCOMPARE(events.size(), 1);
+    QCOMPARE(events[0].value(QLatin1String("type")).toString(), type);
+    QCOMPARE(events[0].value(QLatin1String("money")).toInteger(), qint64(700));
+    QCOMPARE(events[0].value(QLatin1String("subscribers")).toInteger(), qint64(8));
+    QCOMPARE(events[0].value(QLatin1String("stability")).toInteger(), qint64(3));
+
+    QCOMPARE(UiTest::child<Label>(details, "label_title")->text(), title);
+    QCOMPARE(UiTest::child<Label>(details, "label_limit")->text(), limit);
+    QCOMPARE(UiTest::child<Label>(details, "label_description")->text(), details->card().description());
+    auto* button = UiTest::child<UIUpgradeButton>(details, "button_upgrade");
+    QCOMPARE(button->title(), upgrade);
+    QCOMPARE(button->showsPrice(), price != QLatin1String("-"));
+    if (button->showsPrice())
+        QCOMPARE(button->priceText(), price);
+    QCOMPARE(UiTest::child<DataView>(details, "view_money")->text(), QStringLiteral("$700"));
 }
 
 void TestPlansScreens::choiceOffers_data()
@@ -302,6 +519,47 @@ void TestPlansScreens::takeForMoney()
         QCOMPARE(m_stage->top(), m_root.data());
 }
 
+void TestPlansScreens::takeForVideos()
+{
+    StorageManager& s = StorageManager::shared();
+    s.setChosenCard(QStringLiteral("classic-red"));
+    s.setMoney(50);
+    s.setRewardedAds(Cards::Tier::Gold, 2);
+    BusinessPlanController* plans = openPlans();
+    QSignalSpy plansChosen(plans, &BusinessPlanController::didChoseCreditCard);
+    StartupBankController* choice = openChoice(openDetails(plans, 1));
+    QVERIFY(choice);
+    QCOMPARE(choice->previewedCard(), Card(Cards::Gold::white));
+    QCOMPARE(m_videos.loads, 1);
+    auto* watch = UiTest::child<UIDefaultButton>(choice, "button_rewarded");
+    QCOMPARE(watch->title(), Strings::fill(text("plans_watchAds"), QStringLiteral("2")));
+
+    m_videos.finishLoad();
+    m_stage->tap(watch);
+    QCOMPARE(m_videos.shows, 1);
+    m_videos.watch(1);
+    QCOMPARE(s.rewardedAds(Cards::Tier::Gold), qint64(1));
+    QCOMPARE(choice->adsAmount(), qint64(1));
+    QCOMPARE(watch->title(), Strings::fill(text("plans_watchAds"), QStringLiteral("1")));
+    QCOMPARE(m_videos.loads, 2); // the next one
+    QCOMPARE(s.chosenCard().value_or(QStringLiteral("-")), QStringLiteral("classic-red"));
+
+    m_videos.finishLoad();
+    m_stage->tap(watch);
+    m_videos.watch(1);
+    // Earned: stored without a charge, the chain closed back to its opener.
+    QCOMPARE(s.chosenCard().value_or(QStringLiteral("-")), QStringLiteral("gold-white"));
+    QCOMPARE(s.money(), qint64(50));
+    QCOMPARE(s.rewardedAds(Cards::Tier::Gold), qint64(0));
+    const QList<QJsonObject> events = loggedEvents(QStringLiteral("Purchased Card"));
+    QCOMPARE(events.size(), 1);
+    QCOMPARE(events[0].value(QLatin1String("type")).toString(), QStringLiteral("gold"));
+    QCOMPARE(plansChosen.count(), 1);
+    settle();
+    QCOMPARE(m_stage->top(), m_root.data());
+    QCOMPARE(m_videos.loads, 2);
+}
+
 void TestPlansScreens::videoTapsWhileBusyStartNothing()
 {
     auto* choice = new StartupBankController(m_stage->game(), Cards::Black::dark);
@@ -374,6 +632,77 @@ void TestPlansScreens::videoCallbacksAfterTheScreenIsGone()
     QCOMPARE(m_stage->top(), m_root.data());
 }
 
+void TestPlansScreens::closingTheChain_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("left"); // 0: the opener on top, 1: plans, 2: details
+    QTest::addColumn<int>("reports");
+
+    QTest::newRow("card taken") << "take" << 0 << 1;
+    QTest::newRow("money badge") << "badge" << 0 << 0;
+    QTest::newRow("money badge twice") << "badge twice" << 0 << 0;
+    QTest::newRow("details closed") << "details close" << 1 << 0;
+    QTest::newRow("choice back") << "choice back" << 2 << 0;
+    QTest::newRow("plans closed") << "plans close" << 0 << 1;
+    QTest::newRow("plans closed during a close") << "plans close twice" << 0 << 1;
+}
+
+void TestPlansScreens::closingTheChain()
+{
+    QFETCH(QString, how);
+    QFETCH(int, left);
+    QFETCH(int, reports);
+
+    StorageManager::shared().setMoney(5000);
+    BusinessPlanController* plans = openPlans();
+    QPointer<BusinessPlanController> plansAlive(plans);
+    QSignalSpy reported(plans, &BusinessPlanController::didChoseCreditCard);
+    QPointer<BankCardDetailsController> details(openDetails(plans, 0));
+    QVERIFY(details);
+    QPointer<StartupBankController> choice(openChoice(details));
+    QVERIFY(choice);
+
+    if (how == QLatin1String("take")) {
+        m_stage->tap(UiTest::child<QWidget>(choice, "button_upgrade"));
+        // The details show the stored card as the chain closes.
+        QCOMPARE(StorageManager::shared().chosenCard().value_or(QStringLiteral("-")),
+                 QStringLiteral("classic-blue"));
+    } else if (how.startsWith(QLatin1String("badge"))) {
+        m_stage->tap(UiTest::child<QWidget>(choice, "button_back"));
+        settle();
+        auto* badge = UiTest::child<QWidget>(details, "view_money");
+        m_stage->tap(badge);
+        // A close that arrives while the chain slides away joins that close.
+        if (how.endsWith(QLatin1String("twice")) && plansAlive)
+            QTest::mouseClick(UiTest::child<QWidget>(plansAlive, "button_close"), Qt::LeftButton);
+    } else if (how == QLatin1String("details close")) {
+        m_stage->tap(UiTest::child<QWidget>(choice, "button_back"));
+        settle();
+        m_stage->tap(UiTest::child<QWidget>(details, "button_close"));
+    } else if (how == QLatin1String("choice back")) {
+        m_stage->tap(UiTest::child<QWidget>(choice, "button_back"));
+    } else {
+        choice->dismiss(false);
+        details->dismiss(false);
+        settle();
+        auto* close = UiTest::child<QWidget>(plans, "button_close");
+        m_stage->tap(close);
+        if (how.endsWith(QLatin1String("twice")))
+            QTest::mouseClick(close, Qt::LeftButton);
+    }
+    settle();
+
+    // Never past the opener: it stays on the window, presenting at most the chain.
+    QVERIFY(m_root);
+    QVERIFY(m_root->isVisible());
+    QCOMPARE(reported.count(), reports);
+    const QList<Screen*> expected = {m_root.data(), plansAlive.data(), details.data()};
+    QCOMPARE(m_stage->top(), expected[left]);
+    QCOMPARE(plansAlive.isNull(), left == 0);
+    QCOMPARE(details.isNull(), left < 2);
+    QVERIFY(choice.isNull());
+}
+
 void TestPlansScreens::pageLinks_data()
 {
     QTest::addColumn<QString>("terms");
@@ -429,6 +758,54 @@ void TestPlansScreens::pageLinks()
         QCOMPARE(unavailable.count(), 0);
         QCOMPARE(m_stage->top(), static_cast<Screen*>(details));
     }
+}
+
+void TestPlansScreens::rendersScreens()
+{
+    StorageManager& s = StorageManager::shared();
+    s.setMoney(12000);
+    s.setChosenCard(QStringLiteral("gold-rose"));
+    BusinessPlanController* plans = openPlans();
+    Window* window = m_stage->window();
+    QImage shot(UiTest::saveScreenshot(window, QStringLiteral("plans-business-plans")));
+    QCOMPARE(shot.size(), window->size());
+    // The first page's card, drawn where its view is.
+    auto* card = plans->findChildren<BusinessPlanCell*>(QStringLiteral("cell_card")).value(0)->cardView();
+    const QPoint cardMiddle = card->mapTo(window, QPoint(8, card->height() - 8));
+    const QColor rose = card->picture().toImage().pixelColor(
+        8 * card->picture().devicePixelRatio(), (card->height() - 8) * card->picture().devicePixelRatio());
+    QVERIFY2(std::abs(shot.pixelColor(cardMiddle).red() - rose.red()) < 8,
+             qPrintable(shot.pixelColor(cardMiddle).name()));
+    // The current page's dot is blue.
+    auto* dots = UiTest::child<PlanPageDots>(plans, "pageControl");
+    const QColor dot = shot.pixelColor(dots->mapTo(window, dots->dotCentre(0).toPoint()));
+    QVERIFY2(std::abs(dot.blue() - 0xFF) < 20 && dot.red() < 0x50, qPrintable(dot.name()));
+
+    BankCardDetailsController* details = openDetails(plans, 1);
+    QVERIFY(details);
+    shot = QImage(UiTest::saveScreenshot(window, QStringLiteral("plans-card-details")));
+    auto* button = UiTest::child<UIUpgradeButton>(details, "button_upgrade");
+    QCOMPARE(button->title(), QStringLiteral("UPGRADE TO PLATINUM"));
+    // A wide money badge leaves the title clear.
+    QVERIFY(!UiTest::child<QWidget>(details, "label_title")
+                 ->geometry()
+                 .intersects(UiTest::child<QWidget>(details, "view_money")->geometry()));
+    // The background runs dark to darker; the upgrade button is Platinum dark.
+    QVERIFY(shot.pixelColor(2, 2).blue() > shot.pixelColor(2, window->height() - 2).blue());
+    const QColor face = shot.pixelColor(button->mapTo(window, QPoint(6, 6)));
+    QVERIFY2(std::abs(face.red() - 0x25) < 12, qPrintable(face.name()));
+
+    StartupBankController* choice = openChoice(details);
+    QVERIFY(choice);
+    shot = QImage(UiTest::saveScreenshot(window, QStringLiteral("plans-card-choice")));
+    auto* strip = UiTest::child<ChoiceStrip>(choice, "collectionView_choice");
+    auto* first = strip->cell<ColorChoiceCell>(0);
+    QVERIFY(first);
+    // The first swatch (Platinum dark) sits in the middle of the window.
+    const QPoint swatch = first->mapTo(window, QPoint(25, 18));
+    QVERIFY2(std::abs(swatch.x() - window->width() / 2) <= 1, qPrintable(QString::number(swatch.x())));
+    QVERIFY2(shot.pixelColor(swatch).red() < 0x40, qPrintable(shot.pixelColor(swatch).name()));
+    QCOMPARE(UiTest::child<Label>(choice, "label_title")->text(), text("yourCreditCard"));
 }
 
 QTEST_MAIN(TestPlansScreens)

@@ -16,6 +16,7 @@
 #include "platform/ui/Label.h"
 #include "widgets/DataView.h"
 
+#include <algorithm>
 #include <cmath>
 
 BankCardDetailsController::BankCardDetailsController(Game& game, QWidget* parent)
@@ -111,11 +112,15 @@ void BankCardDetailsController::layoutSubviews()
 {
     const int w = width();
     const int titleHeight = m_title->sizeHint().height();
-    m_title->setGeometry(76, 12, std::max(0, w - 152), titleHeight);
     const int middle = 12 + titleHeight / 2;
     m_close->setGeometry(24, middle - 22, 44, 44);
     const QSize badge = m_money->sizeHint();
     m_money->setGeometry(w - 16 - badge.width(), middle - 20, badge.width(), 40);
+    // Centred on the screen while it fits, clear of a wide badge when not.
+    const int room = std::max(0, m_money->x() - 8 - 76);
+    const int titleWidth = std::min(m_title->sizeHint().width(), room);
+    const int titleLeft = std::clamp((w - titleWidth) / 2, 76, std::max(76, m_money->x() - 8 - titleWidth));
+    m_title->setGeometry(titleLeft, 12, titleWidth, titleHeight);
 
     const int cardWidth = std::max(0, w - 40);
     m_card->setGeometry(20, 12 + titleHeight + 24, cardWidth, int(std::round(cardWidth / 1.5)));
