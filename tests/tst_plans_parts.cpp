@@ -138,7 +138,7 @@ void TestPlansParts::upgradeButton()
     UIUpgradeButton button(m_stage->window());
     button.setGeometry(20, 100, 350, 70);
     button.show();
-    button.configure(c, BankRules::cardOffer(c), showsAds);
+    button.configure(c, BankRules::quote(c), showsAds);
 
     QCOMPARE(button.title(), title);
     QCOMPARE(UiTest::child<Label>(&button, "label_title")->text(), title);
@@ -191,15 +191,15 @@ void TestPlansParts::upgradeButtonAfterAnotherCard()
     button.setGeometry(20, 100, 350, 70);
     button.show();
     const Card rose = Cards::Gold::rose;
-    button.configure(rose, BankRules::cardOffer(rose), false);
+    button.configure(rose, BankRules::quote(rose), false);
     const Card classic = Cards::Classic::blue;
-    button.configure(classic, BankRules::cardOffer(classic), false);
+    button.configure(classic, BankRules::quote(classic), false);
     QCOMPARE(UiTest::child<Label>(&button, "label_title")->textColor(), QColor(Qt::white));
     QCOMPARE(UiTest::child<Label>(&button, "label_price")->textColor(), Color::hex(0xFFDE74));
 
     // The white Private card: its lines must stand out from the white fill.
     const Card light = Cards::Private::light;
-    button.configure(light, BankRules::cardOffer(light), true);
+    button.configure(light, BankRules::quote(light), true);
     const UIUpgradeButton::TextColours colours = UIUpgradeButton::textColours(light);
     for (const QColor& line : {colours.title, colours.price})
         QVERIFY2(line.lightness() < 140, qPrintable(line.name()));
@@ -357,7 +357,7 @@ void TestPlansParts::rendersParts()
     for (const Card& card : cards) {
         auto* button = new UIUpgradeButton(window);
         button->setGeometry(20, y, 350, 70);
-        button->configure(card, BankRules::cardOffer(card), true);
+        button->configure(card, BankRules::quote(card), true);
         button->show();
         buttons << button;
         y += 84;

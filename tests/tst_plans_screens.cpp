@@ -6,11 +6,11 @@
 #include "bank/ChoiceStrip.h"
 #include "bank/ColorChoiceCell.h"
 #include "bank/PageLinksRow.h"
-#include "bank/PlanPageDots.h"
 #include "bank/RewardedVideos.h"
 #include "bank/StartupBankController.h"
 #include "bank/UIBankCardView.h"
 #include "bank/UIUpgradeButton.h"
+#include "bank/WatchAdsButton.h"
 #include "core/BankRules.h"
 #include "core/Game.h"
 #include "core/StorageManager.h"
@@ -21,6 +21,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "widgets/DataView.h"
+#include "widgets/PageControl.h"
 #include "widgets/UIDefaultButton.h"
 
 #include <QFile>
@@ -233,7 +234,7 @@ void TestPlansScreens::plansForStoredCard()
     BusinessPlanController* screen = openPlans();
 
     QCOMPARE(ids(screen->plans()), plans);
-    auto* dots = UiTest::child<PlanPageDots>(screen, "pageControl");
+    auto* dots = UiTest::child<PageControl>(screen, "pageControl");
     QVERIFY(dots);
     QCOMPARE(dots->numberOfPages(), int(plans.size()));
     QCOMPARE(dots->currentPage(), 0);
@@ -531,8 +532,9 @@ void TestPlansScreens::takeForVideos()
     QVERIFY(choice);
     QCOMPARE(choice->previewedCard(), Card(Cards::Gold::white));
     QCOMPARE(m_videos.loads, 1);
-    auto* watch = UiTest::child<UIDefaultButton>(choice, "button_rewarded");
-    QCOMPARE(watch->title(), Strings::fill(text("plans_watchAds"), QStringLiteral("2")));
+    auto* watch = UiTest::child<WatchAdsButton>(choice, "button_rewarded");
+    QCOMPARE(watch->adsAmount(), qint64(2));
+    QCOMPARE(watch->title(), WatchAdsButton::titleFor(2));
 
     m_videos.finishLoad();
     m_stage->tap(watch);
@@ -540,7 +542,7 @@ void TestPlansScreens::takeForVideos()
     m_videos.watch(1);
     QCOMPARE(s.rewardedAds(Cards::Tier::Gold), qint64(1));
     QCOMPARE(choice->adsAmount(), qint64(1));
-    QCOMPARE(watch->title(), Strings::fill(text("plans_watchAds"), QStringLiteral("1")));
+    QCOMPARE(watch->title(), WatchAdsButton::titleFor(1));
     QCOMPARE(m_videos.loads, 2); // the next one
     QCOMPARE(s.chosenCard().value_or(QStringLiteral("-")), QStringLiteral("classic-red"));
 
@@ -566,7 +568,7 @@ void TestPlansScreens::videoTapsWhileBusyStartNothing()
     choice->setRewardedVideos(&m_videos);
     m_root->present(choice, false);
     settle();
-    auto* watch = UiTest::child<UIDefaultButton>(choice, "button_rewarded");
+    auto* watch = UiTest::child<WatchAdsButton>(choice, "button_rewarded");
 
     // Loading: no video yet, the player is told so, nothing else starts.
     m_stage->tap(watch);
@@ -580,16 +582,25 @@ void TestPlansScreens::videoTapsWhileBusyStartNothing()
     m_stage->tap(UiTest::child<QWidget>(alert, "alert_button"));
     settle();
 
+    // A load that failed: the next tap says so again and tries once more.
+    m_videos.finishLoad(QStringLiteral("no fill"));
+    m_stage->tap(watch);
+    QCOMPARE(m_videos.loads, 2);
+    QCOMPARE(m_videos.shows, 0);
+    settle();
+    m_stage->tap(UiTest::child<QWidget>(m_stage->top(), "alert_button"));
+    settle();
+
     m_videos.finishLoad();
     m_stage->tap(watch);
     m_stage->tap(watch); // while it plays
     QCOMPARE(m_videos.shows, 1);
-    QCOMPARE(m_videos.loads, 1);
+    QCOMPARE(m_videos.loads, 2);
 
     // A video that cannot be shown says so and loads another.
     RewardedVideos::Shown shown = std::exchange(m_videos.shown, {});
     shown.failed(QStringLiteral("no fill"));
-    QCOMPARE(m_videos.loads, 2);
+    QCOMPARE(m_videos.loads, 3);
     QCOMPARE(StorageManager::shared().rewardedAds(Cards::Tier::Black), qint64(75));
 }
 
@@ -777,8 +788,8 @@ void TestPlansScreens::rendersScreens()
     QVERIFY2(std::abs(shot.pixelColor(cardMiddle).red() - rose.red()) < 8,
              qPrintable(shot.pixelColor(cardMiddle).name()));
     // The current page's dot is blue.
-    auto* dots = UiTest::child<PlanPageDots>(plans, "pageControl");
-    const QColor dot = shot.pixelColor(dots->mapTo(window, dots->dotCentre(0).toPoint()));
+    auto* dots = UiTest::child<PageControl>(plans, "pageControl");
+    const QColor dot = shot.pixelColor(dots->mapTo(window, dots->dotRect(0).center()));
     QVERIFY2(std::abs(dot.blue() - 0xFF) < 20 && dot.red() < 0x50, qPrintable(dot.name()));
 
     BankCardDetailsController* details = openDetails(plans, 1);

@@ -44,13 +44,8 @@ private Q_SLOTS:
     void offer();
     void take_data();
     void take();
-    void rewards_data();
-    void rewards();
-    void grantOnlyWhenWatched();
     void plans_data();
     void plans();
-    void paging_data();
-    void paging();
     void pageLinks_data();
     void pageLinks();
 
@@ -89,8 +84,9 @@ void TestPlansRules::offer_data()
                                           << "classic-red" << qint64(0) << false << qint64(1500) << false;
     QTest::newRow("held gold, other colour") << "gold-gold"
                                              << "gold-rose" << qint64(0) << true << qint64(0) << true;
+    // A free change needs no money.
     QTest::newRow("held gold, negative money") << "gold-white"
-                                               << "gold-white" << qint64(-10) << true << qint64(0) << false;
+                                               << "gold-white" << qint64(-10) << true << qint64(0) << true;
     QTest::newRow("gold held, platinum") << "platinum-gray"
                                          << "gold-white" << qint64(10000) << false << qint64(10000) << true;
     // Tiers compare as tiers: Platinum titled like Gold is still another tier.
@@ -113,20 +109,20 @@ void TestPlansRules::offer()
     QFETCH(qint64, price);
     QFETCH(bool, affordable);
 
-    const BankRules::CardOffer offer = BankRules::cardOffer(*Card::fromId(card), stored(chosen), money);
-    QCOMPARE(offer.kind == BankRules::CardOffer::Kind::Customise, customise);
-    QCOMPARE(offer.price, price);
-    QCOMPARE(offer.affordable, affordable);
-
-    // The saved game gives the same answer; the credit limit never counts.
+    // What the plan buttons show comes from the saved game; the credit
+    // limit never counts.
     StorageManager& s = StorageManager::shared();
     s.setMoney(money);
     s.setPurchasedMoney(0);
     s.setChosenCard(stored(chosen));
-    const BankRules::CardOffer saved = BankRules::cardOffer(*Card::fromId(card));
-    QCOMPARE(saved.kind, offer.kind);
-    QCOMPARE(saved.price, offer.price);
-    QCOMPARE(saved.affordable, offer.affordable);
+    using O = BankRules::Take::Outcome;
+    const BankRules::Take quote = BankRules::quote(*Card::fromId(card));
+    QCOMPARE(quote.outcome == O::Updated, customise);
+    QCOMPARE(quote.outcome == O::Short, !affordable);
+    QCOMPARE(quote.charged, affordable ? price : 0);
+    const BankRules::Take asked = BankRules::quote(*Card::fromId(card), stored(chosen), money, 0);
+    QCOMPARE(asked.outcome, quote.outcome);
+    QCOMPARE(asked.charged, quote.charged);
 }
 
 void TestPlansRules::take_data()
@@ -142,11 +138,12 @@ void TestPlansRules::take_data()
     QTest::addColumn<qint64>("eventMoney"); // -1: no "Tapped Plan"
 
     using O = BankRules::Take::Outcome;
-    QTest::newRow("money then purchased") << "gold-rose"
-                                          << "classic-red" << qint64(1000) << qint64(2000) << int(O::Bought)
-                                          << qint64(0) << qint64(250) << "gold-rose" << qint64(3000);
+    QTest::newRow("money then purchased")
+        << "gold-rose"
+        << "classic-red" << qint64(1000) << qint64(2000) << int(O::Purchased) << qint64(0) << qint64(250)
+        << "gold-rose" << qint64(3000);
     QTest::newRow("money alone") << "gold-white"
-                                 << "-" << qint64(5000) << qint64(7) << int(O::Bought) << qint64(2250)
+                                 << "-" << qint64(5000) << qint64(7) << int(O::Purchased) << qint64(2250)
                                  << qint64(7) << "gold-white" << qint64(5007);
     QTest::newRow("short: nothing changes") << "gold-rose"
                                             << "classic-red" << qint64(100) << qint64(2000) << int(O::Short)
@@ -156,14 +153,14 @@ void TestPlansRules::take_data()
                                        << "gold-rose" << qint64(9000) << qint64(0) << int(O::Short)
                                        << qint64(9000) << qint64(0) << "gold-rose" << qint64(9000);
     QTest::newRow("negative money reset") << "gold-gold"
-                                          << "-" << qint64(-500) << qint64(5000) << int(O::Bought)
+                                          << "-" << qint64(-500) << qint64(5000) << int(O::Purchased)
                                           << qint64(0) << qint64(1750) << "gold-gold" << qint64(4500);
     QTest::newRow("held tier: free") << "black-black"
-                                     << "black-dark" << qint64(3) << qint64(4) << int(O::Customised)
-                                     << qint64(3) << qint64(4) << "black-black" << qint64(-1);
+                                     << "black-dark" << qint64(3) << qint64(4) << int(O::Updated) << qint64(3)
+                                     << qint64(4) << "black-black" << qint64(-1);
     QTest::newRow("huge balances do not wrap")
         << "private-dark"
-        << "-" << maxI << maxI << int(O::Bought) << maxI - 250000 << maxI << "private-dark" << maxI;
+        << "-" << maxI << maxI << int(O::Purchased) << maxI - 250000 << maxI << "private-dark" << maxI;
 }
 
 void TestPlansRules::take()
@@ -185,10 +182,10 @@ void TestPlansRules::take()
     s.setStability(34);
     s.setChosenCard(stored(chosen));
 
-    const BankRules::Take take = BankRules::takeCard(*Card::fromId(card));
+    const BankRules::Take take = BankRules::takeOnPlans(*Card::fromId(card));
     QCOMPARE(int(take.outcome), outcome);
     QCOMPARE(take.charged,
-             outcome == int(BankRules::Take::Outcome::Bought) ? Card::fromId(card)->price() : 0);
+             outcome == int(BankRules::Take::Outcome::Purchased) ? Card::fromId(card)->price() : 0);
     QCOMPARE(s.money(), moneyAfter);
     QCOMPARE(s.purchasedMoney(), purchasedAfter);
     QCOMPARE(s.chosenCard().value_or(QStringLiteral("-")), chosenAfter);
@@ -205,65 +202,7 @@ void TestPlansRules::take()
     QCOMPARE(events[0].value(QLatin1String("type")).toString(),
              BankRules::tierWord(Card::fromId(card)->tier()));
     QVERIFY(loggedEvents(QStringLiteral("Purchased Card")).isEmpty());
-}
-
-void TestPlansRules::rewards_data()
-{
-    QTest::addColumn<QString>("card");
-    QTest::addColumn<qint64>("before"); // -1: nothing stored yet
-    QTest::addColumn<qint64>("reward");
-    QTest::addColumn<qint64>("after");
-
-    QTest::newRow("default first") << "gold-rose" << qint64(-1) << qint64(1) << qint64(14);
-    QTest::newRow("private default") << "private-gold" << qint64(-1) << qint64(3) << qint64(147);
-    QTest::newRow("last one") << "black-dark" << qint64(1) << qint64(1) << qint64(0);
-    QTest::newRow("more than left") << "platinum-gray" << qint64(2) << qint64(5) << qint64(0);
-    QTest::newRow("negative reward counts as 0") << "classic-blue" << qint64(4) << qint64(-3) << qint64(4);
-    QTest::newRow("lowest reward") << "classic-blue" << qint64(4) << minI << qint64(4);
-    QTest::newRow("highest reward") << "gold-gold" << qint64(4) << maxI << qint64(0);
-    QTest::newRow("stored below the lowest") << "gold-gold" << minI << qint64(1) << qint64(0);
-}
-
-void TestPlansRules::rewards()
-{
-    QFETCH(QString, card);
-    QFETCH(qint64, before);
-    QFETCH(qint64, reward);
-    QFETCH(qint64, after);
-
-    const Card c = *Card::fromId(card);
-    StorageManager& s = StorageManager::shared();
-    if (before != -1)
-        s.setRewardedAds(c.tier(), before);
-    QCOMPARE(BankRules::recordReward(c, reward), after);
-    QCOMPARE(s.rewardedAds(c.tier()), after);
-    QCOMPARE(BankRules::adsToWatch(c), after);
-    // Only the card's own tier counts down.
-    const Cards::Tier other = c.tier() == Cards::Tier::Classic ? Cards::Tier::Gold : Cards::Tier::Classic;
-    QCOMPARE(s.rewardedAds(other), other == Cards::Tier::Gold ? qint64(15) : qint64(10));
-}
-
-void TestPlansRules::grantOnlyWhenWatched()
-{
-    const Card card = Cards::Gold::rose;
-    StorageManager& s = StorageManager::shared();
-    s.setMoney(100);
-    s.setChosenCard(QStringLiteral("classic-red"));
-    s.setRewardedAds(card.tier(), 2);
-    QVERIFY(!BankRules::grantCardForAds(card));
-    QCOMPARE(s.chosenCard().value_or(QStringLiteral("-")), QStringLiteral("classic-red"));
-    QCOMPARE(BankRules::recordReward(card, 1), qint64(1));
-    QVERIFY(!BankRules::grantCardForAds(card));
-    QCOMPARE(BankRules::recordReward(card, 1), qint64(0));
-    QVERIFY(BankRules::grantCardForAds(card));
-    QCOMPARE(s.chosenCard().value_or(QStringLiteral("-")), QStringLiteral("gold-rose"));
-    QCOMPARE(s.money(), qint64(100));
-    QCOMPARE(s.rewardedAds(card.tier()), qint64(0));
-    const QList<QJsonObject> events = loggedEvents(QStringLiteral("Purchased Card"));
-    QCOMPARE(events.size(), 1);
-    QCOMPARE(events[0].value(QLatin1String("type")).toString(), QStringLiteral("gold"));
-    QCOMPARE(events[0].value(QLatin1String("screen")).toString(), QStringLiteral("customization"));
-    QCOMPARE(events[0].value(QLatin1String("level")).toString(), QStringLiteral("Start of the way"));
+    QVERIFY(loggedEvents(QStringLiteral("Updated Card")).isEmpty());
 }
 
 void TestPlansRules::plans_data()
@@ -298,41 +237,6 @@ void TestPlansRules::plans()
     QCOMPARE(ids(BankRules::businessPlans(stored(chosen))), plans);
     StorageManager::shared().setChosenCard(stored(chosen));
     QCOMPARE(ids(BankRules::businessPlans()), plans);
-}
-
-void TestPlansRules::paging_data()
-{
-    QTest::addColumn<qreal>("offset");
-    QTest::addColumn<qreal>("width");
-    QTest::addColumn<int>("count");
-    QTest::addColumn<int>("page");
-    QTest::addColumn<qreal>("snapped");
-
-    QTest::newRow("start") << 0.0 << 375.0 << 5 << 0 << 0.0;
-    QTest::newRow("just short of half") << 187.0 << 375.0 << 5 << 0 << 0.0;
-    QTest::newRow("past half") << 188.0 << 375.0 << 5 << 1 << 375.0;
-    QTest::newRow("exact page") << 750.0 << 375.0 << 5 << 2 << 750.0;
-    QTest::newRow("bounced before the start") << -60.0 << 375.0 << 5 << 0 << 0.0;
-    QTest::newRow("beyond the end") << 3000.0 << 375.0 << 5 << 4 << 1500.0;
-    QTest::newRow("one page") << 200.0 << 375.0 << 1 << 0 << 0.0;
-    // Nothing to divide by, or nothing to rest on: where it is.
-    QTest::newRow("zero width") << 120.0 << 0.0 << 5 << 0 << 120.0;
-    QTest::newRow("negative width") << 120.0 << -375.0 << 5 << 0 << 120.0;
-    QTest::newRow("no pages") << 120.0 << 375.0 << 0 << 0 << 120.0;
-    QTest::newRow("huge offset") << 1e300 << 375.0 << 5 << 4 << 1500.0;
-    QTest::newRow("not a number") << qQNaN() << 375.0 << 5 << 0 << qQNaN();
-    QTest::newRow("tiny width") << 1e300 << 1e-300 << 3 << 2 << 2e-300;
-}
-
-void TestPlansRules::paging()
-{
-    QFETCH(qreal, offset);
-    QFETCH(qreal, width);
-    QFETCH(int, count);
-    QFETCH(int, page);
-    QFETCH(qreal, snapped);
-    QCOMPARE(BankRules::page(offset, width, count), page);
-    QCOMPARE(BankRules::snappedOffset(offset, width, count), snapped);
 }
 
 void TestPlansRules::pageLinks_data()

@@ -1,9 +1,6 @@
 #include "bank/AppearanceOptionCell.h"
 
-#include "platform/Strings.h"
-
 void AppearanceOptionCell::configure(CardAppearance appearance)
 {
-    setTitle(Strings::localized(appearance == CardAppearance::material ? QStringLiteral("material")
-                                                                       : QStringLiteral("color")));
+    setTitle(CreditCardCustomizationController::title(appearance));
 }

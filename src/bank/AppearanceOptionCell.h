@@ -1,9 +1,7 @@
 #pragma once
 
 #include "bank/ChoiceTitleCell.h"
-
-/// What the card choice lets the player change: the colour or the material.
-enum class CardAppearance { color, material };
+#include "bank/CreditCardCustomizationController.h"
 
 /// A tab of the card choice: "Color" or "Material".
 class AppearanceOptionCell : public ChoiceTitleCell {

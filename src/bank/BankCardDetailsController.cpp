@@ -60,12 +60,17 @@ void BankCardDetailsController::setCard(const Card& card)
 {
     m_cardValue = card;
     m_card->setType(CreditCard{card});
-    m_upgrade->configure(card, BankRules::cardOffer(card), true);
+    m_upgrade->configure(card, BankRules::quote(card), true);
     m_title->setText(card.title().toUpper());
     m_description->setText(card.description());
     m_limit->setText(QStringLiteral("$") + Amounts::formattedAmount(card.creditLimit()));
     if (isViewLoaded())
         layoutSubviews();
+}
+
+QWidget* BankCardDetailsController::cardView() const
+{
+    return m_card;
 }
 
 Card BankCardDetailsController::shownCard() const
@@ -93,7 +98,7 @@ void BankCardDetailsController::setupViews()
     connect(&m_game, &Game::changed, this, [this] {
         showMoney();
         // The offer follows the money and the card now held.
-        m_upgrade->configure(m_cardValue, BankRules::cardOffer(m_cardValue), true);
+        m_upgrade->configure(m_cardValue, BankRules::quote(m_cardValue), true);
     });
     showMoney();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bank/BankChain.h"
+#include "bank/CardAnimationAnimatable.h"
 #include "bank/StartupBankController.h"
 #include "core/Card.h"
 #include "platform/ui/Screen.h"
@@ -28,7 +29,7 @@ class UIUpgradeButton;
 /// Children, by object name: "label_title", "button_close", "view_money",
 /// "view_card", "label_description", "label_limit", "button_upgrade", the
 /// links row "view_links".
-class BankCardDetailsController : public Screen {
+class BankCardDetailsController : public Screen, public CardAnimationAnimatable {
     Q_OBJECT
 public:
     explicit BankCardDetailsController(Game& game, QWidget* parent = nullptr);
@@ -38,6 +39,8 @@ public:
     Card card() const { return m_cardValue; }
     /// The card the card view shows (after a choice, the stored one).
     Card shownCard() const;
+    /// The card the card transition flies to and from.
+    QWidget* cardView() const override;
 
     /// The videos and addresses, for its footer and the card choice.
     void setServices(const BankChain::Services& services);

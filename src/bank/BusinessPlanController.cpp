@@ -3,15 +3,19 @@
 #include "bank/BankCardDetailsController.h"
 #include "bank/BankChain.h"
 #include "bank/BusinessPlanCell.h"
-#include "bank/PlanPageDots.h"
+#include "bank/CardAnimation.h"
+#include "bank/UIBankCardView.h"
 #include "core/BankRules.h"
 #include "core/Game.h"
 #include "platform/Strings.h"
+#include "platform/ui/Color.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Gestures.h"
 #include "platform/ui/ImageButton.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Views.h"
+#include "widgets/CarouselView.h"
+#include "widgets/PageControl.h"
 
 #include <QPointer>
 
@@ -27,19 +31,40 @@ BusinessPlanController::BusinessPlanController(Game& game, QWidget* parent)
                                                       Fonts::bold(17), Qt::white, this)),
       m_pages(new QWidget(this)),
       m_close(new ImageButton(QStringLiteral("images_circularButton_back"), this)),
-      m_dots(new PlanPageDots(this))
+      m_dots(new PageControl(this))
 {
     m_title->setObjectName(QStringLiteral("label_title"));
     m_pages->setObjectName(QStringLiteral("collectionView"));
     m_close->setObjectName(QStringLiteral("button_close"));
     m_dots->setObjectName(QStringLiteral("pageControl"));
     m_title->setAlignment(Qt::AlignCenter);
+    m_dots->setCurrentPageIndicatorColor(Color::hex(0x3472FF));
+    m_dots->setPageIndicatorColor(Color::hex(0x4A4A4A));
 }
 
 int BusinessPlanController::currentPage() const
 {
     return m_dots->currentPage();
 }
+
+QWidget* BusinessPlanController::cardView() const
+{
+    BusinessPlanCell* cell = m_cells.value(m_opened);
+    return cell ? cell->cardView() : nullptr;
+}
+
+namespace {
+
+/// Where each page starts.
+QList<int> pageStarts(int count, int width)
+{
+    QList<int> starts;
+    for (int page = 0; page < count; ++page)
+        starts.append(page * width);
+    return starts;
+}
+
+} // namespace
 
 void BusinessPlanController::viewDidLoad()
 {
@@ -63,8 +88,10 @@ void BusinessPlanController::setupViews()
 void BusinessPlanController::reloadCards()
 {
     m_plans = BankRules::businessPlans();
-    for (BusinessPlanCell* cell : std::as_const(m_cells))
+    for (BusinessPlanCell* cell : std::as_const(m_cells)) {
+        cell->hide();
         cell->deleteLater();
+    }
     m_cells.clear();
     for (int i = 0; i < int(m_plans.size()); ++i) {
         auto* cell = new BusinessPlanCell(m_pages);
@@ -94,7 +121,8 @@ void BusinessPlanController::layoutSubviews()
     const QSize dots = m_dots->sizeHint();
     m_dots->setGeometry((w - dots.width()) / 2, height() - 36 - dots.height(), dots.width(), dots.height());
     // A new width keeps the page, not the pixels.
-    m_offset = BankRules::snappedOffset(m_offset, m_pages->width(), int(m_cells.size()));
+    m_offset = qreal(CarouselView::pageAt(int(std::round(m_offset)), m_pages->width(), int(m_cells.size())) *
+                     m_pages->width());
     placePages();
 }
 
@@ -109,7 +137,7 @@ void BusinessPlanController::dragged(int state, qreal translation)
 {
     if (m_leaving)
         return;
-    const qreal width = m_pages->width();
+    const int width = m_pages->width();
     const int count = int(m_cells.size());
     switch (Gestures::State(state)) {
     case Gestures::State::Began:
@@ -121,17 +149,19 @@ void BusinessPlanController::dragged(int state, qreal translation)
         placePages();
         break;
     case Gestures::State::Ended: {
-        const int from = BankRules::page(m_dragStart, width, count);
-        int to = BankRules::page(m_offset, width, count);
+        const int from = CarouselView::pageAt(int(std::round(m_dragStart)), width, count);
+        int to = CarouselView::pageAt(int(std::round(m_offset)), width, count);
         if (to == from && width > 0 && std::abs(translation) > width * turnFraction)
             to = std::clamp(from + (translation < 0 ? 1 : -1), 0, std::max(0, count - 1));
-        settle(BankRules::snappedOffset(to * width, width, count));
+        // With no pages the pages stay where they were let go.
+        const std::optional<int> rest = CarouselView::nearestStart(pageStarts(count, width), to * width);
+        settle(rest.value_or(int(std::round(m_offset))));
         break;
     }
     }
 }
 
-void BusinessPlanController::settle(qreal target)
+void BusinessPlanController::settle(int target)
 {
     // The indicator follows once the pages come to rest.
     ui::animateValue(
@@ -142,7 +172,8 @@ void BusinessPlanController::settle(qreal target)
         },
         [this](bool finished) {
             if (finished)
-                m_dots->setCurrentPage(BankRules::page(m_offset, m_pages->width(), int(m_cells.size())));
+                m_dots->setCurrentPage(
+                    CarouselView::pageAt(int(std::round(m_offset)), m_pages->width(), int(m_cells.size())));
         },
         Curve::EaseOut);
 }
@@ -162,11 +193,8 @@ void BusinessPlanController::openPlan(int index)
             &BusinessPlanController::closeChain);
     details->setCard(plan);
     m_details = details;
-    // Until the bank's card transition joins them, the details fade in over
-    // the plans.
-    details->modalPresentationStyle = PresentationStyle::FullScreen;
-    details->modalTransitionStyle = TransitionStyle::CrossDissolve;
-    present(details, true);
+    // The plan's card flies into the details' card.
+    CardAnimation::present(this, details);
 }
 
 void BusinessPlanController::planChosen()

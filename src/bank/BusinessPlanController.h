@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bank/BankChain.h"
+#include "bank/CardAnimationAnimatable.h"
 #include "core/Card.h"
 #include "platform/ui/Screen.h"
 
@@ -12,7 +13,7 @@ class BusinessPlanCell;
 class Game;
 class ImageButton;
 class Label;
-class PlanPageDots;
+class PageControl;
 class RewardedVideos;
 
 /// The bank's card tiers as business plans, one full page each, paged
@@ -26,7 +27,7 @@ class RewardedVideos;
 ///
 /// Children, by object name: "label_title", "collectionView" (the pages,
 /// each a BusinessPlanCell "cell_card"), "button_close", "pageControl".
-class BusinessPlanController : public Screen {
+class BusinessPlanController : public Screen, public CardAnimationAnimatable {
     Q_OBJECT
 public:
     explicit BusinessPlanController(Game& game, QWidget* parent = nullptr);
@@ -47,6 +48,9 @@ public:
     int openedPlan() const { return m_opened; }
     /// The card details opened from a plan, while they are open.
     BankCardDetailsController* cardDetails() const { return m_details; }
+    /// The opened plan's card, which the card transition carries to the
+    /// details and back.
+    QWidget* cardView() const override;
 
     static constexpr double snapSeconds = 0.3;
 
@@ -63,7 +67,7 @@ private:
     void reloadCards();
     void placePages();
     void dragged(int state, qreal translation);
-    void settle(qreal target);
+    void settle(int target);
     void openPlan(int index);
     void planChosen();
     void closeChain();
@@ -81,5 +85,5 @@ private:
     QWidget* m_pages;
     QList<BusinessPlanCell*> m_cells;
     ImageButton* m_close;
-    PlanPageDots* m_dots;
+    PageControl* m_dots;
 };

@@ -39,8 +39,10 @@ void ChoiceStrip::setSideInset(int inset)
 void ChoiceStrip::setCells(const QList<QWidget*>& cells)
 {
     for (QWidget* old : std::as_const(m_cells)) {
-        if (!cells.contains(old))
+        if (!cells.contains(old)) {
+            old->hide();
             old->deleteLater();
+        }
     }
     m_cells = cells;
     for (int i = 0; i < int(m_cells.size()); ++i) {

@@ -9,6 +9,7 @@
 #include "bank/Shake.h"
 #include "bank/UIBankCardView.h"
 #include "bank/UIUpgradeButton.h"
+#include "bank/WatchAdsButton.h"
 #include "core/BankRules.h"
 #include "core/Game.h"
 #include "platform/AppConfig.h"
@@ -20,7 +21,6 @@
 #include "platform/ui/ImageButton.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Views.h"
-#include "widgets/UIDefaultButton.h"
 
 #include <QPointer>
 
@@ -50,7 +50,7 @@ StartupBankController::StartupBankController(Game& game, const Card& previewed, 
           new Label(Strings::localized(QStringLiteral("yourCreditCard")), Fonts::bold(20), Qt::white, this)),
       m_back(new ImageButton(QStringLiteral("images_circularButton_back"), this)),
       m_card(new UIBankCardView(CreditCard{previewed}, this)), m_options(new ChoiceStrip(this)),
-      m_choices(new ChoiceStrip(this)), m_rewarded(new UIDefaultButton(this)),
+      m_choices(new ChoiceStrip(this)), m_rewarded(new WatchAdsButton(this)),
       m_or(new Label(Strings::localized(QStringLiteral("or")), Fonts::bold(18), Color::hex(0xADADAD), this)),
       m_upgrade(new UIUpgradeButton(this)), m_links(new PageLinksRow(this))
 {
@@ -104,7 +104,7 @@ void StartupBankController::setupViews()
             m_leaving = true;
     });
     connect(m_upgrade, &UIUpgradeButton::clicked, this, &StartupBankController::takeTapped);
-    connect(m_rewarded, &UIDefaultButton::clicked, this, &StartupBankController::adsTapped);
+    connect(m_rewarded, &WatchAdsButton::clicked, this, &StartupBankController::adsTapped);
     connect(m_options, &ChoiceStrip::itemTapped, this, &StartupBankController::optionTapped);
     connect(m_choices, &ChoiceStrip::itemTapped, this, &StartupBankController::choiceTapped);
     connect(&m_game, &Game::changed, this, &StartupBankController::refreshOffer);
@@ -294,13 +294,13 @@ void StartupBankController::preview(const Card& card)
 
 void StartupBankController::refreshOffer()
 {
-    const BankRules::CardOffer offer = BankRules::cardOffer(m_previewed);
-    m_upgrade->configure(m_previewed, offer, false);
-    m_adsAmount = BankRules::adsToWatch(m_previewed);
-    m_rewarded->setTitle(
-        Strings::fill(Strings::localized(QStringLiteral("plans_watchAds")), QString::number(m_adsAmount)));
+    const BankRules::Take quote = BankRules::quote(m_previewed);
+    m_upgrade->configure(m_previewed, quote, false);
+    m_adsAmount = BankRules::adsToWatch(m_previewed.tier());
+    m_rewarded->configureForCard(m_previewed);
+    m_rewarded->setAdsAmount(m_adsAmount);
     // The held tier is a free change: nothing to earn with videos.
-    const bool free = offer.kind == BankRules::CardOffer::Kind::Customise;
+    const bool free = quote.outcome == BankRules::Take::Outcome::Updated;
     m_rewarded->setVisible(!free);
     m_or->setVisible(!free);
 }
@@ -309,12 +309,15 @@ void StartupBankController::takeTapped()
 {
     if (m_leaving)
         return;
-    const BankRules::Take take = BankRules::takeCard(m_previewed);
+    const BankRules::Take take = BankRules::takeOnPlans(m_previewed);
     if (take.outcome == BankRules::Take::Outcome::Short) {
         Shake::shake(m_upgrade);
         return;
     }
     qCInfo(lcApp).noquote() << "card taken:" << m_previewed.id();
+    // A step of the bank the game object does not run itself: everything
+    // showing the money or the card hears of it all the same.
+    Q_EMIT m_game.changed();
     chosen();
 }
 
@@ -342,6 +345,9 @@ void StartupBankController::adsTapped()
         return;
     if (m_ads != Ads::Ready || !m_videos) {
         showNotReady();
+        // After a failed load the next tap tries again; one loading is enough.
+        if (m_ads == Ads::None)
+            loadRewardedAd();
         return;
     }
     m_ads = Ads::Showing;
@@ -351,7 +357,7 @@ void StartupBankController::adsTapped()
     shown.reward = [self, card](qint64 amount) {
         if (!self)
             return;
-        self->m_adsAmount = BankRules::recordReward(card, amount);
+        self->m_adsAmount = self->m_game.earnReward(card.tier(), amount);
         self->refreshOffer();
     };
     shown.closed = [self, card] {
@@ -375,7 +381,7 @@ void StartupBankController::adClosed(const Card& card)
 {
     if (m_leaving)
         return;
-    if (BankRules::grantCardForAds(card)) {
+    if (m_game.adClosed(card) == BankRules::AdClosed::Taken) {
         chosen();
         return;
     }
@@ -385,7 +391,6 @@ void StartupBankController::adClosed(const Card& card)
 void StartupBankController::chosen()
 {
     m_leaving = true;
-    Q_EMIT m_game.changed();
     Q_EMIT didChoseCreditCard();
     // A presenter that closed the whole chain has taken this screen with it.
     BankChain::dismissOnce(this);

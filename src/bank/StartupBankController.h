@@ -14,8 +14,8 @@ class Label;
 class PageLinksRow;
 class RewardedVideos;
 class UIBankCardView;
-class UIDefaultButton;
 class UIUpgradeButton;
+class WatchAdsButton;
 
 /// The card choice: the player picks the colour or material of a card on
 /// preview and takes it, for money (free within the held tier) or for
@@ -24,7 +24,7 @@ class UIUpgradeButton;
 ///
 /// The colours offered are the previewed tier and those above it, never a
 /// lower one; a Private card is metal and has no tabs. What the take button
-/// shows and what taking does is one bank rule (BankRules::cardOffer): a
+/// shows and what taking does is one bank rule (BankRules::quote): a
 /// price shown is a price charged, and a card of the held tier is offered
 /// only as a free change, without the videos.
 ///
@@ -105,7 +105,7 @@ private:
     UIBankCardView* m_card;
     ChoiceStrip* m_options;
     ChoiceStrip* m_choices;
-    UIDefaultButton* m_rewarded;
+    WatchAdsButton* m_rewarded;
     Label* m_or;
     UIUpgradeButton* m_upgrade;
     PageLinksRow* m_links;

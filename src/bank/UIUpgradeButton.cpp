@@ -89,11 +89,11 @@ UIUpgradeButton::TextColours UIUpgradeButton::textColours(const Card& card)
     return {Qt::white, Color::hex(0xFFDE74)};
 }
 
-void UIUpgradeButton::configure(const Card& card, const BankRules::CardOffer& offer, bool showsAds)
+void UIUpgradeButton::configure(const Card& card, const BankRules::Take& quote, bool showsAds)
 {
     m_colors = CardLook::gradient(card);
     if (!showsAds) {
-        const qreal alpha = offer.affordable ? 1.0 : 0.5;
+        const qreal alpha = quote.outcome == BankRules::Take::Outcome::Short ? 0.5 : 1.0;
         ui::setAlpha(m_title, alpha);
         ui::setAlpha(m_price, alpha);
     }
@@ -101,7 +101,7 @@ void UIUpgradeButton::configure(const Card& card, const BankRules::CardOffer& of
     m_title->setTextColor(colours.title);
     m_price->setTextColor(colours.price);
 
-    if (offer.kind == BankRules::CardOffer::Kind::Customise) {
+    if (quote.outcome == BankRules::Take::Outcome::Updated) {
         m_title->setText(Strings::localized(QStringLiteral("customize")));
         m_price->setText(QString());
         m_price->hide();

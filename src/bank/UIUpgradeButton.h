@@ -15,9 +15,9 @@ class Label;
 /// that earn the card instead). Offered the held tier, it reads "customize"
 /// and shows no price. Dimmed when the money shown does not cover the price.
 ///
-/// It reads nothing itself: its owner hands it the card and the bank's offer
-/// for it (BankRules::cardOffer), the same offer that decides what taking
-/// the card does.
+/// It reads nothing itself: its owner hands it the card and the bank's quote
+/// for it (BankRules::quote), the same quote that decides what taking the
+/// card does.
 ///
 /// Children, by object name: "label_title", "label_price".
 class UIUpgradeButton : public Button {
@@ -25,10 +25,10 @@ class UIUpgradeButton : public Button {
 public:
     explicit UIUpgradeButton(QWidget* parent = nullptr);
 
-    /// Shows `card` as `offer` has it. `showsAds` adds the rewarded-video
+    /// Shows `card` as `quote` has it. `showsAds` adds the rewarded-video
     /// alternative to the price line (the details); without it the lines dim
-    /// when the offer cannot be afforded (the card choice).
-    void configure(const Card& card, const BankRules::CardOffer& offer, bool showsAds);
+    /// when the money falls short (the card choice).
+    void configure(const Card& card, const BankRules::Take& quote, bool showsAds);
 
     /// The fill, top colour first.
     QList<QColor> colors() const { return m_colors; }

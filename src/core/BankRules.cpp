@@ -6,9 +6,7 @@
 #include "platform/Analytics.h"
 #include "platform/AppConfig.h"
 #include "platform/KeyValueStore.h"
-
-#include <algorithm>
-#include <cmath>
+#include "platform/Log.h"
 
 BankRules::Event BankRules::topUpEvent(bool insufficientFunds)
 {
@@ -48,27 +46,19 @@ bool BankRules::isOfHeldTier(const Card& card)
     return isOfHeldTier(card, StorageManager::shared().chosenCard());
 }
 
-// ---- the plans, the card details and the card choice ------------------------
-
-BankRules::CardOffer BankRules::cardOffer(const Card& card, const std::optional<QString>& chosenCard,
-                                          qint64 moneyShown)
+QList<Card> BankRules::accounts(const std::optional<QString>& chosenCard)
 {
-    CardOffer offer;
-    if (isOfHeldTier(card, chosenCard)) {
-        offer.kind = CardOffer::Kind::Customise;
-        offer.price = 0;
-    } else {
-        offer.kind = CardOffer::Kind::Buy;
-        offer.price = card.price();
-    }
-    offer.affordable = moneyShown >= offer.price;
-    return offer;
+    static const QList<Card> all{Cards::Classic::blue, Cards::Gold::gold, Cards::Platinum::dark,
+                                 Cards::Black::black, Cards::Private::light};
+    const std::optional<Cards::Tier> held = heldTier(chosenCard);
+    if (!held)
+        return all;
+    return all.mid(int(*held));
 }
 
-BankRules::CardOffer BankRules::cardOffer(const Card& card)
+QList<Card> BankRules::accounts()
 {
-    const StorageManager& state = StorageManager::shared();
-    return cardOffer(card, state.chosenCard(), state.totalMoney());
+    return accounts(StorageManager::shared().chosenCard());
 }
 
 QString BankRules::tierWord(Cards::Tier tier)
@@ -88,6 +78,80 @@ QString BankRules::tierWord(Cards::Tier tier)
     return QStringLiteral("classic");
 }
 
+BankRules::Take BankRules::quote(const Card& card, const std::optional<QString>& chosenCard, qint64 money,
+                                 qint64 purchasedMoney)
+{
+    if (isOfHeldTier(card, chosenCard))
+        return Take{Take::Outcome::Updated, 0};
+    if (Money::add(money, purchasedMoney) < card.price())
+        return Take{Take::Outcome::Short, 0};
+    return Take{Take::Outcome::Purchased, card.price()};
+}
+
+BankRules::Take BankRules::takeCard(const Card& card)
+{
+    StorageManager& state = StorageManager::shared();
+    const Take take = quote(card, state.chosenCard(), state.money(), state.purchasedMoney());
+    if (take.outcome == Take::Outcome::Short)
+        return take;
+    KeyValueStore::Transaction transaction;
+    if (take.charged > 0)
+        state.debitMoneyFirst(take.charged);
+    storeTaken(card, take.outcome == Take::Outcome::Updated);
+    transaction.commit();
+    return take;
+}
+
+BankRules::Event BankRules::cardEvent(const Card& card, bool updated)
+{
+    return Event{updated ? QStringLiteral("Updated Card") : QStringLiteral("Purchased Card"),
+                 {{QStringLiteral("type"), tierWord(card.tier())},
+                  {QStringLiteral("screen"), QStringLiteral("customization")},
+                  {QStringLiteral("level"), StoryReader::shared().current()}}};
+}
+
+void BankRules::storeTaken(const Card& card, bool updated)
+{
+    StorageManager::shared().setChosenCard(card.id());
+    const Event event = cardEvent(card, updated);
+    Analytics::shared().logEvent(event.name, event.properties);
+}
+
+qint64 BankRules::adsToWatch(Cards::Tier tier)
+{
+    return StorageManager::shared().rewardedAds(tier);
+}
+
+qint64 BankRules::earnReward(Cards::Tier tier, qint64 amount)
+{
+    if (amount < 0) {
+        qCWarning(lcBank) << "A rewarded ad granted" << amount << "ads; counted as none";
+        amount = 0;
+    }
+    StorageManager& state = StorageManager::shared();
+    const qint64 left = Money::subtract(state.rewardedAds(tier), amount);
+    state.setRewardedAds(tier, left);
+    return left;
+}
+
+BankRules::AdClosed BankRules::adClosed(const Card& card)
+{
+    if (adsToWatch(card.tier()) > 0)
+        return AdClosed::LoadNext;
+    KeyValueStore::Transaction transaction;
+    storeTaken(card, false);
+    transaction.commit();
+    return AdClosed::Taken;
+}
+
+// ---- the business plans, the card details and the card choice ---------------
+
+BankRules::Take BankRules::quote(const Card& card)
+{
+    const StorageManager& state = StorageManager::shared();
+    return quote(card, state.chosenCard(), state.money(), state.purchasedMoney());
+}
+
 BankRules::Event BankRules::tappedPlanEvent(const Card& card)
 {
     const StorageManager& state = StorageManager::shared();
@@ -104,56 +168,21 @@ void BankRules::logTappedPlan(const Card& card)
     Analytics::shared().logEvent(event.name, event.properties);
 }
 
-BankRules::Take BankRules::takeCard(const Card& card)
+BankRules::Take BankRules::takeOnPlans(const Card& card)
 {
     StorageManager& state = StorageManager::shared();
-    const CardOffer offer = cardOffer(card);
-    Take take;
-    if (offer.kind == CardOffer::Kind::Customise) {
-        state.setChosenCard(card.id());
-        take.outcome = Take::Outcome::Customised;
-        return take;
-    }
-    // The tap is what the event counts, paid for or not.
-    logTappedPlan(card);
-    if (!offer.affordable)
+    const Take take = quote(card);
+    // The plans count every tap on a price, paid for or not.
+    if (take.outcome != Take::Outcome::Updated)
+        logTappedPlan(card);
+    if (take.outcome == Take::Outcome::Short)
         return take;
     KeyValueStore::Transaction transaction;
-    state.debitMoneyFirst(offer.price);
+    if (take.charged > 0)
+        state.debitMoneyFirst(take.charged);
     state.setChosenCard(card.id());
     transaction.commit();
-    take.outcome = Take::Outcome::Bought;
-    take.charged = offer.price;
     return take;
-}
-
-qint64 BankRules::adsToWatch(const Card& card)
-{
-    return StorageManager::shared().rewardedAds(card.tier());
-}
-
-qint64 BankRules::recordReward(const Card& card, qint64 amount)
-{
-    StorageManager& state = StorageManager::shared();
-    const qint64 left =
-        std::max<qint64>(0, Money::subtract(state.rewardedAds(card.tier()), std::max<qint64>(0, amount)));
-    state.setRewardedAds(card.tier(), left);
-    return left;
-}
-
-bool BankRules::grantCardForAds(const Card& card)
-{
-    StorageManager& state = StorageManager::shared();
-    if (state.rewardedAds(card.tier()) > 0)
-        return false;
-    KeyValueStore::Transaction transaction;
-    state.setChosenCard(card.id());
-    transaction.commit();
-    Analytics::shared().logEvent(QStringLiteral("Purchased Card"),
-                                 {{QStringLiteral("type"), tierWord(card.tier())},
-                                  {QStringLiteral("screen"), QStringLiteral("customization")},
-                                  {QStringLiteral("level"), StoryReader::shared().current()}});
-    return true;
 }
 
 QList<Card> BankRules::businessPlans(const std::optional<QString>& chosenCard)
@@ -176,24 +205,6 @@ QList<Card> BankRules::businessPlans(const std::optional<QString>& chosenCard)
 QList<Card> BankRules::businessPlans()
 {
     return businessPlans(StorageManager::shared().chosenCard());
-}
-
-int BankRules::page(qreal offset, qreal width, int count)
-{
-    if (count <= 0 || !(width > 0))
-        return 0;
-    // Past either end (infinitely, even) is the end's page; no number, none.
-    const qreal exact = offset / width;
-    if (std::isnan(exact))
-        return 0;
-    return int(std::clamp<qreal>(std::round(exact), 0, count - 1));
-}
-
-qreal BankRules::snappedOffset(qreal offset, qreal width, int count)
-{
-    if (count <= 0 || !(width > 0) || std::isnan(offset))
-        return offset;
-    return page(offset, width, count) * width;
 }
 
 BankRules::PageLink BankRules::pageLink(const QString& address)

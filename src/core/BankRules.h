@@ -45,64 +45,85 @@ public:
     /// The same against the saved game.
     static bool isOfHeldTier(const Card& card);
 
-    // ---- the plans, the card details and the card choice ---------------------
+    // ---- the accounts --------------------------------------------------------
 
-    /// What a button offering `card` shows and what taking the card does: one
-    /// answer for both, so a button that shows a price is a button that
-    /// charges it. A card of the held tier is a free change of colour or
-    /// material; any other card (a Classic one included: nobody holds that
-    /// tier) costs its price.
-    struct CardOffer {
-        enum class Kind {
-            Customise, // free: the held tier in another colour or material
-            Buy,       // the card's price
-        };
-        Kind kind = Kind::Buy;
-        /// What taking the card charges: 0 to customise.
-        qint64 price = 0;
-        /// The money shown (`money` + `purchasedMoney`, never the credit
-        /// limit) covers the price.
-        bool affordable = false;
-    };
-    static CardOffer cardOffer(const Card& card, const std::optional<QString>& chosenCard, qint64 moneyShown);
-    /// The same against the saved game.
-    static CardOffer cardOffer(const Card& card);
+    /// The accounts a player with this `chosenCard` can open, in the order
+    /// the bank shows them: the held tier and every tier above it, or all
+    /// five when no tier is held. Each account shows its tier in one colour
+    /// (Classic blue, Gold gold, Platinum dark, Black black, Private light),
+    /// whichever colour the player holds.
+    static QList<Card> accounts(const std::optional<QString>& chosenCard);
+    static QList<Card> accounts();
 
-    /// A tier as the events and the counters name it ("classic", "gold",
-    /// "platinum", "black", "private").
+    /// A tier as events name it: "classic", "gold", "platinum", "black" or
+    /// "private".
     static QString tierWord(Cards::Tier tier);
+
+    // ---- taking a card -----------------------------------------------------
+
+    /// What taking a card comes to.
+    struct Take {
+        enum class Outcome {
+            Short,     // the money is below the price: nothing changed, the player tops up
+            Updated,   // another colour of the held tier: free
+            Purchased, // paid (or earned by ads) and stored
+        };
+        Outcome outcome = Outcome::Short;
+        /// What was taken off the balances (0 when free, earned or short).
+        qint64 charged = 0;
+    };
+    /// What taking `card` would come to, deciding only: free within the
+    /// tier `chosenCard` holds; otherwise the card's price, which `money` +
+    /// `purchasedMoney` must reach (a chosen card's credit limit is no money
+    /// to buy a card with). The sum saturates.
+    static Take quote(const Card& card, const std::optional<QString>& chosenCard, qint64 money,
+                      qint64 purchasedMoney);
+    /// Takes `card` on the saved game as quoted: the price (money first,
+    /// the rest from the purchased money, which may go below 0) and the card
+    /// as the chosen one are written in one store transaction, and the card
+    /// event is logged. Short, nothing is written or logged.
+    static Take takeCard(const Card& card);
+
+    /// "Updated Card" for a free change within the held tier, "Purchased
+    /// Card" otherwise, with the tier's word as `type`, `screen`
+    /// "customization" and `level` the story reader's `current`.
+    static Event cardEvent(const Card& card, bool updated);
+
+    // ---- rewarded ads --------------------------------------------------------
+
+    /// Ads still to watch for a card of `tier` (the tier's count on the
+    /// first read, which stores it).
+    static qint64 adsToWatch(Cards::Tier tier);
+    /// An ad of `tier` rewarded `amount` ads: the counter goes down by it
+    /// (never wrapping) and is stored; returns what is left. An amount below
+    /// 0 is no reward: it counts as 0.
+    static qint64 earnReward(Cards::Tier tier, qint64 amount);
+    /// After an ad for `card` closed.
+    enum class AdClosed {
+        LoadNext, // ads are left to watch: the next one is loaded
+        Taken,    // none left (0 or below): the card is the chosen one, "Purchased Card" logged
+    };
+    /// An ad for `card` closed: with none left to watch for its tier the
+    /// card is taken for nothing, stored and its event logged in one store
+    /// transaction. The counter stays where it is.
+    static AdClosed adClosed(const Card& card);
+
+    // ---- the business plans, the card details and the card choice -----------
+
+    /// `quote` against the saved game: what a plan or upgrade button offers
+    /// for `card` and what taking it there does, one answer for both.
+    static Take quote(const Card& card);
 
     /// "Tapped Plan": the money shown, subscribers, stability and the tier.
     static Event tappedPlanEvent(const Card& card);
     static void logTappedPlan(const Card& card);
 
-    struct Take {
-        enum class Outcome {
-            Customised, // stored, nothing charged
-            Bought,     // charged money first, then stored
-            Short,      // the money shown is below the price: nothing changed
-        };
-        Outcome outcome = Outcome::Short;
-        qint64 charged = 0;
-    };
-    /// Takes `card` as the player's card, as `cardOffer` says: a free change
-    /// within the held tier, or a purchase that logs "Tapped Plan" (also when
-    /// the money falls short) and, when the money shown covers the price,
-    /// charges it money first. The debit and the stored card are one store
-    /// transaction.
-    static Take takeCard(const Card& card);
-
-    /// The rewarded videos still to watch for the card's tier (its default
-    /// on first read).
-    static qint64 adsToWatch(const Card& card);
-    /// A watched video's reward for the card's tier: the counter goes down by
-    /// `amount` (a negative reward counts as 0) and never below 0. Returns
-    /// what is left to watch.
-    static qint64 recordReward(const Card& card, qint64 amount);
-    /// Once no video is left to watch for its tier, the card is the player's:
-    /// stored with its "Purchased Card" event in one transaction, nothing
-    /// charged. False, and nothing changed, while videos remain.
-    static bool grantCardForAds(const Card& card);
+    /// Takes `card` on the card choice, as `quote` has it: a free change
+    /// within the held tier is stored without an event; any other card logs
+    /// "Tapped Plan" (also when the money falls short) and, when the money
+    /// reaches the price, is charged money first and stored, the debit and
+    /// the card in one store transaction. Short, nothing is written.
+    static Take takeOnPlans(const Card& card);
 
     /// The business plans for a stored `chosenCard`, one per page: the five
     /// default plans (Classic blue, Gold white, Platinum dark, Black dark,
@@ -110,14 +131,6 @@ public:
     /// the default plans of the tiers above it.
     static QList<Card> businessPlans(const std::optional<QString>& chosenCard);
     static QList<Card> businessPlans();
-
-    /// The page a paged list of `count` pages rests on at `offset`, pages
-    /// being `width` wide: offset / width rounded, within the pages. A list
-    /// with no width or no pages is on page 0.
-    static int page(qreal offset, qreal width, int count);
-    /// Where a list released at `offset` comes to rest: the nearest page's
-    /// offset. With no pages or no width it stays where it is.
-    static qreal snappedOffset(qreal offset, qreal width, int count);
 
     /// A page the bank links to (terms of use, privacy policy): opened only
     /// as an https address with a host; an empty address is not set.
@@ -131,4 +144,7 @@ public:
     /// "links/privacyPolicy").
     static QString termsOfUseAddress();
     static QString privacyPolicyAddress();
+
+private:
+    static void storeTaken(const Card& card, bool updated);
 };

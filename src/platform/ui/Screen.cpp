@@ -2,6 +2,7 @@
 
 #include "Animator.h"
 #include "NavigationController.h"
+#include "ScreenTransition.h"
 #include "Views.h"
 #include "Window.h"
 
@@ -152,7 +153,10 @@ void Screen::present(Screen* screen, bool animated, std::function<void()> comple
         finish(true);
         return;
     }
-    if (screen->modalTransitionStyle == TransitionStyle::CrossDissolve) {
+    if (screen->modalPresentationStyle == PresentationStyle::Custom && screen->m_transition) {
+        ScreenTransition::run(screen->m_transition, host, this, screen, true, [finish] { finish(true); });
+    } else if (screen->modalTransitionStyle == TransitionStyle::CrossDissolve ||
+               screen->modalPresentationStyle == PresentationStyle::Custom) {
         ui::setAlpha(screen, 0);
         ui::animateAlpha(screen, 1, presentSeconds, finish);
     } else {
@@ -208,7 +212,12 @@ void Screen::dismiss(bool animated, std::function<void()> completion)
         return;
     }
     ui::setUserInteractionEnabled(victim, false);
-    if (victim->modalTransitionStyle == TransitionStyle::CrossDissolve) {
+    if (victim->modalPresentationStyle == PresentationStyle::Custom && victim->m_transition) {
+        QWidget* host = victim->parentWidget() ? victim->parentWidget() : victim;
+        ScreenTransition::run(victim->m_transition, host, victim, presenter, false,
+                              [finish] { finish(true); });
+    } else if (victim->modalTransitionStyle == TransitionStyle::CrossDissolve ||
+               victim->modalPresentationStyle == PresentationStyle::Custom) {
         ui::animateAlpha(victim, 0, presentSeconds, finish);
     } else {
         const QRect from = victim->geometry();

@@ -4,8 +4,10 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class NavigationController;
+class ScreenTransition;
 
 /// One screen of the game, with the lifecycle a phone screen has.
 ///
@@ -24,6 +26,7 @@ public:
         FullScreen,         // the presenter disappears (its hooks run)
         OverFullScreen,     // drawn over the presenter, which stays
         OverCurrentContext, // the same here: drawn over the presenter
+        Custom,             // drawn over the presenter, animated by transition()
     };
     enum class TransitionStyle { CoverVertical, CrossDissolve };
 
@@ -38,6 +41,11 @@ public:
 
     PresentationStyle modalPresentationStyle = PresentationStyle::FullScreen;
     TransitionStyle modalTransitionStyle = TransitionStyle::CoverVertical;
+
+    /// The animation of this screen's presentation and dismissal when it is
+    /// presented in the custom style (without one it cross-dissolves).
+    void setTransition(std::shared_ptr<ScreenTransition> transition) { m_transition = std::move(transition); }
+    std::shared_ptr<ScreenTransition> transition() const { return m_transition; }
 
     /// Shows `screen` over everything; this screen owns it until it is
     /// dismissed. Presenting while already presenting presents on top of the
@@ -88,4 +96,5 @@ private:
     QPointer<Screen> m_presented;
     QPointer<Screen> m_presenting;
     QPointer<NavigationController> m_navigation;
+    std::shared_ptr<ScreenTransition> m_transition;
 };
