@@ -131,6 +131,7 @@ private Q_SLOTS:
     void takeForVideos();
     void videoTapsWhileBusyStartNothing();
     void videoCallbacksAfterTheScreenIsGone();
+    void detailsShowTheStoredCard();
     void closingTheChain_data();
     void closingTheChain();
     void pageLinks_data();
@@ -641,6 +642,35 @@ void TestPlansScreens::videoCallbacksAfterTheScreenIsGone()
     late(QString());
     QCOMPARE(m_videos.shows, 1);
     QCOMPARE(m_stage->top(), m_root.data());
+}
+
+void TestPlansScreens::detailsShowTheStoredCard()
+{
+    StorageManager::shared().setMoney(3000);
+    BusinessPlanController* plans = openPlans();
+    BankCardDetailsController* details = openDetails(plans, 1); // Gold white
+    QVERIFY(details);
+    StartupBankController* choice = openChoice(details);
+    QVERIFY(choice);
+    auto* strip = UiTest::child<ChoiceStrip>(choice, "collectionView_choice");
+    m_stage->tap(strip->cells()[1]); // Gold rose
+    settle();
+    // What the details show as the chain reports the card.
+    QString shown, described, title;
+    const QMetaObject::Connection watching =
+        connect(plans, &BusinessPlanController::didChoseCreditCard, this, [&] {
+            shown = details->shownCard().id();
+            described = details->card().id();
+            title = UiTest::child<Label>(details, "label_title")->text();
+        });
+    m_stage->tap(UiTest::child<QWidget>(choice, "button_upgrade"));
+    disconnect(watching);
+    QCOMPARE(shown, QStringLiteral("gold-rose"));
+    QCOMPARE(described, QStringLiteral("gold-white"));
+    QCOMPARE(title, QStringLiteral("GOLD"));
+    QCOMPARE(StorageManager::shared().money(), qint64(250));
+    // The plans the chain closes on already start with the card taken.
+    QCOMPARE(ids(plans->plans()), (QStringList{"gold-rose", "platinum-dark", "black-dark", "private-light"}));
 }
 
 void TestPlansScreens::closingTheChain_data()
