@@ -1,5 +1,12 @@
 #include "TestSupport.h"
 #include "core/BankRules.h"
+#include "core/HiringRules.h"
+#include "core/OfficeType.h"
+#include "core/RentRules.h"
+#include "core/Resume.h"
+#include "core/ShopCategories.h"
+#include "core/ShopRules.h"
+#include "core/StoryRules.h"
 #include "core/StorageManager.h"
 #include "platform/Analytics.h"
 #include "platform/KeyValueStore.h"
@@ -13,6 +20,31 @@
 #include <memory>
 
 namespace {
+
+std::optional<QString> storedValue(const QString& stored)
+{
+    return stored == QLatin1String("-") ? std::nullopt : std::optional<QString>(stored);
+}
+
+/// Writes `stored` under `chosenCard` with its own type (text, number or
+/// flag); an invalid value writes nothing.
+void storeChosenCard(const QVariant& stored)
+{
+    KeyValueStore& kv = KeyValueStore::shared();
+    if (stored.typeId() == QMetaType::QString)
+        kv.setText(StorageKeys::chosenCard, stored.toString());
+    else if (stored.typeId() == QMetaType::LongLong)
+        kv.setInteger(StorageKeys::chosenCard, stored.toLongLong());
+    else if (stored.typeId() == QMetaType::Bool)
+        kv.setBoolean(StorageKeys::chosenCard, stored.toBool());
+}
+
+Card card(const QString& id)
+{
+    const std::optional<Card> found = Card::fromId(id);
+    return found ? *found : Card(Cards::Classic::red);
+}
+
 constexpr qint64 maxI = std::numeric_limits<qint64>::max();
 constexpr qint64 minI = std::numeric_limits<qint64>::min();
 } // namespace
@@ -34,6 +66,21 @@ private Q_SLOTS:
     void heldTierOfTheSavedGame();
     void cardOfHeldTier_data();
     void cardOfHeldTier();
+
+    void accounts_data();
+    void accounts();
+    void quote_data();
+    void quote();
+    void takeCard_data();
+    void takeCard();
+    void cardEvent_data();
+    void cardEvent();
+    void rewards_data();
+    void rewards();
+    void adClosed_data();
+    void adClosed();
+    void takenCardCountsInEveryFundsTest_data();
+    void takenCardCountsInEveryFundsTest();
 
 private:
     std::unique_ptr<TempDataDir> m_data;
@@ -162,12 +209,7 @@ void TestBankRules::heldTierOfTheSavedGame()
     QFETCH(QVariant, stored);
     QFETCH(int, tier);
     KeyValueStore& kv = KeyValueStore::shared();
-    if (stored.typeId() == QMetaType::QString)
-        kv.setText(StorageKeys::chosenCard, stored.toString());
-    else if (stored.typeId() == QMetaType::LongLong)
-        kv.setInteger(StorageKeys::chosenCard, stored.toLongLong());
-    else if (stored.typeId() == QMetaType::Bool)
-        kv.setBoolean(StorageKeys::chosenCard, stored.toBool());
+    storeChosenCard(stored);
     const std::optional<Cards::Tier> held = BankRules::heldTier();
     QCOMPARE(held.has_value(), tier >= 0);
     if (held)
@@ -231,6 +273,340 @@ void TestBankRules::cardOfHeldTier()
     StorageManager::shared().setChosenCard(chosen);
     QCOMPARE(BankRules::isOfHeldTier(*shown), held);
     Strings::setTable({{QStringLiteral("beginning"), QStringLiteral("Opening")}});
+}
+
+void TestBankRules::accounts_data()
+{
+    QTest::addColumn<QVariant>("stored"); // invalid: nothing stored
+    QTest::addColumn<QStringList>("ids");
+
+    const QStringList all{"classic-blue", "gold-gold", "platinum-dark", "black-black", "private-light"};
+    QTest::newRow("nothing") << QVariant() << all;
+    QTest::newRow("classic") << QVariant(QStringLiteral("classic-green")) << all;
+    // From the held tier up, each drawn in its own colour, not the held one.
+    QTest::newRow("gold rose") << QVariant(QStringLiteral("gold-rose")) << all.mid(1);
+    QTest::newRow("gold white") << QVariant(QStringLiteral("gold-white")) << all.mid(1);
+    QTest::newRow("platinum gray") << QVariant(QStringLiteral("platinum-gray")) << all.mid(2);
+    QTest::newRow("black deep blue") << QVariant(QStringLiteral("black-deepBlue")) << all.mid(3);
+    QTest::newRow("private dark") << QVariant(QStringLiteral("private-dark")) << all.mid(4);
+    QTest::newRow("unknown text") << QVariant(QStringLiteral("Gold-Rose")) << all;
+    QTest::newRow("a number") << QVariant(qint64(2)) << all;
+}
+
+void TestBankRules::accounts()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(QStringList, ids);
+    storeChosenCard(stored);
+    QStringList shown;
+    for (const Card& account : BankRules::accounts())
+        shown.append(account.id());
+    QCOMPARE(shown, ids);
+}
+
+void TestBankRules::quote_data()
+{
+    QTest::addColumn<QString>("stored"); // "-": nothing
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<qint64>("money");
+    QTest::addColumn<qint64>("purchased");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<qint64>("charged");
+    QTest::addColumn<bool>("sameTitles");
+
+    using O = BankRules::Take::Outcome;
+    QTest::newRow("colour within the held tier is free") << "gold-white"
+                                                         << "gold-rose" << qint64(0) << qint64(0) << int(O::Updated)
+                                                         << qint64(0) << false;
+    QTest::newRow("the held card itself") << "black-dark"
+                                          << "black-dark" << qint64(-9) << qint64(0) << int(O::Updated) << qint64(0)
+                                          << false;
+    QTest::newRow("a tier above costs its price") << "gold-white"
+                                                  << "private-light" << qint64(250000) << qint64(0)
+                                                  << int(O::Purchased) << qint64(250000) << false;
+    QTest::newRow("classic is never held") << "classic-red"
+                                           << "classic-green" << qint64(1500) << qint64(0) << int(O::Purchased)
+                                           << qint64(1500) << false;
+    QTest::newRow("nothing stored") << "-"
+                                    << "classic-blue" << qint64(1000) << qint64(500) << int(O::Purchased)
+                                    << qint64(1500) << false;
+    QTest::newRow("one short") << "-"
+                               << "gold-gold" << qint64(2000) << qint64(749) << int(O::Short) << qint64(0) << false;
+    // The held card's limit is no money to buy a card with.
+    QTest::newRow("limit not counted") << "gold-rose"
+                                       << "platinum-dark" << qint64(9000) << qint64(0) << int(O::Short) << qint64(0)
+                                       << false;
+    QTest::newRow("a tier below is bought") << "black-black"
+                                            << "gold-gold" << qint64(2750) << qint64(0) << int(O::Purchased)
+                                            << qint64(2750) << false;
+    QTest::newRow("balances that would wrap") << "-"
+                                              << "private-gold" << maxI << maxI << int(O::Purchased)
+                                              << qint64(250000) << false;
+    QTest::newRow("debts that would wrap") << "-"
+                                           << "classic-blue" << minI << qint64(-1) << int(O::Short) << qint64(0)
+                                           << false;
+    // Titles alike in the string table make no tier held.
+    QTest::newRow("titles alike") << "gold-gold"
+                                  << "platinum-gray" << qint64(0) << qint64(0) << int(O::Short) << qint64(0) << true;
+}
+
+void TestBankRules::quote()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, card);
+    QFETCH(qint64, money);
+    QFETCH(qint64, purchased);
+    QFETCH(int, outcome);
+    QFETCH(qint64, charged);
+    QFETCH(bool, sameTitles);
+    if (sameTitles) {
+        QHash<QString, QString> table;
+        for (const Card& each : Card::all())
+            table.insert(each.titleKey(), QStringLiteral("Member"));
+        Strings::setTable(table);
+    }
+    const BankRules::Take take = BankRules::quote(::card(card), storedValue(stored), money, purchased);
+    Strings::setTable({{QStringLiteral("beginning"), QStringLiteral("Opening")}});
+    QCOMPARE(int(take.outcome), outcome);
+    QCOMPARE(take.charged, charged);
+}
+
+void TestBankRules::takeCard_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<qint64>("money");
+    QTest::addColumn<qint64>("purchased");
+    QTest::addColumn<qint64>("moneyAfter");
+    QTest::addColumn<qint64>("purchasedAfter");
+    QTest::addColumn<QString>("storedAfter");
+    QTest::addColumn<QString>("event"); // empty: none
+
+    QTest::newRow("free within the tier") << "gold-white"
+                                          << "gold-rose" << qint64(10) << qint64(20) << qint64(10) << qint64(20)
+                                          << "gold-rose"
+                                          << "Updated Card";
+    QTest::newRow("money covers it") << "classic-red"
+                                     << "classic-green" << qint64(2000) << qint64(7) << qint64(500) << qint64(7)
+                                     << "classic-green"
+                                     << "Purchased Card";
+    QTest::newRow("exactly the price") << "-"
+                                       << "gold-gold" << qint64(2000) << qint64(750) << qint64(0) << qint64(0)
+                                       << "gold-gold"
+                                       << "Purchased Card";
+    // Money first; what it cannot cover comes off the purchased money.
+    QTest::newRow("rest from purchased money") << "-"
+                                               << "platinum-light" << qint64(4000) << qint64(6500) << qint64(0)
+                                               << qint64(500) << "platinum-light"
+                                               << "Purchased Card";
+    QTest::newRow("negative money is covered") << "-"
+                                               << "classic-blue" << qint64(-100) << qint64(1700) << qint64(0)
+                                               << qint64(100) << "classic-blue"
+                                               << "Purchased Card";
+    QTest::newRow("short: nothing changes") << "gold-rose"
+                                            << "platinum-dark" << qint64(9000) << qint64(0) << qint64(9000)
+                                            << qint64(0) << "gold-rose"
+                                            << "";
+    QTest::newRow("huge purchased money") << "-"
+                                          << "private-dark" << qint64(0) << maxI << qint64(0) << maxI - 250000
+                                          << "private-dark"
+                                          << "Purchased Card";
+}
+
+void TestBankRules::takeCard()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, card);
+    QFETCH(qint64, money);
+    QFETCH(qint64, purchased);
+    QFETCH(qint64, moneyAfter);
+    QFETCH(qint64, purchasedAfter);
+    QFETCH(QString, storedAfter);
+    QFETCH(QString, event);
+    StorageManager& s = StorageManager::shared();
+    s.setMoney(money);
+    s.setPurchasedMoney(purchased);
+    s.setChosenCard(storedValue(stored));
+
+    const BankRules::Take take = BankRules::takeCard(::card(card));
+    QCOMPARE(take.outcome == BankRules::Take::Outcome::Short, event.isEmpty());
+    QCOMPARE(s.money(), moneyAfter);
+    QCOMPARE(s.purchasedMoney(), purchasedAfter);
+    QCOMPARE(s.chosenCard(), storedValue(storedAfter));
+    for (const QString& name : {QStringLiteral("Updated Card"), QStringLiteral("Purchased Card")}) {
+        const QList<QJsonObject> logged = loggedEvents(name);
+        QCOMPARE(logged.size(), name == event ? 1 : 0);
+        if (!logged.isEmpty())
+            QCOMPARE(logged[0].value(QLatin1String("type")).toString(), BankRules::tierWord(::card(card).tier()));
+    }
+}
+
+void TestBankRules::cardEvent_data()
+{
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<bool>("updated");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("type");
+    QTest::newRow("classic") << "classic-green" << false << "Purchased Card"
+                             << "classic";
+    QTest::newRow("gold") << "gold-rose" << true << "Updated Card"
+                          << "gold";
+    QTest::newRow("platinum") << "platinum-gray" << false << "Purchased Card"
+                              << "platinum";
+    QTest::newRow("black") << "black-deepBlue" << true << "Updated Card"
+                           << "black";
+    QTest::newRow("private") << "private-light" << false << "Purchased Card"
+                             << "private";
+}
+
+void TestBankRules::cardEvent()
+{
+    QFETCH(QString, card);
+    QFETCH(bool, updated);
+    QFETCH(QString, name);
+    QFETCH(QString, type);
+    // The tier's word, whatever the string table calls the tier.
+    Strings::setTable({{::card(card).titleKey(), QStringLiteral("Premium")}});
+    StorageManager::shared().setCurrentLevel(QStringLiteral("Quarter report"));
+    const BankRules::Event event = BankRules::cardEvent(::card(card), updated);
+    Strings::setTable({{QStringLiteral("beginning"), QStringLiteral("Opening")}});
+    QCOMPARE(event.name, name);
+    QCOMPARE(event.properties.keys(),
+             (QStringList{QStringLiteral("level"), QStringLiteral("screen"), QStringLiteral("type")}));
+    QCOMPARE(event.properties.value(QStringLiteral("type")).toString(), type);
+    QCOMPARE(event.properties.value(QStringLiteral("screen")).toString(), QStringLiteral("customization"));
+    QCOMPARE(event.properties.value(QStringLiteral("level")).toString(), QStringLiteral("Start of the way"));
+    QVERIFY(!QFile::exists(Analytics::logFilePath()));
+}
+
+void TestBankRules::rewards_data()
+{
+    QTest::addColumn<int>("tier");
+    QTest::addColumn<QVariant>("counter"); // invalid: never stored
+    QTest::addColumn<qint64>("reward");
+    QTest::addColumn<qint64>("left");
+
+    QTest::newRow("classic, first reward") << int(Cards::Tier::Classic) << QVariant() << qint64(1) << qint64(9);
+    QTest::newRow("gold default") << int(Cards::Tier::Gold) << QVariant() << qint64(0) << qint64(15);
+    QTest::newRow("platinum default") << int(Cards::Tier::Platinum) << QVariant() << qint64(5) << qint64(30);
+    QTest::newRow("black default") << int(Cards::Tier::Black) << QVariant() << qint64(75) << qint64(0);
+    QTest::newRow("private default") << int(Cards::Tier::Private) << QVariant() << qint64(1) << qint64(149);
+    QTest::newRow("the last ad") << int(Cards::Tier::Gold) << QVariant(qint64(1)) << qint64(1) << qint64(0);
+    QTest::newRow("past zero") << int(Cards::Tier::Gold) << QVariant(qint64(0)) << qint64(3) << qint64(-3);
+    QTest::newRow("a negative reward is none") << int(Cards::Tier::Black) << QVariant(qint64(4)) << qint64(-10)
+                                               << qint64(4);
+    QTest::newRow("never wraps") << int(Cards::Tier::Private) << QVariant(minI) << maxI << minI;
+}
+
+void TestBankRules::rewards()
+{
+    QFETCH(int, tier);
+    QFETCH(QVariant, counter);
+    QFETCH(qint64, reward);
+    QFETCH(qint64, left);
+    const auto t = Cards::Tier(tier);
+    if (counter.isValid())
+        StorageManager::shared().setRewardedAds(t, counter.toLongLong());
+    QCOMPARE(BankRules::earnReward(t, reward), left);
+    QCOMPARE(BankRules::adsToWatch(t), left);
+    QCOMPARE(KeyValueStore::shared().integer(StorageManager::rewardedAdsKey(t)), std::optional<qint64>(left));
+    // Only that tier's counter moved.
+    for (const Card& each : BankRules::accounts(std::nullopt)) {
+        if (each.tier() != t)
+            QCOMPARE(BankRules::adsToWatch(each.tier()), each.rewardedAdsCount());
+    }
+}
+
+void TestBankRules::adClosed_data()
+{
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<qint64>("counter");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("ads left") << "platinum-gray" << qint64(1) << false;
+    QTest::newRow("none left") << "platinum-gray" << qint64(0) << true;
+    QTest::newRow("granted before, below zero") << "classic-green" << qint64(-4) << true;
+}
+
+void TestBankRules::adClosed()
+{
+    QFETCH(QString, card);
+    QFETCH(qint64, counter);
+    QFETCH(bool, taken);
+    StorageManager& s = StorageManager::shared();
+    s.setMoney(100);
+    s.setChosenCard(QStringLiteral("gold-rose"));
+    const Card shown = ::card(card);
+    s.setRewardedAds(shown.tier(), counter);
+
+    const BankRules::AdClosed outcome = BankRules::adClosed(shown);
+    QCOMPARE(outcome == BankRules::AdClosed::Taken, taken);
+    QCOMPARE(s.chosenCard(), std::optional<QString>(taken ? card : QStringLiteral("gold-rose")));
+    // Earned, not paid; and the counter is not reset.
+    QCOMPARE(s.money(), qint64(100));
+    QCOMPARE(BankRules::adsToWatch(shown.tier()), counter);
+    const QList<QJsonObject> logged = loggedEvents(QStringLiteral("Purchased Card"));
+    QCOMPARE(logged.size(), taken ? 1 : 0);
+    if (taken)
+        QCOMPARE(logged[0].value(QLatin1String("type")).toString(), BankRules::tierWord(shown.tier()));
+}
+
+void TestBankRules::takenCardCountsInEveryFundsTest_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<qint64>("below"); // the money short of the price, the card's limit aside
+    QTest::addColumn<bool>("goesAhead");
+
+    for (const char* step : {"answer", "rent", "hire", "purchase"}) {
+        QTest::addRow("%s, the limit reaches it", step) << QString::fromLatin1(step) << qint64(3500) << true;
+        QTest::addRow("%s, one beyond the limit", step) << QString::fromLatin1(step) << qint64(3501) << false;
+    }
+}
+
+void TestBankRules::takenCardCountsInEveryFundsTest()
+{
+    QFETCH(QString, step);
+    QFETCH(qint64, below);
+    QFETCH(bool, goesAhead);
+    StorageManager& s = StorageManager::shared();
+    const OfficeType office = OfficeType::all().front();
+    Resume developer;
+    developer.type = QStringLiteral("Developers");
+    developer.identifier = QStringLiteral("dev-1");
+    const Product computer = ShopCategories::product(ShopCategories::Computers::cheap);
+    qint64 price = 5000;
+    if (step == QLatin1String("rent"))
+        price = office.price();
+    else if (step == QLatin1String("hire")) {
+        const std::optional<HiringRules::Price> hirePrice = HiringRules::price(developer.type, 1);
+        QVERIFY(hirePrice);
+        price = hirePrice->price;
+    }
+    else if (step == QLatin1String("purchase"))
+        price = computer.price;
+    // Each step's own funds test, run for real from the office.
+    const auto goes = [&]() -> bool {
+        if (step == QLatin1String("answer")) {
+            Level passage;
+            passage.money = -price;
+            return !StoryRules::isShortFor(passage);
+        }
+        if (step == QLatin1String("rent"))
+            return RentRules::rent(office, false).outcome == RentRules::Rent::Outcome::Rented;
+        if (step == QLatin1String("hire"))
+            return HiringRules::hire(developer, 1, false).outcome == HiringRules::Hire::Outcome::Hired;
+        return ShopRules::purchase(computer, false).outcome == ShopRules::Purchase::Outcome::Bought;
+    };
+
+    // The Gold card is bought with the money on top of what the step needs.
+    const Card gold = Cards::Gold::rose;
+    s.setMoney(gold.price());
+    s.setPurchasedMoney(price - below);
+    QVERIFY(!BankRules::isOfHeldTier(gold));
+    QCOMPARE(BankRules::takeCard(gold).outcome, BankRules::Take::Outcome::Purchased);
+    QCOMPARE(s.money(), qint64(0));
+    QCOMPARE(s.purchasedMoney(), price - below);
+    // Now its limit of 3,500 counts.
+    QCOMPARE(goes(), goesAhead);
 }
 
 QTEST_GUILESS_MAIN(TestBankRules)

@@ -1,5 +1,6 @@
 #include "GameWindow.h"
 #include "UiTestSupport.h"
+#include "bank/BankAccountsController.h"
 #include "bank/UITopUpController.h"
 #include "core/Amounts.h"
 #include "core/Game.h"
@@ -67,7 +68,7 @@ private Q_SLOTS:
     void rowForms_data();
     void rowForms();
     void longTextsWrapBelowOneLineTitle();
-    void rowSelectionOpensNothingYet();
+    void rowSelectionOpensTheAccounts();
     void backAndEscClose_data();
     void backAndEscClose();
     void secondEscLeavesThePresenter_data();
@@ -318,7 +319,7 @@ void TestTopUp::longTextsWrapBelowOneLineTitle()
     QCOMPARE(top->width(), 254);
 }
 
-void TestTopUp::rowSelectionOpensNothingYet()
+void TestTopUp::rowSelectionOpensTheAccounts()
 {
     StorageManager::shared().setMoney(40);
     UITopUpController* topUp = open(Opening::Pushed, true);
@@ -327,13 +328,17 @@ void TestTopUp::rowSelectionOpensNothingYet()
     m_stage->tap(UiTest::child<QWidget>(topUp, "cell_notEnough"));
     UiTest::settle();
     QCOMPARE(selected.size(), 1);
-    // The bank's accounts are not there yet: nothing opens, nothing changes.
-    QCOMPARE(m_stage->top(), topUp);
-    QVERIFY(!topUp->presentedScreen());
+    // The bank's accounts, full screen over it; nothing is spent.
+    auto* accounts = qobject_cast<BankAccountsController*>(m_stage->top());
+    QVERIFY(accounts);
+    QCOMPARE(topUp->presentedScreen(), accounts);
+    QCOMPARE(accounts->modalPresentationStyle, Screen::PresentationStyle::FullScreen);
+    QCOMPARE(accounts->geometry(), QRect(QPoint(0, 0), Window::defaultSize));
     QCOMPARE(StorageManager::shared().money(), qint64(40));
     QCOMPARE(loggedEvents(QStringLiteral("Not Enough Money")).size(), 1);
 
     // Opened from a badge there is no row to select.
+    topUp->dismiss(false);
     m_stage->navigation()->pop(false);
     UiTest::settle();
     UITopUpController* plain = open(Opening::Pushed, false);

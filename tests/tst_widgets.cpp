@@ -6,7 +6,9 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
+#include "widgets/CarouselView.h"
 #include "widgets/DataView.h"
+#include "widgets/PageControl.h"
 #include "widgets/TableView.h"
 #include "widgets/UINavBar.h"
 
@@ -90,8 +92,21 @@ private Q_SLOTS:
     void sidewaysListHandsUpAndDownDragsToItsList();
     void releasedDragComesToRestWhereTheListSays();
 
+    void carouselNearestStart_data();
+    void carouselNearestStart();
+    void carouselPageAt_data();
+    void carouselPageAt();
+    void carouselSnapsToTheNearestCard_data();
+    void carouselSnapsToTheNearestCard();
+    void carouselWithoutItemsStays();
+    void pageControlDots_data();
+    void pageControlDots();
+
 private:
     TableView* makeList(Qt::Orientation orientation, TableView* list = nullptr);
+    /// Five cards as the bank lays them out: 270 wide on the 390-point
+    /// window, 20 before the first and 100 after the last.
+    CarouselView* makeCarousel(int items = 5);
     QImage renderBadge(DataView* badge, const QSize& size);
 
     std::unique_ptr<TempDataDir> m_data;
@@ -531,6 +546,188 @@ void TestWidgets::releasedDragComesToRestWhereTheListSays()
     // A tap is no drag: nothing to settle.
     UiTest::tapAt(m_window.get(), QPoint(300, 250));
     QCOMPARE(list->asked.size(), 1);
+}
+
+// --- The carousel and its dots ----------------------------------------------
+
+CarouselView* TestWidgets::makeCarousel(int items)
+{
+    auto* carousel = new CarouselView(m_screen);
+    carousel->setGeometry(0, 200, 390, 342);
+    carousel->setContentInsets(20, 100);
+    carousel->setNumberOfRows([items] { return items; });
+    carousel->setCellForRow([](int row) {
+        auto* cell = new QWidget;
+        cell->setObjectName(QStringLiteral("card_%1").arg(row));
+        return cell;
+    });
+    carousel->setItemLength(270);
+    carousel->show();
+    return carousel;
+}
+
+void TestWidgets::carouselNearestStart_data()
+{
+    QTest::addColumn<QList<int>>("starts");
+    QTest::addColumn<int>("proposed");
+    QTest::addColumn<int>("rest"); // -1: none, the list stays
+
+    const QList<int> cards{20, 275, 530, 785};
+    QTest::newRow("let go at the left end") << cards << 0 << 20;
+    QTest::newRow("nearer the second") << cards << 300 << 275;
+    QTest::newRow("just before half-way") << cards << 147 << 20;
+    QTest::newRow("just past half-way") << cards << 148 << 275;
+    QTest::newRow("a tie goes to the earlier") << QList<int>{0, 100} << 50 << 0;
+    QTest::newRow("far past the last") << cards << 100000 << 785;
+    QTest::newRow("before the first") << cards << -500 << 20;
+    QTest::newRow("one item") << QList<int>{20} << 9000 << 20;
+    QTest::newRow("no items") << QList<int>{} << 300 << -1;
+    // Far apart, a distance must not wrap into a near one.
+    QTest::newRow("extremes") << QList<int>{std::numeric_limits<int>::min(), 0} << std::numeric_limits<int>::max()
+                              << 0;
+}
+
+void TestWidgets::carouselNearestStart()
+{
+    QFETCH(QList<int>, starts);
+    QFETCH(int, proposed);
+    QFETCH(int, rest);
+    const std::optional<int> nearest = CarouselView::nearestStart(starts, proposed);
+    QCOMPARE(nearest.has_value(), rest != -1);
+    if (nearest)
+        QCOMPARE(*nearest, rest);
+}
+
+void TestWidgets::carouselPageAt_data()
+{
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("page");
+
+    QTest::newRow("first") << 0 << 270 << 5 << 0;
+    QTest::newRow("the first card's snap") << 20 << 270 << 5 << 0;
+    QTest::newRow("just before half") << 134 << 270 << 5 << 0;
+    QTest::newRow("half rounds up") << 135 << 270 << 5 << 1;
+    QTest::newRow("third") << 560 << 270 << 5 << 2;
+    QTest::newRow("at the end of the content") << 1080 << 270 << 5 << 4;
+    QTest::newRow("beyond the last") << 99999 << 270 << 5 << 4;
+    QTest::newRow("negative") << -400 << 270 << 5 << 0;
+    QTest::newRow("zero width divides nothing") << 560 << 0 << 5 << 0;
+    QTest::newRow("negative width") << 560 << -270 << 5 << 0;
+    QTest::newRow("no pages") << 560 << 270 << 0 << 0;
+    QTest::newRow("huge offset") << std::numeric_limits<int>::max() << 1 << 3 << 2;
+}
+
+void TestWidgets::carouselPageAt()
+{
+    QFETCH(int, offset);
+    QFETCH(int, width);
+    QFETCH(int, count);
+    QFETCH(int, page);
+    QCOMPARE(CarouselView::pageAt(offset, width, count), page);
+}
+
+void TestWidgets::carouselSnapsToTheNearestCard_data()
+{
+    QTest::addColumn<int>("dragBy"); // to the left, in points
+    QTest::addColumn<int>("rest");
+    QTest::addColumn<int>("page");
+
+    // Cards start at 20, 290, 560, 830 and 1100 in the content; the content
+    // ends at 1470, so the list goes no further than 1080.
+    QTest::newRow("a short drag back to the first") << 60 << 20 << 0;
+    QTest::newRow("past half a card") << 200 << 290 << 1;
+    QTest::newRow("two cards") << 530 << 560 << 2;
+    QTest::newRow("to the end: the last card stops 20 in") << 1300 << 1080 << 4;
+}
+
+void TestWidgets::carouselSnapsToTheNearestCard()
+{
+    QFETCH(int, dragBy);
+    QFETCH(int, rest);
+    QFETCH(int, page);
+    CarouselView* carousel = makeCarousel();
+    QSignalSpy pages(carousel, &CarouselView::currentPageChanged);
+    QCOMPARE(carousel->cellForRowAt(1)->geometry(), QRect(290, 0, 270, 342));
+    QCOMPARE(carousel->maximumContentOffset(), 1080);
+
+    // Several drags where one is too long for the window.
+    int left = dragBy;
+    while (left > 0) {
+        const int step = std::min(left, 300);
+        UiTest::dragFrom(m_window.get(), QPoint(340, 350), QPoint(340 - step, 350));
+        left -= step;
+        UiTest::settle();
+    }
+    QCOMPARE(carousel->contentOffset(), rest);
+    QCOMPARE(carousel->currentPage(), page);
+    if (page > 0) {
+        QVERIFY(!pages.isEmpty());
+        QCOMPARE(pages.last().at(0).toInt(), page);
+    }
+    // The card it rests on lies at the list's left edge (the last one 20 in).
+    const int expectedLeft = page == 4 ? 20 : 0;
+    QCOMPARE(carousel->cellForRowAt(page)->mapTo(carousel, QPoint(0, 0)).x(), expectedLeft);
+}
+
+void TestWidgets::carouselWithoutItemsStays()
+{
+    CarouselView* carousel = makeCarousel(0);
+    carousel->setContentInsets(0, 900); // room to drag through
+    carousel->reloadData();
+    QSignalSpy pages(carousel, &CarouselView::currentPageChanged);
+    UiTest::dragFrom(m_window.get(), QPoint(340, 350), QPoint(200, 350));
+    const int released = carousel->contentOffset();
+    QCOMPARE(released, 140);
+    UiTest::settle();
+    QCOMPARE(carousel->contentOffset(), released);
+    QCOMPARE(carousel->currentPage(), 0);
+    QCOMPARE(pages.size(), 0);
+}
+
+void TestWidgets::pageControlDots_data()
+{
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<int>("current");
+    QTest::newRow("five, the first") << 5 << 0;
+    QTest::newRow("five, the last") << 5 << 4;
+    QTest::newRow("one") << 1 << 0;
+    QTest::newRow("current beyond the pages") << 3 << 7;
+    QTest::newRow("none") << 0 << 0;
+}
+
+void TestWidgets::pageControlDots()
+{
+    QFETCH(int, pages);
+    QFETCH(int, current);
+    const QColor on = QColor(0x34, 0x72, 0xFF);
+    const QColor off = QColor(0x4A, 0x4A, 0x4A);
+    auto* dots = new PageControl(m_screen);
+    dots->setNumberOfPages(pages);
+    dots->setCurrentPage(current);
+    dots->setCurrentPageIndicatorColor(on);
+    dots->setPageIndicatorColor(off);
+    const QSize hint = dots->sizeHint();
+    QCOMPARE(hint.width(), (pages > 0 ? pages * 7 + (pages - 1) * 9 : 0) + 18);
+    dots->setGeometry(QRect(QPoint(100, 400), hint));
+    dots->show();
+
+    QImage image(hint, QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    dots->render(&image);
+    QCOMPARE(dots->dotRect(pages), QRect());
+    for (int page = 0; page < pages; ++page) {
+        const QRect dot = dots->dotRect(page);
+        QCOMPARE(dot.size(), QSize(7, 7));
+        QCOMPARE(dot.left(), 9 + page * 16);
+        QCOMPARE(image.pixelColor(dot.center()), page == current ? on : off);
+    }
+    // Between two dots, nothing is drawn.
+    if (pages > 1)
+        QCOMPARE(image.pixelColor(dots->dotRect(0).right() + 4, hint.height() / 2), QColor(Qt::black));
+    // Dots show; they take no taps, which go to what lies beneath.
+    QVERIFY(dots->testAttribute(Qt::WA_TransparentForMouseEvents));
 }
 
 QTEST_MAIN(TestWidgets)

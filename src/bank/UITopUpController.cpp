@@ -1,5 +1,6 @@
 #include "bank/UITopUpController.h"
 
+#include "bank/BankAccountsController.h"
 #include "bank/NotEnoughCreditCardCell.h"
 #include "core/BankRules.h"
 #include "core/Game.h"
@@ -116,8 +117,25 @@ std::optional<Card> UITopUpController::storedCard() const
 
 void UITopUpController::openBankAccounts()
 {
-    // The bank's accounts open here, full screen and animated; a card chosen
-    // there comes back through showStoredCardAndMoney().
+    if (presentedScreen())
+        return;
+    auto* accounts = new BankAccountsController(m_game);
+    accounts->modalPresentationStyle = PresentationStyle::FullScreen;
+    m_bankAccounts = accounts;
+    connect(accounts, &BankAccountsController::didChoseCreditCard, this, &UITopUpController::closeBank);
+    present(accounts, true);
+}
+
+void UITopUpController::closeBank()
+{
+    showStoredCardAndMoney();
+    // The bank's screens close together, at once, by the one this screen
+    // opened: however many it has over it, and only once, so that a second
+    // report never takes this screen itself away.
+    Screen* accounts = m_bankAccounts;
+    m_bankAccounts = nullptr;
+    if (accounts && presentedScreen() == accounts)
+        dismiss(false);
 }
 
 void UITopUpController::showStoredCardAndMoney()

@@ -3,6 +3,8 @@
 #include "core/Card.h"
 #include "platform/ui/Screen.h"
 
+#include <QPointer>
+
 #include <functional>
 #include <optional>
 
@@ -73,9 +75,11 @@ private:
     QWidget* makeRow();
     /// The card stored as the player's, if any.
     std::optional<Card> storedCard() const;
-    /// Where the bank's accounts open, once the bank has them; until then
-    /// the row leads nowhere.
+    /// Presents the bank's accounts, full screen.
     void openBankAccounts();
+    /// A card was taken in the bank: the row and the badge show it, and the
+    /// bank's screens close.
+    void closeBank();
     /// The row and the badge as the saved game has them now.
     void showStoredCardAndMoney();
     /// Pops the screen, or dismisses it when it was presented.
@@ -85,5 +89,6 @@ private:
     ImageView* m_background;
     UINavBar* m_navBar;
     TableView* m_rows;
+    QPointer<Screen> m_bankAccounts;
     bool m_goingBack = false;
 };

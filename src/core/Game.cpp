@@ -114,6 +114,29 @@ ShopRules::Purchase Game::purchase(const Product& product, bool fromStory)
     return outcome;
 }
 
+BankRules::Take Game::takeCard(const Card& card)
+{
+    const BankRules::Take take = BankRules::takeCard(card);
+    if (take.outcome != BankRules::Take::Outcome::Short)
+        Q_EMIT changed();
+    return take;
+}
+
+qint64 Game::earnReward(Cards::Tier tier, qint64 amount)
+{
+    const qint64 left = BankRules::earnReward(tier, amount);
+    Q_EMIT changed();
+    return left;
+}
+
+BankRules::AdClosed Game::adClosed(const Card& card)
+{
+    const BankRules::AdClosed outcome = BankRules::adClosed(card);
+    if (outcome == BankRules::AdClosed::Taken)
+        Q_EMIT changed();
+    return outcome;
+}
+
 HiringRules::Hire Game::hire(const Resume& resume, int row, bool fromStory)
 {
     const HiringRules::Hire outcome = HiringRules::hire(resume, row, fromStory);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BankRules.h"
 #include "Card.h"
 #include "HiringRules.h"
 #include "Level.h"
@@ -62,6 +63,11 @@ public:
     RentRules::Rent rent(OfficeType office, bool fromStory);
     ShopRules::Purchase purchase(const Product& product, bool fromStory);
     HiringRules::Hire hire(const Resume& resume, int row, bool fromStory);
+    /// The bank's card steps (BankRules): a card taken, an ad's reward and
+    /// an ad closed.
+    BankRules::Take takeCard(const Card& card);
+    qint64 earnReward(Cards::Tier tier, qint64 amount);
+    BankRules::AdClosed adClosed(const Card& card);
     void startOver();
     void setHaveSeenReview(bool seen);
 

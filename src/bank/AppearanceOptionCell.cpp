@@ -1,0 +1,6 @@
+#include "bank/AppearanceOptionCell.h"
+
+void AppearanceOptionCell::configure(CardAppearance appearance)
+{
+    setTitle(CreditCardCustomizationController::title(appearance));
+}

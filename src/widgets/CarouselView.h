@@ -1,0 +1,46 @@
+#pragma once
+
+#include "widgets/TableView.h"
+
+#include <QList>
+
+#include <optional>
+
+/// A sideways list of card-sized items that snaps: let go after a drag, it
+/// glides until the item whose leading edge is nearest to where it was let
+/// go lies at the list's leading edge (as far as the content allows, so
+/// the last items stop where the content ends). Items are as long as
+/// `setItemLength` says; the owner sets the insets around them.
+///
+/// The current page follows the offset: the offset over the item length,
+/// rounded and kept within the items. `currentPageChanged` reports every
+/// change of it, whoever moved the list.
+class CarouselView : public TableView {
+    Q_OBJECT
+public:
+    explicit CarouselView(QWidget* parent = nullptr);
+
+    /// Every item's length along the list; the rows are built again.
+    void setItemLength(int length);
+    int itemLength() const { return m_itemLength; }
+
+    /// Where a list of items starting at `itemStarts` (in order) comes to
+    /// rest when let go at `proposed`: the nearest start, the earlier one
+    /// on a tie; none without items, when the list stays where it is.
+    static std::optional<int> nearestStart(const QList<int>& itemStarts, int proposed);
+    /// The page an offset shows: `offset` / `width` rounded, kept between
+    /// 0 and `count` - 1; 0 without items or without a width.
+    static int pageAt(int offset, int width, int count);
+
+    int currentPage() const;
+
+Q_SIGNALS:
+    void currentPageChanged(int page);
+
+protected:
+    int restingOffset(int releasedAt, int pressedAt) const override;
+
+private:
+    int m_itemLength = 0;
+    int m_page = 0;
+};
