@@ -3,10 +3,13 @@
 #include "bank/BankAccountDetailsController.h"
 #include "bank/BankAccountPreviewCell.h"
 #include "bank/BankAccountsController.h"
+#include "bank/CardAnimation.h"
 #include "bank/ChoiceCell.h"
 #include "bank/CreditCardCustomizationController.h"
 #include "bank/UIBankCardView.h"
 #include "bank/UITopUpController.h"
+#include "bank/UpgradeBankAccountButton.h"
+#include "bank/WatchAdsButton.h"
 #include "core/Amounts.h"
 #include "core/BankRules.h"
 #include "core/Game.h"
@@ -22,7 +25,6 @@
 #include "widgets/DataView.h"
 #include "widgets/PageControl.h"
 #include "widgets/TableView.h"
-#include "widgets/UIDefaultButton.h"
 
 #include <QFile>
 #include <QJsonObject>
@@ -325,7 +327,7 @@ void TestBankScreens::detailsShowTheAccount()
     auto* description = UiTest::child<Label>(details, "label_description");
     auto* creditTitle = UiTest::child<Label>(details, "label_credit_title");
     auto* credit = UiTest::child<Label>(details, "label_credit");
-    auto* upgrade = UiTest::child<UIDefaultButton>(details, "button_upgrade");
+    auto* upgrade = UiTest::child<UpgradeBankAccountButton>(details, "button_upgrade");
     auto* badge = UiTest::child<DataView>(details, "view_money");
     QVERIFY(cardView && title && description && creditTitle && credit && upgrade && badge);
     QCOMPARE(details->cardView(), cardView);
@@ -339,8 +341,13 @@ void TestBankScreens::detailsShowTheAccount()
     QCOMPARE(creditTitle->text(), text("credit_limit"));
     QCOMPARE(creditTitle->y(), title->geometry().bottom() + 1 + 36);
     QCOMPARE(credit->text(), limit);
+    // The account's own card: "customize", in its colours.
     QCOMPARE(upgrade->title(), text("customize").toUpper());
+    QCOMPARE(upgrade->faceColour(), QColor(QRgb(0xFF000000u | shown.colors()[0])));
     QCOMPARE(upgrade->geometry(), QRect(50, 844 - 40 - 64, 290, 64));
+    // Presented with the card transition, which flies from the preview.
+    QCOMPARE(details->modalPresentationStyle, Screen::PresentationStyle::Custom);
+    QVERIFY(dynamic_cast<CardAnimation*>(details->transition().get()));
 
     const QImage shot(UiTest::saveScreenshot(m_stage->window(), QStringLiteral("bank-account-details-") +
                                                                     BankRules::tierWord(shown.tier())));
@@ -382,9 +389,9 @@ void TestBankScreens::customizationLists()
     auto* cardView = UiTest::child<UIBankCardView>(screen, "view_card");
     auto* top = UiTest::child<TableView>(screen, "collectionView_top");
     auto* bottom = UiTest::child<TableView>(screen, "collectionView_bottom");
-    auto* upgrade = UiTest::child<UIDefaultButton>(screen, "button_upgrade");
+    auto* upgrade = UiTest::child<UpgradeBankAccountButton>(screen, "button_upgrade");
     auto* orLabel = UiTest::child<Label>(screen, "label_or");
-    auto* watch = UiTest::child<QWidget>(screen, "button_watch");
+    auto* watch = UiTest::child<WatchAdsButton>(screen, "button_watch");
     QVERIFY(title && cardView && top && bottom && upgrade && orLabel && watch);
     QCOMPARE(title->text(), text("your_card"));
     QCOMPARE(cardView->geometry().left(), 36);
@@ -397,6 +404,11 @@ void TestBankScreens::customizationLists()
     QCOMPARE(watch->geometry().bottom() + 1 + 14, orLabel->y());
     QCOMPARE(watch->isVisible(), watchShown);
     QCOMPARE(orLabel->isVisible(), watchShown);
+    QCOMPARE(screen->modalPresentationStyle, Screen::PresentationStyle::Custom);
+    QVERIFY(dynamic_cast<CardAnimation*>(screen->transition().get()));
+    // The tier's own count of ads, never stored before.
+    QCOMPARE(watch->adsAmount(), opened.rewardedAdsCount());
+    QCOMPARE(watch->title(), WatchAdsButton::titleFor(opened.rewardedAdsCount()));
 
     // Materials first: five tiers, the one on show in the middle.
     QCOMPARE(screen->selectedOption(), CardAppearance::material);
@@ -417,6 +429,8 @@ void TestBankScreens::customizationLists()
     QCOMPARE(screen->shownCard(), Card(Cards::Private::light));
     QCOMPARE(cardView->type().type, Card(Cards::Private::light));
     QCOMPARE(upgrade->title(), Strings::fill(text("upgrade_price"), QStringLiteral("$250,000")).toUpper());
+    QCOMPARE(upgrade->faceColour(), QColor(Qt::white));
+    QCOMPARE(watch->adsAmount(), qint64(150));
     QCOMPARE(watch->isVisible(), watchShown); // decided once, when the screen loaded
 
     // Then the colours: Private's three, the one on show marked.
@@ -638,6 +652,15 @@ void TestBankScreens::backAndEscCloseEachBankScreen()
     QVERIFY(!below->presentedScreen());
     QCOMPARE(StorageManager::shared().money(), qint64(123));
     QVERIFY(!StorageManager::shared().chosenCard());
+    if (!esc || depth == 1)
+        return;
+    // The screen uncovered has the keyboard back: Esc closes it in turn.
+    QPointer<Screen> next = below;
+    pressEsc();
+    UiTest::settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!next);
+    QCOMPARE(m_stage->top(), depth == 2 ? static_cast<Screen*>(m_topUp.data()) : chain.at(depth - 3).data());
 }
 
 void TestBankScreens::moneyBadgeOpensTheTopUp_data()

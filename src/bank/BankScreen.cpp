@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPointer>
 
 namespace {
 constexpr int backTop = 24;
@@ -87,5 +88,11 @@ void BankScreen::goBack()
     if (m_goingBack || presentedScreen())
         return;
     m_goingBack = true;
-    dismiss(true);
+    // A screen presented over its presenter gives it no appearance hooks:
+    // the keyboard is handed back here, so that Esc goes on working.
+    QPointer<Screen> presenter = presentingScreen();
+    dismiss(true, [presenter] {
+        if (presenter)
+            presenter->setFocus(Qt::OtherFocusReason);
+    });
 }

@@ -4,14 +4,14 @@
 #include "bank/OptionCell.h"
 #include "bank/UIBankCardView.h"
 #include "bank/UITopUpController.h"
-#include "core/Amounts.h"
+#include "bank/UpgradeBankAccountButton.h"
+#include "bank/WatchAdsButton.h"
 #include "core/BankRules.h"
 #include "core/Game.h"
 #include "platform/Strings.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Label.h"
 #include "widgets/TableView.h"
-#include "widgets/UIDefaultButton.h"
 
 namespace {
 constexpr int titleInset = 24;
@@ -24,9 +24,9 @@ CreditCardCustomizationController::CreditCardCustomizationController(Game& game,
     : BankScreen(game, parent), m_card(card), m_shown(card), m_options(options()),
       m_title(new Label(Strings::localized(QStringLiteral("your_card")), Fonts::extraBold(20), Qt::white, this)),
       m_cardView(new UIBankCardView(CreditCard{card}, this)), m_top(new TableView(Qt::Horizontal, this)),
-      m_bottom(new TableView(Qt::Horizontal, this)), m_upgrade(new UIDefaultButton(this)),
+      m_bottom(new TableView(Qt::Horizontal, this)), m_upgrade(new UpgradeBankAccountButton(this)),
       m_or(new Label(QStringLiteral("OR"), Fonts::extraBold(16), QColor(255, 255, 255, 128), this)),
-      m_watch(new UIDefaultButton(this))
+      m_watch(new WatchAdsButton(this))
 {
     setObjectName(QStringLiteral("cardCustomization"));
     m_title->setObjectName(QStringLiteral("label_title"));
@@ -113,7 +113,7 @@ void CreditCardCustomizationController::setupViews()
     });
     connect(m_bottom, &TableView::rowSelected, this, &CreditCardCustomizationController::selectChoice);
 
-    connect(m_upgrade, &UIDefaultButton::clicked, this, &CreditCardCustomizationController::upgrade);
+    connect(m_upgrade, &UpgradeBankAccountButton::clicked, this, &CreditCardCustomizationController::upgrade);
 }
 
 QList<Card> CreditCardCustomizationController::choices() const
@@ -145,12 +145,10 @@ void CreditCardCustomizationController::showCard(const Card& card)
 {
     m_shown = card;
     m_cardView->setType(CreditCard{card});
-    const bool free = BankRules::isOfHeldTier(card);
-    m_upgrade->setTitle((free ? Strings::localized(QStringLiteral("customize"))
-                              : Strings::fill(Strings::localized(QStringLiteral("upgrade_price")),
-                                              QStringLiteral("$") + Amounts::formattedAmount(card.price())))
-                            .toUpper());
-    m_watch->setTitle(QStringLiteral("Watch %1 Ads").arg(BankRules::adsToWatch(card.tier())));
+    m_upgrade->configure(card, false, BankRules::heldTier());
+    m_watch->configureForCard(card);
+    // The tier's own count, stored at its first read.
+    m_watch->setAdsAmount(BankRules::adsToWatch(card.tier()));
     m_bottom->reloadData();
 }
 

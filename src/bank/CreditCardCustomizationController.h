@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bank/BankScreen.h"
+#include "bank/CardAnimationAnimatable.h"
 #include "core/Card.h"
 
 #include <QList>
@@ -8,7 +9,8 @@
 class Label;
 class TableView;
 class UIBankCardView;
-class UIDefaultButton;
+class UpgradeBankAccountButton;
+class WatchAdsButton;
 
 /// What the customisation's option list chooses between.
 enum class CardAppearance { color, material };
@@ -24,7 +26,7 @@ enum class CardAppearance { color, material };
 /// "view_card", "collectionView_top" (items "cell_option"),
 /// "collectionView_bottom" (items "cell_choice"), "button_upgrade",
 /// "label_or" and "button_watch".
-class CreditCardCustomizationController : public BankScreen {
+class CreditCardCustomizationController : public BankScreen, public CardAnimationAnimatable {
     Q_OBJECT
 public:
     CreditCardCustomizationController(Game& game, const Card& card, QWidget* parent = nullptr);
@@ -35,7 +37,7 @@ public:
     Card shownCard() const { return m_shown; }
     CardAppearance selectedOption() const { return m_options.at(m_selectedOption); }
     /// The drawn card, which the card transition flies to and from.
-    QWidget* cardView() const;
+    QWidget* cardView() const override;
 
     /// The option list's items, in order.
     static QList<CardAppearance> options();
@@ -85,7 +87,7 @@ private:
     UIBankCardView* m_cardView;
     TableView* m_top;
     TableView* m_bottom;
-    UIDefaultButton* m_upgrade;
+    UpgradeBankAccountButton* m_upgrade;
     Label* m_or;
-    UIDefaultButton* m_watch;
+    WatchAdsButton* m_watch;
 };
