@@ -10,3 +10,5 @@ brimvale_test(tst_bankscreens SOURCES tst_bankscreens.cpp LINK brimvale_bank bri
 brimvale_test(tst_bankbuttons SOURCES tst_bankbuttons.cpp LINK brimvale_bank brimvale_game_window brimvale_resources)
 # The card transition between the bank's screens, on the manual clock.
 brimvale_test(tst_cardtransition SOURCES tst_cardtransition.cpp LINK brimvale_bank brimvale_game_window brimvale_resources)
+# Rewarded ads: the house ad, its loading and a screen's slot, with a fake client.
+brimvale_test(tst_housead SOURCES tst_housead.cpp LINK brimvale_bank brimvale_fake_ads brimvale_game_window brimvale_resources)

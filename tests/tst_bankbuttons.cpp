@@ -335,7 +335,7 @@ void TestBankButtons::tapsReachTheOwner()
 
 void TestBankButtons::buttonSheet()
 {
-    m_stage->window()->resize(390, 20 + 5 * 80 + 20);
+    m_stage->window()->resize(390, 20 + 5 * 140);
     Screen* screen = stageScreen();
     const QStringList ids = {"classic-green", "gold-rose", "platinum-light", "black-deepBlue",
                              "private-light"};
@@ -343,10 +343,10 @@ void TestBankButtons::buttonSheet()
     QList<WatchAdsButton*> watches;
     for (int row = 0; row < ids.size(); ++row) {
         auto* upgrade = new UpgradeBankAccountButton(screen);
-        upgrade->setGeometry(10, 20 + row * 80, 180, 60);
+        upgrade->setGeometry(10, 20 + row * 140, 370, 60);
         upgrade->configure(cardOf(ids[row]), row % 2 == 1, std::nullopt);
         auto* watch = new WatchAdsButton(screen);
-        watch->setGeometry(200, 20 + row * 80, 180, 60);
+        watch->setGeometry(10, 20 + row * 140 + 66, 370, 60);
         watch->configureForCard(cardOf(ids[row]));
         watch->setAdsAmount(row * 10 + 1);
         upgrade->show();
@@ -361,17 +361,21 @@ void TestBankButtons::buttonSheet()
         // 4-point strip of edge beneath it.
         UpgradeBankAccountButton* upgrade = upgrades[row];
         const QPoint faceAt = upgrade->mapTo(m_stage->window(), QPoint(14, 6));
-        const QPoint edgeAt = upgrade->mapTo(m_stage->window(), QPoint(90, 58));
+        const QPoint edgeAt = upgrade->mapTo(m_stage->window(), QPoint(185, 58));
         QVERIFY2(closeTo(shot.pixelColor(faceAt), upgrade->faceColour(), 3), qPrintable(ids[row]));
         QVERIFY2(closeTo(shot.pixelColor(edgeAt), upgrade->edgeColour(), 3), qPrintable(ids[row]));
         // The title is written in its colour somewhere along the middle.
+        // The whole title fits on a button as wide as the screens make it.
+        auto* title = UiTest::child<Label>(upgrade, "label");
+        QVERIFY(title && title->geometry().left() > 0 && title->geometry().right() < upgrade->width());
+        QCOMPARE(title->geometry().width(), title->sizeHint().width());
         bool titleSeen = false;
         for (int x = 0; x < upgrade->width() && !titleSeen; ++x)
             titleSeen = closeTo(shot.pixelColor(upgrade->mapTo(m_stage->window(), QPoint(x, 28))),
                                 upgrade->titleColour(), 24);
         QVERIFY2(titleSeen || upgrade->titleColour() == upgrade->faceColour(), qPrintable(ids[row]));
         WatchAdsButton* watch = watches[row];
-        const QPoint topAt = watch->mapTo(m_stage->window(), QPoint(90, 1));
+        const QPoint topAt = watch->mapTo(m_stage->window(), QPoint(185, 1));
         QVERIFY2(closeTo(shot.pixelColor(topAt), watch->colors().first(), 8), qPrintable(ids[row]));
     }
     QCOMPARE(watches[0]->title(), QStringLiteral("Watch Ad"));

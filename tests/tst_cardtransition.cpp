@@ -82,6 +82,7 @@ private Q_SLOTS:
     void withoutACardTheScreensFade();
     void aNavigationStackShowsItsTopScreensCard();
     void tapsWaitUntilTheScreensHaveChanged();
+    void dismissedHalfWay_data();
     void dismissedHalfWay();
     void aStuckTransitionIsCompletedForIt();
     void halfWayScreenshot();
@@ -261,21 +262,30 @@ void TestCardTransition::tapsWaitUntilTheScreensHaveChanged()
     QCOMPARE(opened.count(), 0); // the new screen lies over it now
 }
 
+void TestCardTransition::dismissedHalfWay_data()
+{
+    QTest::addColumn<bool>("animated");
+    QTest::newRow("at once") << false;
+    QTest::newRow("flying back") << true;
+}
+
 void TestCardTransition::dismissedHalfWay()
 {
+    QFETCH(bool, animated);
+
     CardScreen* carousel = pushCarousel();
     QPointer<CardScreen> details = new CardScreen(Card(Cards::Gold::rose), detailsCard);
     int completions = 0;
     CardAnimation::present(carousel, details, [&] { ++completions; });
     UiTest::advance(CardAnimation::transitionDuration / 2);
     // Taken away before it has arrived: the carousel is left as it was.
-    carousel->dismiss(false);
-    flushDeletes();
-    QVERIFY(!details);
+    carousel->dismiss(animated);
     UiTest::settle();
     flushDeletes();
+    QVERIFY(!details);
     QCOMPARE(completions, 1);
     QVERIFY(!snapshotNamed(m_stage->window(), "cardSnapshot_from"));
+    QVERIFY(!snapshotNamed(m_stage->window(), "cardSnapshot_to"));
     QVERIFY(!snapshotNamed(m_stage->window(), "cardTransitionShield"));
     QCOMPARE(ui::alpha(carousel->card()), 1.0);
     QCOMPARE(m_stage->top(), carousel);
@@ -284,6 +294,7 @@ void TestCardTransition::dismissedHalfWay()
     CardAnimation::present(carousel, again);
     UiTest::settle();
     QCOMPARE(m_stage->top(), again);
+    QCOMPARE(ui::alpha(again), 1.0);
 }
 
 void TestCardTransition::aStuckTransitionIsCompletedForIt()

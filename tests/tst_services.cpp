@@ -11,6 +11,7 @@
 #include "platform/services/NotificationPermission.h"
 #include "platform/services/RedirectPolicy.h"
 #include "platform/services/RemoteConfigClient.h"
+#include "platform/services/RewardedAd.h"
 #include "platform/services/RewardedAdClient.h"
 #include "platform/services/SocialClient.h"
 #include "platform/services/TrackingPermission.h"
@@ -26,11 +27,34 @@
 #include <QNetworkReply>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
 
 namespace {
+
+/// The adapter's side of a load: what it was asked for, answered with a
+/// plain ad on the next turn.
+class RecordingAdapter : public RewardedAdAdapter {
+public:
+    void fetch(const QString& unit, qint64 amount, double delay, QObject* context,
+               RewardedAds::LoadCompletion done) override
+    {
+        delays.append(delay);
+        QTimer::singleShot(0, context, [=] { done(new PlainAd(unit, amount, context), QString()); });
+    }
+    QList<double> delays;
+
+private:
+    class PlainAd : public RewardedAd {
+    public:
+        using RewardedAd::RewardedAd;
+
+    protected:
+        bool show(QWidget*, QString*) override { return true; }
+    };
+};
 
 // Keeps every console line written while it lives (and still lets QtTest see them).
 class ConsoleCapture {
@@ -177,9 +201,11 @@ private Q_SLOTS:
     void clientsNeverLogKeysOrAddresses();
     void permissionsAnswerAtOnce();
     void rewardedAdsReportTheHouseAdapter();
+    void rewardedAdSettings_data();
+    void rewardedAdSettings();
     void rewardedAdLoads_data();
     void rewardedAdLoads();
-    void presentingAHouseAdFailsCleanly();
+    void rewardedAdLoadsNeverReachAGoneScreen();
 
     void fetchOutcomes_data();
     void fetchOutcomes();
@@ -539,56 +565,157 @@ void TestServices::rewardedAdsReportTheHouseAdapter()
     QCOMPARE(adapters.first().latencySeconds, 0.0);
 }
 
+void TestServices::rewardedAdSettings_data()
+{
+    QTest::addColumn<QString>("ini");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<double>("loadSeconds");
+    QTest::addColumn<qint64>("amount");
+    QTest::addColumn<QString>("warning"); // a part of the console warning, empty for none
+
+    QTest::newRow("nothing set") << QString() << true << 1.0 << qint64(1) << QString();
+    QTest::newRow("all set") << QStringLiteral("rewarded=on\nrewardedLoadSeconds=2.5\nrewardAmount=3") << true
+                             << 2.5 << qint64(3) << QString();
+    for (const char* off : {"off", "OFF", "false", "no", "0"})
+        QTest::addRow("switched %s", off)
+            << QStringLiteral("rewarded=") + QLatin1String(off) << false << 1.0 << qint64(1) << QString();
+    QTest::newRow("neither on nor off")
+        << QStringLiteral("rewarded=maybe") << true << 1.0 << qint64(1) << QStringLiteral("ads/rewarded");
+    QTest::newRow("no delay") << QStringLiteral("rewardedLoadSeconds=0") << true << 0.0 << qint64(1)
+                              << QString();
+    QTest::newRow("negative delay") << QStringLiteral("rewardedLoadSeconds=-1") << true << 1.0 << qint64(1)
+                                    << QStringLiteral("rewardedLoadSeconds");
+    QTest::newRow("endless delay") << QStringLiteral("rewardedLoadSeconds=3600") << true << 1.0 << qint64(1)
+                                   << QStringLiteral("rewardedLoadSeconds");
+    QTest::newRow("delay in words") << QStringLiteral("rewardedLoadSeconds=soon") << true << 1.0 << qint64(1)
+                                    << QStringLiteral("rewardedLoadSeconds");
+    QTest::newRow("no reward") << QStringLiteral("rewardAmount=0") << true << 1.0 << qint64(0) << QString();
+    QTest::newRow("reward below 0") << QStringLiteral("rewardAmount=-4") << true << 1.0 << qint64(0)
+                                    << QString();
+    QTest::newRow("reward not whole")
+        << QStringLiteral("rewardAmount=1.5") << true << 1.0 << qint64(1) << QStringLiteral("rewardAmount");
+}
+
+void TestServices::rewardedAdSettings()
+{
+    QFETCH(QString, ini);
+    QFETCH(bool, enabled);
+    QFETCH(double, loadSeconds);
+    QFETCH(qint64, amount);
+    QFETCH(QString, warning);
+
+    QString error;
+    const AppConfig config =
+        AppConfig::fromText(QStringLiteral("[ads]\n") + ini, QStringLiteral("test"), &error);
+    QVERIFY(error.isEmpty());
+    if (!warning.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(warning)));
+    QCOMPARE(config.rewardedAdsEnabled(), enabled);
+    QCOMPARE(config.rewardedLoadSeconds(), loadSeconds);
+    QCOMPARE(config.rewardAmount(), amount);
+}
+
 void TestServices::rewardedAdLoads_data()
 {
     QTest::addColumn<bool>("started");
     QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QString>("ini");
+    QTest::addColumn<bool>("adapter");
     QTest::addColumn<QString>("unit");
     QTest::addColumn<QString>("error"); // empty when an ad loads
+    QTest::addColumn<qint64>("amount");
+    QTest::addColumn<double>("delay");
 
-    QTest::newRow("loads") << true << true << QStringLiteral("unit-1") << QString();
-    QTest::newRow("no unit") << true << true << QString()
-                             << QStringLiteral("no rewarded ad unit is configured");
-    QTest::newRow("ads off") << true << false << QStringLiteral("unit-1") << QStringLiteral("ads are off");
-    QTest::newRow("not started") << false << true << QStringLiteral("unit-1")
-                                 << QStringLiteral("ads are off");
+    const QString unit = QStringLiteral("unit-1");
+    QTest::newRow("loads") << true << true << QString() << true << unit << QString() << qint64(1) << 1.0;
+    QTest::newRow("settings' reward and delay")
+        << true << true << QStringLiteral("rewardAmount=5\nrewardedLoadSeconds=0.25") << true << unit
+        << QString() << qint64(5) << 0.25;
+    QTest::newRow("reward below 0") << true << true << QStringLiteral("rewardAmount=-3") << true << unit
+                                    << QString() << qint64(0) << 1.0;
+    QTest::newRow("no unit") << true << true << QString() << true << QString()
+                             << QStringLiteral("no rewarded ad unit is configured") << qint64(0) << 0.0;
+    QTest::newRow("ads off") << true << false << QString() << true << unit << QStringLiteral("ads are off")
+                             << qint64(0) << 0.0;
+    QTest::newRow("ads off in the settings") << true << true << QStringLiteral("rewarded=off") << true << unit
+                                             << QStringLiteral("ads are off") << qint64(0) << 0.0;
+    QTest::newRow("not started") << false << true << QString() << true << unit
+                                 << QStringLiteral("ads are off") << qint64(0) << 0.0;
+    QTest::newRow("no adapter") << true << true << QString() << false << unit
+                                << QStringLiteral("no ad adapter is set") << qint64(0) << 0.0;
 }
 
 void TestServices::rewardedAdLoads()
 {
     QFETCH(bool, started);
     QFETCH(bool, enabled);
+    QFETCH(QString, ini);
+    QFETCH(bool, adapter);
     QFETCH(QString, unit);
     QFETCH(QString, error);
+    QFETCH(qint64, amount);
+    QFETCH(double, delay);
 
+    AppConfig::setShared(AppConfig::fromText(QStringLiteral("[ads]\n") + ini, QStringLiteral("test")));
     RewardedAdClient client;
     if (started)
         client.start({}, {});
     client.setAdsEnabled(enabled);
+    auto* recorder = new RecordingAdapter;
+    if (adapter)
+        client.setAdapter(std::unique_ptr<RewardedAdAdapter>(recorder));
+    else
+        delete recorder;
 
+    QObject screen;
     int completions = 0;
-    std::optional<RewardedAd> loaded;
+    QPointer<RewardedAd> loaded;
     QString loadError;
-    client.load(unit, [&](std::optional<RewardedAd> ad, const QString& why) {
+    client.load(unit, &screen, [&](RewardedAd* ad, const QString& why) {
         ++completions;
-        loaded = std::move(ad);
+        loaded = ad;
         loadError = why;
     });
+    QCOMPARE(completions, 0); // never before load() returns
     QTRY_COMPARE(completions, 1);
     QCOMPARE(loadError, error);
-    QCOMPARE(loaded.has_value(), error.isEmpty());
-    if (loaded)
+    QCOMPARE(!loaded.isNull(), error.isEmpty());
+    if (loaded) {
         QCOMPARE(loaded->adUnitId(), unit);
+        QCOMPARE(loaded->rewardAmount(), amount);
+        QCOMPARE(loaded->parent(), &screen);
+        QCOMPARE(recorder->delays, QList<double>{delay});
+    }
+    AppConfig::setShared(AppConfig());
 }
 
-void TestServices::presentingAHouseAdFailsCleanly()
+void TestServices::rewardedAdLoadsNeverReachAGoneScreen()
 {
-    RewardedAd ad(QStringLiteral("unit-1"));
-    QStringList events;
-    ad.setOnClosed([&] { events.append(QStringLiteral("closed")); });
-    ad.setOnFailedToPresent([&](const QString& error) { events.append(error); });
-    ad.present(nullptr, [&](qint64) { events.append(QStringLiteral("rewarded")); });
-    QCOMPARE(events, QStringList{QStringLiteral("house ads are not available yet")});
+    RewardedAdClient client;
+    client.start({}, {});
+    client.setAdapter(std::make_unique<RecordingAdapter>());
+    AppConfig::setShared(
+        AppConfig::fromText(QStringLiteral("[ads]\nrewardedAdUnit=u"), QStringLiteral("test")));
+    int completions = 0;
+    for (const QString& unit : {QStringLiteral("u"), QString()}) { // a success and a failure
+        auto screen = std::make_unique<QObject>();
+        client.load(unit, screen.get(), [&](RewardedAd*, const QString&) { ++completions; });
+        screen.reset();
+    }
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(completions, 0);
+
+    // Before the app has a client, loads fail rather than hang.
+    RewardedAds::setShared(nullptr);
+    QObject screen;
+    QString error;
+    RewardedAds::shared().load(QStringLiteral("u"), &screen, [&](RewardedAd* ad, const QString& why) {
+        QVERIFY(!ad);
+        error = why;
+    });
+    QTRY_COMPARE(error, QStringLiteral("rewarded ads are not running"));
+    AppConfig::setShared(AppConfig());
 }
 
 void TestServices::fetchOutcomes_data()

@@ -1,6 +1,7 @@
 #include "AppDelegate.h"
 
 #include "LoadingController.h"
+#include "bank/HouseAdAdapter.h"
 #include "platform/services/RemoteSwitch.h"
 #include "platform/Analytics.h"
 #include "platform/services/AnalyticsUploader.h"
@@ -21,6 +22,9 @@ AppDelegate::AppDelegate(LaunchSteps steps, TrackingPermission tracking, QObject
       m_window(std::make_unique<Window>())
 {
     fillDefaultSteps();
+    // The game's own ads are the only ones; screens reach the client as the shared one.
+    m_rewardedAds.setAdapter(std::make_unique<HouseAdAdapter>());
+    RewardedAds::setShared(&m_rewardedAds);
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
             if (state == Qt::ApplicationActive)

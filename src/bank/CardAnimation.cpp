@@ -145,8 +145,8 @@ void CardAnimation::animate(const Context& context)
     }
     shield->raise();
     // Made see-through rather than hidden: a hidden view would give up its
-    // place in a layout and move its neighbours.
-    const qreal fromCardAlpha = ui::alpha(fromCard), toCardAlpha = ui::alpha(toCard);
+    // place in a layout and move its neighbours. They come back fully seen,
+    // whatever another transition running meanwhile left them at.
     ui::setAlpha(fromCard, 0);
     ui::setAlpha(toCard, 0);
 
@@ -168,9 +168,9 @@ void CardAnimation::animate(const Context& context)
         },
         [=](bool) {
             if (fromCard)
-                ui::setAlpha(fromCard, fromCardAlpha);
+                ui::setAlpha(fromCard, 1);
             if (toCard)
-                ui::setAlpha(toCard, toCardAlpha);
+                ui::setAlpha(toCard, 1);
             delete fromSnap.data();
             delete toSnap.data();
             shield->hide();

@@ -18,6 +18,9 @@ const QStringList& knownKeys()
         QStringLiteral("ads/mediationSdkKey"),
         QStringLiteral("ads/testDeviceIds"),
         QStringLiteral("ads/rewardedAdUnit"),
+        QStringLiteral("ads/rewarded"),
+        QStringLiteral("ads/rewardedLoadSeconds"),
+        QStringLiteral("ads/rewardAmount"),
         QStringLiteral("analytics/apiKey"),
         QStringLiteral("analytics/endpoint"),
         QStringLiteral("attribution/developerKey"),
@@ -190,6 +193,52 @@ QString AppConfig::rewardedAdUnit(const QString& tier) const
             return forTier;
     }
     return value(QStringLiteral("ads/rewardedAdUnit"));
+}
+
+bool AppConfig::rewardedAdsEnabled() const
+{
+    const QString text = value(QStringLiteral("ads/rewarded")).toLower();
+    static const QStringList off = {QStringLiteral("off"), QStringLiteral("false"), QStringLiteral("no"),
+                                    QStringLiteral("0")};
+    static const QStringList on = {QString(), QStringLiteral("on"), QStringLiteral("true"),
+                                   QStringLiteral("yes"), QStringLiteral("1")};
+    if (off.contains(text))
+        return false;
+    if (!on.contains(text))
+        qCWarning(lcApp).noquote() << "ads/rewarded is neither on nor off:" << text
+                                   << "; rewarded ads stay on";
+    return true;
+}
+
+double AppConfig::rewardedLoadSeconds() const
+{
+    const QString text = value(QStringLiteral("ads/rewardedLoadSeconds"));
+    if (text.isEmpty())
+        return defaultRewardedLoadSeconds;
+    bool ok = false;
+    const double seconds = text.toDouble(&ok);
+    if (!ok || !(seconds >= 0 && seconds <= maxRewardedLoadSeconds)) {
+        qCWarning(lcApp).noquote() << "ads/rewardedLoadSeconds is not a number of seconds from 0 to"
+                                   << maxRewardedLoadSeconds << ":" << text << "; using"
+                                   << defaultRewardedLoadSeconds;
+        return defaultRewardedLoadSeconds;
+    }
+    return seconds;
+}
+
+qint64 AppConfig::rewardAmount() const
+{
+    const QString text = value(QStringLiteral("ads/rewardAmount"));
+    if (text.isEmpty())
+        return defaultRewardAmount;
+    bool ok = false;
+    const qint64 amount = text.toLongLong(&ok);
+    if (!ok) {
+        qCWarning(lcApp).noquote() << "ads/rewardAmount is not a whole number:" << text << "; using"
+                                   << defaultRewardAmount;
+        return defaultRewardAmount;
+    }
+    return qMax<qint64>(0, amount);
 }
 
 QString AppConfig::analyticsApiKey() const

@@ -44,6 +44,15 @@ public:
     /// The rewarded ad unit; a tier asks for `ads/rewardedAdUnit.<tier>`
     /// first and falls back to the plain one.
     QString rewardedAdUnit(const QString& tier = {}) const;
+    /// Rewarded ads are on unless `ads/rewarded` says "off" (or "false",
+    /// "no", "0"); any other word is reported and leaves them on.
+    bool rewardedAdsEnabled() const;
+    /// Seconds a rewarded ad takes to load (`ads/rewardedLoadSeconds`; 1 when
+    /// unset or not a number from 0 to 30).
+    double rewardedLoadSeconds() const;
+    /// What a watched rewarded ad earns (`ads/rewardAmount`; 1 when unset or
+    /// not a whole number, 0 for a number below 0).
+    qint64 rewardAmount() const;
     QString analyticsApiKey() const;
     QString analyticsEndpoint() const;
     QString attributionDeveloperKey() const;
@@ -60,6 +69,9 @@ public:
     QString storeUrl(const QString& store) const;
 
     static constexpr int defaultTrackingWaitSeconds = 60;
+    static constexpr double defaultRewardedLoadSeconds = 1.0;
+    static constexpr double maxRewardedLoadSeconds = 30.0;
+    static constexpr qint64 defaultRewardAmount = 1;
 
 private:
     explicit AppConfig(QMap<QString, QString> values) : m_values(std::move(values)) {}

@@ -2,10 +2,44 @@
 
 #include "platform/Log.h"
 
-void RewardedAd::present(QWidget*, const RewardHandler&)
+RewardedAd::RewardedAd(QString adUnitId, qint64 rewardAmount, QObject* parent)
+    : QObject(parent), m_adUnitId(std::move(adUnitId)), m_rewardAmount(qMax<qint64>(0, rewardAmount))
 {
-    const QString error = QStringLiteral("house ads are not available yet");
+}
+
+void RewardedAd::present(QWidget* from)
+{
+    QString error;
+    if (m_state == State::Showing) {
+        error = QStringLiteral("the ad is already showing");
+    } else if (m_state == State::Done) {
+        error = QStringLiteral("the ad has already been shown");
+    } else if (!from) {
+        // Spent like any other ad that failed: the next try loads afresh.
+        m_state = State::Done;
+        error = QStringLiteral("there is no screen to show the ad on");
+    } else {
+        m_state = State::Showing;
+        if (show(from, &error))
+            return;
+        m_state = State::Done;
+    }
     qCInfo(lcServices).noquote() << "rewarded ad not presented:" << error;
-    if (m_failed)
-        m_failed(error);
+    Q_EMIT failedToPresent(error);
+}
+
+void RewardedAd::earnReward()
+{
+    if (m_state != State::Showing || m_rewarded)
+        return;
+    m_rewarded = true;
+    Q_EMIT rewarded(m_rewardAmount);
+}
+
+void RewardedAd::finishShowing()
+{
+    if (m_state != State::Showing)
+        return;
+    m_state = State::Done;
+    Q_EMIT closed();
 }

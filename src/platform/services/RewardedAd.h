@@ -1,37 +1,52 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
-
-#include <functional>
 
 class QWidget;
 
-/// One loaded rewarded ad, ready to be shown once.
+/// One loaded rewarded ad. It plays once: `present()` shows it, and it
+/// reports through its signals, in this order: `rewarded` (only when the
+/// player watched to the end) and then `closed`; or `failedToPresent`
+/// alone. Nothing is reported after `closed`, and an ad deleted while it
+/// shows takes its panel with it and reports nothing more.
 ///
-/// The only ads are the game's own house ads, and their panel is not built
-/// yet: present() reports that the ad could not be shown. Callers must be
-/// ready for either callback to run before present() returns.
-class RewardedAd {
+/// Ads are children of the object they were loaded for (the screen), so a
+/// screen that goes takes its ads along and no signal reaches it.
+class RewardedAd : public QObject {
+    Q_OBJECT
 public:
-    using RewardHandler = std::function<void(qint64 amount)>;
-    using Closed = std::function<void()>;
-    using FailedToPresent = std::function<void(const QString& error)>;
+    enum class State { Ready, Showing, Done };
 
-    explicit RewardedAd(QString adUnitId) : m_adUnitId(std::move(adUnitId)) {}
+    RewardedAd(QString adUnitId, qint64 rewardAmount, QObject* parent = nullptr);
 
     QString adUnitId() const { return m_adUnitId; }
+    /// What watching it to the end earns; never below 0.
+    qint64 rewardAmount() const { return m_rewardAmount; }
+    State state() const { return m_state; }
 
-    /// Runs after the ad was shown and dismissed.
-    void setOnClosed(Closed closed) { m_closed = std::move(closed); }
-    /// Runs instead of everything else when the ad cannot be shown.
-    void setOnFailedToPresent(FailedToPresent failed) { m_failed = std::move(failed); }
+    /// Shows the ad over the window of `from`. An ad that has already been
+    /// shown, or is showing, or has nowhere to show, fails to present; an ad
+    /// that failed to present is spent.
+    void present(QWidget* from);
 
-    /// Shows the ad over `from`. `reward` runs with the amount once the
-    /// player has earned it, before the closed callback.
-    void present(QWidget* from, const RewardHandler& reward);
+Q_SIGNALS:
+    void rewarded(qint64 amount);
+    void closed();
+    void failedToPresent(const QString& error);
+
+protected:
+    /// Starts showing over `from`'s window; returns false with `*error` set
+    /// when it cannot.
+    virtual bool show(QWidget* from, QString* error) = 0;
+    /// The player has watched to the end: the reward, once, while showing.
+    void earnReward();
+    /// The ad has gone: closed, once, after any reward.
+    void finishShowing();
 
 private:
     QString m_adUnitId;
-    Closed m_closed;
-    FailedToPresent m_failed;
+    qint64 m_rewardAmount;
+    State m_state = State::Ready;
+    bool m_rewarded = false;
 };

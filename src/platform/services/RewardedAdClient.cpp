@@ -1,8 +1,17 @@
 #include "RewardedAdClient.h"
 
+#include "platform/AppConfig.h"
 #include "platform/Log.h"
 
 #include <QTimer>
+
+RewardedAdClient::RewardedAdClient(QObject* parent) : QObject(parent) {}
+
+RewardedAdClient::~RewardedAdClient()
+{
+    if (RewardedAds::isShared(this))
+        RewardedAds::setShared(nullptr);
+}
 
 void RewardedAdClient::start(const QStringList& testDeviceIds, StartCompletion completion)
 {
@@ -21,21 +30,33 @@ void RewardedAdClient::start(const QStringList& testDeviceIds, StartCompletion c
     });
 }
 
-void RewardedAdClient::load(const QString& adUnitId, LoadCompletion completion)
+void RewardedAdClient::setAdapter(std::unique_ptr<RewardedAdAdapter> adapter)
 {
+    m_adapter = std::move(adapter);
+}
+
+void RewardedAdClient::load(const QString& adUnitId, QObject* context, LoadCompletion done)
+{
+    if (!context) {
+        qCWarning(lcServices) << "rewarded ad load without a screen to hear it; nothing loaded";
+        return;
+    }
+    const AppConfig& config = AppConfig::shared();
+    const QString unit = adUnitId.trimmed();
     QString error;
-    if (!m_adsEnabled || !m_started)
+    if (!m_adsEnabled || !m_started || !config.rewardedAdsEnabled())
         error = QStringLiteral("ads are off");
-    else if (adUnitId.trimmed().isEmpty())
+    else if (unit.isEmpty())
         error = QStringLiteral("no rewarded ad unit is configured");
-    if (!error.isEmpty())
-        qCInfo(lcServices).noquote() << "rewarded ad not loaded:" << error;
-    QTimer::singleShot(0, this, [error, unit = adUnitId.trimmed(), completion = std::move(completion)] {
-        if (!completion)
-            return;
-        if (error.isEmpty())
-            completion(RewardedAd(unit), QString());
-        else
-            completion(std::nullopt, error);
+    else if (!m_adapter)
+        error = QStringLiteral("no ad adapter is set");
+    if (error.isEmpty()) {
+        m_adapter->fetch(unit, config.rewardAmount(), config.rewardedLoadSeconds(), context, std::move(done));
+        return;
+    }
+    qCInfo(lcServices).noquote() << "rewarded ad not loaded:" << error;
+    QTimer::singleShot(0, context, [error, done = std::move(done)] {
+        if (done)
+            done(nullptr, error);
     });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "RewardedAd.h"
+#include "RewardedAdAdapter.h"
+#include "RewardedAds.h"
 
 #include <QList>
 #include <QObject>
@@ -8,15 +9,17 @@
 #include <QStringList>
 
 #include <functional>
-#include <optional>
+#include <memory>
 
 /// Rewarded ads: the player watches an ad and earns a reward. The ads come
-/// from adapters; the only one is "house", the game's own ads.
+/// from an adapter; the only one is "house", the game's own ads.
 ///
-/// Loading works as soon as the client is started and ads are on; showing a
-/// loaded ad is up to RewardedAd. Completions run on the next turn of the
-/// event loop, and are dropped if the client is destroyed first.
-class RewardedAdClient : public QObject {
+/// A load succeeds once the client is started, ads are on (here and in the
+/// settings, `ads/rewarded`), an ad unit is named and an adapter is set; the
+/// ad is then ready after the settings' load delay and earns the settings'
+/// reward. A load that cannot succeed fails on the next turn of the event
+/// loop. No completion runs once the load's context is gone.
+class RewardedAdClient : public QObject, public RewardedAds {
     Q_OBJECT
 public:
     struct AdapterStatus {
@@ -26,10 +29,9 @@ public:
         bool ready = false;
     };
     using StartCompletion = std::function<void(const QList<AdapterStatus>& adapters)>;
-    /// An ad, or none and an error.
-    using LoadCompletion = std::function<void(std::optional<RewardedAd> ad, const QString& error)>;
 
-    explicit RewardedAdClient(QObject* parent = nullptr) : QObject(parent) {}
+    explicit RewardedAdClient(QObject* parent = nullptr);
+    ~RewardedAdClient() override;
 
     /// Starts the adapters and logs how each one is.
     void start(const QStringList& testDeviceIds, StartCompletion completion);
@@ -39,11 +41,12 @@ public:
     void setAdsEnabled(bool enabled) { m_adsEnabled = enabled; }
     bool adsEnabled() const { return m_adsEnabled; }
 
-    /// Fails with an error when the ad unit is empty, or ads are off or not
-    /// started yet.
-    void load(const QString& adUnitId, LoadCompletion completion);
+    void setAdapter(std::unique_ptr<RewardedAdAdapter> adapter);
+
+    void load(const QString& adUnitId, QObject* context, LoadCompletion done) override;
 
 private:
     bool m_started = false;
     bool m_adsEnabled = true;
+    std::unique_ptr<RewardedAdAdapter> m_adapter;
 };

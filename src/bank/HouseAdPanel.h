@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/ui/View.h"
+
+class ImageView;
+class Label;
+class UIDefaultButton;
+
+/// The house ad as the player sees it: a panel over the whole window with
+/// the bank's picture and pitch, a countdown to the reward and a close
+/// button that works at any moment. It follows the window's size, takes
+/// every tap that lands on it, and reports; it decides nothing.
+///
+/// Children, by object name: "imageView_art", "label_title",
+/// "label_subtitle", "label_countdown", "button_close".
+class HouseAdPanel : public View {
+    Q_OBJECT
+public:
+    /// Covers `window` at once and starts counting down.
+    explicit HouseAdPanel(QWidget* window);
+
+    int secondsLeft() const { return m_secondsLeft; }
+    QString countdownText() const;
+
+    static constexpr int countdownSeconds = 5;
+
+Q_SIGNALS:
+    /// The countdown has reached its end: the ad was watched.
+    void watched();
+    /// The close button was tapped.
+    void closeTapped();
+
+protected:
+    void layoutSubviews() override;
+    bool eventFilter(QObject* watchedObject, QEvent* event) override;
+
+private:
+    void tick();
+
+    int m_secondsLeft = countdownSeconds;
+    ImageView* m_art;
+    Label* m_title;
+    Label* m_subtitle;
+    Label* m_countdown;
+    UIDefaultButton* m_close;
+};
