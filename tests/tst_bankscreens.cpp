@@ -1,3 +1,4 @@
+#include "FakeRewardedAds.h"
 #include "GameWindow.h"
 #include "UiTestSupport.h"
 #include "bank/BankAccountDetailsController.h"
@@ -92,6 +93,8 @@ private Q_SLOTS:
     void customizationLists();
     void takingACard_data();
     void takingACard();
+    void watchingAds_data();
+    void watchingAds();
     void cardTakenClosesTheBankOnce_data();
     void cardTakenClosesTheBankOnce();
     void backAndEscCloseEachBankScreen_data();
@@ -108,6 +111,7 @@ private:
     void pressEsc();
 
     std::unique_ptr<GameWindow> m_stage;
+    std::unique_ptr<FakeRewardedAds> m_ads;
     Screen* m_presenter = nullptr;
     QPointer<UITopUpController> m_topUp;
 };
@@ -120,6 +124,7 @@ void TestBankScreens::initTestCase()
 void TestBankScreens::init()
 {
     m_stage->open();
+    m_ads = std::make_unique<FakeRewardedAds>();
     QFile::remove(Analytics::logFilePath());
     StorageManager::shared().setCurrentLevel(QStringLiteral("Quarter report"));
     m_presenter = new Screen;
@@ -130,6 +135,7 @@ void TestBankScreens::cleanup()
 {
     m_presenter = nullptr;
     m_stage->close();
+    m_ads.reset();
 }
 
 void TestBankScreens::pressEsc()
@@ -552,6 +558,96 @@ void TestBankScreens::takingACard()
     QCOMPARE(logged[0].value(QLatin1String("level")).toString(), QStringLiteral("Start of the way"));
     // The bank's screens are gone: the top-up screen is on top again.
     QCOMPARE(m_stage->top(), m_topUp.data());
+}
+
+Q_DECLARE_METATYPE(FakeRewardedAds::Load)
+Q_DECLARE_METATYPE(FakeRewardedAds::Watch)
+
+void TestBankScreens::watchingAds_data()
+{
+    QTest::addColumn<qint64>("counter"); // the Classic tier's, stored before
+    QTest::addColumn<FakeRewardedAds::Load>("load");
+    QTest::addColumn<FakeRewardedAds::Watch>("watch");
+    QTest::addColumn<qint64>("reward");
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<qint64>("counterAfter");
+    QTest::addColumn<int>("loads");
+    QTest::addColumn<bool>("alert");
+
+    using L = FakeRewardedAds::Load;
+    using W = FakeRewardedAds::Watch;
+    QTest::newRow("the last ad takes the card") << qint64(1) << L::Succeeds << W::RewardThenClose << qint64(1) << true
+                                                << qint64(0) << 1 << false;
+    QTest::newRow("ads left: the next one loads") << qint64(10) << L::Succeeds << W::RewardThenClose << qint64(1)
+                                                  << false << qint64(9) << 2 << false;
+    QTest::newRow("a reward of nothing") << qint64(10) << L::Succeeds << W::RewardThenClose << qint64(0) << false
+                                         << qint64(10) << 2 << false;
+    QTest::newRow("closed early") << qint64(3) << L::Succeeds << W::CloseWithoutReward << qint64(1) << false
+                                  << qint64(3) << 2 << false;
+    // Granted before: any ad closed takes the card at once.
+    QTest::newRow("none left already") << qint64(0) << L::Succeeds << W::CloseWithoutReward << qint64(1) << true
+                                       << qint64(0) << 1 << false;
+    QTest::newRow("no ad loaded") << qint64(5) << L::Fails << W::RewardThenClose << qint64(1) << false << qint64(5)
+                                  << 2 << true;
+    QTest::newRow("an ad that cannot be shown") << qint64(5) << L::Succeeds << W::FailToPresent << qint64(1) << false
+                                                << qint64(5) << 2 << true;
+}
+
+void TestBankScreens::watchingAds()
+{
+    QFETCH(qint64, counter);
+    QFETCH(FakeRewardedAds::Load, load);
+    QFETCH(FakeRewardedAds::Watch, watch);
+    QFETCH(qint64, reward);
+    QFETCH(bool, taken);
+    QFETCH(qint64, counterAfter);
+    QFETCH(int, loads);
+    QFETCH(bool, alert);
+    StorageManager& s = StorageManager::shared();
+    s.setMoney(20);
+    s.setChosenCard(QStringLiteral("classic-red"));
+    s.setRewardedAds(Cards::Tier::Classic, counter);
+    m_ads->setLoad(load);
+    m_ads->setWatch(watch);
+    m_ads->setRewardAmount(reward);
+
+    BankAccountsController* accounts = openAccounts();
+    QVERIFY(accounts);
+    QPointer<CreditCardCustomizationController> screen = openCustomization(openDetails(accounts, 0));
+    QVERIFY(screen);
+    auto* button = UiTest::child<WatchAdsButton>(screen, "button_watch");
+    QVERIFY(button);
+    QVERIFY(button->isVisible());
+    QCOMPARE(button->adsAmount(), counter);
+    QCOMPARE(m_ads->loads().size(), 1);
+
+    m_stage->tap(button);
+    UiTest::settle();
+    QCOMPARE(s.rewardedAds(Cards::Tier::Classic), counterAfter);
+    QCOMPARE(m_ads->loads().size(), loads);
+    QCOMPARE(s.money(), qint64(20)); // ads cost no money
+    QCOMPARE(loggedEvents(QStringLiteral("Purchased Card")).size(), taken ? 1 : 0);
+    if (taken) {
+        QCOMPARE(s.chosenCard(), std::optional<QString>(QStringLiteral("classic-blue")));
+        QCOMPARE(loggedEvents(QStringLiteral("Purchased Card"))[0].value(QLatin1String("type")).toString(),
+                 QStringLiteral("classic"));
+        QCOMPARE(m_stage->top(), m_topUp.data());
+        return;
+    }
+    QCOMPARE(s.chosenCard(), std::optional<QString>(QStringLiteral("classic-red")));
+    QVERIFY(screen);
+    QCOMPARE(button->adsAmount(), counterAfter);
+    QCOMPARE(button->title(), WatchAdsButton::titleFor(counterAfter));
+    // Not ready: an alert says so, over the screen, and changes nothing.
+    Screen* over = screen->presentedScreen();
+    QCOMPARE(over != nullptr, alert);
+    if (alert) {
+        QVERIFY(!qobject_cast<UITopUpController*>(over));
+        bool titled = false;
+        for (const QLabel* label : over->findChildren<QLabel*>())
+            titled = titled || label->text() == text("rewardedAd_notReady");
+        QVERIFY(titled);
+    }
 }
 
 void TestBankScreens::cardTakenClosesTheBankOnce_data()

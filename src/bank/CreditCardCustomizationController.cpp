@@ -2,13 +2,16 @@
 
 #include "bank/ChoiceCell.h"
 #include "bank/OptionCell.h"
+#include "bank/RewardedAdSlot.h"
 #include "bank/UIBankCardView.h"
 #include "bank/UITopUpController.h"
 #include "bank/UpgradeBankAccountButton.h"
 #include "bank/WatchAdsButton.h"
 #include "core/BankRules.h"
 #include "core/Game.h"
+#include "platform/AppConfig.h"
 #include "platform/Strings.h"
+#include "platform/ui/Alert.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Label.h"
 #include "widgets/TableView.h"
@@ -88,6 +91,18 @@ void CreditCardCustomizationController::viewDidLoad()
     m_or->setVisible(!m_watchHidden);
     m_top->reloadData();
     showCard(m_card);
+    if (m_watchHidden)
+        return;
+    m_ads = new RewardedAdSlot(AppConfig::shared().rewardedAdUnit(), this);
+    connect(m_ads, &RewardedAdSlot::rewarded, this, [this](qint64 amount) {
+        m_watch->setAdsAmount(game().earnReward(m_shown.tier(), amount));
+    });
+    connect(m_ads, &RewardedAdSlot::closed, this, &CreditCardCustomizationController::adClosed);
+    connect(m_ads, &RewardedAdSlot::failedToPresent, this, [this] {
+        showNotReady();
+        m_ads->load(); // another ad for the player's next try
+    });
+    m_ads->load();
 }
 
 void CreditCardCustomizationController::setupViews()
@@ -114,6 +129,7 @@ void CreditCardCustomizationController::setupViews()
     connect(m_bottom, &TableView::rowSelected, this, &CreditCardCustomizationController::selectChoice);
 
     connect(m_upgrade, &UpgradeBankAccountButton::clicked, this, &CreditCardCustomizationController::upgrade);
+    connect(m_watch, &WatchAdsButton::clicked, this, &CreditCardCustomizationController::watch);
 }
 
 QList<Card> CreditCardCustomizationController::choices() const
@@ -162,6 +178,34 @@ void CreditCardCustomizationController::upgrade()
         return;
     }
     taken();
+}
+
+void CreditCardCustomizationController::watch()
+{
+    if (m_taken || !m_ads || presentedScreen())
+        return;
+    if (m_ads->show() != RewardedAdSlot::Show::NotReady)
+        return;
+    showNotReady();
+    // A load that failed is tried again, so that a later tap can find an ad.
+    m_ads->load();
+}
+
+void CreditCardCustomizationController::showNotReady()
+{
+    Alert::show(Strings::localized(QStringLiteral("rewardedAd_notReady")), std::nullopt);
+}
+
+void CreditCardCustomizationController::adClosed()
+{
+    if (m_taken)
+        return;
+    // Any ad closed with none left takes the card on show, however the
+    // count got there.
+    if (game().adClosed(m_shown) == BankRules::AdClosed::Taken)
+        taken();
+    else
+        m_ads->load();
 }
 
 void CreditCardCustomizationController::taken()

@@ -7,6 +7,7 @@
 #include <QList>
 
 class Label;
+class RewardedAdSlot;
 class TableView;
 class UIBankCardView;
 class UpgradeBankAccountButton;
@@ -18,7 +19,8 @@ enum class CardAppearance { color, material };
 /// The card's customisation: the player picks a tier ("material") and a
 /// colour and takes the card on show: free for another colour of the tier
 /// they hold, otherwise for its price in money (the top-up screen opens
-/// when the money is short) or for rewarded ads. A card taken is reported
+/// when the money is short) or by watching the tier's count of rewarded
+/// ads (the ad unit is the `ads/rewardedAdUnit` setting). A card taken is reported
 /// (didChoseCreditCard); the screen that opened the bank then closes the
 /// bank's screens together.
 ///
@@ -70,6 +72,11 @@ private:
     /// The choice list's items: the materials, or the colours of the tier on show.
     QList<Card> choices() const;
     void upgrade();
+    void watch();
+    /// An ad closed: the next one loads while ads are left, else the card
+    /// on show is taken.
+    void adClosed();
+    static void showNotReady();
     void taken();
     /// Scrolls a list so that its item `row` is in the middle.
     static void centre(TableView* list, int row, int length, bool animated);
@@ -82,6 +89,7 @@ private:
     int m_selectedOption = 0;
     bool m_watchHidden = false;
     bool m_taken = false;
+    RewardedAdSlot* m_ads = nullptr;
 
     Label* m_title;
     UIBankCardView* m_cardView;
