@@ -25,7 +25,8 @@ public:
     void load();
 
     enum class Show {
-        Started,  // the ad is on screen; rewarded and closed follow
+        Started,  // handed the screen: what the ad says follows through the
+                  // signals, possibly before show() returns
         NotReady, // no ad has loaded (yet, or the load failed)
         Busy,     // an ad is on screen already
     };
