@@ -101,6 +101,8 @@ private Q_SLOTS:
     void backAndEscCloseEachBankScreen();
     void moneyBadgeOpensTheTopUp_data();
     void moneyBadgeOpensTheTopUp();
+    void everyTextIsInTheStringTable_data();
+    void everyTextIsInTheStringTable();
 
 private:
     /// A short-of-money top-up screen on the stack, its row tapped: the
@@ -793,6 +795,26 @@ void TestBankScreens::moneyBadgeOpensTheTopUp()
     pressEsc();
     UiTest::settle();
     QCOMPARE(m_stage->top(), screen);
+}
+
+void TestBankScreens::everyTextIsInTheStringTable_data()
+{
+    QTest::addColumn<QString>("key");
+    for (const char* key : {"accounts_title", "account_subtitle", "bank_local", "credit_limit", "learnMore",
+                            "your_card", "color", "material", "customize", "upgrade_price", "rewardedAd_notReady",
+                            "user_regular", "user_gold", "user_platinum", "user_black", "user_private",
+                            "card_manage_title", "card_manage_subtitle"})
+        QTest::newRow(key) << QString::fromLatin1(key);
+}
+
+void TestBankScreens::everyTextIsInTheStringTable()
+{
+    QFETCH(QString, key);
+    // The bundled table (the stage's): a missing key would show as **key**.
+    const QString shown = Strings::localized(key);
+    QVERIFY2(!shown.isEmpty() && shown != QStringLiteral("**%1**").arg(key), qPrintable(shown));
+    if (key == QLatin1String("upgrade_price"))
+        QCOMPARE(shown.count(Strings::placeholder), 1);
 }
 
 QTEST_MAIN(TestBankScreens)
