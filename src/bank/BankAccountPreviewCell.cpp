@@ -72,10 +72,9 @@ void BankAccountPreviewCell::layoutSubviews()
 {
     const int cardWidth = std::max(0, width() - 2 * cardInset);
     m_cardView->setGeometry(cardInset, 0, cardWidth, qRound(cardWidth * UIBankCardView::aspect));
-    const int textWidth = std::max(0, width() - cardInset);
-    const auto below = [textWidth](Label* label, const QWidget* above, int gap) {
-        label->setGeometry(cardInset, above->geometry().bottom() + 1 + gap, textWidth - cardInset,
-                           label->sizeHint().height());
+    // Texts start under the card's left edge and keep within its width.
+    const auto below = [cardWidth](Label* label, const QWidget* above, int gap) {
+        label->setGeometry(cardInset, above->geometry().bottom() + 1 + gap, cardWidth, label->sizeHint().height());
     };
     below(m_title, m_cardView, 16);
     below(m_description, m_title, 2);
