@@ -246,7 +246,8 @@ void TestBankScreens::accountsListed()
         QCOMPARE(UiTest::child<Label>(learn, "label_learn")->text(), text("learnMore"));
     }
     if (accounts.size() == 5) {
-        QCOMPARE(UiTest::child<Label>(carousel->cellForRowAt(0), "label_credit")->text(), QStringLiteral("$500"));
+        QCOMPARE(UiTest::child<Label>(carousel->cellForRowAt(0), "label_credit")->text(),
+                 QStringLiteral("$500"));
         // Every account drawn in the one colour of its tier, whatever is held.
         const QImage shot(UiTest::saveScreenshot(m_stage->window(), QStringLiteral("bank-accounts")));
         QCOMPARE(shot.size(), Window::defaultSize);
@@ -456,10 +457,11 @@ void TestBankScreens::customizationLists()
     QCOMPARE(screen->shownCard(), Card(Cards::Private::gold));
     QCOMPARE(bottom->cellForRowAt(2)->mapTo(bottom, QPoint(32, 0)).x(), 195);
 
-    const QImage shot(UiTest::saveScreenshot(m_stage->window(), QStringLiteral("bank-customization-") +
-                                                                    QString::fromLatin1(QTest::currentDataTag())
-                                                                        .replace(QLatin1Char(' '), QLatin1Char('-'))
-                                                                        .remove(QLatin1Char(','))));
+    const QImage shot(
+        UiTest::saveScreenshot(m_stage->window(), QStringLiteral("bank-customization-") +
+                                                      QString::fromLatin1(QTest::currentDataTag())
+                                                          .replace(QLatin1Char(' '), QLatin1Char('-'))
+                                                          .remove(QLatin1Char(','))));
     QCOMPARE(shot.size(), Window::defaultSize);
     // The chosen colour's ring, white, beside its picture.
     const QPoint ring = bottom->cellForRowAt(2)->mapTo(m_stage->window(), QPoint(32, 6 + 1));
@@ -471,9 +473,9 @@ void TestBankScreens::takingACard_data()
     QTest::addColumn<QString>("stored");
     QTest::addColumn<qint64>("money");
     QTest::addColumn<qint64>("purchased");
-    QTest::addColumn<int>("account");  // in the accounts shown
-    QTest::addColumn<int>("material"); // -1: keep the account's tier
-    QTest::addColumn<int>("colour");   // -1: keep the tier's first
+    QTest::addColumn<int>("account");   // in the accounts shown
+    QTest::addColumn<int>("material");  // -1: keep the account's tier
+    QTest::addColumn<int>("colour");    // -1: keep the tier's first
     QTest::addColumn<QString>("taken"); // empty: short, the top-up screen opens
     QTest::addColumn<qint64>("moneyAfter");
     QTest::addColumn<qint64>("purchasedAfter");
@@ -484,17 +486,17 @@ void TestBankScreens::takingACard_data()
         << "Updated Card";
     QTest::newRow("private from gold") << "gold-white" << qint64(250000) << qint64(0) << 0 << 4 << -1
                                        << "private-light" << qint64(0) << qint64(0) << "Purchased Card";
-    QTest::newRow("private from gold, short") << "gold-white" << qint64(249999) << qint64(0) << 0 << 4 << -1 << ""
-                                              << qint64(249999) << qint64(0) << "";
+    QTest::newRow("private from gold, short") << "gold-white" << qint64(249999) << qint64(0) << 0 << 4 << -1
+                                              << "" << qint64(249999) << qint64(0) << "";
     QTest::newRow("classic green from classic red")
-        << "classic-red" << qint64(2000) << qint64(0) << 0 << -1 << 1 << "classic-green" << qint64(500) << qint64(0)
-        << "Purchased Card";
+        << "classic-red" << qint64(2000) << qint64(0) << 0 << -1 << 1 << "classic-green" << qint64(500)
+        << qint64(0) << "Purchased Card";
     QTest::newRow("money first, then the purchased money")
         << "-" << qint64(1000) << qint64(800) << 0 << -1 << -1 << "classic-blue" << qint64(0) << qint64(300)
         << "Purchased Card";
     // The held card's limit buys nothing.
-    QTest::newRow("limit not counted") << "gold-rose" << qint64(9000) << qint64(0) << 1 << -1 << -1 << ""
-                                       << qint64(9000) << qint64(0) << "";
+    QTest::newRow("limit not counted")
+        << "gold-rose" << qint64(9000) << qint64(0) << 1 << -1 << -1 << "" << qint64(9000) << qint64(0) << "";
 }
 
 void TestBankScreens::takingACard()
@@ -578,21 +580,21 @@ void TestBankScreens::watchingAds_data()
 
     using L = FakeRewardedAds::Load;
     using W = FakeRewardedAds::Watch;
-    QTest::newRow("the last ad takes the card") << qint64(1) << L::Succeeds << W::RewardThenClose << qint64(1) << true
-                                                << qint64(0) << 1 << false;
-    QTest::newRow("ads left: the next one loads") << qint64(10) << L::Succeeds << W::RewardThenClose << qint64(1)
-                                                  << false << qint64(9) << 2 << false;
-    QTest::newRow("a reward of nothing") << qint64(10) << L::Succeeds << W::RewardThenClose << qint64(0) << false
-                                         << qint64(10) << 2 << false;
+    QTest::newRow("the last ad takes the card")
+        << qint64(1) << L::Succeeds << W::RewardThenClose << qint64(1) << true << qint64(0) << 1 << false;
+    QTest::newRow("ads left: the next one loads")
+        << qint64(10) << L::Succeeds << W::RewardThenClose << qint64(1) << false << qint64(9) << 2 << false;
+    QTest::newRow("a reward of nothing")
+        << qint64(10) << L::Succeeds << W::RewardThenClose << qint64(0) << false << qint64(10) << 2 << false;
     QTest::newRow("closed early") << qint64(3) << L::Succeeds << W::CloseWithoutReward << qint64(1) << false
                                   << qint64(3) << 2 << false;
     // Granted before: any ad closed takes the card at once.
-    QTest::newRow("none left already") << qint64(0) << L::Succeeds << W::CloseWithoutReward << qint64(1) << true
-                                       << qint64(0) << 1 << false;
-    QTest::newRow("no ad loaded") << qint64(5) << L::Fails << W::RewardThenClose << qint64(1) << false << qint64(5)
-                                  << 2 << true;
-    QTest::newRow("an ad that cannot be shown") << qint64(5) << L::Succeeds << W::FailToPresent << qint64(1) << false
-                                                << qint64(5) << 2 << true;
+    QTest::newRow("none left already")
+        << qint64(0) << L::Succeeds << W::CloseWithoutReward << qint64(1) << true << qint64(0) << 1 << false;
+    QTest::newRow("no ad loaded") << qint64(5) << L::Fails << W::RewardThenClose << qint64(1) << false
+                                  << qint64(5) << 2 << true;
+    QTest::newRow("an ad that cannot be shown")
+        << qint64(5) << L::Succeeds << W::FailToPresent << qint64(1) << false << qint64(5) << 2 << true;
 }
 
 void TestBankScreens::watchingAds()
@@ -801,9 +803,9 @@ void TestBankScreens::everyTextIsInTheStringTable_data()
 {
     QTest::addColumn<QString>("key");
     for (const char* key : {"accounts_title", "account_subtitle", "bank_local", "credit_limit", "learnMore",
-                            "your_card", "color", "material", "customize", "upgrade_price", "rewardedAd_notReady",
-                            "user_regular", "user_gold", "user_platinum", "user_black", "user_private",
-                            "card_manage_title", "card_manage_subtitle"})
+                            "your_card", "color", "material", "customize", "upgrade_price",
+                            "rewardedAd_notReady", "user_regular", "user_gold", "user_platinum", "user_black",
+                            "user_private", "card_manage_title", "card_manage_subtitle"})
         QTest::newRow(key) << QString::fromLatin1(key);
 }
 

@@ -4,8 +4,8 @@
 #include "bank/CreditCardCustomizationController.h"
 #include "bank/UIBankCardView.h"
 #include "bank/UpgradeBankAccountButton.h"
-#include "core/BankRules.h"
 #include "core/Amounts.h"
+#include "core/BankRules.h"
 #include "platform/Strings.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Fonts.h"
@@ -22,7 +22,8 @@ BankAccountDetailsController::BankAccountDetailsController(Game& game, const Car
                               Color::hex(greyText), this)),
       m_creditTitle(new Label(Strings::localized(QStringLiteral("credit_limit")), Fonts::extraBold(14),
                               Color::hex(greyText), this)),
-      m_credit(new Label(QString(), Fonts::extraBold(20), Qt::white, this)), m_upgrade(new UpgradeBankAccountButton(this))
+      m_credit(new Label(QString(), Fonts::extraBold(20), Qt::white, this)),
+      m_upgrade(new UpgradeBankAccountButton(this))
 {
     setObjectName(QStringLiteral("bankAccountDetails"));
     m_cardView->setObjectName(QStringLiteral("view_card"));
@@ -31,7 +32,8 @@ BankAccountDetailsController::BankAccountDetailsController(Game& game, const Car
     m_creditTitle->setObjectName(QStringLiteral("label_credit_title"));
     m_credit->setObjectName(QStringLiteral("label_credit"));
     m_upgrade->setObjectName(QStringLiteral("button_upgrade"));
-    connect(m_upgrade, &UpgradeBankAccountButton::clicked, this, &BankAccountDetailsController::openCustomization);
+    connect(m_upgrade, &UpgradeBankAccountButton::clicked, this,
+            &BankAccountDetailsController::openCustomization);
     showCard();
 }
 
@@ -63,7 +65,8 @@ void BankAccountDetailsController::layoutSubviews()
 {
     BankScreen::layoutSubviews();
     const int cardWidth = width() - 2 * cardInset;
-    m_cardView->setGeometry(cardInset, moneyBottom() + 24, cardWidth, qRound(cardWidth * UIBankCardView::aspect));
+    m_cardView->setGeometry(cardInset, moneyBottom() + 24, cardWidth,
+                            qRound(cardWidth * UIBankCardView::aspect));
     const int left = cardInset;
     const int textWidth = width() - 2 * left;
     const auto place = [left, textWidth](Label* label, int top) {

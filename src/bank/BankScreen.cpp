@@ -21,7 +21,8 @@ constexpr int moneyHeight = 40;
 } // namespace
 
 BankScreen::BankScreen(Game& game, QWidget* parent)
-    : Screen(parent), m_game(game), m_back(new ImageButton(QStringLiteral("images_circularButton_back"), this)),
+    : Screen(parent), m_game(game),
+      m_back(new ImageButton(QStringLiteral("images_circularButton_back"), this)),
       m_money(new DataView(DataType::money, DataView::Style::NavBar, this))
 {
     m_back->setObjectName(QStringLiteral("button_back"));

@@ -25,7 +25,8 @@ constexpr int gap = 14; // between the two buttons and "OR"
 CreditCardCustomizationController::CreditCardCustomizationController(Game& game, const Card& card,
                                                                      QWidget* parent)
     : BankScreen(game, parent), m_card(card), m_shown(card), m_options(options()),
-      m_title(new Label(Strings::localized(QStringLiteral("your_card")), Fonts::extraBold(20), Qt::white, this)),
+      m_title(
+          new Label(Strings::localized(QStringLiteral("your_card")), Fonts::extraBold(20), Qt::white, this)),
       m_cardView(new UIBankCardView(CreditCard{card}, this)), m_top(new TableView(Qt::Horizontal, this)),
       m_bottom(new TableView(Qt::Horizontal, this)), m_upgrade(new UpgradeBankAccountButton(this)),
       m_or(new Label(QStringLiteral("OR"), Fonts::extraBold(16), QColor(255, 255, 255, 128), this)),
@@ -94,9 +95,8 @@ void CreditCardCustomizationController::viewDidLoad()
     if (m_watchHidden)
         return;
     m_ads = new RewardedAdSlot(AppConfig::shared().rewardedAdUnit(), this);
-    connect(m_ads, &RewardedAdSlot::rewarded, this, [this](qint64 amount) {
-        m_watch->setAdsAmount(game().earnReward(m_shown.tier(), amount));
-    });
+    connect(m_ads, &RewardedAdSlot::rewarded, this,
+            [this](qint64 amount) { m_watch->setAdsAmount(game().earnReward(m_shown.tier(), amount)); });
     connect(m_ads, &RewardedAdSlot::closed, this, &CreditCardCustomizationController::adClosed);
     connect(m_ads, &RewardedAdSlot::failedToPresent, this, [this] {
         showNotReady();
@@ -226,7 +226,8 @@ int CreditCardCustomizationController::insetFor(int length)
     const int screenWidth = mainScreenSize().width();
     // The option list lets its two items reach the middle; the choice list,
     // any of its items.
-    return std::max(0, length == optionLength ? screenWidth - 2 * optionLength : screenWidth / 2 - length / 2);
+    return std::max(0,
+                    length == optionLength ? screenWidth - 2 * optionLength : screenWidth / 2 - length / 2);
 }
 
 void CreditCardCustomizationController::layoutSubviews()
@@ -252,7 +253,8 @@ void CreditCardCustomizationController::layoutSubviews()
 
     // The choice on show, and the option chosen, in the middle.
     const QList<Card> list = choices();
-    const int shownRow = selectedOption() == CardAppearance::material ? int(m_shown.tier()) : list.indexOf(m_shown);
+    const int shownRow =
+        selectedOption() == CardAppearance::material ? int(m_shown.tier()) : list.indexOf(m_shown);
     if (shownRow >= 0)
         centre(m_bottom, shownRow, choiceLength, false);
     centre(m_top, m_selectedOption, optionLength, false);
