@@ -97,6 +97,7 @@ private Q_SLOTS:
     void watchingAds();
     void cardTakenClosesTheBankOnce_data();
     void cardTakenClosesTheBankOnce();
+    void bankOpenedAgainFromAShortTopUpClosesOnlyItself();
     void backAndEscCloseEachBankScreen_data();
     void backAndEscCloseEachBankScreen();
     void moneyBadgeOpensTheTopUp_data();
@@ -707,6 +708,42 @@ void TestBankScreens::cardTakenClosesTheBankOnce()
     UiTest::settle();
     QVERIFY(m_topUp);
     QCOMPARE(m_topUp->presentedScreen(), again);
+}
+
+void TestBankScreens::bankOpenedAgainFromAShortTopUpClosesOnlyItself()
+{
+    StorageManager& s = StorageManager::shared();
+    s.setMoney(1600);
+    BankAccountsController* accounts = openAccounts();
+    QVERIFY(accounts);
+    QPointer<CreditCardCustomizationController> outer = openCustomization(openDetails(accounts, 4));
+    QVERIFY(outer);
+    // Private is far beyond the money: a top-up screen of the customisation's own.
+    m_stage->tap(UiTest::child<QWidget>(outer, "button_upgrade"));
+    UiTest::settle();
+    QPointer<UITopUpController> inner = qobject_cast<UITopUpController*>(m_stage->top());
+    QVERIFY(inner);
+    QCOMPARE(outer->presentedScreen(), inner.data());
+
+    // Its row opens the bank once more, where the Classic card is taken.
+    m_stage->tap(UiTest::child<QWidget>(inner, "cell_notEnough"));
+    UiTest::settle();
+    auto* again = qobject_cast<BankAccountsController*>(m_stage->top());
+    QVERIFY(again);
+    QPointer<CreditCardCustomizationController> innerCustomization = openCustomization(openDetails(again, 0));
+    QVERIFY(innerCustomization);
+    m_stage->tap(UiTest::child<QWidget>(innerCustomization, "button_upgrade"));
+    UiTest::settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(s.chosenCard(), std::optional<QString>(QStringLiteral("classic-blue")));
+
+    // Only the bank that top-up screen opened has closed: it is on top, over
+    // the first customisation, whose own bank is still there beneath.
+    QVERIFY(!innerCustomization);
+    QVERIFY(inner && outer && m_topUp);
+    QCOMPARE(m_stage->top(), inner.data());
+    QCOMPARE(outer->presentedScreen(), inner.data());
+    QCOMPARE(UiTest::child<DataView>(inner, "view_money")->text(), QStringLiteral("$100"));
 }
 
 void TestBankScreens::backAndEscCloseEachBankScreen_data()
