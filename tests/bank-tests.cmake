@@ -5,7 +5,7 @@ brimvale_test(tst_topup SOURCES tst_topup.cpp LINK brimvale_bank brimvale_game_w
 brimvale_test(tst_bankcard SOURCES tst_bankcard.cpp LINK brimvale_bank brimvale_game_window brimvale_resources)
 # The bank's screens: the accounts, an account's details, the card's
 # customisation, and the road there from the top-up screen and back.
-brimvale_test(tst_bankscreens SOURCES tst_bankscreens.cpp LINK brimvale_bank brimvale_game_window brimvale_resources)
+brimvale_test(tst_bankscreens SOURCES tst_bankscreens.cpp LINK brimvale_bank brimvale_game_window brimvale_fake_ads brimvale_resources)
 # The bank's buttons: titles, colours and presses.
 brimvale_test(tst_bankbuttons SOURCES tst_bankbuttons.cpp LINK brimvale_bank brimvale_game_window brimvale_resources)
 # The card transition between the bank's screens, on the manual clock.

@@ -6,8 +6,8 @@
 #include "core/Resume.h"
 #include "core/ShopCategories.h"
 #include "core/ShopRules.h"
-#include "core/StoryRules.h"
 #include "core/StorageManager.h"
+#include "core/StoryRules.h"
 #include "platform/Analytics.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Strings.h"
@@ -315,39 +315,41 @@ void TestBankRules::quote_data()
     QTest::addColumn<bool>("sameTitles");
 
     using O = BankRules::Take::Outcome;
-    QTest::newRow("colour within the held tier is free") << "gold-white"
-                                                         << "gold-rose" << qint64(0) << qint64(0) << int(O::Updated)
-                                                         << qint64(0) << false;
-    QTest::newRow("the held card itself") << "black-dark"
-                                          << "black-dark" << qint64(-9) << qint64(0) << int(O::Updated) << qint64(0)
-                                          << false;
-    QTest::newRow("a tier above costs its price") << "gold-white"
-                                                  << "private-light" << qint64(250000) << qint64(0)
-                                                  << int(O::Purchased) << qint64(250000) << false;
-    QTest::newRow("classic is never held") << "classic-red"
-                                           << "classic-green" << qint64(1500) << qint64(0) << int(O::Purchased)
-                                           << qint64(1500) << false;
+    QTest::newRow("colour within the held tier is free")
+        << "gold-white"
+        << "gold-rose" << qint64(0) << qint64(0) << int(O::Updated) << qint64(0) << false;
+    QTest::newRow("the held card itself")
+        << "black-dark"
+        << "black-dark" << qint64(-9) << qint64(0) << int(O::Updated) << qint64(0) << false;
+    QTest::newRow("a tier above costs its price")
+        << "gold-white"
+        << "private-light" << qint64(250000) << qint64(0) << int(O::Purchased) << qint64(250000) << false;
+    QTest::newRow("classic is never held")
+        << "classic-red"
+        << "classic-green" << qint64(1500) << qint64(0) << int(O::Purchased) << qint64(1500) << false;
     QTest::newRow("nothing stored") << "-"
                                     << "classic-blue" << qint64(1000) << qint64(500) << int(O::Purchased)
                                     << qint64(1500) << false;
     QTest::newRow("one short") << "-"
-                               << "gold-gold" << qint64(2000) << qint64(749) << int(O::Short) << qint64(0) << false;
+                               << "gold-gold" << qint64(2000) << qint64(749) << int(O::Short) << qint64(0)
+                               << false;
     // The held card's limit is no money to buy a card with.
-    QTest::newRow("limit not counted") << "gold-rose"
-                                       << "platinum-dark" << qint64(9000) << qint64(0) << int(O::Short) << qint64(0)
-                                       << false;
-    QTest::newRow("a tier below is bought") << "black-black"
-                                            << "gold-gold" << qint64(2750) << qint64(0) << int(O::Purchased)
-                                            << qint64(2750) << false;
-    QTest::newRow("balances that would wrap") << "-"
-                                              << "private-gold" << maxI << maxI << int(O::Purchased)
-                                              << qint64(250000) << false;
-    QTest::newRow("debts that would wrap") << "-"
-                                           << "classic-blue" << minI << qint64(-1) << int(O::Short) << qint64(0)
-                                           << false;
+    QTest::newRow("limit not counted")
+        << "gold-rose"
+        << "platinum-dark" << qint64(9000) << qint64(0) << int(O::Short) << qint64(0) << false;
+    QTest::newRow("a tier below is bought")
+        << "black-black"
+        << "gold-gold" << qint64(2750) << qint64(0) << int(O::Purchased) << qint64(2750) << false;
+    QTest::newRow("balances that would wrap")
+        << "-"
+        << "private-gold" << maxI << maxI << int(O::Purchased) << qint64(250000) << false;
+    QTest::newRow("debts that would wrap")
+        << "-"
+        << "classic-blue" << minI << qint64(-1) << int(O::Short) << qint64(0) << false;
     // Titles alike in the string table make no tier held.
     QTest::newRow("titles alike") << "gold-gold"
-                                  << "platinum-gray" << qint64(0) << qint64(0) << int(O::Short) << qint64(0) << true;
+                                  << "platinum-gray" << qint64(0) << qint64(0) << int(O::Short) << qint64(0)
+                                  << true;
 }
 
 void TestBankRules::quote()
@@ -382,35 +384,35 @@ void TestBankRules::takeCard_data()
     QTest::addColumn<QString>("storedAfter");
     QTest::addColumn<QString>("event"); // empty: none
 
-    QTest::newRow("free within the tier") << "gold-white"
-                                          << "gold-rose" << qint64(10) << qint64(20) << qint64(10) << qint64(20)
-                                          << "gold-rose"
-                                          << "Updated Card";
+    QTest::newRow("free within the tier")
+        << "gold-white"
+        << "gold-rose" << qint64(10) << qint64(20) << qint64(10) << qint64(20) << "gold-rose"
+        << "Updated Card";
     QTest::newRow("money covers it") << "classic-red"
-                                     << "classic-green" << qint64(2000) << qint64(7) << qint64(500) << qint64(7)
-                                     << "classic-green"
+                                     << "classic-green" << qint64(2000) << qint64(7) << qint64(500)
+                                     << qint64(7) << "classic-green"
                                      << "Purchased Card";
-    QTest::newRow("exactly the price") << "-"
-                                       << "gold-gold" << qint64(2000) << qint64(750) << qint64(0) << qint64(0)
-                                       << "gold-gold"
-                                       << "Purchased Card";
+    QTest::newRow("exactly the price")
+        << "-"
+        << "gold-gold" << qint64(2000) << qint64(750) << qint64(0) << qint64(0) << "gold-gold"
+        << "Purchased Card";
     // Money first; what it cannot cover comes off the purchased money.
-    QTest::newRow("rest from purchased money") << "-"
-                                               << "platinum-light" << qint64(4000) << qint64(6500) << qint64(0)
-                                               << qint64(500) << "platinum-light"
-                                               << "Purchased Card";
-    QTest::newRow("negative money is covered") << "-"
-                                               << "classic-blue" << qint64(-100) << qint64(1700) << qint64(0)
-                                               << qint64(100) << "classic-blue"
-                                               << "Purchased Card";
-    QTest::newRow("short: nothing changes") << "gold-rose"
-                                            << "platinum-dark" << qint64(9000) << qint64(0) << qint64(9000)
-                                            << qint64(0) << "gold-rose"
-                                            << "";
-    QTest::newRow("huge purchased money") << "-"
-                                          << "private-dark" << qint64(0) << maxI << qint64(0) << maxI - 250000
-                                          << "private-dark"
-                                          << "Purchased Card";
+    QTest::newRow("rest from purchased money")
+        << "-"
+        << "platinum-light" << qint64(4000) << qint64(6500) << qint64(0) << qint64(500) << "platinum-light"
+        << "Purchased Card";
+    QTest::newRow("negative money is covered")
+        << "-"
+        << "classic-blue" << qint64(-100) << qint64(1700) << qint64(0) << qint64(100) << "classic-blue"
+        << "Purchased Card";
+    QTest::newRow("short: nothing changes")
+        << "gold-rose"
+        << "platinum-dark" << qint64(9000) << qint64(0) << qint64(9000) << qint64(0) << "gold-rose"
+        << "";
+    QTest::newRow("huge purchased money")
+        << "-"
+        << "private-dark" << qint64(0) << maxI << qint64(0) << maxI - 250000 << "private-dark"
+        << "Purchased Card";
 }
 
 void TestBankRules::takeCard()
@@ -437,7 +439,8 @@ void TestBankRules::takeCard()
         const QList<QJsonObject> logged = loggedEvents(name);
         QCOMPARE(logged.size(), name == event ? 1 : 0);
         if (!logged.isEmpty())
-            QCOMPARE(logged[0].value(QLatin1String("type")).toString(), BankRules::tierWord(::card(card).tier()));
+            QCOMPARE(logged[0].value(QLatin1String("type")).toString(),
+                     BankRules::tierWord(::card(card).tier()));
     }
 }
 
@@ -486,15 +489,16 @@ void TestBankRules::rewards_data()
     QTest::addColumn<qint64>("reward");
     QTest::addColumn<qint64>("left");
 
-    QTest::newRow("classic, first reward") << int(Cards::Tier::Classic) << QVariant() << qint64(1) << qint64(9);
+    QTest::newRow("classic, first reward")
+        << int(Cards::Tier::Classic) << QVariant() << qint64(1) << qint64(9);
     QTest::newRow("gold default") << int(Cards::Tier::Gold) << QVariant() << qint64(0) << qint64(15);
     QTest::newRow("platinum default") << int(Cards::Tier::Platinum) << QVariant() << qint64(5) << qint64(30);
     QTest::newRow("black default") << int(Cards::Tier::Black) << QVariant() << qint64(75) << qint64(0);
     QTest::newRow("private default") << int(Cards::Tier::Private) << QVariant() << qint64(1) << qint64(149);
     QTest::newRow("the last ad") << int(Cards::Tier::Gold) << QVariant(qint64(1)) << qint64(1) << qint64(0);
     QTest::newRow("past zero") << int(Cards::Tier::Gold) << QVariant(qint64(0)) << qint64(3) << qint64(-3);
-    QTest::newRow("a negative reward is none") << int(Cards::Tier::Black) << QVariant(qint64(4)) << qint64(-10)
-                                               << qint64(4);
+    QTest::newRow("a negative reward is none")
+        << int(Cards::Tier::Black) << QVariant(qint64(4)) << qint64(-10) << qint64(4);
     QTest::newRow("never wraps") << int(Cards::Tier::Private) << QVariant(minI) << maxI << minI;
 }
 
@@ -580,8 +584,7 @@ void TestBankRules::takenCardCountsInEveryFundsTest()
         const std::optional<HiringRules::Price> hirePrice = HiringRules::price(developer.type, 1);
         QVERIFY(hirePrice);
         price = hirePrice->price;
-    }
-    else if (step == QLatin1String("purchase"))
+    } else if (step == QLatin1String("purchase"))
         price = computer.price;
     // Each step's own funds test, run for real from the office.
     const auto goes = [&]() -> bool {

@@ -1,12 +1,16 @@
+#include "FakeRewardedAds.h"
 #include "GameWindow.h"
 #include "UiTestSupport.h"
 #include "bank/BankAccountDetailsController.h"
 #include "bank/BankAccountPreviewCell.h"
 #include "bank/BankAccountsController.h"
+#include "bank/CardAnimation.h"
 #include "bank/ChoiceCell.h"
 #include "bank/CreditCardCustomizationController.h"
 #include "bank/UIBankCardView.h"
 #include "bank/UITopUpController.h"
+#include "bank/UpgradeBankAccountButton.h"
+#include "bank/WatchAdsButton.h"
 #include "core/Amounts.h"
 #include "core/BankRules.h"
 #include "core/Game.h"
@@ -22,7 +26,6 @@
 #include "widgets/DataView.h"
 #include "widgets/PageControl.h"
 #include "widgets/TableView.h"
-#include "widgets/UIDefaultButton.h"
 
 #include <QFile>
 #include <QJsonObject>
@@ -90,12 +93,17 @@ private Q_SLOTS:
     void customizationLists();
     void takingACard_data();
     void takingACard();
+    void watchingAds_data();
+    void watchingAds();
     void cardTakenClosesTheBankOnce_data();
     void cardTakenClosesTheBankOnce();
+    void bankOpenedAgainFromAShortTopUpClosesOnlyItself();
     void backAndEscCloseEachBankScreen_data();
     void backAndEscCloseEachBankScreen();
     void moneyBadgeOpensTheTopUp_data();
     void moneyBadgeOpensTheTopUp();
+    void everyTextIsInTheStringTable_data();
+    void everyTextIsInTheStringTable();
 
 private:
     /// A short-of-money top-up screen on the stack, its row tapped: the
@@ -106,6 +114,7 @@ private:
     void pressEsc();
 
     std::unique_ptr<GameWindow> m_stage;
+    std::unique_ptr<FakeRewardedAds> m_ads;
     Screen* m_presenter = nullptr;
     QPointer<UITopUpController> m_topUp;
 };
@@ -118,6 +127,7 @@ void TestBankScreens::initTestCase()
 void TestBankScreens::init()
 {
     m_stage->open();
+    m_ads = std::make_unique<FakeRewardedAds>();
     QFile::remove(Analytics::logFilePath());
     StorageManager::shared().setCurrentLevel(QStringLiteral("Quarter report"));
     m_presenter = new Screen;
@@ -128,6 +138,7 @@ void TestBankScreens::cleanup()
 {
     m_presenter = nullptr;
     m_stage->close();
+    m_ads.reset();
 }
 
 void TestBankScreens::pressEsc()
@@ -236,7 +247,8 @@ void TestBankScreens::accountsListed()
         QCOMPARE(UiTest::child<Label>(learn, "label_learn")->text(), text("learnMore"));
     }
     if (accounts.size() == 5) {
-        QCOMPARE(UiTest::child<Label>(carousel->cellForRowAt(0), "label_credit")->text(), QStringLiteral("$500"));
+        QCOMPARE(UiTest::child<Label>(carousel->cellForRowAt(0), "label_credit")->text(),
+                 QStringLiteral("$500"));
         // Every account drawn in the one colour of its tier, whatever is held.
         const QImage shot(UiTest::saveScreenshot(m_stage->window(), QStringLiteral("bank-accounts")));
         QCOMPARE(shot.size(), Window::defaultSize);
@@ -325,7 +337,7 @@ void TestBankScreens::detailsShowTheAccount()
     auto* description = UiTest::child<Label>(details, "label_description");
     auto* creditTitle = UiTest::child<Label>(details, "label_credit_title");
     auto* credit = UiTest::child<Label>(details, "label_credit");
-    auto* upgrade = UiTest::child<UIDefaultButton>(details, "button_upgrade");
+    auto* upgrade = UiTest::child<UpgradeBankAccountButton>(details, "button_upgrade");
     auto* badge = UiTest::child<DataView>(details, "view_money");
     QVERIFY(cardView && title && description && creditTitle && credit && upgrade && badge);
     QCOMPARE(details->cardView(), cardView);
@@ -339,8 +351,13 @@ void TestBankScreens::detailsShowTheAccount()
     QCOMPARE(creditTitle->text(), text("credit_limit"));
     QCOMPARE(creditTitle->y(), title->geometry().bottom() + 1 + 36);
     QCOMPARE(credit->text(), limit);
+    // The account's own card: "customize", in its colours.
     QCOMPARE(upgrade->title(), text("customize").toUpper());
+    QCOMPARE(upgrade->faceColour(), QColor(QRgb(0xFF000000u | shown.colors()[0])));
     QCOMPARE(upgrade->geometry(), QRect(50, 844 - 40 - 64, 290, 64));
+    // Presented with the card transition, which flies from the preview.
+    QCOMPARE(details->modalPresentationStyle, Screen::PresentationStyle::Custom);
+    QVERIFY(dynamic_cast<CardAnimation*>(details->transition().get()));
 
     const QImage shot(UiTest::saveScreenshot(m_stage->window(), QStringLiteral("bank-account-details-") +
                                                                     BankRules::tierWord(shown.tier())));
@@ -382,9 +399,9 @@ void TestBankScreens::customizationLists()
     auto* cardView = UiTest::child<UIBankCardView>(screen, "view_card");
     auto* top = UiTest::child<TableView>(screen, "collectionView_top");
     auto* bottom = UiTest::child<TableView>(screen, "collectionView_bottom");
-    auto* upgrade = UiTest::child<UIDefaultButton>(screen, "button_upgrade");
+    auto* upgrade = UiTest::child<UpgradeBankAccountButton>(screen, "button_upgrade");
     auto* orLabel = UiTest::child<Label>(screen, "label_or");
-    auto* watch = UiTest::child<QWidget>(screen, "button_watch");
+    auto* watch = UiTest::child<WatchAdsButton>(screen, "button_watch");
     QVERIFY(title && cardView && top && bottom && upgrade && orLabel && watch);
     QCOMPARE(title->text(), text("your_card"));
     QCOMPARE(cardView->geometry().left(), 36);
@@ -397,6 +414,11 @@ void TestBankScreens::customizationLists()
     QCOMPARE(watch->geometry().bottom() + 1 + 14, orLabel->y());
     QCOMPARE(watch->isVisible(), watchShown);
     QCOMPARE(orLabel->isVisible(), watchShown);
+    QCOMPARE(screen->modalPresentationStyle, Screen::PresentationStyle::Custom);
+    QVERIFY(dynamic_cast<CardAnimation*>(screen->transition().get()));
+    // The tier's own count of ads, never stored before.
+    QCOMPARE(watch->adsAmount(), opened.rewardedAdsCount());
+    QCOMPARE(watch->title(), WatchAdsButton::titleFor(opened.rewardedAdsCount()));
 
     // Materials first: five tiers, the one on show in the middle.
     QCOMPARE(screen->selectedOption(), CardAppearance::material);
@@ -417,6 +439,8 @@ void TestBankScreens::customizationLists()
     QCOMPARE(screen->shownCard(), Card(Cards::Private::light));
     QCOMPARE(cardView->type().type, Card(Cards::Private::light));
     QCOMPARE(upgrade->title(), Strings::fill(text("upgrade_price"), QStringLiteral("$250,000")).toUpper());
+    QCOMPARE(upgrade->faceColour(), QColor(Qt::white));
+    QCOMPARE(watch->adsAmount(), qint64(150));
     QCOMPARE(watch->isVisible(), watchShown); // decided once, when the screen loaded
 
     // Then the colours: Private's three, the one on show marked.
@@ -434,10 +458,11 @@ void TestBankScreens::customizationLists()
     QCOMPARE(screen->shownCard(), Card(Cards::Private::gold));
     QCOMPARE(bottom->cellForRowAt(2)->mapTo(bottom, QPoint(32, 0)).x(), 195);
 
-    const QImage shot(UiTest::saveScreenshot(m_stage->window(), QStringLiteral("bank-customization-") +
-                                                                    QString::fromLatin1(QTest::currentDataTag())
-                                                                        .replace(QLatin1Char(' '), QLatin1Char('-'))
-                                                                        .remove(QLatin1Char(','))));
+    const QImage shot(
+        UiTest::saveScreenshot(m_stage->window(), QStringLiteral("bank-customization-") +
+                                                      QString::fromLatin1(QTest::currentDataTag())
+                                                          .replace(QLatin1Char(' '), QLatin1Char('-'))
+                                                          .remove(QLatin1Char(','))));
     QCOMPARE(shot.size(), Window::defaultSize);
     // The chosen colour's ring, white, beside its picture.
     const QPoint ring = bottom->cellForRowAt(2)->mapTo(m_stage->window(), QPoint(32, 6 + 1));
@@ -449,9 +474,9 @@ void TestBankScreens::takingACard_data()
     QTest::addColumn<QString>("stored");
     QTest::addColumn<qint64>("money");
     QTest::addColumn<qint64>("purchased");
-    QTest::addColumn<int>("account");  // in the accounts shown
-    QTest::addColumn<int>("material"); // -1: keep the account's tier
-    QTest::addColumn<int>("colour");   // -1: keep the tier's first
+    QTest::addColumn<int>("account");   // in the accounts shown
+    QTest::addColumn<int>("material");  // -1: keep the account's tier
+    QTest::addColumn<int>("colour");    // -1: keep the tier's first
     QTest::addColumn<QString>("taken"); // empty: short, the top-up screen opens
     QTest::addColumn<qint64>("moneyAfter");
     QTest::addColumn<qint64>("purchasedAfter");
@@ -462,17 +487,17 @@ void TestBankScreens::takingACard_data()
         << "Updated Card";
     QTest::newRow("private from gold") << "gold-white" << qint64(250000) << qint64(0) << 0 << 4 << -1
                                        << "private-light" << qint64(0) << qint64(0) << "Purchased Card";
-    QTest::newRow("private from gold, short") << "gold-white" << qint64(249999) << qint64(0) << 0 << 4 << -1 << ""
-                                              << qint64(249999) << qint64(0) << "";
+    QTest::newRow("private from gold, short") << "gold-white" << qint64(249999) << qint64(0) << 0 << 4 << -1
+                                              << "" << qint64(249999) << qint64(0) << "";
     QTest::newRow("classic green from classic red")
-        << "classic-red" << qint64(2000) << qint64(0) << 0 << -1 << 1 << "classic-green" << qint64(500) << qint64(0)
-        << "Purchased Card";
+        << "classic-red" << qint64(2000) << qint64(0) << 0 << -1 << 1 << "classic-green" << qint64(500)
+        << qint64(0) << "Purchased Card";
     QTest::newRow("money first, then the purchased money")
         << "-" << qint64(1000) << qint64(800) << 0 << -1 << -1 << "classic-blue" << qint64(0) << qint64(300)
         << "Purchased Card";
     // The held card's limit buys nothing.
-    QTest::newRow("limit not counted") << "gold-rose" << qint64(9000) << qint64(0) << 1 << -1 << -1 << ""
-                                       << qint64(9000) << qint64(0) << "";
+    QTest::newRow("limit not counted")
+        << "gold-rose" << qint64(9000) << qint64(0) << 1 << -1 << -1 << "" << qint64(9000) << qint64(0) << "";
 }
 
 void TestBankScreens::takingACard()
@@ -540,6 +565,96 @@ void TestBankScreens::takingACard()
     QCOMPARE(m_stage->top(), m_topUp.data());
 }
 
+Q_DECLARE_METATYPE(FakeRewardedAds::Load)
+Q_DECLARE_METATYPE(FakeRewardedAds::Watch)
+
+void TestBankScreens::watchingAds_data()
+{
+    QTest::addColumn<qint64>("counter"); // the Classic tier's, stored before
+    QTest::addColumn<FakeRewardedAds::Load>("load");
+    QTest::addColumn<FakeRewardedAds::Watch>("watch");
+    QTest::addColumn<qint64>("reward");
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<qint64>("counterAfter");
+    QTest::addColumn<int>("loads");
+    QTest::addColumn<bool>("alert");
+
+    using L = FakeRewardedAds::Load;
+    using W = FakeRewardedAds::Watch;
+    QTest::newRow("the last ad takes the card")
+        << qint64(1) << L::Succeeds << W::RewardThenClose << qint64(1) << true << qint64(0) << 1 << false;
+    QTest::newRow("ads left: the next one loads")
+        << qint64(10) << L::Succeeds << W::RewardThenClose << qint64(1) << false << qint64(9) << 2 << false;
+    QTest::newRow("a reward of nothing")
+        << qint64(10) << L::Succeeds << W::RewardThenClose << qint64(0) << false << qint64(10) << 2 << false;
+    QTest::newRow("closed early") << qint64(3) << L::Succeeds << W::CloseWithoutReward << qint64(1) << false
+                                  << qint64(3) << 2 << false;
+    // Granted before: any ad closed takes the card at once.
+    QTest::newRow("none left already")
+        << qint64(0) << L::Succeeds << W::CloseWithoutReward << qint64(1) << true << qint64(0) << 1 << false;
+    QTest::newRow("no ad loaded") << qint64(5) << L::Fails << W::RewardThenClose << qint64(1) << false
+                                  << qint64(5) << 2 << true;
+    QTest::newRow("an ad that cannot be shown")
+        << qint64(5) << L::Succeeds << W::FailToPresent << qint64(1) << false << qint64(5) << 2 << true;
+}
+
+void TestBankScreens::watchingAds()
+{
+    QFETCH(qint64, counter);
+    QFETCH(FakeRewardedAds::Load, load);
+    QFETCH(FakeRewardedAds::Watch, watch);
+    QFETCH(qint64, reward);
+    QFETCH(bool, taken);
+    QFETCH(qint64, counterAfter);
+    QFETCH(int, loads);
+    QFETCH(bool, alert);
+    StorageManager& s = StorageManager::shared();
+    s.setMoney(20);
+    s.setChosenCard(QStringLiteral("classic-red"));
+    s.setRewardedAds(Cards::Tier::Classic, counter);
+    m_ads->setLoad(load);
+    m_ads->setWatch(watch);
+    m_ads->setRewardAmount(reward);
+
+    BankAccountsController* accounts = openAccounts();
+    QVERIFY(accounts);
+    QPointer<CreditCardCustomizationController> screen = openCustomization(openDetails(accounts, 0));
+    QVERIFY(screen);
+    auto* button = UiTest::child<WatchAdsButton>(screen, "button_watch");
+    QVERIFY(button);
+    QVERIFY(button->isVisible());
+    QCOMPARE(button->adsAmount(), counter);
+    QCOMPARE(m_ads->loads().size(), 1);
+
+    m_stage->tap(button);
+    UiTest::settle();
+    QCOMPARE(s.rewardedAds(Cards::Tier::Classic), counterAfter);
+    QCOMPARE(m_ads->loads().size(), loads);
+    QCOMPARE(s.money(), qint64(20)); // ads cost no money
+    QCOMPARE(loggedEvents(QStringLiteral("Purchased Card")).size(), taken ? 1 : 0);
+    if (taken) {
+        QCOMPARE(s.chosenCard(), std::optional<QString>(QStringLiteral("classic-blue")));
+        QCOMPARE(loggedEvents(QStringLiteral("Purchased Card"))[0].value(QLatin1String("type")).toString(),
+                 QStringLiteral("classic"));
+        QCOMPARE(m_stage->top(), m_topUp.data());
+        return;
+    }
+    QCOMPARE(s.chosenCard(), std::optional<QString>(QStringLiteral("classic-red")));
+    QVERIFY(screen);
+    QCOMPARE(button->adsAmount(), counterAfter);
+    QCOMPARE(button->title(), WatchAdsButton::titleFor(counterAfter));
+    // Not ready: an alert says so, over the screen, and changes nothing.
+    Screen* over = screen->presentedScreen();
+    QCOMPARE(over != nullptr, alert);
+    if (alert) {
+        QVERIFY(!qobject_cast<UITopUpController*>(over));
+        bool titled = false;
+        for (const QLabel* label : over->findChildren<QLabel*>())
+            titled = titled || label->text() == text("rewardedAd_notReady");
+        QVERIFY(titled);
+    }
+}
+
 void TestBankScreens::cardTakenClosesTheBankOnce_data()
 {
     QTest::addColumn<bool>("presentedTopUp");
@@ -595,6 +710,42 @@ void TestBankScreens::cardTakenClosesTheBankOnce()
     QCOMPARE(m_topUp->presentedScreen(), again);
 }
 
+void TestBankScreens::bankOpenedAgainFromAShortTopUpClosesOnlyItself()
+{
+    StorageManager& s = StorageManager::shared();
+    s.setMoney(1600);
+    BankAccountsController* accounts = openAccounts();
+    QVERIFY(accounts);
+    QPointer<CreditCardCustomizationController> outer = openCustomization(openDetails(accounts, 4));
+    QVERIFY(outer);
+    // Private is far beyond the money: a top-up screen of the customisation's own.
+    m_stage->tap(UiTest::child<QWidget>(outer, "button_upgrade"));
+    UiTest::settle();
+    QPointer<UITopUpController> inner = qobject_cast<UITopUpController*>(m_stage->top());
+    QVERIFY(inner);
+    QCOMPARE(outer->presentedScreen(), inner.data());
+
+    // Its row opens the bank once more, where the Classic card is taken.
+    m_stage->tap(UiTest::child<QWidget>(inner, "cell_notEnough"));
+    UiTest::settle();
+    auto* again = qobject_cast<BankAccountsController*>(m_stage->top());
+    QVERIFY(again);
+    QPointer<CreditCardCustomizationController> innerCustomization = openCustomization(openDetails(again, 0));
+    QVERIFY(innerCustomization);
+    m_stage->tap(UiTest::child<QWidget>(innerCustomization, "button_upgrade"));
+    UiTest::settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(s.chosenCard(), std::optional<QString>(QStringLiteral("classic-blue")));
+
+    // Only the bank that top-up screen opened has closed: it is on top, over
+    // the first customisation, whose own bank is still there beneath.
+    QVERIFY(!innerCustomization);
+    QVERIFY(inner && outer && m_topUp);
+    QCOMPARE(m_stage->top(), inner.data());
+    QCOMPARE(outer->presentedScreen(), inner.data());
+    QCOMPARE(UiTest::child<DataView>(inner, "view_money")->text(), QStringLiteral("$100"));
+}
+
 void TestBankScreens::backAndEscCloseEachBankScreen_data()
 {
     QTest::addColumn<int>("depth"); // 1 accounts, 2 details, 3 customisation
@@ -638,6 +789,15 @@ void TestBankScreens::backAndEscCloseEachBankScreen()
     QVERIFY(!below->presentedScreen());
     QCOMPARE(StorageManager::shared().money(), qint64(123));
     QVERIFY(!StorageManager::shared().chosenCard());
+    if (!esc || depth == 1)
+        return;
+    // The screen uncovered has the keyboard back: Esc closes it in turn.
+    QPointer<Screen> next = below;
+    pressEsc();
+    UiTest::settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!next);
+    QCOMPARE(m_stage->top(), depth == 2 ? static_cast<Screen*>(m_topUp.data()) : chain.at(depth - 3).data());
 }
 
 void TestBankScreens::moneyBadgeOpensTheTopUp_data()
@@ -674,6 +834,26 @@ void TestBankScreens::moneyBadgeOpensTheTopUp()
     pressEsc();
     UiTest::settle();
     QCOMPARE(m_stage->top(), screen);
+}
+
+void TestBankScreens::everyTextIsInTheStringTable_data()
+{
+    QTest::addColumn<QString>("key");
+    for (const char* key : {"accounts_title", "account_subtitle", "bank_local", "credit_limit", "learnMore",
+                            "your_card", "color", "material", "customize", "upgrade_price",
+                            "rewardedAd_notReady", "user_regular", "user_gold", "user_platinum", "user_black",
+                            "user_private", "card_manage_title", "card_manage_subtitle"})
+        QTest::newRow(key) << QString::fromLatin1(key);
+}
+
+void TestBankScreens::everyTextIsInTheStringTable()
+{
+    QFETCH(QString, key);
+    // The bundled table (the stage's): a missing key would show as **key**.
+    const QString shown = Strings::localized(key);
+    QVERIFY2(!shown.isEmpty() && shown != QStringLiteral("**%1**").arg(key), qPrintable(shown));
+    if (key == QLatin1String("upgrade_price"))
+        QCOMPARE(shown.count(Strings::placeholder), 1);
 }
 
 QTEST_MAIN(TestBankScreens)

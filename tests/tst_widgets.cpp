@@ -583,8 +583,8 @@ void TestWidgets::carouselNearestStart_data()
     QTest::newRow("one item") << QList<int>{20} << 9000 << 20;
     QTest::newRow("no items") << QList<int>{} << 300 << -1;
     // Far apart, a distance must not wrap into a near one.
-    QTest::newRow("extremes") << QList<int>{std::numeric_limits<int>::min(), 0} << std::numeric_limits<int>::max()
-                              << 0;
+    QTest::newRow("extremes") << QList<int>{std::numeric_limits<int>::min(), 0}
+                              << std::numeric_limits<int>::max() << 0;
 }
 
 void TestWidgets::carouselNearestStart()

@@ -1,13 +1,15 @@
 #include "bank/BankAccountDetailsController.h"
 
+#include "bank/CardAnimation.h"
 #include "bank/CreditCardCustomizationController.h"
 #include "bank/UIBankCardView.h"
+#include "bank/UpgradeBankAccountButton.h"
 #include "core/Amounts.h"
+#include "core/BankRules.h"
 #include "platform/Strings.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Label.h"
-#include "widgets/UIDefaultButton.h"
 
 namespace {
 constexpr quint32 greyText = 0xAFAFAF;
@@ -20,7 +22,8 @@ BankAccountDetailsController::BankAccountDetailsController(Game& game, const Car
                               Color::hex(greyText), this)),
       m_creditTitle(new Label(Strings::localized(QStringLiteral("credit_limit")), Fonts::extraBold(14),
                               Color::hex(greyText), this)),
-      m_credit(new Label(QString(), Fonts::extraBold(20), Qt::white, this)), m_upgrade(new UIDefaultButton(this))
+      m_credit(new Label(QString(), Fonts::extraBold(20), Qt::white, this)),
+      m_upgrade(new UpgradeBankAccountButton(this))
 {
     setObjectName(QStringLiteral("bankAccountDetails"));
     m_cardView->setObjectName(QStringLiteral("view_card"));
@@ -29,7 +32,8 @@ BankAccountDetailsController::BankAccountDetailsController(Game& game, const Car
     m_creditTitle->setObjectName(QStringLiteral("label_credit_title"));
     m_credit->setObjectName(QStringLiteral("label_credit"));
     m_upgrade->setObjectName(QStringLiteral("button_upgrade"));
-    connect(m_upgrade, &UIDefaultButton::clicked, this, &BankAccountDetailsController::openCustomization);
+    connect(m_upgrade, &UpgradeBankAccountButton::clicked, this,
+            &BankAccountDetailsController::openCustomization);
     showCard();
 }
 
@@ -37,7 +41,7 @@ void BankAccountDetailsController::showCard()
 {
     m_title->setText(m_card.title());
     m_credit->setText(QStringLiteral("$") + Amounts::formattedAmount(m_card.creditLimit()));
-    m_upgrade->setTitle(Strings::localized(QStringLiteral("customize")).toUpper());
+    m_upgrade->configure(m_card, true, BankRules::heldTier());
 }
 
 QWidget* BankAccountDetailsController::cardView() const
@@ -52,14 +56,17 @@ void BankAccountDetailsController::openCustomization()
     auto* customization = new CreditCardCustomizationController(game(), m_card);
     connect(customization, &CreditCardCustomizationController::didChoseCreditCard, this,
             &BankAccountDetailsController::didChoseCreditCard);
-    present(customization, true);
+    // Laid out at the window's size before the card sets off (present()
+    // does it), so that the card knows where to land.
+    CardAnimation::present(this, customization);
 }
 
 void BankAccountDetailsController::layoutSubviews()
 {
     BankScreen::layoutSubviews();
     const int cardWidth = width() - 2 * cardInset;
-    m_cardView->setGeometry(cardInset, moneyBottom() + 24, cardWidth, qRound(cardWidth * UIBankCardView::aspect));
+    m_cardView->setGeometry(cardInset, moneyBottom() + 24, cardWidth,
+                            qRound(cardWidth * UIBankCardView::aspect));
     const int left = cardInset;
     const int textWidth = width() - 2 * left;
     const auto place = [left, textWidth](Label* label, int top) {

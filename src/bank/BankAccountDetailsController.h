@@ -1,11 +1,12 @@
 #pragma once
 
 #include "bank/BankScreen.h"
+#include "bank/CardAnimationAnimatable.h"
 #include "core/Card.h"
 
 class Label;
 class UIBankCardView;
-class UIDefaultButton;
+class UpgradeBankAccountButton;
 
 /// One account of the bank: its card drawn large, the tier's name, the
 /// bank's line, the credit limit and the button that opens the card's
@@ -15,14 +16,14 @@ class UIDefaultButton;
 /// Children, by object name: "button_back", "view_money", "view_card",
 /// "label_title", "label_description", "label_credit_title",
 /// "label_credit" and "button_upgrade".
-class BankAccountDetailsController : public BankScreen {
+class BankAccountDetailsController : public BankScreen, public CardAnimationAnimatable {
     Q_OBJECT
 public:
     BankAccountDetailsController(Game& game, const Card& card, QWidget* parent = nullptr);
 
     Card card() const { return m_card; }
     /// The drawn card, which the card transition flies to and from.
-    QWidget* cardView() const;
+    QWidget* cardView() const override;
 
     static constexpr int cardInset = 20;
     static constexpr int buttonInset = 50;
@@ -46,5 +47,5 @@ private:
     Label* m_description;
     Label* m_creditTitle;
     Label* m_credit;
-    UIDefaultButton* m_upgrade;
+    UpgradeBankAccountButton* m_upgrade;
 };

@@ -27,7 +27,8 @@ BankAccountPreviewCell::BankAccountPreviewCell(QWidget* parent)
       m_creditTitle(new Label(Strings::localized(QStringLiteral("credit_limit")), Fonts::extraBold(14),
                               Color::hex(greyText), this)),
       m_credit(new Label(QString(), Fonts::extraBold(20), Qt::white, this)), m_learn(new View(this)),
-      m_learnIcon(new ImageView(QStringLiteral("images_icon_learnMore"), Images::ContentMode::AspectFit, m_learn)),
+      m_learnIcon(
+          new ImageView(QStringLiteral("images_icon_learnMore"), Images::ContentMode::AspectFit, m_learn)),
       m_learnLabel(new Label(Strings::localized(QStringLiteral("learnMore")), Fonts::extraBold(16), Qt::white,
                              m_learn))
 {
@@ -72,9 +73,9 @@ void BankAccountPreviewCell::layoutSubviews()
 {
     const int cardWidth = std::max(0, width() - 2 * cardInset);
     m_cardView->setGeometry(cardInset, 0, cardWidth, qRound(cardWidth * UIBankCardView::aspect));
-    const int textWidth = std::max(0, width() - cardInset);
-    const auto below = [textWidth](Label* label, const QWidget* above, int gap) {
-        label->setGeometry(cardInset, above->geometry().bottom() + 1 + gap, textWidth - cardInset,
+    // Texts start under the card's left edge and keep within its width.
+    const auto below = [cardWidth](Label* label, const QWidget* above, int gap) {
+        label->setGeometry(cardInset, above->geometry().bottom() + 1 + gap, cardWidth,
                            label->sizeHint().height());
     };
     below(m_title, m_cardView, 16);

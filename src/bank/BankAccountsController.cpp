@@ -2,6 +2,7 @@
 
 #include "bank/BankAccountDetailsController.h"
 #include "bank/BankAccountPreviewCell.h"
+#include "bank/CardAnimation.h"
 #include "core/BankRules.h"
 #include "platform/Strings.h"
 #include "platform/ui/Color.h"
@@ -73,7 +74,9 @@ void BankAccountsController::openAccount(int index)
         loadCards();
         Q_EMIT didChoseCreditCard();
     });
-    present(details, true);
+    // Laid out at the window's size before the card sets off (present()
+    // does it), so that the card knows where to land.
+    CardAnimation::present(this, details);
 }
 
 QWidget* BankAccountsController::cardView() const

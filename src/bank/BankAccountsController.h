@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bank/BankScreen.h"
+#include "bank/CardAnimationAnimatable.h"
 #include "core/Card.h"
 
 #include <QList>
@@ -21,7 +22,7 @@ class PageControl;
 /// Children, by object name: "button_back", "view_money", "label_title",
 /// "label_subtitle", "collectionView" (CarouselView, its items
 /// "cell_account": BankAccountPreviewCell) and "pageControl".
-class BankAccountsController : public BankScreen {
+class BankAccountsController : public BankScreen, public CardAnimationAnimatable {
     Q_OBJECT
 public:
     explicit BankAccountsController(Game& game, QWidget* parent = nullptr);
@@ -30,7 +31,7 @@ public:
     QList<Card> cards() const { return m_cards; }
     /// The card of the account last opened, while its preview is built;
     /// nullptr otherwise. The card transition flies from it.
-    QWidget* cardView() const;
+    QWidget* cardView() const override;
 
     static constexpr int carouselHeight = 342;
     /// Items are the window's width less this; the first starts 20 in.

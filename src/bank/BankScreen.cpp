@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPointer>
 
 namespace {
 constexpr int backTop = 24;
@@ -20,7 +21,8 @@ constexpr int moneyHeight = 40;
 } // namespace
 
 BankScreen::BankScreen(Game& game, QWidget* parent)
-    : Screen(parent), m_game(game), m_back(new ImageButton(QStringLiteral("images_circularButton_back"), this)),
+    : Screen(parent), m_game(game),
+      m_back(new ImageButton(QStringLiteral("images_circularButton_back"), this)),
       m_money(new DataView(DataType::money, DataView::Style::NavBar, this))
 {
     m_back->setObjectName(QStringLiteral("button_back"));
@@ -87,5 +89,11 @@ void BankScreen::goBack()
     if (m_goingBack || presentedScreen())
         return;
     m_goingBack = true;
-    dismiss(true);
+    // A screen presented over its presenter gives it no appearance hooks:
+    // the keyboard is handed back here, so that Esc goes on working.
+    QPointer<Screen> presenter = presentingScreen();
+    dismiss(true, [presenter] {
+        if (presenter)
+            presenter->setFocus(Qt::OtherFocusReason);
+    });
 }

@@ -2,16 +2,19 @@
 
 #include "bank/ChoiceCell.h"
 #include "bank/OptionCell.h"
+#include "bank/RewardedAdSlot.h"
 #include "bank/UIBankCardView.h"
 #include "bank/UITopUpController.h"
-#include "core/Amounts.h"
+#include "bank/UpgradeBankAccountButton.h"
+#include "bank/WatchAdsButton.h"
 #include "core/BankRules.h"
 #include "core/Game.h"
+#include "platform/AppConfig.h"
 #include "platform/Strings.h"
+#include "platform/ui/Alert.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Label.h"
 #include "widgets/TableView.h"
-#include "widgets/UIDefaultButton.h"
 
 namespace {
 constexpr int titleInset = 24;
@@ -22,11 +25,12 @@ constexpr int gap = 14; // between the two buttons and "OR"
 CreditCardCustomizationController::CreditCardCustomizationController(Game& game, const Card& card,
                                                                      QWidget* parent)
     : BankScreen(game, parent), m_card(card), m_shown(card), m_options(options()),
-      m_title(new Label(Strings::localized(QStringLiteral("your_card")), Fonts::extraBold(20), Qt::white, this)),
+      m_title(
+          new Label(Strings::localized(QStringLiteral("your_card")), Fonts::extraBold(20), Qt::white, this)),
       m_cardView(new UIBankCardView(CreditCard{card}, this)), m_top(new TableView(Qt::Horizontal, this)),
-      m_bottom(new TableView(Qt::Horizontal, this)), m_upgrade(new UIDefaultButton(this)),
+      m_bottom(new TableView(Qt::Horizontal, this)), m_upgrade(new UpgradeBankAccountButton(this)),
       m_or(new Label(QStringLiteral("OR"), Fonts::extraBold(16), QColor(255, 255, 255, 128), this)),
-      m_watch(new UIDefaultButton(this))
+      m_watch(new WatchAdsButton(this))
 {
     setObjectName(QStringLiteral("cardCustomization"));
     m_title->setObjectName(QStringLiteral("label_title"));
@@ -88,6 +92,17 @@ void CreditCardCustomizationController::viewDidLoad()
     m_or->setVisible(!m_watchHidden);
     m_top->reloadData();
     showCard(m_card);
+    if (m_watchHidden)
+        return;
+    m_ads = new RewardedAdSlot(AppConfig::shared().rewardedAdUnit(), this);
+    connect(m_ads, &RewardedAdSlot::rewarded, this,
+            [this](qint64 amount) { m_watch->setAdsAmount(game().earnReward(m_shown.tier(), amount)); });
+    connect(m_ads, &RewardedAdSlot::closed, this, &CreditCardCustomizationController::adClosed);
+    connect(m_ads, &RewardedAdSlot::failedToPresent, this, [this] {
+        showNotReady();
+        m_ads->load(); // another ad for the player's next try
+    });
+    m_ads->load();
 }
 
 void CreditCardCustomizationController::setupViews()
@@ -113,7 +128,8 @@ void CreditCardCustomizationController::setupViews()
     });
     connect(m_bottom, &TableView::rowSelected, this, &CreditCardCustomizationController::selectChoice);
 
-    connect(m_upgrade, &UIDefaultButton::clicked, this, &CreditCardCustomizationController::upgrade);
+    connect(m_upgrade, &UpgradeBankAccountButton::clicked, this, &CreditCardCustomizationController::upgrade);
+    connect(m_watch, &WatchAdsButton::clicked, this, &CreditCardCustomizationController::watch);
 }
 
 QList<Card> CreditCardCustomizationController::choices() const
@@ -145,12 +161,10 @@ void CreditCardCustomizationController::showCard(const Card& card)
 {
     m_shown = card;
     m_cardView->setType(CreditCard{card});
-    const bool free = BankRules::isOfHeldTier(card);
-    m_upgrade->setTitle((free ? Strings::localized(QStringLiteral("customize"))
-                              : Strings::fill(Strings::localized(QStringLiteral("upgrade_price")),
-                                              QStringLiteral("$") + Amounts::formattedAmount(card.price())))
-                            .toUpper());
-    m_watch->setTitle(QStringLiteral("Watch %1 Ads").arg(BankRules::adsToWatch(card.tier())));
+    m_upgrade->configure(card, false, BankRules::heldTier());
+    m_watch->configureForCard(card);
+    // The tier's own count, stored at its first read.
+    m_watch->setAdsAmount(BankRules::adsToWatch(card.tier()));
     m_bottom->reloadData();
 }
 
@@ -164,6 +178,34 @@ void CreditCardCustomizationController::upgrade()
         return;
     }
     taken();
+}
+
+void CreditCardCustomizationController::watch()
+{
+    if (m_taken || !m_ads || presentedScreen())
+        return;
+    if (m_ads->show() != RewardedAdSlot::Show::NotReady)
+        return;
+    showNotReady();
+    // A load that failed is tried again, so that a later tap can find an ad.
+    m_ads->load();
+}
+
+void CreditCardCustomizationController::showNotReady()
+{
+    Alert::show(Strings::localized(QStringLiteral("rewardedAd_notReady")), std::nullopt);
+}
+
+void CreditCardCustomizationController::adClosed()
+{
+    if (m_taken)
+        return;
+    // Any ad closed with none left takes the card on show, however the
+    // count got there.
+    if (game().adClosed(m_shown) == BankRules::AdClosed::Taken)
+        taken();
+    else
+        m_ads->load();
 }
 
 void CreditCardCustomizationController::taken()
@@ -184,7 +226,8 @@ int CreditCardCustomizationController::insetFor(int length)
     const int screenWidth = mainScreenSize().width();
     // The option list lets its two items reach the middle; the choice list,
     // any of its items.
-    return std::max(0, length == optionLength ? screenWidth - 2 * optionLength : screenWidth / 2 - length / 2);
+    return std::max(0,
+                    length == optionLength ? screenWidth - 2 * optionLength : screenWidth / 2 - length / 2);
 }
 
 void CreditCardCustomizationController::layoutSubviews()
@@ -210,7 +253,8 @@ void CreditCardCustomizationController::layoutSubviews()
 
     // The choice on show, and the option chosen, in the middle.
     const QList<Card> list = choices();
-    const int shownRow = selectedOption() == CardAppearance::material ? int(m_shown.tier()) : list.indexOf(m_shown);
+    const int shownRow =
+        selectedOption() == CardAppearance::material ? int(m_shown.tier()) : list.indexOf(m_shown);
     if (shownRow >= 0)
         centre(m_bottom, shownRow, choiceLength, false);
     centre(m_top, m_selectedOption, optionLength, false);

@@ -1,14 +1,17 @@
 #pragma once
 
 #include "bank/BankScreen.h"
+#include "bank/CardAnimationAnimatable.h"
 #include "core/Card.h"
 
 #include <QList>
 
 class Label;
+class RewardedAdSlot;
 class TableView;
 class UIBankCardView;
-class UIDefaultButton;
+class UpgradeBankAccountButton;
+class WatchAdsButton;
 
 /// What the customisation's option list chooses between.
 enum class CardAppearance { color, material };
@@ -16,7 +19,8 @@ enum class CardAppearance { color, material };
 /// The card's customisation: the player picks a tier ("material") and a
 /// colour and takes the card on show: free for another colour of the tier
 /// they hold, otherwise for its price in money (the top-up screen opens
-/// when the money is short) or for rewarded ads. A card taken is reported
+/// when the money is short) or by watching the tier's count of rewarded
+/// ads (the ad unit is the `ads/rewardedAdUnit` setting). A card taken is reported
 /// (didChoseCreditCard); the screen that opened the bank then closes the
 /// bank's screens together.
 ///
@@ -24,7 +28,7 @@ enum class CardAppearance { color, material };
 /// "view_card", "collectionView_top" (items "cell_option"),
 /// "collectionView_bottom" (items "cell_choice"), "button_upgrade",
 /// "label_or" and "button_watch".
-class CreditCardCustomizationController : public BankScreen {
+class CreditCardCustomizationController : public BankScreen, public CardAnimationAnimatable {
     Q_OBJECT
 public:
     CreditCardCustomizationController(Game& game, const Card& card, QWidget* parent = nullptr);
@@ -35,7 +39,7 @@ public:
     Card shownCard() const { return m_shown; }
     CardAppearance selectedOption() const { return m_options.at(m_selectedOption); }
     /// The drawn card, which the card transition flies to and from.
-    QWidget* cardView() const;
+    QWidget* cardView() const override;
 
     /// The option list's items, in order.
     static QList<CardAppearance> options();
@@ -68,6 +72,11 @@ private:
     /// The choice list's items: the materials, or the colours of the tier on show.
     QList<Card> choices() const;
     void upgrade();
+    void watch();
+    /// An ad closed: the next one loads while ads are left, else the card
+    /// on show is taken.
+    void adClosed();
+    static void showNotReady();
     void taken();
     /// Scrolls a list so that its item `row` is in the middle.
     static void centre(TableView* list, int row, int length, bool animated);
@@ -80,12 +89,13 @@ private:
     int m_selectedOption = 0;
     bool m_watchHidden = false;
     bool m_taken = false;
+    RewardedAdSlot* m_ads = nullptr;
 
     Label* m_title;
     UIBankCardView* m_cardView;
     TableView* m_top;
     TableView* m_bottom;
-    UIDefaultButton* m_upgrade;
+    UpgradeBankAccountButton* m_upgrade;
     Label* m_or;
-    UIDefaultButton* m_watch;
+    WatchAdsButton* m_watch;
 };
