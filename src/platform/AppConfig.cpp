@@ -30,6 +30,8 @@ const QStringList& knownKeys()
         QStringLiteral("network/initializationUrl"),
         QStringLiteral("network/remoteConfigUrl"),
         QStringLiteral("support/email"),
+        QStringLiteral("links/termsOfUse"),
+        QStringLiteral("links/privacyPolicy"),
         QStringLiteral("stores/brimvale"),
         QStringLiteral("stores/tidewell"),
         QStringLiteral("stores/marrowick"),
