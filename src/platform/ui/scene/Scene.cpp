@@ -257,12 +257,6 @@ void Scene::update(double seconds)
                 areas[i] |= coverage(busy.at(i));
         }
         if (shown && m_view) {
-            // What moved reaches the view now rather than on a later turn of
-            // the event loop: the window is then drawn once per frame for
-            // every scene together, not once for each.
-            QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
-            if (!self)
-                return;
             if (m_view)
                 m_view->coverChanges(areas);
         }

@@ -323,12 +323,6 @@ void SceneView::coverChanges(const QList<QRectF>& sceneAreas)
         if (!rect.isEmpty())
             areas += rect;
     }
-    if (qEnvironmentVariableIsSet("DEBUG_RECTS")) qDebug() << "cover" << this << clusters(areas, 8);
-    if (qEnvironmentVariableIsSet("NO_COVER")) return;
-    if (qEnvironmentVariableIsSet("QUEUE_COVER")) {
-        QMetaObject::invokeMethod(this, [this, areas] { for (const QRect& rect : clusters(areas, 8)) viewport()->update(rect); }, Qt::QueuedConnection);
-        return;
-    }
     for (const QRect& rect : clusters(areas, 8))
         viewport()->update(rect);
 }
@@ -340,7 +334,6 @@ void SceneView::paintEvent(QPaintEvent* event)
     // (or over a few spans) rather than clipped against the whole region,
     // which Qt hands to its thread pool span by span.
     const QRegion region = event->region();
-    if (qEnvironmentVariableIsSet("DEBUG_RECTS")) { QDebug d = qDebug(); d << "paint" << this << region.rectCount(); for (const QRect& r : region) d << r; }
     const auto pass = [this](const QRect& rect, const QRegion& part) {
         m_paintRect = rect;
         QPaintEvent partEvent(part);
