@@ -56,14 +56,19 @@ void PaintCache::paint(QWidget* widget, const QRegion& region, qreal opacity) co
     painter.setOpacity(opacity);
     const QRect bounds = widget->rect();
     for (const QRect& part : region) {
-        const QRect rect = part & bounds;
-        if (rect.isEmpty())
-            continue;
+        const QRect whole = part & bounds;
         // One plain rectangle at a time: Qt copies into a rectangular clip
-        // with its fast blits, and clips against a region span by span.
-        painter.setClipRect(rect);
-        const QRectF source(QPointF(rect.topLeft()) * m_ratio, QSizeF(rect.size()) * m_ratio);
-        for (const QPixmap& layer : m_layers)
-            painter.drawPixmap(QPointF(rect.topLeft()), layer, source);
+        // with its fast blits, and clips against a region span by span. And
+        // in bands: Qt hands a larger copy to its thread pool, whose wake-ups
+        // cost more than the copy.
+        for (int top = whole.top(); top <= whole.bottom(); top += bandRows) {
+            const QRect rect = whole & QRect(whole.left(), top, whole.width(), bandRows);
+            if (rect.isEmpty())
+                continue;
+            painter.setClipRect(rect);
+            const QRectF source(QPointF(rect.topLeft()) * m_ratio, QSizeF(rect.size()) * m_ratio);
+            for (const QPixmap& layer : m_layers)
+                painter.drawPixmap(QPointF(rect.topLeft()), layer, source);
+        }
     }
 }

@@ -37,6 +37,7 @@ public:
     void paint(QWidget* widget, const QRegion& region, qreal opacity = 1) const;
 
 private:
+    static constexpr int bandRows = 32;
     QSize m_size;
     qreal m_ratio = 0;
     bool m_valid = false;

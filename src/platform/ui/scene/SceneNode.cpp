@@ -347,7 +347,14 @@ void SceneNode::blit(QPainter* painter, const QPointF& devicePoint, const QPixma
     const bool smooth = painter->testRenderHint(QPainter::SmoothPixmapTransform);
     painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter->setWorldTransform(QTransform::fromTranslate(devicePoint.x(), devicePoint.y()) * undo);
-    painter->drawPixmap(QPointF(0, 0), pixmap);
+    // In bands: Qt hands a larger copy to its thread pool, whose wake-ups
+    // cost more than the copy itself.
+    const int width = pixmap.width();
+    const int height = pixmap.height();
+    for (int top = 0; top < height; top += bandRows) {
+        const int rows = std::min(bandRows, height - top);
+        painter->drawPixmap(QPointF(0, top), pixmap, QRectF(0, top, width, rows));
+    }
     painter->setWorldTransform(world);
     painter->setRenderHint(QPainter::SmoothPixmapTransform, smooth);
 }
