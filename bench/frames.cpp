@@ -13,6 +13,9 @@
 //
 //   bench_frames [seconds per phase] [phase...]   (QT_QPA_PLATFORM=offscreen unless set)
 //
+// It also prints how long the launch takes to paint the main menu against a
+// bare window's first frame (with the bare phase).
+//
 // Phases: bare, menu, office, covered, minimised (all by default; the
 // later ones go through the earlier screens, unmeasured, to get there).
 #include "app/Launch.h"
@@ -50,6 +53,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -152,6 +156,32 @@ protected:
 };
 
 PaintCensus* g_census = nullptr;
+
+// The time from a start until the first paint of a widget `wanted` accepts.
+class FirstPaint : public QObject {
+public:
+    explicit FirstPaint(std::function<bool(const QWidget*)> wanted) : m_wanted(std::move(wanted))
+    {
+        m_clock.start();
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    /// Milliseconds, or a negative number until the first paint.
+    double milliseconds() const { return m_ms; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (m_ms < 0 && event->type() == QEvent::Paint && watched->isWidgetType() &&
+            m_wanted(static_cast<QWidget*>(watched)))
+            m_ms = m_clock.nsecsElapsed() / 1e6;
+        return false;
+    }
+
+private:
+    std::function<bool(const QWidget*)> m_wanted;
+    QElapsedTimer m_clock;
+    double m_ms = -1;
+};
 
 struct Result {
     double cpuPercent = 0;
@@ -282,10 +312,14 @@ int main(int argc, char* argv[])
 
     // The bare window: what Qt costs for a window that shows and does nothing.
     Result bare;
+    double bareFirstFrame = -1;
     if (wanted("bare")) {
         QWidget window;
         window.resize(Window::defaultSize);
+        FirstPaint first([&window](const QWidget* widget) { return widget == &window; });
         window.show();
+        runUntil([&first] { return first.milliseconds() >= 0; }, 10);
+        bareFirstFrame = first.milliseconds();
         runFor(1);
         phase.paints.watch(&window);
         bare = measure(phase, seconds);
@@ -304,6 +338,14 @@ int main(int argc, char* argv[])
     state.setSystemAdmin(QStringLiteral("gregrandolph"));
     state.setComputer(QStringLiteral("medium"));
 
+    // The launch until the main menu is first painted.
+    FirstPaint menuPainted([](const QWidget* widget) {
+        for (const QWidget* w = widget; w; w = w->parentWidget()) {
+            if (qobject_cast<const MainMenuController*>(w))
+                return true;
+        }
+        return false;
+    });
     const auto delegate = Launch::start();
     if (!delegate) {
         std::fprintf(stderr, "the game did not launch\n");
@@ -316,6 +358,10 @@ int main(int argc, char* argv[])
         return 1;
     }
     auto* menu = qobject_cast<MainMenuController*>(navigation()->top());
+    runUntil([&menuPainted] { return menuPainted.milliseconds() >= 0; }, 10);
+    if (bareFirstFrame > 0)
+        std::printf("first frame: bare window %.1f ms, main menu %.1f ms from the launch (%.2f times)\n",
+                    bareFirstFrame, menuPainted.milliseconds(), menuPainted.milliseconds() / bareFirstFrame);
     runFor(1);
     phase.paints.watch(sceneViewOf(menu) ? sceneViewOf(menu)->viewport() : nullptr);
     if (wanted("menu"))
