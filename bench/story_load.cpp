@@ -4,7 +4,8 @@
 // (JSONManager + StoryReader::loadLevels, as at launch) against a bare
 // QJsonDocument::fromJson of the same file. Both read the file inside the
 // timed region, and both free what they built, as the launch does with the
-// parsed document. Best of several runs; the aim is a ratio of 1.5 or less.
+// parsed document. Best of several runs, load and parse runs taken in turn;
+// the aim is a ratio of 1.3 or less.
 //
 //   bench_story_load [runs]
 #include "core/StoryReader.h"
@@ -23,7 +24,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <limits>
 
 namespace {
@@ -126,20 +126,6 @@ QByteArray story(qsizetype targetBytes)
     return QJsonDocument(QJsonObject{{QStringLiteral("passages"), passages}}).toJson(QJsonDocument::Indented);
 }
 
-// `prepare` runs before each timed run, outside the timing.
-double bestMs(int runs, const std::function<void()>& prepare, const std::function<void()>& work)
-{
-    double best = std::numeric_limits<double>::max();
-    for (int i = 0; i < runs; ++i) {
-        prepare();
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        best = std::min(best, timer.nsecsElapsed() / 1e6);
-    }
-    return best;
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -170,27 +156,38 @@ int main(int argc, char* argv[])
         file.close();
 
         qsizetype passages = 0;
-        // The passages stay loaded, as in the game; freeing the previous run's
-        // is no part of a load.
-        const double load = bestMs(
-            runs, [&] { levels.clear(); },
-            [&] {
-                StoryReader::shared().loadLevels();
-                passages = levels.size();
-            });
-        levels.clear();
-        const double parse = bestMs(
-            runs, [] {},
-            [&] {
-                QFile in(path);
-                if (!in.open(QIODevice::ReadOnly))
-                    return;
+        const auto load = [&] {
+            // The passages stay loaded, as in the game; freeing the previous
+            // run's is no part of a load.
+            levels.clear();
+            QElapsedTimer timer;
+            timer.start();
+            StoryReader::shared().loadLevels();
+            passages = levels.size();
+            return timer.nsecsElapsed() / 1e6;
+        };
+        const auto parse = [&] {
+            QElapsedTimer timer;
+            timer.start();
+            QFile in(path);
+            if (in.open(QIODevice::ReadOnly)) {
                 const QJsonDocument document = QJsonDocument::fromJson(in.readAll());
                 if (document.isNull())
                     std::fprintf(stderr, "the generated story does not parse\n");
-            });
+            }
+            return timer.nsecsElapsed() / 1e6;
+        };
+        // Load and parse runs alternate, so that a busy spell of the machine
+        // falls on both alike.
+        double bestLoad = std::numeric_limits<double>::max();
+        double bestParse = std::numeric_limits<double>::max();
+        for (int i = 0; i < runs; ++i) {
+            bestLoad = std::min(bestLoad, load());
+            bestParse = std::min(bestParse, parse());
+        }
+        levels.clear();
         std::printf("%8.1f %9lld %11.2f %11.2f %7.2f\n", bytes.size() / (1024.0 * 1024.0),
-                    static_cast<long long>(passages), load, parse, load / parse);
+                    static_cast<long long>(passages), bestLoad, bestParse, bestLoad / bestParse);
     }
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/Gestures.h"
 #include "platform/ui/Images.h"
+#include "platform/ui/RasterCache.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "widgets/TableView.h"
@@ -12,11 +13,15 @@
 #include "platform/ui/Views.h"
 #include "platform/ui/Window.h"
 
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -88,6 +93,8 @@ private Q_SLOTS:
     void eventsAreWrittenAsJsonLines();
     void unsafeImageNamesGiveNothing_data();
     void unsafeImageNamesGiveNothing();
+    void largePicturesAreKeptBetweenLaunches_data();
+    void largePicturesAreKeptBetweenLaunches();
 
 private:
     std::unique_ptr<TempDataDir> m_data;
@@ -624,6 +631,97 @@ void TestPlatform::unsafeImageNamesGiveNothing()
     QVERIFY(!Images::exists(name));
     QVERIFY(Images::naturalSize(name).isEmpty());
     QVERIFY(Images::pixmap(name, QSize(10, 10)).isNull());
+}
+
+void TestPlatform::largePicturesAreKeptBetweenLaunches_data()
+{
+    // What happens to the kept file between the first launch and the next.
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<bool>("readBack"); // the next launch takes the kept raster
+    QTest::newRow("untouched") << "" << true;
+    QTest::newRow("a pixel changed") << "pixel" << false;
+    QTest::newRow("cut short") << "short" << false;
+    QTest::newRow("garbage") << "garbage" << false;
+    QTest::newRow("emptied") << "empty" << false;
+}
+
+void TestPlatform::largePicturesAreKeptBetweenLaunches()
+{
+    QFETCH(QString, damage);
+    QFETCH(bool, readBack);
+    QTemporaryDir cache;
+    QVERIFY(cache.isValid());
+    const QByteArray previous = qgetenv("BRIMVALE_CACHE_DIR");
+    qputenv("BRIMVALE_CACHE_DIR", cache.path().toLocal8Bit());
+    const auto restore = qScopeGuard([&previous] {
+        if (previous.isNull())
+            qunsetenv("BRIMVALE_CACHE_DIR");
+        else
+            qputenv("BRIMVALE_CACHE_DIR", previous);
+        Images::setDirectory(QStringLiteral(":/images"));
+    });
+    const QString street = QStringLiteral("images_menu_street");
+    const QSize size(390, 694);
+    const QString kept = cache.filePath(QStringLiteral("pictures/images_menu_street.raster"));
+
+    // The first launch draws the picture and keeps it once the frame is done.
+    Images::setDirectory(QStringLiteral(":/images"));
+    const QImage drawn = Images::pixmap(street, size).toImage();
+    QVERIFY(!drawn.isNull());
+    QVERIFY(!QFile::exists(kept));
+    QCoreApplication::processEvents();
+    QVERIFY(QFile::exists(kept));
+    QCOMPARE(QFile(kept).size(), qint64(size.width()) * size.height() * 4 + 68); // the header and the pixels
+    const QSizeF natural = Images::naturalSize(street);
+    QCOMPARE(natural, QSizeF(750, 1334));
+    // A small picture is not worth a file.
+    QVERIFY(!Images::pixmap(QStringLiteral("images_icon_money"), QSize(40, 40)).isNull());
+    QCoreApplication::processEvents();
+    QCOMPARE(QDir(cache.filePath(QStringLiteral("pictures"))).entryList(QDir::Files).size(), 1);
+
+    if (!damage.isEmpty()) {
+        QFile file(kept);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        if (damage == QLatin1String("pixel"))
+            bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x40);
+        else if (damage == QLatin1String("short"))
+            bytes.chop(1000);
+        else if (damage == QLatin1String("garbage"))
+            bytes = QByteArray(5000, 'x');
+        else
+            bytes.clear();
+        file.resize(0);
+        file.write(bytes);
+        file.close();
+        if (damage == QLatin1String("pixel") || damage == QLatin1String("short"))
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("is damaged")));
+    }
+
+    // Rewritten or not: a file written now has a fresh time.
+    const QDateTime old = QDateTime::currentDateTimeUtc().addDays(-2);
+    {
+        QFile file(kept);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+
+    // The next launch: nothing in memory.
+    Images::setDirectory(QStringLiteral(":/images"));
+    QCOMPARE(Images::naturalSize(street), natural);
+    Images::setDirectory(QStringLiteral(":/images"));
+    QCOMPARE(Images::pixmap(street, size).toImage(), drawn);
+    QCoreApplication::processEvents();
+    QCOMPARE(QFileInfo(kept).lastModified().toUTC() > old.addSecs(60), !readBack);
+    // Whatever was found, the file holds the picture again for the launch after.
+    Images::setDirectory(QStringLiteral(":/images"));
+    const QByteArray hash = RasterCache::contentHashOf(QStringLiteral(":/images/images_menu_street.svg"));
+    QVERIFY(!hash.isEmpty());
+    const std::optional<QImage> again = RasterCache::read(street, {hash, size, false, 0});
+    QVERIFY(again.has_value());
+    QCOMPARE(again->convertToFormat(drawn.format()), drawn);
+    // Another size is drawn, not stretched from the kept one.
+    QCOMPARE(RasterCache::read(street, {hash, size / 2, false, 0}).has_value(), false);
 }
 
 QTEST_MAIN(TestPlatform)

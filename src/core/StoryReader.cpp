@@ -229,26 +229,18 @@ Level StoryReader::levelFromJson(const QJsonValue& passage)
         qCWarning(lcStory) << "a passage is not a JSON object; loaded as an empty passage";
         return level;
     }
-    // One walk over the members; a passage has few and the reader is hot.
+    // The known members looked up by name: a lookup compares the stored key
+    // in place, where walking the members would copy every key into a string.
     enum Member { Name, Text, Pid, Timer, Review, InitialMoney, IsZav, Office, Links, MemberCount };
-    static const QHash<QString, Member> members = {
-        {QStringLiteral("name"), Name},     {QStringLiteral("text"), Text},
-        {QStringLiteral("pid"), Pid},       {QStringLiteral("timer"), Timer},
-        {QStringLiteral("review"), Review}, {QStringLiteral("initialMoney"), InitialMoney},
-        {QStringLiteral("isZav"), IsZav},   {QStringLiteral("office"), Office},
-        {QStringLiteral("links"), Links},
+    static constexpr QLatin1StringView memberNames[MemberCount] = {
+        QLatin1StringView("name"),  QLatin1StringView("text"),   QLatin1StringView("pid"),
+        QLatin1StringView("timer"), QLatin1StringView("review"), QLatin1StringView("initialMoney"),
+        QLatin1StringView("isZav"), QLatin1StringView("office"), QLatin1StringView("links"),
     };
-    QJsonValue values[MemberCount] = {QJsonValue(QJsonValue::Undefined), QJsonValue(QJsonValue::Undefined),
-                                      QJsonValue(QJsonValue::Undefined), QJsonValue(QJsonValue::Undefined),
-                                      QJsonValue(QJsonValue::Undefined), QJsonValue(QJsonValue::Undefined),
-                                      QJsonValue(QJsonValue::Undefined), QJsonValue(QJsonValue::Undefined),
-                                      QJsonValue(QJsonValue::Undefined)};
     const QJsonObject object = passage.toObject();
-    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
-        const auto member = members.constFind(it.key());
-        if (member != members.cend())
-            values[*member] = it.value();
-    }
+    QJsonValue values[MemberCount];
+    for (int member = 0; member < MemberCount; ++member)
+        values[member] = object.value(memberNames[member]);
 
     const QString name = values[Name].isString() ? values[Name].toString() : QString();
     const Where where{&name};
@@ -293,9 +285,26 @@ Link StoryReader::linkFromJson(const QJsonValue& value, const QString& passageNa
         return link;
     }
     const QJsonObject object = value.toObject();
+    // Nearly every answer holds a name and a target and little else: those
+    // two are looked up, and the members are walked only when there are more.
+    static constexpr QLatin1StringView nameKey("name");
+    static constexpr QLatin1StringView targetKey("link");
+    qsizetype known = 0;
+    if (const QJsonValue v = object.value(nameKey); !v.isUndefined()) {
+        link.name = readString(v, u"name", where);
+        ++known;
+    }
+    if (const QJsonValue v = object.value(targetKey); !v.isUndefined()) {
+        link.link = readString(v, u"link", where);
+        ++known;
+    }
+    if (object.size() == known)
+        return link;
     const auto& keys = linkKeys();
     for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
         const QString name = it.key();
+        if (name == nameKey || name == targetKey)
+            continue;
         const auto key = keys.constFind(name);
         if (key != keys.cend())
             readLinkMember(link, *key, name, it.value(), where);

@@ -1,5 +1,6 @@
 #include "core/StoryText.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace StoryText {
@@ -23,16 +24,21 @@ qsizetype find(QStringView text, QStringView needle, qsizetype from = 0)
     }
 }
 
-// One left-to-right pass deleting `open`...`close` pairs. Searching always
-// resumes after the last deleted pair: since an opening pair is always the
-// leftmost one, the text kept before it can never end in a character that
-// would join with what follows into a new opening pair, so this matches
-// "delete the first pair, search again from the start" without its
-// quadratic cost.
-QString deletePairs(QStringView text, QStringView open, QStringView close)
+// One left-to-right pass deleting `open`...`close` pairs, writing what is
+// kept to `out` (which may be `text` itself: what is kept never runs ahead
+// of what is read); returns how much was kept. Searching always resumes
+// after the last deleted pair: since an opening pair is always the leftmost
+// one, the text kept before it can never end in a character that would join
+// with what follows into a new opening pair, so this matches "delete the
+// first pair, search again from the start" without its quadratic cost.
+qsizetype deletePairs(QStringView text, QChar* out, QStringView open, QStringView close)
 {
-    QString result;
-    result.reserve(text.size());
+    qsizetype kept = 0;
+    const auto keep = [&](QStringView part) {
+        if (out + kept != part.data())
+            std::copy(part.begin(), part.end(), out + kept);
+        kept += part.size();
+    };
     qsizetype from = 0;
     while (true) {
         const qsizetype start = find(text, open, from);
@@ -41,11 +47,11 @@ QString deletePairs(QStringView text, QStringView open, QStringView close)
         const qsizetype end = find(text, close, start + open.size());
         if (end < 0)
             break;
-        result.append(text.mid(from, start - from));
+        keep(text.mid(from, start - from));
         from = end + close.size();
     }
-    result.append(text.mid(from));
-    return result;
+    keep(text.mid(from));
+    return kept;
 }
 
 } // namespace
@@ -120,8 +126,13 @@ Macros readMacros(QStringView text)
 
 QString clean(QStringView text)
 {
-    QString result = deletePairs(text, u"<<", u">>");
-    result = deletePairs(result, u"[[", u"]]");
+    // One buffer: the "<<...>>" pairs go on the way into it, then the
+    // "[[...]]" pairs (a "[[" may only appear once those are gone) in place.
+    QString result(text.size(), Qt::Uninitialized);
+    QChar* buffer = result.data();
+    qsizetype size = deletePairs(text, buffer, u"<<", u">>");
+    size = deletePairs(QStringView(buffer, size), buffer, u"[[", u"]]");
+    result.truncate(size);
     // A closing "\r\n" is one character to the original authoring tool, and
     // not a line feed, so it stays and ends the trimming.
     while (result.endsWith(u'\n') && !result.endsWith(u"\r\n"))

@@ -361,12 +361,20 @@ void Walker::rentOffice()
         followUp(*rent.followUp);
 }
 
+const QList<Resume>& Walker::candidatesOf(Teams kind)
+{
+    auto known = m_candidates.find(kind.rawValue());
+    if (known == m_candidates.end())
+        known = m_candidates.insert(kind.rawValue(), HiringRules::resumes(kind));
+    return *known;
+}
+
 bool Walker::tryHire()
 {
     const Teams kind = HiringRules::nextKindToHire();
     if (!HiringRules::canOpenResume(kind))
         return false;
-    const QList<Resume> candidates = HiringRules::resumes(kind);
+    const QList<Resume>& candidates = candidatesOf(kind);
     const QList<int> tries = order(int(candidates.size()), [&](int i) {
         return !m_report.employees.contains(candidates.at(i).identifier);
     });
@@ -400,7 +408,7 @@ void Walker::maybeReplaceMember()
         return;
     const Teams kind = kinds.at(int(m_random.bounded(quint32(kinds.size()))));
     const QString incumbent = *HiringRules::hired(kind);
-    const QList<Resume> candidates = HiringRules::resumes(kind);
+    const QList<Resume>& candidates = candidatesOf(kind);
     const QList<int> tries = order(int(candidates.size()), [](int) { return true; });
     for (int i : tries) {
         const Resume& resume = candidates.at(i);

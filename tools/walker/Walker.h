@@ -1,7 +1,10 @@
 #pragma once
 
+#include "core/Resume.h"
 #include "core/StoryRules.h"
+#include "core/Teams.h"
 
+#include <QHash>
 #include <QList>
 #include <QRandomGenerator>
 #include <QSet>
@@ -142,6 +145,10 @@ private:
     /// come first.
     template <typename IsNew> QList<int> order(int count, IsNew isNew);
     void note(const QString& what);
+    /// The candidates of a kind, read from the résumés once for every walk:
+    /// the game reads the document afresh on each look, which thousands of
+    /// walks would spend most of their time on.
+    const QList<Resume>& candidatesOf(Teams kind);
     void checkBalances(int walk);
     void listWhatWasNeverChosen();
 
@@ -157,4 +164,5 @@ private:
     qint64 m_dearestPassage = 0;
     QString m_circle; // why the follow-ups went round, when they did
     QStringList m_trail;
+    QHash<QString, QList<Resume>> m_candidates; // by kind
 };

@@ -1,5 +1,6 @@
 #include "ImageButton.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 ImageButton::ImageButton(const QString& image, QWidget* parent) : Button(parent), m_image(image) {}
@@ -7,19 +8,24 @@ ImageButton::ImageButton(const QString& image, QWidget* parent) : Button(parent)
 void ImageButton::setImage(const QString& image)
 {
     m_image = image;
+    m_cache.invalidate();
     update();
 }
 
 void ImageButton::setTint(std::optional<QColor> tint)
 {
     m_tint = tint;
+    m_cache.invalidate();
     update();
 }
 
-void ImageButton::paintEvent(QPaintEvent*)
+void ImageButton::paintEvent(QPaintEvent* event)
 {
-    QPainter p(this);
-    if (isHighlighted())
-        p.setOpacity(0.6);
-    Images::paint(&p, m_image, QRectF(rect()), Images::ContentMode::AspectFit, m_tint);
+    if (!m_cache.isValid(this)) {
+        m_cache.begin(this);
+        m_cache.addLayer(this, [this](QPainter& p) {
+            Images::paint(&p, m_image, QRectF(rect()), Images::ContentMode::AspectFit, m_tint);
+        });
+    }
+    m_cache.paint(this, event->region(), isHighlighted() ? 0.6 : 1.0);
 }

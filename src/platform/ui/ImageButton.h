@@ -2,6 +2,7 @@
 
 #include "Button.h"
 #include "Images.h"
+#include "PaintCache.h"
 
 #include <QColor>
 #include <optional>
@@ -24,4 +25,5 @@ protected:
 private:
     QString m_image;
     std::optional<QColor> m_tint;
+    PaintCache m_cache;
 };

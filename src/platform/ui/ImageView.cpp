@@ -1,5 +1,6 @@
 #include "ImageView.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -11,30 +12,35 @@ ImageView::ImageView(QWidget* parent) : QWidget(parent)
 ImageView::ImageView(const QString& image, Images::ContentMode mode, QWidget* parent) : ImageView(parent)
 {
     m_mode = mode;
+    m_cache.invalidate();
     setImage(image);
 }
 
 void ImageView::setImage(const QString& name)
 {
     m_image = name;
+    m_cache.invalidate();
     update();
 }
 
 void ImageView::setContentMode(Images::ContentMode mode)
 {
     m_mode = mode;
+    m_cache.invalidate();
     update();
 }
 
 void ImageView::setTint(std::optional<QColor> tint)
 {
     m_tint = tint;
+    m_cache.invalidate();
     update();
 }
 
 void ImageView::setCornerRadius(qreal radius)
 {
     m_radius = radius;
+    m_cache.invalidate();
     update();
 }
 
@@ -42,6 +48,7 @@ void ImageView::setBorder(qreal width, const QColor& color)
 {
     m_borderWidth = width;
     m_borderColor = color;
+    m_cache.invalidate();
     update();
 }
 
@@ -51,18 +58,27 @@ QSize ImageView::sizeHint() const
     return natural.isEmpty() ? QSize(0, 0) : natural.toSize();
 }
 
-void ImageView::paintEvent(QPaintEvent*)
+void ImageView::paintEvent(QPaintEvent* event)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath outline;
-    outline.addRoundedRect(QRectF(rect()), m_radius, m_radius);
-    if (m_radius > 0)
-        p.setClipPath(outline);
-    if (!m_image.isEmpty())
-        Images::paint(&p, m_image, QRectF(rect()), m_mode, m_tint);
-    if (m_borderWidth > 0) {
-        p.setClipPath(outline);
-        p.strokePath(outline, QPen(m_borderColor, m_borderWidth * 2));
+    if (!m_cache.isValid(this)) {
+        // The picture (clipped to the rounded outline) and the border, each
+        // a layer of its own (see PaintCache).
+        m_cache.begin(this);
+        QPainterPath outline;
+        outline.addRoundedRect(QRectF(rect()), m_radius, m_radius);
+        if (!m_image.isEmpty())
+            m_cache.addLayer(this, [&](QPainter& p) {
+                p.setRenderHint(QPainter::Antialiasing);
+                if (m_radius > 0)
+                    p.setClipPath(outline);
+                Images::paint(&p, m_image, QRectF(rect()), m_mode, m_tint);
+            });
+        if (m_borderWidth > 0)
+            m_cache.addLayer(this, [&](QPainter& p) {
+                p.setRenderHint(QPainter::Antialiasing);
+                p.setClipPath(outline);
+                p.strokePath(outline, QPen(m_borderColor, m_borderWidth * 2));
+            });
     }
+    m_cache.paint(this, event->region());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Images.h"
+#include "PaintCache.h"
 
 #include <QColor>
 #include <QWidget>
@@ -37,4 +38,5 @@ private:
     qreal m_radius = 0;
     qreal m_borderWidth = 0;
     QColor m_borderColor;
+    PaintCache m_cache;
 };

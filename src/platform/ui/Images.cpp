@@ -1,7 +1,9 @@
 #include "Images.h"
 
+#include "RasterCache.h"
 #include "platform/Log.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QHash>
 #include <QPainter>
@@ -19,12 +21,32 @@ struct Registry {
     QString directory = QStringLiteral(":/images");
     QHash<QString, std::shared_ptr<QSvgRenderer>> renderers;
     QSet<QString> missing;
+    // Large pictures: the hash of each one's file (empty for the others),
+    // and those whose raster was already kept during this run.
+    QHash<QString, QByteArray> contentHashes;
+    QSet<QString> kept;
 };
 
 Registry& registry()
 {
     static Registry r;
     return r;
+}
+
+QString pathOf(const QString& name)
+{
+    return registry().directory + QLatin1Char('/') + name + QStringLiteral(".svg");
+}
+
+// The hash that keys a large picture's kept raster; empty for the others.
+QByteArray contentHashOf(const QString& name)
+{
+    Registry& r = registry();
+    if (auto it = r.contentHashes.constFind(name); it != r.contentHashes.cend())
+        return *it;
+    const QByteArray hash = RasterCache::contentHashOf(pathOf(name));
+    r.contentHashes.insert(name, hash);
+    return hash;
 }
 
 } // namespace
@@ -49,7 +71,7 @@ QSvgRenderer* renderer(const QString& name)
         return it->get();
     if (r.missing.contains(name))
         return nullptr;
-    const QString path = r.directory + QLatin1Char('/') + name + QStringLiteral(".svg");
+    const QString path = pathOf(name);
     if (!QFile::exists(path)) {
         r.missing.insert(name);
         qCWarning(lcUi) << "no picture named" << name;
@@ -72,6 +94,14 @@ bool exists(const QString& name)
 
 QSizeF naturalSize(const QString& name)
 {
+    // A large picture's size comes with its kept raster: a launch that finds
+    // it need not parse the picture at all.
+    if (isSafeName(name) && !registry().renderers.contains(name)) {
+        if (const QByteArray hash = contentHashOf(name); !hash.isEmpty()) {
+            if (const auto kept = RasterCache::naturalSize(name, hash))
+                return *kept;
+        }
+    }
     QSvgRenderer* svg = renderer(name);
     return svg ? svg->viewBoxF().size() : QSizeF();
 }
@@ -94,9 +124,6 @@ QPixmap pixmap(const QString& name, const QSize& size, std::optional<QColor> tin
 {
     if (size.isEmpty())
         return {};
-    QSvgRenderer* svg = renderer(name);
-    if (!svg)
-        return {};
     const QString key = QStringLiteral("svg:%1:%2x%3:%4")
                             .arg(name)
                             .arg(size.width())
@@ -105,6 +132,18 @@ QPixmap pixmap(const QString& name, const QSize& size, std::optional<QColor> tin
     QPixmap cached;
     if (QPixmapCache::find(key, &cached))
         return cached;
+    const RasterCache::Key kept{isSafeName(name) ? contentHashOf(name) : QByteArray(), size, tint.has_value(),
+                                tint ? tint->rgba() : 0u};
+    if (!kept.contentHash.isEmpty()) {
+        if (std::optional<QImage> image = RasterCache::read(name, kept)) {
+            QPixmap result = QPixmap::fromImage(std::move(*image));
+            QPixmapCache::insert(key, result);
+            return result;
+        }
+    }
+    QSvgRenderer* svg = renderer(name);
+    if (!svg)
+        return {};
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     {
@@ -116,7 +155,19 @@ QPixmap pixmap(const QString& name, const QSize& size, std::optional<QColor> tin
             p.fillRect(image.rect(), *tint);
         }
     }
-    QPixmap result = QPixmap::fromImage(std::move(image));
+    if (!kept.contentHash.isEmpty() && !registry().kept.contains(name)) {
+        // The first size of a run is kept (the one a launch shows); a picture
+        // zoomed through many sizes does not write one file a frame. Written
+        // once the event loop is free again, after the frame that shows it.
+        registry().kept.insert(name);
+        const QSizeF natural = svg->viewBoxF().size();
+        const auto keep = [name, kept, natural, image] { RasterCache::write(name, kept, natural, image); };
+        if (QCoreApplication::instance())
+            QMetaObject::invokeMethod(QCoreApplication::instance(), keep, Qt::QueuedConnection);
+        else
+            keep();
+    }
+    QPixmap result = QPixmap::fromImage(image);
     QPixmapCache::insert(key, result);
     return result;
 }
@@ -153,6 +204,8 @@ void setDirectory(const QString& directory)
     r.directory = directory;
     r.renderers.clear();
     r.missing.clear();
+    r.contentHashes.clear();
+    r.kept.clear();
     QPixmapCache::clear();
 }
 

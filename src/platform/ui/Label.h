@@ -1,5 +1,8 @@
 #pragma once
 
+#include "PaintCache.h"
+
+#include <QBrush>
 #include <QColor>
 #include <QFont>
 #include <QLabel>
@@ -21,7 +24,25 @@ public:
     /// The height the text needs at a width (wrapped labels).
     int heightFor(int width) const;
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
+    /// Everything the drawn text depends on; the picture of the text is
+    /// kept until one of them changes.
+    struct Look {
+        QString text;
+        QFont font;
+        QBrush brush;
+        int flags = 0;
+        QRect rect;
+        bool enabled = true;
+        friend bool operator==(const Look&, const Look&) = default;
+    };
+    bool isPlain() const;
+
     QColor m_color = Qt::white;
     int m_lines = 1;
+    Look m_drawn;
+    PaintCache m_cache;
 };

@@ -6,6 +6,7 @@
 #include "Views.h"
 #include "Window.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 
 namespace {
@@ -79,6 +80,7 @@ void Screen::beginAppearance(bool appearing, bool animated)
         return target->beginAppearance(appearing, animated);
     if (appearing) {
         loadViewIfNeeded();
+        setCovered(false);
         viewWillAppear(animated);
     } else {
         viewWillDisappear(animated);
@@ -92,10 +94,38 @@ void Screen::endAppearance(bool appearing, bool animated)
         return;
     if (target != this)
         return target->endAppearance(appearing, animated);
-    if (appearing)
+    if (appearing) {
         viewDidAppear(animated);
-    else
+    } else {
+        setCovered(true);
         viewDidDisappear(animated);
+    }
+}
+
+QEvent::Type Screen::coverChangeEvent()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+void Screen::setCovered(bool covered)
+{
+    if (covered == m_covered)
+        return;
+    m_covered = covered;
+    QEvent event(coverChangeEvent());
+    const QList<QWidget*> inside = findChildren<QWidget*>();
+    for (QWidget* widget : inside)
+        QCoreApplication::sendEvent(widget, &event);
+}
+
+bool Screen::isInsideCoveredScreen(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (const auto* screen = qobject_cast<const Screen*>(w); screen && screen->m_covered)
+            return true;
+    }
+    return false;
 }
 
 void Screen::resizeEvent(QResizeEvent* event)

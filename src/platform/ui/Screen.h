@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QEvent>
 #include <QPointer>
 #include <QWidget>
 
@@ -67,6 +68,16 @@ public:
     /// navigation stacks to their top screen, then through presentations.
     static Screen* topMost(Screen* from);
 
+    /// True once another screen covers the whole of this one (after
+    /// viewDidDisappear) until it starts to come back (viewWillAppear).
+    /// Whatever animates inside a covered screen can rest meanwhile.
+    bool isCovered() const { return m_covered; }
+    /// True when `widget` lies inside a covered screen.
+    static bool isInsideCoveredScreen(const QWidget* widget);
+    /// The event every widget inside a screen receives when the screen is
+    /// covered or uncovered.
+    static QEvent::Type coverChangeEvent();
+
     // Called by containers.
     void beginAppearance(bool appearing, bool animated);
     void endAppearance(bool appearing, bool animated);
@@ -91,8 +102,10 @@ protected:
 private:
     friend class NavigationController;
     void removePresentedWithoutAnimation();
+    void setCovered(bool covered);
 
     bool m_loaded = false;
+    bool m_covered = false;
     QPointer<Screen> m_presented;
     QPointer<Screen> m_presenting;
     QPointer<NavigationController> m_navigation;

@@ -2,6 +2,7 @@
 
 #include "Animator.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -10,18 +11,21 @@ View::View(QWidget* parent) : QWidget(parent) {}
 void View::setBackgroundColor(const QColor& color)
 {
     m_background = color;
+    m_cache.invalidate();
     update();
 }
 
 void View::setCornerRadius(qreal radius)
 {
     m_radius = radius;
+    m_cache.invalidate();
     update();
 }
 
 void View::setMaskedCorners(int corners)
 {
     m_corners = corners;
+    m_cache.invalidate();
     update();
 }
 
@@ -36,6 +40,7 @@ void View::setBorderColor(const QColor& color)
     // A colour set outright wins over a fade still under way.
     Animator::shared().cancel(m_borderFade);
     m_borderColor = color;
+    m_cache.invalidate();
     update();
 }
 
@@ -52,6 +57,7 @@ void View::animateBorderColor(const QColor& color, double seconds)
             c.setRgbF(mix(from.redF(), color.redF()), mix(from.greenF(), color.greenF()),
                       mix(from.blueF(), color.blueF()), mix(from.alphaF(), color.alphaF()));
             m_borderColor = c;
+            m_cache.invalidate();
             update();
         },
         {}, Curve::Linear);
@@ -62,12 +68,14 @@ void View::setGradient(const QList<QColor>& colors, const QPointF& start, const 
     m_gradient = colors;
     m_gradientStart = start;
     m_gradientEnd = end;
+    m_cache.invalidate();
     update();
 }
 
 void View::clearGradient()
 {
     m_gradient.clear();
+    m_cache.invalidate();
     update();
 }
 
@@ -103,32 +111,43 @@ QPainterPath View::shape() const
     return path;
 }
 
-void View::paintEvent(QPaintEvent*)
+void View::paintEvent(QPaintEvent* event)
 {
-    if (m_background.alpha() == 0 && m_gradient.isEmpty() && (m_borderWidth <= 0 || m_borderColor.alpha() == 0))
+    const bool fill = m_background.alpha() > 0;
+    const bool border = m_borderWidth > 0 && m_borderColor.alpha() > 0;
+    if (!fill && m_gradient.isEmpty() && !border)
         return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QPainterPath path = shape();
-    if (m_background.alpha() > 0)
-        p.fillPath(path, m_background);
-    if (!m_gradient.isEmpty()) {
-        const QRectF r = QRectF(rect());
-        QLinearGradient g(r.left() + m_gradientStart.x() * r.width(), r.top() + m_gradientStart.y() * r.height(),
-                          r.left() + m_gradientEnd.x() * r.width(), r.top() + m_gradientEnd.y() * r.height());
-        const qsizetype n = m_gradient.size();
-        for (qsizetype i = 0; i < n; ++i)
-            g.setColorAt(n == 1 ? 0.0 : double(i) / double(n - 1), m_gradient[i]);
-        p.fillPath(path, g);
+    if (!m_cache.isValid(this)) {
+        // Each step its own layer (see PaintCache): the fill, the gradient
+        // over it, the border inside the outline.
+        m_cache.begin(this);
+        const QPainterPath path = shape();
+        if (fill)
+            m_cache.addLayer(this, [&](QPainter& p) {
+                p.setRenderHint(QPainter::Antialiasing);
+                p.fillPath(path, m_background);
+            });
+        if (!m_gradient.isEmpty())
+            m_cache.addLayer(this, [&](QPainter& p) {
+                p.setRenderHint(QPainter::Antialiasing);
+                const QRectF r = QRectF(rect());
+                QLinearGradient g(r.left() + m_gradientStart.x() * r.width(),
+                                  r.top() + m_gradientStart.y() * r.height(),
+                                  r.left() + m_gradientEnd.x() * r.width(), r.top() + m_gradientEnd.y() * r.height());
+                const qsizetype n = m_gradient.size();
+                for (qsizetype i = 0; i < n; ++i)
+                    g.setColorAt(n == 1 ? 0.0 : double(i) / double(n - 1), m_gradient[i]);
+                p.fillPath(path, g);
+            });
+        if (border)
+            m_cache.addLayer(this, [&](QPainter& p) {
+                p.setRenderHint(QPainter::Antialiasing);
+                // The border lies inside the outline, as on the phone.
+                p.setClipPath(path);
+                p.strokePath(path, QPen(m_borderColor, m_borderWidth * 2));
+            });
     }
-    if (m_borderWidth > 0 && m_borderColor.alpha() > 0) {
-        // The border lies inside the outline, as on the phone.
-        p.save();
-        p.setClipPath(path);
-        QPen pen(m_borderColor, m_borderWidth * 2);
-        p.strokePath(path, pen);
-        p.restore();
-    }
+    m_cache.paint(this, event->region());
 }
 
 void View::resizeEvent(QResizeEvent* event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Animator.h"
+#include "PaintCache.h"
 
 #include <QColor>
 #include <QList>
@@ -63,4 +64,6 @@ private:
     QList<QColor> m_gradient;
     QPointF m_gradientStart, m_gradientEnd;
     bool m_layoutPending = false;
+    // What the view draws of itself, drawn again only when it changes.
+    PaintCache m_cache;
 };

@@ -1,9 +1,13 @@
 #include "LabelNode.h"
 
+#include "SpriteNode.h"
 #include "platform/ui/Fonts.h"
 
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
+
+#include <cmath>
 
 LabelNode::LabelNode(const QString& text, const QString& name) : SceneNode(name), m_text(text)
 {
@@ -38,6 +42,7 @@ void LabelNode::setFontSize(qreal points)
 void LabelNode::setFontColor(const QColor& color)
 {
     m_fontColor = color;
+    m_picture = QPixmap();
     update();
 }
 
@@ -52,6 +57,7 @@ void LabelNode::setHorizontalAlignment(Alignment alignment)
 void LabelNode::relayout()
 {
     prepareGeometryChange();
+    m_picture = QPixmap();
     m_font = Fonts::manrope(m_fontName, m_fontSize);
     if (m_text.isEmpty()) {
         m_rect = QRectF();
@@ -75,6 +81,36 @@ void LabelNode::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidge
 {
     if (m_text.isEmpty())
         return;
+    const QTransform& device = painter->deviceTransform();
+    if (device.type() <= QTransform::TxScale && device.m11() > 0 && device.m22() > 0) {
+        const QRectF target = device.mapRect(m_rect);
+        const QSize pixels(int(std::ceil(target.width())), int(std::ceil(target.height())));
+        if (!pixels.isEmpty() && pixels.width() <= SpriteNode::maxImageSide &&
+            pixels.height() <= SpriteNode::maxImageSide) {
+            const QSizeF scale(device.m11(), device.m22());
+            if (m_picture.isNull() || scale != m_pictureScale) {
+                QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+                image.fill(Qt::transparent);
+                QPainter p(&image);
+                p.setRenderHints(painter->renderHints());
+                p.scale(scale.width(), scale.height());
+                p.translate(-m_rect.topLeft());
+                drawText(&p);
+                p.end();
+                m_picture = QPixmap::fromImage(std::move(image));
+                m_pictureScale = scale;
+            }
+            blit(painter, snappedDevicePoint(device, m_rect.topLeft()), m_picture);
+            return;
+        }
+    }
+    painter->save();
+    drawText(painter);
+    painter->restore();
+}
+
+void LabelNode::drawText(QPainter* painter) const
+{
     Qt::Alignment flags = Qt::AlignVCenter;
     if (m_alignment == Alignment::Left)
         flags |= Qt::AlignLeft;

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPixmap>
 
 /// A node that draws text in one of the Manrope faces, aligned left, centred
 /// or right of its position and vertically centred on it. Lines break only
@@ -34,6 +35,7 @@ public:
 
 private:
     void relayout();
+    void drawText(QPainter* painter) const;
 
     QString m_text;
     QString m_fontName = QStringLiteral("Manrope-Bold");
@@ -42,4 +44,8 @@ private:
     Alignment m_alignment = Alignment::Center;
     QFont m_font;
     QRectF m_rect;
+    // The text as last drawn, at the device scale it was drawn at: a label
+    // that moves is copied, not laid out and drawn again on every frame.
+    QPixmap m_picture;
+    QSizeF m_pictureScale;
 };

@@ -6,6 +6,7 @@
 #include "platform/Log.h"
 #include "platform/ui/Animator.h"
 
+#include <QCoreApplication>
 #include <QHash>
 
 #include <algorithm>
@@ -50,10 +51,12 @@ void appendInDrawingOrder(QList<SceneNode*> siblings, QList<SceneNode*>& out)
     }
 }
 
-bool anyActions(const QList<SceneNode*>& nodes)
+// What a node and everything it carries cover, in Qt's scene coordinates.
+QRectF coverage(const SceneNode* node)
 {
-    return std::any_of(nodes.begin(), nodes.end(),
-                       [](SceneNode* node) { return node->hasActions() || anyActions(node->childNodes()); });
+    if (!node->isVisible())
+        return {};
+    return node->sceneBoundingRect() | node->mapRectToScene(node->childrenBoundingRect());
 }
 
 } // namespace
@@ -64,7 +67,10 @@ Scene::Scene(const QSizeF& size, QObject* parent) : QGraphicsScene(parent), m_si
     // cost more than the few lookups a scene makes.
     setItemIndexMethod(NoIndex);
     applySceneRect();
-    connect(&Animator::shared(), &Animator::frame, this, [this](double seconds) { update(seconds); });
+    connect(&Animator::shared(), &Animator::frame, this, [this](double seconds) {
+        if (!isHiddenFromPlayer())
+            update(seconds);
+    });
 }
 
 Scene::~Scene()
@@ -212,37 +218,75 @@ void Scene::setPaused(bool paused)
 
 bool Scene::hasActions() const
 {
-    return anyActions(childNodes());
+    if (m_busyStale) {
+        QList<QPointer<SceneNode>> busy;
+        collectBusy(childNodes(), busy);
+        return !busy.isEmpty();
+    }
+    return std::any_of(m_busy.begin(), m_busy.end(),
+                       [](const QPointer<SceneNode>& node) { return node && node->hasActions(); });
 }
 
 void Scene::update(double seconds)
 {
     QPointer<Scene> self(this);
     if (!m_paused) {
+        if (m_busyStale) {
+            m_busyStale = false;
+            m_busy.clear();
+            collectBusy(childNodes(), m_busy);
+        }
         // Nodes added during this frame start on the next one; nodes removed
         // or deleted by a code block are skipped.
-        QList<QPointer<SceneNode>> busy;
-        collectBusy(childNodes(), busy);
-        for (const QPointer<SceneNode>& node : std::as_const(busy)) {
+        const QList<QPointer<SceneNode>> busy = m_busy;
+        // Where the moving nodes were and are: the view redraws that.
+        const bool shown = m_view && m_view->isVisible();
+        QList<QRectF> areas;
+        if (shown) {
+            areas.reserve(busy.size());
+            for (const QPointer<SceneNode>& node : busy)
+                areas.append(node ? coverage(node) : QRectF());
+        }
+        for (qsizetype i = 0; i < busy.size(); ++i) {
+            SceneNode* node = busy.at(i);
             if (node && node->scene() == this)
                 node->updateActions(seconds);
             if (!self)
                 return;
+            if (shown && busy.at(i))
+                areas[i] |= coverage(busy.at(i));
         }
+        if (shown && m_view) {
+            if (m_view)
+                m_view->coverChanges(areas);
+        }
+        m_busy.removeIf([this](const QPointer<SceneNode>& node) {
+            return !node || node->scene() != this || !node->hasActions();
+        });
     }
     Q_EMIT frameUpdated();
     if (self)
         refreshClock();
 }
 
+bool Scene::isHiddenFromPlayer() const
+{
+    return m_view && m_view->isHiddenFromPlayer();
+}
+
 void Scene::wake()
 {
-    if (!m_clock && !m_paused)
+    m_busyStale = true;
+    if (!m_clock && !m_paused && !isHiddenFromPlayer())
         m_clock = std::make_unique<FrameListener>();
 }
 
 void Scene::refreshClock()
 {
+    if (isHiddenFromPlayer()) {
+        m_clock.reset();
+        return;
+    }
     const bool shown = m_view && m_view->isVisible();
     const bool wanted = shown || (!m_paused && hasActions());
     if (wanted && !m_clock)

@@ -18,7 +18,8 @@ class SceneView;
 /// built from a scene file, shown by a SceneView and driven by Actions.
 ///
 /// While it is shown, or while any of its nodes runs an action, the scene
-/// keeps the game's clock ticking and moves its actions on every frame.
+/// keeps the game's clock ticking and moves its actions on every frame;
+/// shown by a view the player cannot see, it stands still.
 /// Subclasses add the behaviour of a particular picture: they load their
 /// file, find their nodes by name and react to touches.
 class Scene : public QGraphicsScene {
@@ -59,6 +60,11 @@ public:
 
     /// A paused scene keeps its actions where they are.
     bool isPaused() const { return m_paused; }
+    /// A scene whose view the player cannot see (see
+    /// SceneView::isHiddenFromPlayer) stands still as a paused one does,
+    /// lets the clock sleep, and carries on exactly where it was once seen
+    /// again.
+    bool isHiddenFromPlayer() const;
     void setPaused(bool paused);
     bool hasActions() const;
     /// Moves every action on by `seconds`; called on every frame of the
@@ -106,6 +112,9 @@ private:
 
     void wake();
     void refreshClock();
+    /// The nodes or their actions changed: the list of busy nodes is made
+    /// again before the next frame.
+    void busyNodesChanged() { m_busyStale = true; }
     void setView(SceneView* view);
     void applySceneRect();
 
@@ -116,4 +125,8 @@ private:
     QPointer<SceneView> m_view;
     bool m_paused = false;
     std::unique_ptr<FrameListener> m_clock;
+    // The nodes with actions, in the order of the tree; made again only when
+    // the tree or the set of busy nodes changes, not on every frame.
+    QList<QPointer<SceneNode>> m_busy;
+    bool m_busyStale = false;
 };

@@ -5,10 +5,12 @@
 #include "platform/Log.h"
 
 #include <QEvent>
+#include <QPainter>
 #include <QPointer>
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 struct SceneNode::Run {
     QString key;
@@ -307,16 +309,91 @@ void SceneNode::markAttached()
     m_order = ++g_attachCount;
 }
 
+QPointF SceneNode::snappedDevicePoint(const QTransform& device, const QPointF& point) const
+{
+    const auto round = [](const QPointF& p) { return QPointF(std::round(p.x()), std::round(p.y())); };
+    bool invertible = false;
+    const QTransform toDevice = sceneTransform().inverted(&invertible) * device; // scene -> device
+    const QPointF exactPoint = device.map(point);
+    if (!invertible)
+        return round(exactPoint);
+    // The chain of origins, the scene's first.
+    const QGraphicsItem* chain[32];
+    int depth = 0;
+    for (const QGraphicsItem* item = this; item && depth < int(std::size(chain)); item = item->parentItem())
+        chain[depth++] = item;
+    QPointF exact = toDevice.map(QPointF(0, 0));
+    QPointF snapped = round(exact);
+    for (int i = depth - 1; i >= 0; --i) {
+        const QPointF next = toDevice.map(chain[i]->scenePos());
+        snapped = round(snapped + (next - exact));
+        exact = next;
+    }
+    return round(snapped + (exactPoint - exact));
+}
+
+void SceneNode::blit(QPainter* painter, const QPointF& devicePoint, const QPixmap& pixmap)
+{
+    const QTransform world = painter->worldTransform();
+    bool invertible = false;
+    // What lies between world and device pixels (the screen's pixel ratio)
+    // is undone, so that one pixel of the pixmap is one device pixel.
+    const QTransform beyondWorld = world.inverted(&invertible) * painter->deviceTransform();
+    const QTransform undo = beyondWorld.inverted();
+    if (!invertible)
+        return;
+    // Nothing is resampled; without the smoothing hint Qt copies the pixels
+    // with its fast blits instead of fetching them span by span.
+    const bool smooth = painter->testRenderHint(QPainter::SmoothPixmapTransform);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter->setWorldTransform(QTransform::fromTranslate(devicePoint.x(), devicePoint.y()) * undo);
+    // In bands: Qt hands a larger copy to its thread pool, whose wake-ups
+    // cost more than the copy itself.
+    const int width = pixmap.width();
+    const int height = pixmap.height();
+    for (int top = 0; top < height; top += bandRows) {
+        const int rows = std::min(bandRows, height - top);
+        painter->drawPixmap(QPointF(0, top), pixmap, QRectF(0, top, width, rows));
+    }
+    painter->setWorldTransform(world);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+}
+
+void SceneNode::drawInBands(QPainter* painter, const QRectF& deviceBounds, const std::function<void()>& draw)
+{
+    const QRect bounds = deviceBounds.toAlignedRect();
+    bool invertible = false;
+    const QTransform world = painter->worldTransform();
+    const QTransform undo = (world.inverted(&invertible) * painter->deviceTransform()).inverted();
+    if (!invertible || bounds.height() < 96) {
+        draw();
+        return;
+    }
+    for (int top = bounds.top(); top <= bounds.bottom(); top += bandRows) {
+        painter->save();
+        painter->setWorldTransform(undo);
+        painter->setClipRect(QRect(bounds.left(), top, bounds.width(), bandRows), Qt::IntersectClip);
+        painter->setWorldTransform(world);
+        draw();
+        painter->restore();
+    }
+}
+
 QVariant SceneNode::itemChange(GraphicsItemChange change, const QVariant& value)
 {
     if (change == ItemParentHasChanged) {
         markAttached();
+        if (Scene* owner = sceneOwner())
+            owner->busyNodesChanged();
     } else if (change == ItemSceneHasChanged) {
         // Children come along with their parent and keep their place.
         if (!parentItem())
             markAttached();
-        if (Scene* owner = sceneOwner(); owner && !m_actions.empty())
-            owner->wake();
+        if (Scene* owner = sceneOwner()) {
+            owner->busyNodesChanged();
+            if (!m_actions.empty())
+                owner->wake();
+        }
     }
     return QGraphicsObject::itemChange(change, value);
 }

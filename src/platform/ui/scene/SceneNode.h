@@ -7,6 +7,8 @@
 #include <QPointF>
 #include <QString>
 
+#include <functional>
+
 #include <memory>
 #include <vector>
 
@@ -102,6 +104,21 @@ public:
 
 protected:
     QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
+    /// Where a point of the node (Qt's y-down item coordinates) lands on
+    /// whole device pixels under `device` (the painter's device transform).
+    /// Rounded down the tree from the scene's origin, so a node and all it
+    /// carries move as one, pixel for pixel, and never shift against each
+    /// other by a rounding.
+    QPointF snappedDevicePoint(const QTransform& device, const QPointF& point) const;
+    /// Copies `pixmap` pixel for pixel with its top-left corner at a device
+    /// point (whole pixels), whatever the painter's transform.
+    static void blit(QPainter* painter, const QPointF& devicePoint, const QPixmap& pixmap);
+    /// Runs `draw` once per band of at most `bandRows` device rows of
+    /// `deviceBounds`, clipped to it. Qt spreads a fill of more than about a
+    /// hundred rows over its thread pool, which costs a pair of wake-ups per
+    /// thread; in bands the same pixels are drawn on this thread alone.
+    static void drawInBands(QPainter* painter, const QRectF& deviceBounds, const std::function<void()>& draw);
+    static constexpr int bandRows = 64;
     bool event(QEvent* event) override;
 
 private:

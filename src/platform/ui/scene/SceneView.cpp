@@ -2,6 +2,7 @@
 
 #include "CameraNode.h"
 #include "Scene.h"
+#include "platform/ui/Screen.h"
 
 #include <QMouseEvent>
 
@@ -14,8 +15,11 @@ SceneView::SceneView(QWidget* parent) : QGraphicsView(parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
-    // Everything moves every frame; partial updates would only cost bookkeeping.
-    setViewportUpdateMode(FullViewportUpdate);
+    // Only what moved is drawn again: a few small sprites move on a picture
+    // that stays, and the widgets over the view are redrawn where it changed.
+    setViewportUpdateMode(MinimalViewportUpdate);
+    // Nodes leave the painter as they found it (see paintEvent()).
+    setOptimizationFlag(DontSavePainterState);
     setTransformationAnchor(NoAnchor);
     setResizeAnchor(NoAnchor);
     setAlignment(Qt::AlignCenter);
@@ -166,6 +170,9 @@ void SceneView::resizeEvent(QResizeEvent* event)
 void SceneView::showEvent(QShowEvent* event)
 {
     QGraphicsView::showEvent(event);
+    m_shownOnce = true;
+    // The window system gives a minimised window back with a spontaneous show.
+    m_unmapped = false;
     updateTransform(true);
     if (m_scene)
         m_scene->refreshClock();
@@ -174,8 +181,31 @@ void SceneView::showEvent(QShowEvent* event)
 void SceneView::hideEvent(QHideEvent* event)
 {
     QGraphicsView::hideEvent(event);
+    // A spontaneous hide: the window was minimised; the view stays "visible".
+    if (event->spontaneous())
+        m_unmapped = true;
     if (m_scene)
         m_scene->refreshClock();
+}
+
+bool SceneView::event(QEvent* event)
+{
+    if (event->type() == Screen::coverChangeEvent()) {
+        if (m_scene)
+            m_scene->refreshClock();
+        return true;
+    }
+    return QGraphicsView::event(event);
+}
+
+bool SceneView::isHiddenFromPlayer() const
+{
+    if (!m_shownOnce)
+        return false;
+    if (!isVisible() || m_unmapped)
+        return true;
+    const QWidget* top = window();
+    return top->isMinimized() || Screen::isInsideCoveredScreen(this);
 }
 
 void SceneView::mousePressEvent(QMouseEvent* event)
@@ -250,8 +280,91 @@ void SceneView::wheelEvent(QWheelEvent* event)
     event->ignore();
 }
 
+namespace {
+
+// The changed region in a few rectangles: neighbours (closer than `gap`)
+// go together. Moving sprites that touch leave a region of many thin bands;
+// drawing them one by one would cost more than the pixels do.
+QList<QRect> clusters(const QRegion& region, int gap)
+{
+    QList<QRect> result;
+    for (const QRect& rect : region) {
+        QRect merged = rect;
+        // Absorb every cluster the growing rectangle now reaches.
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (qsizetype i = 0; i < result.size(); ++i) {
+                if (result[i].adjusted(-gap, -gap, gap, gap).intersects(merged)) {
+                    merged |= result.takeAt(i);
+                    grew = true;
+                    break;
+                }
+            }
+        }
+        result.append(merged);
+    }
+    return result;
+}
+
+} // namespace
+
+void SceneView::coverChanges(const QList<QRectF>& sceneAreas)
+{
+    if (sceneAreas.isEmpty() || !isVisible())
+        return;
+    const QTransform toView = viewportTransform();
+    const QRect bounds = viewport()->rect();
+    QRegion areas;
+    for (const QRectF& area : sceneAreas) {
+        if (area.isEmpty())
+            continue;
+        // The margin Qt adds for antialiased edges, and a pixel for rounding.
+        const QRect rect = toView.mapRect(area).toAlignedRect().adjusted(-3, -3, 3, 3) & bounds;
+        if (!rect.isEmpty())
+            areas += rect;
+    }
+    for (const QRect& rect : clusters(areas, 8))
+        viewport()->update(rect);
+}
+
+void SceneView::paintEvent(QPaintEvent* event)
+{
+    // Drawn a part of the changed region at a time, each clipped to its
+    // rectangle: a picture is then copied with the painter's fast blits
+    // (or over a few spans) rather than clipped against the whole region,
+    // which Qt hands to its thread pool span by span.
+    const QRegion region = event->region();
+    const auto pass = [this](const QRect& rect, const QRegion& part) {
+        m_paintRect = rect;
+        QPaintEvent partEvent(part);
+        QGraphicsView::paintEvent(&partEvent);
+    };
+    if (region.rectCount() <= 1) {
+        pass(region.boundingRect(), region);
+    } else {
+        for (const QRect& cluster : clusters(region, 16)) {
+            const QRegion part = region.intersected(cluster);
+            // A few large rectangles go one by one; many thin bands together.
+            if (part.rectCount() <= 3) {
+                for (const QRect& rect : part)
+                    pass(rect, rect);
+            } else {
+                pass(cluster, part);
+            }
+        }
+    }
+    m_paintRect = QRect();
+}
+
 void SceneView::drawBackground(QPainter* painter, const QRectF& rect)
 {
+    // Called first in every pass; the clip holds for the nodes drawn after.
+    if (!m_paintRect.isNull()) {
+        const QTransform world = painter->worldTransform();
+        painter->resetTransform();
+        painter->setClipRect(m_paintRect, Qt::IntersectClip);
+        painter->setWorldTransform(world);
+    }
     if (!m_transparent)
         QGraphicsView::drawBackground(painter, rect);
 }

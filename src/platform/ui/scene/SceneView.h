@@ -56,6 +56,12 @@ public:
     /// A point of the scene (y up) in view coordinates (y down).
     QPointF convertFromScene(const QPointF& scenePoint) const;
 
+    /// True when the view has been on screen and the player cannot see it
+    /// now: hidden, its screen covered by another, or its window hidden or
+    /// minimised. Its scene then stands still (see Scene). A view never
+    /// shown yet does not count as hidden.
+    bool isHiddenFromPlayer() const;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -66,9 +72,16 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void drawBackground(QPainter* painter, const QRectF& rect) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     friend class Scene;
+    /// Areas of the scene (Qt's scene coordinates) where moving nodes were
+    /// and are now: updated as a few plain rectangles, so that the window
+    /// redraws a handful of rectangles rather than the many thin bands Qt's
+    /// own record of what changed breaks into.
+    void coverChanges(const QList<QRectF>& sceneAreas);
     void forgetScene();
     void detach();
     void updateTransform(bool force = false);
@@ -81,6 +94,9 @@ private:
     bool m_transparent = false;
     QTransform m_applied;
     bool m_hasApplied = false;
+    QRect m_paintRect; // the part of the view being drawn now
+    bool m_shownOnce = false;
+    bool m_unmapped = false; // the window system took the window away (minimised)
 
     std::vector<PanHandler> m_panHandlers;
     bool m_pressed = false;

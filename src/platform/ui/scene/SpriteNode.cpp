@@ -24,6 +24,10 @@ SpriteNode* SpriteNode::withColor(const QColor& color, const QSizeF& size, const
 
 void SpriteNode::setTexture(const QString& image, bool resize)
 {
+    if (image != m_image) {
+        m_picture = QPixmap();
+        m_picturePixels = QSize();
+    }
     m_image = image;
     if (resize)
         setSize(Images::naturalSize(image));
@@ -88,6 +92,15 @@ QSize SpriteNode::imagePixels(const QSizeF& size, qreal deviceScale)
     return QSize(side(width), side(height));
 }
 
+const QPixmap& SpriteNode::picture(const QSize& pixels)
+{
+    if (pixels != m_picturePixels) {
+        m_picture = Images::pixmap(m_image, pixels);
+        m_picturePixels = pixels;
+    }
+    return m_picture;
+}
+
 void SpriteNode::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
     const QRectF rect = boundingRect();
@@ -98,14 +111,28 @@ void SpriteNode::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidg
             painter->fillRect(rect, m_color);
         return;
     }
-    // Rendered at the resolution it is shown at, up to a bound: a picture
-    // blown up past it is stretched rather than rendered ever larger.
-    const QPixmap picture = Images::pixmap(
-        m_image, imagePixels(rect.size(), std::sqrt(std::abs(painter->deviceTransform().determinant()))));
-    if (picture.isNull())
+    const QTransform& device = painter->deviceTransform();
+    if (device.type() <= QTransform::TxScale && device.m11() > 0 && device.m22() > 0) {
+        // Upright and not mirrored, as nearly every sprite is: the picture is
+        // rendered at the size it covers on screen and copied onto whole
+        // device pixels, with no resampling on any frame.
+        const QRectF target = device.mapRect(rect);
+        const QSize pixels(int(std::lround(target.width())), int(std::lround(target.height())));
+        if (!pixels.isEmpty() && pixels.width() <= maxImageSide && pixels.height() <= maxImageSide) {
+            const QPixmap& shown = picture(pixels);
+            if (shown.isNull())
+                return;
+            blit(painter, snappedDevicePoint(device, rect.topLeft()), shown);
+            return;
+        }
+    }
+    // Turned, mirrored or blown up past the bound: rendered at the
+    // resolution it is shown at, up to that bound, and drawn transformed.
+    const QPixmap& shown = picture(imagePixels(rect.size(), std::sqrt(std::abs(device.determinant()))));
+    if (shown.isNull())
         return;
     painter->save();
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    painter->drawPixmap(rect, picture, QRectF(picture.rect()));
+    drawInBands(painter, device.mapRect(rect), [&] { painter->drawPixmap(rect, shown, QRectF(shown.rect())); });
     painter->restore();
 }

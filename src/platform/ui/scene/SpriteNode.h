@@ -3,6 +3,7 @@
 #include "SceneNode.h"
 
 #include <QColor>
+#include <QPixmap>
 #include <QSizeF>
 
 /// A node that draws a picture (an SVG asset by name) stretched to its
@@ -44,8 +45,14 @@ public:
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
 private:
+    /// The picture rendered at exactly `pixels`, kept for the next frame: a
+    /// sprite drawn at the same size again only copies pixels.
+    const QPixmap& picture(const QSize& pixels);
+
     QString m_image;
     QSizeF m_size;
     QPointF m_anchor{0.5, 0.5};
     QColor m_color{Qt::transparent};
+    QPixmap m_picture;
+    QSize m_picturePixels;
 };

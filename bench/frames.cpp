@@ -1,0 +1,401 @@
+// What the animated screens cost per second of real time, against a bare
+// window shown for as long.
+//
+// Launches the game as the executable does (Launch::start: the loading
+// screen, then the main menu with its street), lets the menu animate, taps
+// Play and lets the office animate (with a staffed office: four people at
+// their desks typing, their name badges bobbing, the chief executive
+// nodding), then covers the office with another screen and finally
+// minimises the window. Each phase is measured after a warm-up: the
+// process's CPU time (getrusage, all threads), the frames the scene's view
+// painted, the ticks of the animation clock and the voluntary context
+// switches (every sleep and wake-up of any thread counts one).
+//
+//   bench_frames [seconds per phase] [phase...]   (QT_QPA_PLATFORM=offscreen unless set)
+//
+// It also prints how long the launch takes to paint the main menu against a
+// bare window's first frame (with the bare phase).
+//
+// Phases: bare, menu, office, covered, minimised (all by default; the
+// later ones go through the earlier screens, unmeasured, to get there).
+#include "app/Launch.h"
+#include "app/MainMenuController.h"
+#include "core/OfficeType.h"
+#include "core/ShopCategories.h"
+#include "core/StorageManager.h"
+#include "core/Team.h"
+#include "game/OfficeController.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/scene/SceneView.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLoggingCategory>
+#include <QHash>
+#include <QPaintEvent>
+#include <QPointer>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <sys/resource.h>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define BRIMVALE_HAVE_CALLGRIND
+#endif
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <utility>
+
+namespace {
+
+struct Usage {
+    double cpuSeconds = 0;
+    long voluntarySwitches = 0;
+};
+
+Usage usageNow()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return {seconds(u.ru_utime) + seconds(u.ru_stime), u.ru_nvcsw};
+}
+
+// Runs the event loop for `seconds` of real time.
+void runFor(double seconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(int(seconds * 1000), &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Runs the event loop until `done` holds, at most `seconds`.
+bool runUntil(const std::function<bool()>& done, double seconds)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!done() && elapsed.elapsed() < seconds * 1000)
+        runFor(0.02);
+    return done();
+}
+
+// Counts the paint events one widget receives.
+class PaintCounter : public QObject {
+public:
+    void watch(QWidget* widget)
+    {
+        if (m_widget)
+            m_widget->removeEventFilter(this);
+        m_widget = widget;
+        if (widget)
+            widget->installEventFilter(this);
+    }
+    long count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_widget && event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_widget;
+};
+
+// With BRIMVALE_BENCH_PAINTS set: which widgets paint, how often and how
+// much, per phase (to find what makes a screen paint).
+class PaintCensus : public QObject {
+public:
+    struct Entry {
+        long count = 0;
+        qint64 pixels = 0;
+    };
+    QHash<QString, Entry> entries;
+
+    void report()
+    {
+        QList<QPair<QString, Entry>> sorted;
+        for (auto it = entries.cbegin(); it != entries.cend(); ++it)
+            sorted.append({it.key(), it.value()});
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const auto& a, const auto& b) { return a.second.pixels > b.second.pixels; });
+        for (const auto& [name, entry] : sorted)
+            std::printf("    %-60s %6ld paints %10lld pixels\n", qPrintable(name), entry.count,
+                        static_cast<long long>(entry.pixels));
+        entries.clear();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
+            const auto* widget = static_cast<QWidget*>(watched);
+            QString name = QString::fromLatin1(widget->metaObject()->className());
+            if (!widget->objectName().isEmpty())
+                name += QLatin1Char(' ') + widget->objectName();
+            if (const QWidget* parent = widget->parentWidget())
+                name += QStringLiteral(" in ") + QString::fromLatin1(parent->metaObject()->className());
+            Entry& entry = entries[name];
+            ++entry.count;
+            for (const QRect& r : static_cast<QPaintEvent*>(event)->region())
+                entry.pixels += qint64(r.width()) * r.height();
+        }
+        return false;
+    }
+};
+
+PaintCensus* g_census = nullptr;
+
+// The time from a start until the first paint of a widget `wanted` accepts.
+class FirstPaint : public QObject {
+public:
+    explicit FirstPaint(std::function<bool(const QWidget*)> wanted) : m_wanted(std::move(wanted))
+    {
+        m_clock.start();
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    /// Milliseconds, or a negative number until the first paint.
+    double milliseconds() const { return m_ms; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (m_ms < 0 && event->type() == QEvent::Paint && watched->isWidgetType() &&
+            m_wanted(static_cast<QWidget*>(watched)))
+            m_ms = m_clock.nsecsElapsed() / 1e6;
+        return false;
+    }
+
+private:
+    std::function<bool(const QWidget*)> m_wanted;
+    QElapsedTimer m_clock;
+    double m_ms = -1;
+};
+
+struct Result {
+    double cpuPercent = 0;
+    double framesPerSecond = 0;
+    double ticksPerSecond = 0;
+    double switchesPerSecond = 0;
+};
+
+struct Phase {
+    PaintCounter paints;
+    long ticks = 0;
+};
+
+// With BRIMVALE_BENCH_FRAMES=N: the phase is instead stepped N frames on
+// the manual clock as fast as it paints, for profiling (under callgrind
+// only these frames are collected).
+int g_manualFrames = 0;
+
+void stepFrames(int frames)
+{
+    Animator::shared().setMode(Animator::Mode::Manual);
+#ifdef BRIMVALE_HAVE_CALLGRIND
+    CALLGRIND_TOGGLE_COLLECT;
+#endif
+    for (int i = 0; i < frames; ++i) {
+        Animator::shared().advance(Animator::frameSeconds);
+        QCoreApplication::processEvents();
+    }
+#ifdef BRIMVALE_HAVE_CALLGRIND
+    CALLGRIND_TOGGLE_COLLECT;
+#endif
+    Animator::shared().setMode(Animator::Mode::Realtime);
+}
+
+Result measure(Phase& phase, double seconds)
+{
+    if (g_manualFrames > 0) {
+        phase.paints.count = 0;
+        const Usage before = usageNow();
+        stepFrames(g_manualFrames);
+        const Usage after = usageNow();
+        std::printf("%d frames: %.1f us of CPU each, %ld paints\n", g_manualFrames,
+                    1e6 * (after.cpuSeconds - before.cpuSeconds) / g_manualFrames, phase.paints.count);
+        return {};
+    }
+    phase.paints.count = 0;
+    phase.ticks = 0;
+    const Usage before = usageNow();
+    QElapsedTimer wall;
+    wall.start();
+    runFor(seconds);
+    const double elapsed = wall.nsecsElapsed() / 1e9;
+    const Usage after = usageNow();
+    if (g_census)
+        g_census->report();
+    Result r;
+    r.cpuPercent = 100.0 * (after.cpuSeconds - before.cpuSeconds) / elapsed;
+    r.framesPerSecond = phase.paints.count / elapsed;
+    r.ticksPerSecond = phase.ticks / elapsed;
+    r.switchesPerSecond = (after.voluntarySwitches - before.voluntarySwitches) / elapsed;
+    return r;
+}
+
+void print(const char* name, const Result& r, const Result& bare)
+{
+    const double excess = r.cpuPercent - bare.cpuPercent;
+    std::printf("%-16s %8.2f %9.2f %9.1f %9.1f %11.1f\n", name, r.cpuPercent, excess, r.framesPerSecond,
+                r.ticksPerSecond, r.switchesPerSecond);
+}
+
+SceneView* sceneViewOf(QWidget* screen)
+{
+    return screen ? screen->findChild<SceneView*>() : nullptr;
+}
+
+// An opaque screen with nothing animated, laid over the office.
+class Cover : public Screen {
+public:
+    Cover()
+    {
+        auto* background = new View(this);
+        background->setObjectName(QStringLiteral("cover"));
+        background->setBackgroundColor(QColor(0x20, 0x24, 0x30));
+        m_background = background;
+    }
+
+protected:
+    void layoutSubviews() override { m_background->setGeometry(rect()); }
+
+private:
+    View* m_background;
+};
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A saved game and a picture cache of the bench's own.
+    QTemporaryDir data;
+    qputenv("BRIMVALE_DATA_DIR", data.path().toUtf8());
+    if (qEnvironmentVariableIsEmpty("BRIMVALE_CACHE_DIR"))
+        qputenv("BRIMVALE_CACHE_DIR", data.filePath(QStringLiteral("cache")).toUtf8());
+    QApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("brimvale.*.info=false\nbrimvale.*.debug=false"));
+    const double seconds = argc > 1 ? std::max(1.0, QByteArray(argv[1]).toDouble()) : 5.0;
+    QStringList phases;
+    for (int i = 2; i < argc; ++i)
+        phases << QString::fromLocal8Bit(argv[i]);
+    const auto wanted = [&phases](const char* name) {
+        return phases.isEmpty() || phases.contains(QLatin1String(name));
+    };
+
+    g_manualFrames = qEnvironmentVariableIntValue("BRIMVALE_BENCH_FRAMES");
+    PaintCensus census;
+    if (!qEnvironmentVariableIsEmpty("BRIMVALE_BENCH_PAINTS")) {
+        g_census = &census;
+        app.installEventFilter(&census);
+    }
+    std::printf("platform: %s; %.0f s per phase after a warm-up\n", qPrintable(QGuiApplication::platformName()),
+                seconds);
+    std::printf("%-16s %8s %9s %9s %9s %11s\n", "phase", "CPU %", "over bare", "frames/s", "ticks/s",
+                "switches/s");
+
+    Phase phase;
+    QObject::connect(&Animator::shared(), &Animator::frame, &app, [&phase] { ++phase.ticks; });
+
+    // The bare window: what Qt costs for a window that shows and does nothing.
+    Result bare;
+    double bareFirstFrame = -1;
+    if (wanted("bare")) {
+        QWidget window;
+        window.resize(Window::defaultSize);
+        FirstPaint first([&window](const QWidget* widget) { return widget == &window; });
+        window.show();
+        runUntil([&first] { return first.milliseconds() >= 0; }, 10);
+        bareFirstFrame = first.milliseconds();
+        runFor(1);
+        phase.paints.watch(&window);
+        bare = measure(phase, seconds);
+        phase.paints.watch(nullptr);
+        print("bare window", bare, bare);
+    }
+
+    // A staffed office: everyone at their desks with computers to type on.
+    Launch::setApplicationNames();
+    StorageManager& state = StorageManager::shared();
+    state.setCompany(QStringLiteral("FilmFlix"));
+    state.setOffice(OfficeType(OfficeType::small).rawValue());
+    state.setDeveloper(QStringLiteral("jackpage"));
+    state.setDesigner(QStringLiteral("sallyellison"));
+    state.setMarketer(QStringLiteral("jeffbreen"));
+    state.setSystemAdmin(QStringLiteral("gregrandolph"));
+    state.setComputer(QStringLiteral("medium"));
+
+    // The launch until the main menu is first painted.
+    FirstPaint menuPainted([](const QWidget* widget) {
+        for (const QWidget* w = widget; w; w = w->parentWidget()) {
+            if (qobject_cast<const MainMenuController*>(w))
+                return true;
+        }
+        return false;
+    });
+    const auto delegate = Launch::start();
+    if (!delegate) {
+        std::fprintf(stderr, "the game did not launch\n");
+        return 1;
+    }
+    Window* window = delegate->window();
+    auto navigation = [window] { return qobject_cast<NavigationController*>(window->rootScreen()); };
+    if (!runUntil([&] { return navigation() && qobject_cast<MainMenuController*>(navigation()->top()); }, 10)) {
+        std::fprintf(stderr, "the main menu did not come up\n");
+        return 1;
+    }
+    auto* menu = qobject_cast<MainMenuController*>(navigation()->top());
+    runUntil([&menuPainted] { return menuPainted.milliseconds() >= 0; }, 10);
+    if (bareFirstFrame > 0)
+        std::printf("first frame: bare window %.1f ms, main menu %.1f ms from the launch (%.2f times)\n",
+                    bareFirstFrame, menuPainted.milliseconds(), menuPainted.milliseconds() / bareFirstFrame);
+    runFor(1);
+    phase.paints.watch(sceneViewOf(menu) ? sceneViewOf(menu)->viewport() : nullptr);
+    if (wanted("menu"))
+        print("main menu", measure(phase, seconds), bare);
+    if (!wanted("office") && !wanted("covered") && !wanted("minimised"))
+        return 0;
+
+    menu->didTap(MenuButtonType::play);
+    if (!runUntil([&] { return qobject_cast<OfficeController*>(navigation()->top()); }, 10)) {
+        std::fprintf(stderr, "Play did not open the office\n");
+        return 1;
+    }
+    auto* office = qobject_cast<OfficeController*>(navigation()->top());
+    // The slide, the passage's typewriter and the logo's puff of smoke end.
+    runFor(4);
+    phase.paints.watch(office->view_scene->viewport());
+    if (wanted("office"))
+        print("office", measure(phase, seconds), bare);
+
+    if (wanted("covered")) {
+        office->present(new Cover, false);
+        runFor(1);
+        print("office covered", measure(phase, seconds), bare);
+        office->dismiss(false);
+        runFor(1);
+        print("office again", measure(phase, seconds), bare);
+    }
+    if (wanted("minimised")) {
+        window->showMinimized();
+        runFor(1);
+        print("minimised", measure(phase, seconds), bare);
+        window->showNormal();
+        runFor(1);
+        print("restored", measure(phase, seconds), bare);
+    }
+    return 0;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QPixmap>
+#include <QRegion>
+#include <QSize>
+
+#include <functional>
+#include <vector>
+
+class QPainter;
+class QWidget;
+
+/// A widget's own drawing kept as pictures, so that drawing it again (a
+/// sprite moved beneath it, a neighbour changed) copies pixels instead of
+/// filling paths, laying out text or looking pictures up.
+///
+/// The drawing is kept in layers, each drawn on its own onto a transparent
+/// picture of the widget's size: copying the layers one after the other
+/// gives the very pixels drawing the same steps onto the screen gives (one
+/// step onto transparency is exact; steps stacked first would round
+/// differently where they overlap).
+class PaintCache {
+public:
+    /// True when the layers were made for the widget's present size and
+    /// pixel ratio and not thrown away since.
+    bool isValid(const QWidget* widget) const;
+    void invalidate();
+
+    /// Throws the layers away and starts new ones at the widget's size.
+    void begin(const QWidget* widget);
+    /// Adds a layer: `draw` paints in the widget's coordinates onto a
+    /// transparent picture, with the painter's defaults for a widget (its
+    /// font and text colour).
+    void addLayer(const QWidget* widget, const std::function<void(QPainter&)>& draw);
+
+    /// Copies every layer onto the widget within `region` (the paint event's).
+    void paint(QWidget* widget, const QRegion& region, qreal opacity = 1) const;
+
+private:
+    static constexpr int bandRows = 32;
+    QSize m_size;
+    qreal m_ratio = 0;
+    bool m_valid = false;
+    std::vector<QPixmap> m_layers;
+};

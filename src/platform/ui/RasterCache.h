@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QSizeF>
+#include <QString>
+
+#include <optional>
+
+/// Large pictures rendered once and kept on disk between launches, so that
+/// a launch copies the main menu's street instead of filling its thousands
+/// of polygons (and parsing them) again.
+///
+/// One file a picture in the user's cache folder (<cache>/pictures/<name>.raster;
+/// BRIMVALE_CACHE_DIR stands in for <cache> where set), holding the raster
+/// with what it was made from: the pixel size, the tint and a hash of the
+/// picture's file, so that a changed picture or another size is rendered
+/// afresh. A file that is short, damaged or from another version is ignored
+/// and written again; it is written beside and renamed into place, so a
+/// launch never reads a half-written one.
+class RasterCache {
+public:
+    struct Key {
+        QByteArray contentHash; // of the SVG file
+        QSize pixels;
+        bool tinted = false;
+        quint32 tint = 0;
+        friend bool operator==(const Key&, const Key&) = default;
+    };
+
+    /// The folder the rasters live in; empty when there is none to use.
+    static QString folder();
+    /// The content hash that makes a picture's key, for a picture large
+    /// enough to be kept (at least `smallest` bytes of SVG); empty otherwise.
+    static QByteArray contentHashOf(const QString& svgPath);
+    static constexpr qint64 smallest = 128 * 1024;
+
+    /// The kept raster of a picture when it was made for exactly `key`.
+    static std::optional<QImage> read(const QString& name, const Key& key);
+    /// The picture's own size as kept with its raster, when the raster was
+    /// made from the file with `contentHash`.
+    static std::optional<QSizeF> naturalSize(const QString& name, const QByteArray& contentHash);
+    /// Keeps a raster (ARGB32 premultiplied) with the picture's own size.
+    static bool write(const QString& name, const Key& key, const QSizeF& natural, const QImage& image);
+};
