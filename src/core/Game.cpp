@@ -114,6 +114,14 @@ ShopRules::Purchase Game::purchase(const Product& product, bool fromStory)
     return outcome;
 }
 
+ShopRules::Purchase Game::unlock(const Product& product, const ShopRules::Visit& visit)
+{
+    const ShopRules::Purchase outcome = ShopRules::unlock(product, visit);
+    if (outcome.outcome == ShopRules::Purchase::Outcome::Bought)
+        Q_EMIT changed();
+    return outcome;
+}
+
 HiringRules::Hire Game::hire(const Resume& resume, int row, bool fromStory)
 {
     const HiringRules::Hire outcome = HiringRules::hire(resume, row, fromStory);
