@@ -6,6 +6,7 @@
 #include "widgets/DataView.h"
 #include "platform/services/RemoteSwitch.h"
 #include "bank/UITopUpController.h"
+#include "core/Game.h"
 #include "core/HiringRules.h"
 #include "hiring/MemberView.h"
 #include "hiring/TeamController.h"
@@ -303,11 +304,13 @@ void OfficeController::showOutcome(const StoryRules::Applied& applied)
     case Kind::Nothing:
         return;
     case Kind::Shop: {
-        auto* shop = new ShopController;
+        Game* game = findChild<Game*>(QString(), Qt::FindDirectChildrenOnly);
+        auto* shop = new ShopController(game ? *game : *new Game(this));
         shop->fromGameScreen = true;
-        shop->onPurchase = [this](const Product& product, const std::optional<StoryRules::Applied>& followUp) {
-            onDidPurchaseProduct(product, followUp);
-        };
+        connect(shop, &ShopController::purchased, this,
+                [this](const Product& product, const std::optional<StoryRules::Applied>& followUp) {
+                    onDidPurchaseProduct(product, followUp);
+                });
         shop->activeIndex = applied.shopIndex;
         push(shop);
         return;
@@ -457,9 +460,10 @@ void OfficeController::openComputerShop()
     // A second tap while the first shop slides in opens nothing.
     if (NavigationController* nav = navigationController(); nav && nav->top() != this)
         return;
-    auto* shop = new ShopController;
+    Game* game = findChild<Game*>(QString(), Qt::FindDirectChildrenOnly);
+    auto* shop = new ShopController(game ? *game : *new Game(this));
     shop->activeIndex = 0;
-    shop->onPurchase = [this](const Product&, const std::optional<StoryRules::Applied>&) { officeBought(); };
+    connect(shop, &ShopController::purchased, this, [this] { officeBought(); });
     push(shop);
 }
 
@@ -692,8 +696,9 @@ void OfficeController::button_shop_tapped()
     // A second tap while the first shop slides in opens nothing.
     if (NavigationController* nav = navigationController(); nav && nav->top() != this)
         return;
-    auto* shop = new ShopController;
-    shop->onPurchase = [this](const Product&, const std::optional<StoryRules::Applied>&) { officeBought(); };
+    Game* game = findChild<Game*>(QString(), Qt::FindDirectChildrenOnly);
+    auto* shop = new ShopController(game ? *game : *new Game(this));
+    connect(shop, &ShopController::purchased, this, [this] { officeBought(); });
     push(shop);
 }
 
