@@ -70,8 +70,15 @@ bool PagingTableView::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::MouseButtonPress)
         m_restingAt.reset(); // a finger stops a glide: it will not rest where it was heading
     const bool handled = TableView::eventFilter(watched, event);
-    if (event->type() == QEvent::MouseButtonRelease && std::exchange(m_released, false) && m_restingAt &&
-        contentOffset() == *m_restingAt) {
+    if (event->type() != QEvent::MouseButtonRelease)
+        return handled;
+    if (!std::exchange(m_released, false)) {
+        // A tap that stopped a turning page: the page is finished all the same.
+        if (contentOffset() != m_page * pageWidth())
+            glideTo(m_page);
+        return handled;
+    }
+    if (m_restingAt && contentOffset() == *m_restingAt) {
         // Let go right on a page: there is no glide to wait for.
         m_restingAt.reset();
         Q_EMIT scrollingStopped(contentOffset());

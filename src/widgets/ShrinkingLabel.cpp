@@ -27,8 +27,8 @@ QFont ShrinkingLabel::shownFont() const
     const int full = shown.pixelSize() > 0 ? shown.pixelSize() : qRound(shown.pointSizeF());
     const qreal scale = std::max(m_minimumScale, qreal(room) / needed);
     // Whole pixels: step down until the text fits or the floor is reached.
-    int size = std::max(1, int(full * scale));
     const int floor = std::max(1, qRound(full * m_minimumScale));
+    int size = std::max(floor, int(full * scale));
     shown.setPixelSize(size);
     while (size > floor && QFontMetricsF(shown).horizontalAdvance(text()) > room)
         shown.setPixelSize(--size);
