@@ -43,7 +43,7 @@ void ProductController::setOpener(Screen* opener)
 void ProductController::viewDidLoad()
 {
     setupCollectionView();
-    updateArrowButtons();
+    updateArrowButtons(false);
     refreshMoney();
     // Whatever changes the balance (a purchase here or anywhere) shows at once.
     connect(&m_game, &Game::changed, this, &ProductController::refreshMoney);
@@ -151,13 +151,16 @@ void ProductController::refreshMoney()
     m_money->setValue(m_game.money());
 }
 
-void ProductController::updateArrowButtons()
+void ProductController::updateArrowButtons(bool animated)
 {
     const int last = int(m_products.size()) - 1;
-    const auto show = [](ImageButton* arrow, bool shown) {
+    const auto show = [animated](ImageButton* arrow, bool shown) {
         // A fading arrow takes no taps at once, so the index never leaves the products.
         ui::setUserInteractionEnabled(arrow, shown);
-        ui::animateAlpha(arrow, shown ? 1.0 : 0.0, arrowFadeSeconds);
+        if (animated)
+            ui::animateAlpha(arrow, shown ? 1.0 : 0.0, arrowFadeSeconds);
+        else
+            ui::setAlpha(arrow, shown ? 1.0 : 0.0);
     };
     show(m_left, m_index > 0);
     show(m_right, m_index < last);

@@ -56,7 +56,8 @@ private:
     void setupCollectionView();
     QWidget* cardFor(int row);
     void unlock(const Product& product);
-    void updateArrowButtons();
+    /// Each arrow shows while there is a product its way (at once when the browser opens).
+    void updateArrowButtons(bool animated = true);
     void directionTapped(int step);
     void scrollingStopped(int offset);
     void refreshMoney();

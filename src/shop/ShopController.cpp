@@ -103,10 +103,8 @@ QList<Product> ShopController::shownProducts() const
 void ShopController::selectCategory(int categoryIndex)
 {
     // A refused category leaves everything as it was, the chosen tile included.
-    if (!ShopRules::canShowCategory(categoryIndex, visit())) {
-        m_table->reloadData();
+    if (!ShopRules::canShowCategory(categoryIndex, visit()))
         return;
-    }
     activeIndex = categoryIndex;
     m_switched = true;
     m_table->reloadData();
