@@ -26,8 +26,10 @@ class UINavBar;
 ///     connect(shop, &ShopController::purchased, this, ...);
 ///     navigationController()->push(shop, true);
 ///
-/// From the office (`fromGameScreen` false) every purchase is charged and
-/// the shop stays open. Opened by a story answer, products of the category
+/// `game` outlives the shop (the game screen hands its own). From the office
+/// (`fromGameScreen` false) every purchase is charged, only once the story
+/// has reached the category (else an alert says so), and the shop stays
+/// open. Opened by a story answer, products of the category
 /// it opened on are the story's (free; the story moves to the product's
 /// follow-up, already saved when `purchased` arrives), and after such a
 /// purchase the shop has already gone back to the screen below it, the
