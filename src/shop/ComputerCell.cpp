@@ -69,7 +69,7 @@ ComputerCell::ComputerCell(QWidget* parent)
 {
     m_price->setObjectName(QStringLiteral("label_price"));
     m_picture->setContentMode(Images::ContentMode::Center);
-    // The render speed is part of the specification but never shown.
+    // The render boost belongs to the tier but is never shown.
     m_render->hide();
 }
 

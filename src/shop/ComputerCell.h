@@ -6,7 +6,7 @@
 class UIConfigStackView;
 
 /// The product browser's page for one computer tier: a desk set-up, the
-/// tier's name and price line, its specification in two columns (processor,
+/// tier's name and price line, its hardware in two columns (processor,
 /// graphics and storage on the left; memory and monitor on the right) and
 /// the unlock button. Children besides the card's: "imageView_picture",
 /// "label_price", "stackView_processor", "stackView_ram",

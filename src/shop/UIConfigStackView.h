@@ -4,7 +4,7 @@
 
 class Label;
 
-/// A grey key over a white value: a row of a computer's specification
+/// A grey key over a white value: a row of a computer's hardware list
 /// ("Processor" over "12 cores"), and the capacity, availability or
 /// stability block of the other product cards, whose value is larger.
 /// Children: "label_key", "label_value".
