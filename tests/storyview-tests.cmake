@@ -1,1 +1,1 @@
-brimvale_test(tst_storyview SOURCES tst_storyview.cpp LINK brimvale_ui_test_support brimvale_story brimvale_resources)
+brimvale_test(tst_storyview SOURCES tst_storyview.cpp LINK brimvale_game_window brimvale_story brimvale_resources)

@@ -1,3 +1,4 @@
+#include "StoryViewParts.h"
 #include "TestSupport.h"
 #include "UiTestSupport.h"
 #include "widgets/DataView.h"
@@ -20,8 +21,6 @@
 #include "platform/ui/scene/SpriteNode.h"
 #include "core/StoryReader.h"
 #include "core/StorageManager.h"
-#include "story/DialogsView.h"
-#include "story/UIMainContentView.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -149,7 +148,7 @@ void TestCity::rentFromTheStoryIsFreeAndMovesTheStory()
     QCOMPARE(StorageManager::shared().currentLevel(), QStringLiteral("Loft"));
     QCOMPARE(StorageManager::shared().subscribers(), qint64(10));
     QVERIFY(!m_game->button_relocate->isHidden());
-    QCOMPARE(m_game->view_dialogs->view_content->level.name, QStringLiteral("Loft"));
+    QCOMPARE(StoryViewParts::panel(m_game)->passage().name, QStringLiteral("Loft"));
 }
 
 void TestCity::relocationIsCharged_data()
@@ -256,7 +255,7 @@ void TestCity::unaffordableFollowUpShowsItsPassage()
     m_nav->pop(false);
     UiTest::settle();
     // The panel shows the passage the story is on, not the map passage.
-    QCOMPARE(m_game->view_dialogs->view_content->level.name, QStringLiteral("Garage"));
+    QCOMPARE(StoryViewParts::panel(m_game)->passage().name, QStringLiteral("Garage"));
 }
 
 void TestCity::followUpMapWaitsForTheFirst()

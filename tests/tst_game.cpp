@@ -1,4 +1,5 @@
 #include "GameWindow.h"
+#include "StoryViewParts.h"
 #include "TestSupport.h"
 #include "UiTestSupport.h"
 #include "bank/UITopUpController.h"
@@ -23,10 +24,6 @@
 #include "shop/ShopController.h"
 #include "core/StoryReader.h"
 #include "core/StorageManager.h"
-#include "story/DialogsView.h"
-#include "story/TextCell.h"
-#include "story/UIMainContentView.h"
-#include "story/AnswersCell.h"
 #include "widgets/DataView.h"
 
 #include <QAbstractButton>
@@ -68,6 +65,7 @@ private Q_SLOTS:
     void cleanup();
 
     void showsCurrentPassageOnFirstAppearance();
+    void unknownPassageLeavesTheStoryHidden();
     void plainAnswerUpdatesBadgesAndStory();
     void unaffordableAnswerPushesTopUp();
     void outOfRangeAndRepeatedTapsAreIgnored();
@@ -129,7 +127,7 @@ OfficeController* TestGame::openGame()
 
 void TestGame::tapAnswer(int index)
 {
-    QWidget* row = m_game->view_dialogs->view_content->answersCell()->tableView->cellForRowAt(index);
+    QWidget* row = StoryViewParts::answerRow(m_game, index);
     QVERIFY(row);
     UiTest::tapAt(m_stage->window(), UiTest::centreOf(row));
 }
@@ -143,12 +141,23 @@ QPoint TestGame::scenePointInWindow(const QPointF& scenePoint) const
 void TestGame::showsCurrentPassageOnFirstAppearance()
 {
     openGame();
-    QCOMPARE(m_game->view_dialogs->view_content->level.name, QStringLiteral("Start"));
-    QCOMPARE(m_game->view_dialogs->view_content->textCell()->label_text->text(), QStringLiteral("Zav: Welcome."));
+    QCOMPARE(StoryViewParts::panel(m_game)->passage().name, QStringLiteral("Start"));
+    QCOMPARE(StoryViewParts::text(m_game)->text(), QStringLiteral("Zav: Welcome."));
     QVERIFY(m_game->scene);
     QVERIFY(m_game->scene->isDisabled);
     QCOMPARE(m_game->label_name->text(), QStringLiteral("Your start-up"));
     QVERIFY(m_game->button_relocate->isHidden());
+}
+
+void TestGame::unknownPassageLeavesTheStoryHidden()
+{
+    // A story without passages: whatever the saved game names is unknown.
+    const QList<Level> story = StorageManager::shared().levels();
+    const auto restore = qScopeGuard([&story] { StorageManager::shared().levels() = story; });
+    StorageManager::shared().levels().clear();
+    openGame();
+    QCOMPARE(ui::alpha(StoryViewParts::panel(m_game)), 0.0);
+    QVERIFY(StoryViewParts::panel(m_game)->passage().name.isEmpty());
 }
 
 void TestGame::plainAnswerUpdatesBadgesAndStory()
@@ -159,7 +168,7 @@ void TestGame::plainAnswerUpdatesBadgesAndStory()
     QCOMPARE(StorageManager::shared().currentLevel(), QStringLiteral("Rich"));
     QCOMPARE(m_game->view_money->text(), QStringLiteral("$250K"));
     QCOMPARE(m_game->view_subscribers->text(), QStringLiteral("120K"));
-    QCOMPARE(m_game->view_dialogs->view_content->level.name, QStringLiteral("Rich"));
+    QCOMPARE(StoryViewParts::panel(m_game)->passage().name, QStringLiteral("Rich"));
     QCOMPARE(ui::alpha(m_game->view_zavOverlay), 0.0); // Rich is not the mentor's
 }
 
@@ -187,7 +196,8 @@ void TestGame::outOfRangeAndRepeatedTapsAreIgnored()
     m_game->didTapLink(-1);
     QCOMPARE(StorageManager::shared().currentLevel(), QStringLiteral("Start"));
     // A second tap while the panel changes must not answer the next passage.
-    QWidget* row = m_game->view_dialogs->view_content->answersCell()->tableView->cellForRowAt(0);
+    QWidget* row = StoryViewParts::answerRow(m_game, 0);
+    QVERIFY(row);
     const QPoint point = UiTest::centreOf(row);
     UiTest::tapAt(m_stage->window(), point);
     UiTest::advance(0.1);
@@ -214,7 +224,7 @@ void TestGame::shopAnswerOpensShopAndPurchaseMovesStory()
     QCOMPARE(StorageManager::shared().money(), qint64(40000)); // the story's purchases are free
     QCOMPARE(StorageManager::shared().currentLevel(), QStringLiteral("Engine bought"));
     QCOMPARE(StorageManager::shared().subscribers(), qint64(5));
-    QCOMPARE(m_game->view_dialogs->view_content->level.name, QStringLiteral("Engine bought"));
+    QCOMPARE(StoryViewParts::panel(m_game)->passage().name, QStringLiteral("Engine bought"));
 }
 
 void TestGame::brandAnswerShowsLogoThenStory()
@@ -226,11 +236,11 @@ void TestGame::brandAnswerShowsLogoThenStory()
     QCOMPARE(m_game->scene->logotype_cineplus->alpha(), 0.0);
     UiTest::advance(0.6);
     QVERIFY(m_game->scene->logotype_cineplus->alpha() > 0);
-    QCOMPARE(ui::alpha(m_game->view_dialogs->view_content), 0.0);
+    QCOMPARE(ui::alpha(StoryViewParts::panel(m_game)), 0.0);
     UiTest::advance(1.2);
-    QVERIFY(ui::alpha(m_game->view_dialogs->view_content) > 0);
+    QVERIFY(ui::alpha(StoryViewParts::panel(m_game)) > 0);
     UiTest::settle();
-    QCOMPARE(m_game->view_dialogs->view_content->level.name, QStringLiteral("Rich"));
+    QCOMPARE(StoryViewParts::panel(m_game)->passage().name, QStringLiteral("Rich"));
     QCOMPARE(m_game->scene->logotype_filmflix->alpha(), 0.0);
 }
 
@@ -248,8 +258,8 @@ void TestGame::hiringAnswerBringsUpHireButton()
     m_game->scene->handleTap(hire + QPointF(0, 30));
     auto* hiring = qobject_cast<TeamController*>(m_stage->navigation()->top());
     QVERIFY(hiring);
-    QVERIFY(hiring->fromGameScreen);
-    QCOMPARE(hiring->currentTeam, Teams(Teams::developers));
+    QVERIFY(hiring->isFromGameScreen());
+    QCOMPARE(hiring->currentTeam(), Teams(Teams::developers));
 }
 
 void TestGame::officePassageAsksForTheCityMap()
@@ -295,7 +305,7 @@ void TestGame::hireButtonWhereverTheScreenComesUp()
     m_game->scene->handleTap(m_game->scene->btn_hire->scenePosition() + QPointF(0, 30));
     auto* hiring = qobject_cast<TeamController*>(m_stage->navigation()->top());
     QVERIFY(hiring);
-    QCOMPARE(hiring->currentTeam, replace ? Teams(Teams::designers) : Teams(Teams::developers));
+    QCOMPARE(hiring->currentTeam(), replace ? Teams(Teams::designers) : Teams(Teams::developers));
 }
 
 void TestGame::rentSurvivesQuittingMidFlight()
@@ -323,7 +333,7 @@ void TestGame::rentSurvivesQuittingMidFlight()
     // Started again, the game is at the loft's passage, in the loft.
     m_stage->reopen();
     openGame();
-    QCOMPARE(m_game->view_dialogs->view_content->level.name, QStringLiteral("Loft"));
+    QCOMPARE(StoryViewParts::panel(m_game)->passage().name, QStringLiteral("Loft"));
     QVERIFY(!m_game->button_relocate->isHidden());
     QVERIFY(!m_game->scene->office_small_clock->isHidden());
 }
@@ -341,7 +351,7 @@ void TestGame::ratingShownOnceAndStored()
     UiTest::advance(2.4);
     QVERIFY(m_game->view_rating->isHidden());
     StorageManager::shared().setCurrentLevel(QStringLiteral("Start"));
-    m_game->view_dialogs->update();
+    m_game->showViews();
     UiTest::settle();
     tapAnswer(0);
     QVERIFY(m_game->view_rating->isHidden());
@@ -353,14 +363,14 @@ void TestGame::swipeDownShowsOfficeAndHint()
     UiTest::dragFrom(m_stage->window(), QPoint(195, 300), QPoint(195, 500));
     UiTest::advance(0.5);
     QVERIFY(!m_game->scene->isDisabled);
-    QCOMPARE(ui::alpha(m_game->view_dialogs->view_content), 0.0);
+    QCOMPARE(ui::alpha(StoryViewParts::panel(m_game)), 0.0);
     UiTest::advance(3.0);
     QVERIFY(ui::alpha(m_game->stackView_swipe) > 0.9);
     UiTest::dragFrom(m_stage->window(), QPoint(195, 600), QPoint(195, 400));
     UiTest::advance(1.0);
     QCOMPARE(ui::alpha(m_game->stackView_swipe), 0.0);
     QVERIFY(m_game->scene->isDisabled);
-    QCOMPARE(ui::alpha(m_game->view_dialogs->view_content), 1.0);
+    QCOMPARE(ui::alpha(StoryViewParts::panel(m_game)), 1.0);
 }
 
 void TestGame::swipeUpBeforeHintCancelsIt()

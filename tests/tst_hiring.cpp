@@ -1,12 +1,17 @@
+#include "GameWindow.h"
+#include "StoryViewParts.h"
 #include "TestSupport.h"
 #include "UiTestSupport.h"
-#include "widgets/DataView.h"
-#include "widgets/UINavBar.h"
 #include "bank/UITopUpController.h"
+#include "core/Game.h"
+#include "core/HiringRules.h"
+#include "core/JSONManager.h"
+#include "core/Mentor.h"
+#include "core/Money.h"
+#include "core/StorageManager.h"
 #include "game/Human.h"
 #include "game/Office.h"
 #include "game/OfficeController.h"
-#include "core/HiringRules.h"
 #include "hiring/MemberView.h"
 #include "hiring/NavigationView.h"
 #include "hiring/ReplaceButton.h"
@@ -17,16 +22,13 @@
 #include "hiring/TeamsShopCell.h"
 #include "hiring/TextButton.h"
 #include "hiring/UIResumeView.h"
-#include "widgets/UIRoundedView.h"
 #include "platform/Strings.h"
-#include "platform/ui/Fonts.h"
 #include "platform/ui/ImageButton.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/View.h"
 #include "platform/ui/NavigationController.h"
-#include "widgets/TableView.h"
+#include "platform/ui/View.h"
 #include "platform/ui/Views.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/scene/LabelNode.h"
@@ -34,19 +36,16 @@
 #include "platform/ui/scene/SpriteNode.h"
 #include "shop/ShopController.h"
 #include "core/StoryReader.h"
-#include "core/JSONManager.h"
-#include "core/Money.h"
-#include "core/StorageManager.h"
-#include "story/DialogsView.h"
+#include "widgets/DataView.h"
+#include "widgets/TableView.h"
 #include "widgets/UIDefaultButton.h"
-#include "story/UIMainContentView.h"
-#include "story/AnswersCell.h"
+#include "widgets/UINavBar.h"
+#include "widgets/UIRoundedView.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QScrollBar>
-#include "core/Mentor.h"
-
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
@@ -71,7 +70,7 @@ StorageManager& state()
     return StorageManager::shared();
 }
 
-Resume resumeOf(const QString& type, const QString& identifier, qint64 id = 0)
+Resume candidate(const QString& type, const QString& identifier, qint64 id = 0)
 {
     Resume r;
     r.id = id;
@@ -102,6 +101,10 @@ private Q_SLOTS:
     void hiredPlace();
     void memberKinds_data();
     void memberKinds();
+    void membersOwnResume_data();
+    void membersOwnResume();
+    void kindTaps_data();
+    void kindTaps();
 
     // The hiring screen.
     void listThatFailsToLoadShowsOnlyTheKindsRow();
@@ -150,54 +153,72 @@ private:
     void useBiography(const QByteArray& document);
     OfficeController* openGame();
     TeamController* openHiring(bool fromGameScreen, Teams kind);
+    TableView* listOf(TeamController* hiring) const;
     TeamMemberShopCell* memberCell(TeamController* hiring, int row) const;
+    TeamsShopCell* kindsRow(TeamController* hiring) const;
     ResumeVC* tapLearnMore(TeamController* hiring, int row);
+    /// Taps the kind's tile in the kinds row, scrolled into view first.
+    void tapKind(TeamController* hiring, Teams kind);
+    void tapHire(ResumeVC* card);
+    MemberView* memberCard() const;
     QString shownAlertTitle() const;
+    void dismissAlert();
     QPoint scenePointInWindow(const QPointF& scenePoint) const;
     void tapEmployee(SceneNode* badge);
 
-    std::unique_ptr<TempDataDir> m_data;
+    std::unique_ptr<GameWindow> m_stage;
     std::unique_ptr<QTemporaryDir> m_documents;
-    std::unique_ptr<Window> m_window;
-    NavigationController* m_nav = nullptr;
     OfficeController* m_game = nullptr;
     struct Report {
         Teams kind;
         int row;
         QString identifier;
+        std::optional<StoryRules::Applied> followUp;
         Screen* topAtReport;
     };
     QList<Report> m_reports;
 };
 
+namespace {
+
+TeamKindCell* kindCell(TeamsShopCell* row, Teams kind)
+{
+    return UiTest::child<TeamKindCell>(row, qPrintable(QStringLiteral("kind_") + kind.rawValue()));
+}
+
+// A signal's argument of one of our value types, which have no empty value
+// for QVariant::value() to fall back on.
+template <class T> std::optional<T> argumentAs(const QVariant& value)
+{
+    if (value.metaType() != QMetaType::fromType<T>())
+        return std::nullopt;
+    return *static_cast<const T*>(value.constData());
+}
+
+template <class T> QString textOf(const QObject* parent, const char* name)
+{
+    const T* child = UiTest::child<T>(parent, name);
+    return child ? child->text() : QStringLiteral("<no %1>").arg(QLatin1String(name));
+}
+
+} // namespace
+
 void TestHiring::initTestCase()
 {
-    m_data = std::make_unique<TempDataDir>();
-    UiTest::useManualClock();
-    Fonts::registerBundled();
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    Strings::useBundledTable();
-    state().levels() = StoryReader::levelsFromPassages(QJsonDocument::fromJson(QByteArray(story)).array());
+    m_stage = std::make_unique<GameWindow>(story);
 }
 
 void TestHiring::init()
 {
-    m_data->clearStore();
     m_reports.clear();
     JSONManager::shared().setDocumentDirectory(QStringLiteral(":/story"));
-    m_window = std::make_unique<Window>();
-    m_nav = new NavigationController(new Screen);
-    m_window->setRootScreen(m_nav);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_stage->open();
 }
 
 void TestHiring::cleanup()
 {
-    m_window.reset();
+    m_stage->close();
     m_game = nullptr;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    Animator::shared().settle(5);
     m_documents.reset();
     JSONManager::shared().setDocumentDirectory(QStringLiteral(":/story"));
 }
@@ -215,57 +236,95 @@ void TestHiring::useBiography(const QByteArray& document)
 OfficeController* TestHiring::openGame()
 {
     m_game = new OfficeController;
-    m_nav->push(m_game, false);
-    UiTest::settle();
+    m_stage->push(m_game);
     return m_game;
 }
 
 TeamController* TestHiring::openHiring(bool fromGameScreen, Teams kind)
 {
-    auto* hiring = new TeamController;
-    hiring->fromGameScreen = fromGameScreen;
-    hiring->currentTeam = kind;
-    hiring->loadResumes();
-    hiring->onDidHireTeam = [this](Teams k, int row, const QString& id, const std::optional<StoryRules::Applied>&) {
-        m_reports.append({k, row, id, m_nav->top()});
-    };
-    m_nav->push(hiring, false);
-    UiTest::settle();
+    auto* hiring = new TeamController(m_stage->game(), kind, fromGameScreen);
+    connect(hiring, &TeamController::didHireTeam, this,
+            [this](Teams k, int row, const QString& id, const std::optional<StoryRules::Applied>& followUp) {
+                m_reports.append({k, row, id, followUp, m_stage->navigation()->top()});
+            });
+    m_stage->push(hiring);
     return hiring;
+}
+
+TableView* TestHiring::listOf(TeamController* hiring) const
+{
+    return UiTest::child<TableView>(hiring, "tableView");
 }
 
 TeamMemberShopCell* TestHiring::memberCell(TeamController* hiring, int row) const
 {
-    return qobject_cast<TeamMemberShopCell*>(hiring->tableView->cellForRowAt(row));
+    TableView* list = listOf(hiring);
+    return list ? qobject_cast<TeamMemberShopCell*>(list->cellForRowAt(row)) : nullptr;
+}
+
+TeamsShopCell* TestHiring::kindsRow(TeamController* hiring) const
+{
+    TableView* list = listOf(hiring);
+    return list ? qobject_cast<TeamsShopCell*>(list->cellForRowAt(0)) : nullptr;
 }
 
 ResumeVC* TestHiring::tapLearnMore(TeamController* hiring, int row)
 {
-    hiring->tableView->scrollToRow(row);
+    if (TableView* list = listOf(hiring))
+        list->scrollToRow(row);
     TeamMemberShopCell* cell = memberCell(hiring, row);
     if (!cell)
         return nullptr;
-    UiTest::tapAt(m_window.get(), UiTest::centreOf(cell->button_learnMore));
+    m_stage->tap(UiTest::child<UIDefaultButton>(cell, "button_learnMore"));
     UiTest::settle();
     return qobject_cast<ResumeVC*>(hiring->presentedScreen());
 }
 
+void TestHiring::tapKind(TeamController* hiring, Teams kind)
+{
+    TeamsShopCell* row = kindsRow(hiring);
+    QVERIFY(row);
+    auto* kinds = UiTest::child<TableView>(row, "collectionView_kind");
+    QVERIFY(kinds);
+    kinds->scrollToRow(int(row->teams().indexOf(kind)), false);
+    m_stage->tap(kindCell(row, kind));
+    UiTest::settle();
+}
+
+void TestHiring::tapHire(ResumeVC* card)
+{
+    QVERIFY(card);
+    m_stage->tap(UiTest::child<UIDefaultButton>(card, "button_hire"));
+    UiTest::settle();
+}
+
+MemberView* TestHiring::memberCard() const
+{
+    return UiTest::child<MemberView>(m_game, "view_member");
+}
+
 QString TestHiring::shownAlertTitle() const
 {
-    Screen* top = m_window->topMostScreen();
+    Screen* top = m_stage->top();
     auto* title = top ? top->findChild<Label*>(QStringLiteral("alert_title")) : nullptr;
     return title ? title->text() : QString();
+}
+
+void TestHiring::dismissAlert()
+{
+    m_stage->tap(UiTest::child<QWidget>(m_stage->top(), "alert_button"));
+    UiTest::settle();
 }
 
 QPoint TestHiring::scenePointInWindow(const QPointF& scenePoint) const
 {
     const QPointF view = m_game->view_scene->convertFromScene(scenePoint);
-    return m_game->view_scene->mapTo(m_window.get(), view.toPoint());
+    return m_game->view_scene->mapTo(m_stage->window(), view.toPoint());
 }
 
 void TestHiring::tapEmployee(SceneNode* badge)
 {
-    UiTest::tapAt(m_window.get(), scenePointInWindow(badge->scenePosition()));
+    UiTest::tapAt(m_stage->window(), scenePointInWindow(badge->scenePosition()));
     UiTest::settle();
 }
 
@@ -544,6 +603,97 @@ void TestHiring::memberKinds()
     QCOMPARE(int(HiringRules::kindOf(*Team::fromRawValue(member)).kind()), kind);
 }
 
+void TestHiring::membersOwnResume_data()
+{
+    QTest::addColumn<QByteArray>("document"); // empty: the shipped one
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<qint64>("id");
+    for (const Team member : Team::all())
+        QTest::addRow("shipped %s", qPrintable(member.rawValue()))
+            << QByteArray() << member.rawValue() << true << member.displayName() << qint64(-1);
+    QTest::newRow("not the head of the list") << QByteArray(R"({"Biography": {"Developers": [
+        {"id": 0, "name": "Head", "identifier": "jackpage"},
+        {"id": 1, "name": "Second", "identifier": "jensenchen"}]}})")
+                                              << "jensenchen" << true << "Second" << qint64(1);
+    QTest::newRow("the first of two with the identifier") << QByteArray(R"({"Biography": {"Designers": [
+        {"id": 2, "name": "First", "identifier": "sandylester"},
+        {"id": 0, "name": "Again", "identifier": "sandylester"}]}})")
+                                                          << "sandylester" << true << "First" << qint64(2);
+    QTest::newRow("only the member's own kind") << QByteArray(R"({"Biography": {"Designers": [
+        {"name": "Wrong list", "identifier": "jackpage"}]}})")
+                                                << "jackpage" << false << "" << qint64(0);
+    QTest::newRow("identifiers are case-sensitive") << QByteArray(R"({"Biography": {"System": [
+        {"name": "Shouting", "identifier": "OMARBHATT"}]}})")
+                                                    << "omarbhatt" << false << "" << qint64(0);
+    QTest::newRow("missing from the document")
+        << QByteArray(R"({"Biography": {"Marketers": [{"identifier": "jeffbreen"}]}})") << "bazglass" << false
+        << "" << qint64(0);
+    QTest::newRow("not JSON") << QByteArray("{") << "jackpage" << false << "" << qint64(0);
+}
+
+void TestHiring::membersOwnResume()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QString, member);
+    QFETCH(bool, found);
+    QFETCH(QString, name);
+    QFETCH(qint64, id);
+    if (!document.isEmpty())
+        useBiography(document);
+    const Team team = *Team::fromRawValue(member);
+    const std::optional<Resume> resume = HiringRules::resumeOf(team);
+    QCOMPARE(resume.has_value(), found);
+    if (!found)
+        return;
+    QCOMPARE(resume->identifier, member);
+    QCOMPARE(resume->name, name);
+    if (id >= 0)
+        QCOMPARE(resume->id, id);
+    else // the shipped candidates: each one's place is the one a hire of them stands for
+        QCOMPARE(resume->id, HiringRules::hiredPlace(HiringRules::kindOf(team), member));
+    if (document.isEmpty())
+        QCOMPARE(resume->type, HiringRules::kindOf(team).rawValue());
+}
+
+void TestHiring::kindTaps_data()
+{
+    QTest::addColumn<QStringList>("hired"); // hire keys holding someone
+    QTest::addColumn<int>("tapped");
+    QTest::addColumn<int>("listed");
+    QTest::addColumn<int>("openedFor");
+    QTest::addColumn<int>("outcome");
+    const int dev = Teams::developers, des = Teams::designers, mar = Teams::marketers,
+              sys = Teams::systemadmins, mobileDes = Teams::mobile_designers,
+              mobileDev = Teams::mobile_developers;
+    const int stays = int(HiringRules::KindTap::Stays), switches = int(HiringRules::KindTap::Switches),
+              locked = int(HiringRules::KindTap::Locked);
+    QTest::newRow("the kind listed") << QStringList{} << dev << dev << dev << stays;
+    QTest::newRow("the kind listed, though locked") << QStringList{} << mar << mar << dev << stays;
+    QTest::newRow("nobody of the kind yet") << QStringList{"developer"} << mar << des << des << locked;
+    QTest::newRow("someone of the kind") << QStringList{"developer"} << dev << des << des << switches;
+    QTest::newRow("back to the kind opened for") << QStringList{} << des << dev << des << switches;
+    QTest::newRow("what it builds on does not open it")
+        << QStringList{"marketer"} << sys << mar << mar << locked;
+    QTest::newRow("mobile designers are always open") << QStringList{} << mobileDes << dev << dev << switches;
+    QTest::newRow("mobile developers are always open")
+        << QStringList{} << mobileDev << des << des << switches;
+}
+
+void TestHiring::kindTaps()
+{
+    QFETCH(QStringList, hired);
+    QFETCH(int, tapped);
+    QFETCH(int, listed);
+    QFETCH(int, openedFor);
+    QFETCH(int, outcome);
+    for (const QString& key : hired)
+        state().setText(key, QStringLiteral("someone"));
+    auto kind = [](int k) { return Teams(static_cast<Teams::Kind>(k)); };
+    QCOMPARE(int(HiringRules::tapKind(kind(tapped), kind(listed), kind(openedFor))), outcome);
+}
+
 // ---------------------------------------------------------------------------
 // The hiring screen
 
@@ -551,9 +701,9 @@ void TestHiring::listThatFailsToLoadShowsOnlyTheKindsRow()
 {
     useBiography("not a document");
     TeamController* hiring = openHiring(true, Teams::developers);
-    QCOMPARE(hiring->resumes.size(), 0);
-    QCOMPARE(hiring->tableView->rowCount(), 1);
-    QVERIFY(qobject_cast<TeamsShopCell*>(hiring->tableView->cellForRowAt(0)));
+    QCOMPARE(hiring->resumes().size(), 0);
+    QCOMPARE(listOf(hiring)->rowCount(), 1);
+    QVERIFY(kindsRow(hiring));
     // A row that is not there opens nothing.
     hiring->didTapResume(1);
     hiring->showResume(-3);
@@ -612,11 +762,11 @@ void TestHiring::payingForAHire()
     makeOpenable(teams);
     TeamController* hiring = openHiring(fromGameScreen, teams);
 
-    const QString identifier = hiring->resumes.at(row - 1).identifier;
-    ResumeVC* card_ = tapLearnMore(hiring, row);
-    QVERIFY(card_);
-    UiTest::tapAt(m_window.get(), UiTest::centreOf(card_->view_resume->button_hire));
-    UiTest::settle();
+    const QString identifier = hiring->resumes().at(row - 1).identifier;
+    QSignalSpy changed(&m_stage->game(), &Game::changed);
+    tapHire(tapLearnMore(hiring, row));
+    // The hire is a step of the game the screen was handed.
+    QCOMPARE(changed.count(), 1);
 
     QCOMPARE(s.money(), moneyAfter);
     QCOMPARE(s.purchasedMoney(), purchasedAfter);
@@ -626,9 +776,11 @@ void TestHiring::payingForAHire()
     QCOMPARE(m_reports[0].kind, teams);
     QCOMPARE(m_reports[0].row, row);
     QCOMPARE(m_reports[0].identifier, identifier);
+    // The story's hire comes with the story's next step, saved with it.
+    QCOMPARE(m_reports[0].followUp.has_value(), fromGameScreen);
     // The screen closed itself before it reported the hire.
-    QCOMPARE(m_nav->screens().size(), 1);
-    QCOMPARE(m_reports[0].topAtReport, m_nav->screens().first());
+    QCOMPARE(m_stage->navigation()->screens().size(), 1);
+    QCOMPARE(m_reports[0].topAtReport, m_stage->navigation()->screens().first());
 }
 
 void TestHiring::shortFundsOpenTopUp_data()
@@ -664,19 +816,16 @@ void TestHiring::shortFundsOpenTopUp()
         s.setChosenCard(card);
     s.setCurrentLevel(QStringLiteral("Hiring developers"));
     TeamController* hiring = openHiring(fromGameScreen, Teams::developers);
-    ResumeVC* card_ = tapLearnMore(hiring, 1);
-    QVERIFY(card_);
-    UiTest::tapAt(m_window.get(), UiTest::centreOf(card_->view_resume->button_hire));
-    UiTest::settle();
+    tapHire(tapLearnMore(hiring, 1));
     if (hired) {
         QCOMPARE(s.developer(), std::optional<QString>(QStringLiteral("jackpage")));
         QCOMPARE(m_reports.size(), 1);
-        QCOMPARE(m_nav->screens().size(), 1);
+        QCOMPARE(m_stage->navigation()->screens().size(), 1);
         return;
     }
     // The card closes either way.
     QVERIFY(!hiring->presentedScreen());
-    auto* topUp = qobject_cast<UITopUpController*>(m_nav->top());
+    auto* topUp = qobject_cast<UITopUpController*>(m_stage->navigation()->top());
     QVERIFY(topUp);
     QVERIFY(topUp->isInsufficientFunds);
     QVERIFY(!s.developer());
@@ -684,9 +833,9 @@ void TestHiring::shortFundsOpenTopUp()
     QCOMPARE(s.money(), money);
     QCOMPARE(s.purchasedMoney(), purchased);
     // Back from the top-up screen the player can try again.
-    m_nav->pop(false);
+    m_stage->navigation()->pop(false);
     UiTest::settle();
-    QCOMPARE(m_nav->top(), hiring);
+    QCOMPARE(m_stage->navigation()->top(), hiring);
     QVERIFY(tapLearnMore(hiring, 1));
 }
 
@@ -700,12 +849,11 @@ void TestHiring::fourthCandidateIsFree()
     state().setDeveloper(QStringLiteral("ryanpeters"));
     state().setMoney(0);
     TeamController* hiring = openHiring(false, Teams::developers);
-    QCOMPARE(hiring->tableView->rowCount(), 5);
+    QCOMPARE(listOf(hiring)->rowCount(), 5);
     ResumeVC* card = tapLearnMore(hiring, 4);
     QVERIFY(card);
-    QCOMPARE(card->view_resume->label_name->text(), QStringLiteral("Intern"));
-    UiTest::tapAt(m_window.get(), UiTest::centreOf(card->view_resume->button_hire));
-    UiTest::settle();
+    QCOMPARE(textOf<Label>(card, "label_name"), QStringLiteral("Intern"));
+    tapHire(card);
     QCOMPARE(state().developer(), std::optional<QString>(QStringLiteral("jackpage")));
     QCOMPARE(state().money(), qint64(0));
     QCOMPARE(state().stability(), qint64(0));
@@ -720,16 +868,15 @@ void TestHiring::unknownKindHiresNobody()
     state().setDeveloper(QStringLiteral("ryanpeters"));
     state().setMoney(1000000);
     TeamController* hiring = openHiring(false, Teams::developers);
-    ResumeVC* card = tapLearnMore(hiring, 1);
-    QVERIFY(card);
-    UiTest::tapAt(m_window.get(), UiTest::centreOf(card->view_resume->button_hire));
-    UiTest::settle();
+    QSignalSpy changed(&m_stage->game(), &Game::changed);
+    tapHire(tapLearnMore(hiring, 1));
     QCOMPARE(state().developer(), std::optional<QString>(QStringLiteral("ryanpeters")));
+    QCOMPARE(changed.count(), 0);
     QCOMPARE(state().money(), qint64(1000000));
     QVERIFY(m_reports.isEmpty());
     QVERIFY(!hiring->hasHired());
     // The hiring screen stays; only the card has gone.
-    QCOMPARE(m_nav->top(), hiring);
+    QCOMPARE(m_stage->navigation()->top(), hiring);
     QVERIFY(!hiring->presentedScreen());
 }
 
@@ -794,53 +941,45 @@ void TestHiring::kindsRowSwitchesOnlyToOpenKinds()
 {
     state().setDeveloper(QStringLiteral("jackpage"));
     TeamController* hiring = openHiring(true, Teams::designers);
-    auto kindsRow = [hiring] { return qobject_cast<TeamsShopCell*>(hiring->tableView->cellForRowAt(0)); };
-    auto tapKind = [this, &kindsRow](Teams kind) {
-        TeamsShopCell* row = kindsRow();
-        row->collectionView_kind->scrollToRow(int(row->teams.indexOf(kind)), false);
-        UiTest::tapAt(m_window.get(), UiTest::centreOf(row->kindCell(kind)));
-        UiTest::settle();
-    };
-    QVERIFY(kindsRow()->kindCell(Teams::designers)->isSelected());
-    QCOMPARE(hiring->resumes[0].type, QStringLiteral("Designers"));
+    auto kinds = [this, hiring] { return UiTest::child<TableView>(kindsRow(hiring), "collectionView_kind"); };
+    QVERIFY(kindCell(kindsRow(hiring), Teams::designers)->isSelected());
+    QCOMPARE(hiring->resumes()[0].type, QStringLiteral("Designers"));
 
     // No marketer yet: the list stays, and so does the row's mark.
-    tapKind(Teams::marketers);
-    QCOMPARE(hiring->currentTeam, Teams(Teams::designers));
-    QCOMPARE(hiring->resumes[0].type, QStringLiteral("Designers"));
-    QVERIFY(!kindsRow()->kindCell(Teams::marketers)->isSelected());
-    QVERIFY(kindsRow()->kindCell(Teams::designers)->isSelected());
+    tapKind(hiring, Teams::marketers);
+    QCOMPARE(hiring->currentTeam(), Teams(Teams::designers));
+    QCOMPARE(hiring->resumes()[0].type, QStringLiteral("Designers"));
+    QVERIFY(!kindCell(kindsRow(hiring), Teams::marketers)->isSelected());
+    QVERIFY(kindCell(kindsRow(hiring), Teams::designers)->isSelected());
     QCOMPARE(shownAlertTitle(), Strings::localized(HiringRules::alertKey(Teams::marketers)));
-    UiTest::tapAt(m_window.get(), UiTest::centreOf(m_window->topMostScreen()->findChild<QWidget*>(
-                                      QStringLiteral("alert_button"))));
-    UiTest::settle();
+    dismissAlert();
 
     // A hired kind and the mobile kinds switch.
-    tapKind(Teams::developers);
-    QCOMPARE(hiring->currentTeam, Teams(Teams::developers));
-    QCOMPARE(hiring->resumes[0].identifier, QStringLiteral("jackpage"));
-    tapKind(Teams::mobile_designers);
-    QCOMPARE(hiring->currentTeam, Teams(Teams::mobile_designers));
-    QCOMPARE(hiring->resumes[0].identifier, QStringLiteral("annielutz"));
-    QCOMPARE(hiring->tableView->rowCount(), 4);
-    QVERIFY(kindsRow()->kindCell(Teams::mobile_designers)->isSelected());
-    QVERIFY(!kindsRow()->kindCell(Teams::developers)->isSelected());
+    tapKind(hiring, Teams::developers);
+    QCOMPARE(hiring->currentTeam(), Teams(Teams::developers));
+    QCOMPARE(hiring->resumes()[0].identifier, QStringLiteral("jackpage"));
+    tapKind(hiring, Teams::mobile_designers);
+    QCOMPARE(hiring->currentTeam(), Teams(Teams::mobile_designers));
+    QCOMPARE(hiring->resumes()[0].identifier, QStringLiteral("annielutz"));
+    QCOMPARE(listOf(hiring)->rowCount(), 4);
+    QVERIFY(kindCell(kindsRow(hiring), Teams::mobile_designers)->isSelected());
+    QVERIFY(!kindCell(kindsRow(hiring), Teams::developers)->isSelected());
     // The rebuilt row stays where the player had scrolled it.
-    const int offset = kindsRow()->collectionView_kind->contentOffset();
+    const int offset = kinds()->contentOffset();
     QVERIFY(offset > 0);
 
     // A drag up that starts on the row scrolls the list, not the row.
-    const QPoint onRow = UiTest::centreOf(kindsRow()->kindCell(Teams::mobile_designers));
-    UiTest::dragFrom(m_window.get(), onRow, onRow - QPoint(0, 60));
+    const QPoint onRow = UiTest::centreOf(kindCell(kindsRow(hiring), Teams::mobile_designers));
+    UiTest::dragFrom(m_stage->window(), onRow, onRow - QPoint(0, 60));
     UiTest::settle();
-    QCOMPARE(hiring->tableView->verticalScrollBar()->value(), 60);
-    QCOMPARE(kindsRow()->collectionView_kind->contentOffset(), offset);
-    QCOMPARE(hiring->currentTeam, Teams(Teams::mobile_designers));
+    QCOMPARE(listOf(hiring)->verticalScrollBar()->value(), 60);
+    QCOMPARE(kinds()->contentOffset(), offset);
+    QCOMPARE(hiring->currentTeam(), Teams(Teams::mobile_designers));
     // A drag sideways scrolls the row.
-    const QPoint onRowNow = UiTest::centreOf(kindsRow()->kindCell(Teams::mobile_designers));
-    UiTest::dragFrom(m_window.get(), onRowNow, onRowNow + QPoint(200, 0));
-    QCOMPARE(kindsRow()->collectionView_kind->contentOffset(), offset - 200);
-    QCOMPARE(hiring->currentTeam, Teams(Teams::mobile_designers));
+    const QPoint onRowNow = UiTest::centreOf(kindCell(kindsRow(hiring), Teams::mobile_designers));
+    UiTest::dragFrom(m_stage->window(), onRowNow, onRowNow + QPoint(200, 0));
+    QCOMPARE(kinds()->contentOffset(), offset - 200);
+    QCOMPARE(hiring->currentTeam(), Teams(Teams::mobile_designers));
 }
 
 void TestHiring::hiredLook_data()
@@ -871,10 +1010,11 @@ void TestHiring::hiredLook()
         QVERIFY(cell);
         const bool hired = row == hiredRow;
         QCOMPARE(cell->isShownHired(), hired);
-        QCOMPARE(cell->button_learnMore->title(),
-                 hired ? Strings::localized(QStringLiteral("purchased"))
-                       : Strings::localized(QStringLiteral("learnMore")).toUpper());
-        auto* face = UiTest::child<View>(cell->button_learnMore, "view_main");
+        auto* button = UiTest::child<UIDefaultButton>(cell, "button_learnMore");
+        QVERIFY(button);
+        QCOMPARE(button->title(), hired ? Strings::localized(QStringLiteral("purchased"))
+                                        : Strings::localized(QStringLiteral("learnMore")).toUpper());
+        auto* face = UiTest::child<View>(button, "view_main");
         QVERIFY(face);
         QCOMPARE(face->backgroundColor(), hired ? QColor(0x4D, 0x4D, 0x4D) : QColor(0x28, 0x59, 0xEB));
     }
@@ -889,15 +1029,28 @@ void TestHiring::hireIsTakenOnce()
     TeamController* hiring = openHiring(false, Teams::developers);
     ResumeVC* card = tapLearnMore(hiring, 2);
     QVERIFY(card);
-    const QPoint hire = UiTest::centreOf(card->view_resume->button_hire);
-    UiTest::tapAt(m_window.get(), hire);
-    UiTest::tapAt(m_window.get(), hire);
+    QSignalSpy hireTaps(card, &ResumeVC::didTapHire);
+    QSignalSpy hires(hiring, &TeamController::didHireTeam);
+    QVERIFY(hires.isValid());
+    const QPoint hire = UiTest::centreOf(UiTest::child<UIDefaultButton>(card, "button_hire"));
+    UiTest::tapAt(m_stage->window(), hire);
+    UiTest::tapAt(m_stage->window(), hire);
+    QCOMPARE(hireTaps.count(), 1); // the card reports one hire tap
     // The screen itself refuses a second hire however it is asked.
-    hiring->hire(hiring->resumes[2], 3);
+    hiring->hire(hiring->resumes()[2], 3);
     hiring->didTapResume(1);
     hiring->selectTeam(Teams::mobile_designers);
     UiTest::settle();
     QCOMPARE(m_reports.size(), 1);
+    QCOMPARE(hires.count(), 1);
+    const QList<QVariant> report = hires.first();
+    QCOMPARE(argumentAs<Teams>(report.at(0)), std::optional<Teams>(Teams::developers));
+    QCOMPARE(report.at(1).toInt(), 2);
+    QCOMPARE(report.at(2).toString(), QStringLiteral("jensenchen"));
+    // Hired from the office: the story has no next step to show.
+    const auto followUp = argumentAs<std::optional<StoryRules::Applied>>(report.at(3));
+    QVERIFY(followUp);
+    QVERIFY(!followUp->has_value());
     QCOMPARE(state().developer(), std::optional<QString>(QStringLiteral("jensenchen")));
     QCOMPARE(state().money(), qint64(1000000 - 50000));
     QCOMPARE(state().stability(), qint64(5));
@@ -906,27 +1059,37 @@ void TestHiring::hireIsTakenOnce()
 void TestHiring::navigationBarTakesOnlyItsButton()
 {
     makeOpenable(Teams::developers);
-    m_window->resize(390, 500); // short enough for the list to scroll under the bar
+    m_stage->window()->resize(390, 500); // short enough for the list to scroll under the bar
     TeamController* hiring = openHiring(true, Teams::developers);
-    NavigationView* bar = hiring->view_navigation;
-    QCOMPARE(bar->label_title->text(), Strings::localized(QStringLiteral("shop_team")));
+    auto* bar = UiTest::child<NavigationView>(hiring, "view_navigation");
+    QVERIFY(bar);
+    QSignalSpy backTaps(bar, &NavigationView::didTapBack);
+    auto* titleLabel = UiTest::child<Label>(bar, "label_title");
+    QVERIFY(titleLabel);
+    QCOMPARE(titleLabel->text(), Strings::localized(QStringLiteral("shop_team")));
+    QCOMPARE(bar->title(), titleLabel->text());
     // Scroll the first candidate's button up under the bar's title.
     TeamMemberShopCell* cell = memberCell(hiring, 1);
-    const QPoint title = UiTest::centreOf(bar->label_title);
-    const int buttonTop = cell->button_learnMore->mapTo(hiring->tableView->widget(), QPoint(0, 0)).y();
-    hiring->tableView->verticalScrollBar()->setValue(buttonTop + 20 - title.y());
-    QVERIFY(cell->button_learnMore->rect().contains(cell->button_learnMore->mapFrom(m_window.get(), title)));
-    UiTest::tapAt(m_window.get(), title);
+    QVERIFY(cell);
+    auto* learnMore = UiTest::child<UIDefaultButton>(cell, "button_learnMore");
+    QVERIFY(learnMore);
+    const QPoint title = UiTest::centreOf(titleLabel);
+    const int buttonTop = learnMore->mapTo(listOf(hiring)->widget(), QPoint(0, 0)).y();
+    listOf(hiring)->verticalScrollBar()->setValue(buttonTop + 20 - title.y());
+    QVERIFY(learnMore->rect().contains(learnMore->mapFrom(m_stage->window(), title)));
+    UiTest::tapAt(m_stage->window(), title);
     UiTest::settle();
     auto* card = qobject_cast<ResumeVC*>(hiring->presentedScreen());
     QVERIFY2(card, "a tap on the bar's title reaches the list beneath");
     card->hideCard();
     UiTest::settle();
 
+    QCOMPARE(backTaps.count(), 0);
     // The back button is the bar's own.
-    UiTest::tapAt(m_window.get(), UiTest::centreOf(bar->button_back));
+    m_stage->tap(UiTest::child<ImageButton>(bar, "button_back"));
+    QCOMPARE(backTaps.count(), 1);
     UiTest::settle();
-    QCOMPARE(m_nav->screens().size(), 1);
+    QCOMPARE(m_stage->navigation()->screens().size(), 1);
     QVERIFY(m_reports.isEmpty());
 }
 
@@ -969,29 +1132,28 @@ void TestHiring::resumeCardShowsCandidate()
     QFETCH(QString, sectionTitle);
     QFETCH(int, colors);
     QFETCH(QString, birthLine);
-    ResumeVC card;
-    Resume r = resumeOf(type, QStringLiteral("x"), id);
+    Resume r = candidate(type, QStringLiteral("x"), id);
     r.age = age;
     r.birthdate = QStringLiteral("May 9");
     r.position = QStringLiteral("Tag");
     r.additional = QStringLiteral("Things");
-    card.view_resume->resume = r;
-    card.view_resume->configure();
-    UIResumeView* view = card.view_resume;
-    QCOMPARE(view->label_birthdate->text(), birthLine);
-    QCOMPARE(!view->stackView_additional->isHidden(), sectionShown);
-    QCOMPARE(view->label_section_additional->text(), sectionTitle);
-    auto* tag = UiTest::child<Label>(view->view_position, "label_title");
-    QVERIFY(tag);
-    QCOMPARE(tag->text(), QStringLiteral("Tag"));
-    QCOMPARE(int(view->view_position->colors().kind()), colors);
-    view->view_position->layoutIfNeeded();
+    ResumeVC card(r);
+    auto* view = UiTest::child<UIResumeView>(&card, "view_resume");
+    auto* additional = UiTest::child<QWidget>(&card, "stackView_additional");
+    auto* position = UiTest::child<UIRoundedView>(&card, "view_position");
+    QVERIFY(view && additional && position);
+    QCOMPARE(textOf<Label>(view, "label_birthdate"), birthLine);
+    QCOMPARE(!additional->isHidden(), sectionShown);
+    QCOMPARE(textOf<Label>(view, "label_section_additional"), sectionTitle);
+    QCOMPARE(textOf<Label>(position, "label_title"), QStringLiteral("Tag"));
+    QCOMPARE(int(position->colors().kind()), colors);
+    position->layoutIfNeeded();
     const RoundedViewColors expected(static_cast<RoundedViewColors::Kind>(colors));
-    QCOMPARE(view->view_position->shownColors(), (QList<QColor>{expected.top(), expected.bottom()}));
+    QCOMPARE(position->shownColors(), (QList<QColor>{expected.top(), expected.bottom()}));
     // The hidden section takes no room.
     view->resize(390, view->heightFor(390));
     const int withSection = view->heightFor(390);
-    view->stackView_additional->setHidden(!view->stackView_additional->isHidden());
+    additional->setHidden(!additional->isHidden());
     QCOMPARE(view->heightFor(390) < withSection, sectionShown);
 }
 
@@ -1018,16 +1180,18 @@ void TestHiring::resumeCardDrag()
     TeamController* hiring = openHiring(true, Teams::developers);
     ResumeVC* card = tapLearnMore(hiring, 1);
     QVERIFY(card);
-    const int restingTop = card->view_resume->y();
+    auto* view = UiTest::child<UIResumeView>(card, "view_resume");
+    QVERIFY(view);
+    const int restingTop = view->y();
     for (qreal y : moves)
         card->swipeDown(Gestures::State::Changed, QPointF(0, y));
     QCOMPARE(card->isClosing(), closes);
     if (!closes) {
         QCOMPARE(card->dragOffset(), offset);
-        QCOMPARE(card->view_resume->y(), restingTop + qRound(offset));
+        QCOMPARE(view->y(), restingTop + qRound(offset));
         return;
     }
-    QVERIFY(!ui::userInteractionEnabled(card->view_resume));
+    QVERIFY(!ui::userInteractionEnabled(view));
     QPointer<ResumeVC> gone(card);
     UiTest::settle();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -1042,12 +1206,15 @@ void TestHiring::resumeCardClosesByDragAndLeavesNothingBehind()
     TeamController* hiring = openHiring(true, Teams::developers);
     ResumeVC* card = tapLearnMore(hiring, 1);
     QVERIFY(card);
-    QVERIFY(ui::alpha(card->view_overlay) > 0.99);
-    const QPoint handle = UiTest::centreOf(card->view_resume->imageView_swipe);
-    UiTest::dragFrom(m_window.get(), handle, handle + QPoint(0, 120));
+    auto* overlay = UiTest::child<View>(card, "view_overlay");
+    auto* view = UiTest::child<UIResumeView>(card, "view_resume");
+    QVERIFY(overlay && view);
+    QVERIFY(ui::alpha(overlay) > 0.99);
+    const QPoint handle = UiTest::centreOf(UiTest::child<ImageView>(view, "imageView_swipe"));
+    UiTest::dragFrom(m_stage->window(), handle, handle + QPoint(0, 120));
     QVERIFY(card->isClosing());
     // Interrupt the slide-down: the card is dismissed all the same.
-    ui::animateGeometry(card->view_resume, card->view_resume->geometry(), 0);
+    ui::animateGeometry(view, view->geometry(), 0);
     UiTest::settle();
     QVERIFY(!hiring->presentedScreen());
     // Nothing invisible stays in the way: the list takes taps again.
@@ -1061,11 +1228,13 @@ void TestHiring::otherOptionsOnlyCloses()
     TeamController* hiring = openHiring(true, Teams::developers);
     ResumeVC* card = tapLearnMore(hiring, 3);
     QVERIFY(card);
-    QCOMPARE(card->view_resume->label_name->text(), QStringLiteral("Ryan Peters"));
-    UiTest::tapAt(m_window.get(), UiTest::centreOf(card->view_resume->button_other));
+    QCOMPARE(textOf<Label>(card, "label_name"), QStringLiteral("Ryan Peters"));
+    QSignalSpy hireTaps(card, &ResumeVC::didTapHire);
+    m_stage->tap(UiTest::child<TextButton>(card, "button_other"));
+    QCOMPARE(hireTaps.count(), 0);
     UiTest::settle();
     QVERIFY(!hiring->presentedScreen());
-    QCOMPARE(m_nav->top(), hiring);
+    QCOMPARE(m_stage->navigation()->top(), hiring);
     QVERIFY(!state().developer());
     QCOMPARE(state().money(), qint64(77));
     QVERIFY(m_reports.isEmpty());
@@ -1099,8 +1268,10 @@ void TestHiring::memberCardShowsTheirOwnResume()
     QFETCH(QString, member);
     QFETCH(QString, kind);
     const Team team = *Team::fromRawValue(member);
-    MemberView card(Team::bazglass);
-    card.configure(team);
+    MemberView card;
+    QSignalSpy replaced(&card, &MemberView::didTapReplace);
+    card.configure(Team::bazglass, HiringRules::resumeOf(Team::bazglass));
+    card.configure(team, HiringRules::resumeOf(team));
     // The person at the desk, not whoever heads the kind's list.
     std::optional<Resume> own;
     for (int place = 0; place < 3 && !own; ++place) {
@@ -1109,23 +1280,29 @@ void TestHiring::memberCardShowsTheirOwnResume()
             own = resume;
     }
     QVERIFY(own);
-    QCOMPARE(card.label_name->text(), team.displayName());
-    QCOMPARE(card.imageView_picture->image(), team.pictureName());
-    QCOMPARE(card.label_salary->text(), own->salary);
-    QCOMPARE(card.label_experience->text(), own->experience);
-    QCOMPARE(card.label_birthdate->text(), QStringLiteral("Born ") + own->birthdate);
-    auto* position = UiTest::child<Label>(card.view_position, "label_title");
-    QVERIFY(position);
-    QCOMPARE(position->text(), own->position);
-    QCOMPARE(card.view_position->colors(), RoundedViewColors::forId(own->id));
+    auto* picture = UiTest::child<ImageView>(&card, "imageView_picture");
+    auto* position = UiTest::child<UIRoundedView>(&card, "view_position");
+    QVERIFY(picture && position);
+    QCOMPARE(card.member(), team);
+    QCOMPARE(textOf<Label>(&card, "label_name"), team.displayName());
+    QCOMPARE(picture->image(), team.pictureName());
+    QCOMPARE(textOf<Label>(&card, "label_salary"), own->salary);
+    QCOMPARE(textOf<Label>(&card, "label_experience"), own->experience);
+    QCOMPARE(textOf<Label>(&card, "label_birthdate"), QStringLiteral("Born ") + own->birthdate);
+    QCOMPARE(textOf<Label>(position, "label_title"), own->position);
+    QCOMPARE(position->colors(), RoundedViewColors::forId(own->id));
+    // "Replace" tells about the one shown.
+    UiTest::child<ReplaceButton>(&card, "button_replace")->click();
+    QCOMPARE(replaced.count(), 1);
+    QCOMPARE(argumentAs<Team>(replaced.first().first()), std::optional<Team>(team));
 
     // Without a document only the member's own picture and name are left.
     useBiography("");
-    card.configure(team);
-    QCOMPARE(card.label_name->text(), team.displayName());
-    QCOMPARE(card.label_salary->text(), QString());
-    QCOMPARE(card.label_birthdate->text(), QStringLiteral("Born "));
-    QCOMPARE(card.view_position->colors(), RoundedViewColors(RoundedViewColors::weak));
+    card.configure(team, HiringRules::resumeOf(team));
+    QCOMPARE(textOf<Label>(&card, "label_name"), team.displayName());
+    QCOMPARE(textOf<Label>(&card, "label_salary"), QString());
+    QCOMPARE(textOf<Label>(&card, "label_birthdate"), QStringLiteral("Born "));
+    QCOMPARE(position->colors(), RoundedViewColors(RoundedViewColors::weak));
 }
 
 void TestHiring::replaceOpensHiringForTheMembersKind_data()
@@ -1161,17 +1338,19 @@ void TestHiring::replaceOpensHiringForTheMembersKind()
                                                           : office->view_sysAdmin_name;
     tapEmployee(badge);
     QVERIFY(m_game->isMemberViewActive);
-    QCOMPARE(m_game->view_member->member, *Team::fromRawValue(member));
-    QCOMPARE(m_game->view_member->label_name->text(), Team::fromRawValue(member)->displayName());
-    QVERIFY(m_game->rect().contains(m_game->view_member->geometry()));
+    MemberView* card = memberCard();
+    QVERIFY(card);
+    QCOMPARE(card->member(), *Team::fromRawValue(member));
+    QCOMPARE(textOf<Label>(card, "label_name"), Team::fromRawValue(member)->displayName());
+    QVERIFY(m_game->rect().contains(card->geometry()));
 
-    UiTest::tapAt(m_window.get(), UiTest::centreOf(m_game->view_member->button_replace));
+    m_stage->tap(UiTest::child<ReplaceButton>(card, "button_replace"));
     UiTest::settle();
-    auto* hiring = qobject_cast<TeamController*>(m_nav->top());
+    auto* hiring = qobject_cast<TeamController*>(m_stage->navigation()->top());
     QVERIFY(hiring);
-    QVERIFY(!hiring->fromGameScreen);
-    QCOMPARE(int(hiring->currentTeam.kind()), kind);
-    QCOMPARE(hiring->resumes.size(), 3);
+    QVERIFY(!hiring->isFromGameScreen());
+    QCOMPARE(int(hiring->currentTeam().kind()), kind);
+    QCOMPARE(hiring->resumes().size(), 3);
 }
 
 void TestHiring::replacementIsChargedAndStoryStays()
@@ -1184,16 +1363,13 @@ void TestHiring::replacementIsChargedAndStoryStays()
     m_game->hideViews();
     UiTest::settle();
     tapEmployee(m_game->scene->view_developer_name);
-    UiTest::tapAt(m_window.get(), UiTest::centreOf(m_game->view_member->button_replace));
+    m_stage->tap(UiTest::child<ReplaceButton>(memberCard(), "button_replace"));
     UiTest::settle();
-    auto* hiring = qobject_cast<TeamController*>(m_nav->top());
+    auto* hiring = qobject_cast<TeamController*>(m_stage->navigation()->top());
     QVERIFY(hiring);
-    ResumeVC* card = tapLearnMore(hiring, 3);
-    QVERIFY(card);
-    UiTest::tapAt(m_window.get(), UiTest::centreOf(card->view_resume->button_hire));
-    UiTest::settle();
+    tapHire(tapLearnMore(hiring, 3));
 
-    QCOMPARE(m_nav->top(), m_game);
+    QCOMPARE(m_stage->navigation()->top(), m_game);
     QCOMPARE(s.developer(), std::optional<QString>(QStringLiteral("ryanpeters")));
     QCOMPARE(s.money(), qint64(20000));
     QCOMPARE(s.stability(), qint64(10));
@@ -1202,7 +1378,8 @@ void TestHiring::replacementIsChargedAndStoryStays()
     QCOMPARE(m_game->scene->developer_name->text(), Strings::localized(QStringLiteral("ryanpeters")));
     // The card is still up, now about whoever took the desk.
     QVERIFY(m_game->isMemberViewActive);
-    QCOMPARE(m_game->view_member->member, Team(Team::ryanpeters));
+    QCOMPARE(memberCard()->member(), Team(Team::ryanpeters));
+    QCOMPARE(textOf<Label>(memberCard(), "label_name"), Team(Team::ryanpeters).displayName());
 }
 
 void TestHiring::swipesIgnoredWhileMemberCardShown()
@@ -1213,15 +1390,15 @@ void TestHiring::swipesIgnoredWhileMemberCardShown()
     UiTest::settle();
     tapEmployee(m_game->scene->view_marketer_name);
     QVERIFY(m_game->isMemberViewActive);
-    const QRect shown = m_game->view_member->geometry();
+    const QRect shown = memberCard()->geometry();
 
-    UiTest::dragFrom(m_window.get(), QPoint(195, 200), QPoint(195, 30));  // up: would bring the story back
-    UiTest::dragFrom(m_window.get(), QPoint(195, 200), QPoint(195, 400)); // down
+    UiTest::dragFrom(m_stage->window(), QPoint(195, 200), QPoint(195, 30));  // up: would bring the story back
+    UiTest::dragFrom(m_stage->window(), QPoint(195, 200), QPoint(195, 400)); // down
     UiTest::settle();
     QVERIFY(m_game->isMemberViewActive);
-    QCOMPARE(ui::alpha(m_game->view_dialogs->view_content), 0.0);
+    QCOMPARE(ui::alpha(StoryViewParts::panel(m_game)), 0.0);
     QCOMPARE(ui::alpha(m_game->stackView_swipe), 0.0);
-    QCOMPARE(m_game->view_member->geometry(), shown);
+    QCOMPARE(memberCard()->geometry(), shown);
     // Taps meant for the office are swallowed while the card is up.
     QVERIFY(m_game->scene->isDisabled);
 }
@@ -1230,39 +1407,43 @@ void TestHiring::dismissHidesCardAndShowsHint()
 {
     state().setDesigner(QStringLiteral("sallyellison"));
     openGame();
-    QVERIFY2(!m_game->rect().intersects(m_game->view_member->geometry()), "the card waits off screen");
+    QVERIFY2(!m_game->rect().intersects(memberCard()->geometry()), "the card waits off screen");
     m_game->hideViews();
     UiTest::settle();
     tapEmployee(m_game->scene->view_designer_name);
     QVERIFY(m_game->isMemberViewActive);
     QCOMPARE(ui::alpha(m_game->view_zavOverlay), 1.0);
 
-    UiTest::tapAt(m_window.get(), UiTest::centreOf(m_game->view_member->button_dismiss));
+    m_stage->tap(UiTest::child<TextButton>(memberCard(), "button_dismiss"));
     UiTest::advance(1.0);
     QVERIFY(!m_game->isMemberViewActive);
     QVERIFY(!m_game->scene->isDisabled);
     QCOMPARE(ui::alpha(m_game->view_zavOverlay), 0.0);
-    QVERIFY(!m_game->rect().intersects(m_game->view_member->geometry()));
+    QVERIFY(!m_game->rect().intersects(memberCard()->geometry()));
     QVERIFY(ui::alpha(m_game->stackView_swipe) > 0.9);
     // The swipes work again: up brings the story back.
-    UiTest::dragFrom(m_window.get(), QPoint(195, 600), QPoint(195, 400));
+    UiTest::dragFrom(m_stage->window(), QPoint(195, 600), QPoint(195, 400));
     UiTest::advance(1.0);
-    QCOMPARE(ui::alpha(m_game->view_dialogs->view_content), 1.0);
+    QCOMPARE(ui::alpha(StoryViewParts::panel(m_game)), 1.0);
 }
 
 void TestHiring::replaceButtonShrinksWhileHeld()
 {
-    MemberView card(Team::omarbhatt);
+    MemberView card;
+    card.configure(Team::omarbhatt, HiringRules::resumeOf(Team::omarbhatt));
     card.resize(358, card.heightFor(358));
     card.show();
     QVERIFY(QTest::qWaitForWindowExposed(&card));
-    ReplaceButton* button = card.button_replace;
+    auto* button = UiTest::child<ReplaceButton>(&card, "button_replace");
+    QVERIFY(button);
+    auto* face = UiTest::child<View>(button, "view_background");
+    QVERIFY(face);
     QTest::mousePress(button, Qt::LeftButton, {}, button->rect().center());
     UiTest::advance(ReplaceButton::highlightSeconds);
-    QCOMPARE(ui::transform(button->view_background), QTransform::fromScale(0.9, 0.9));
+    QCOMPARE(ui::transform(face), QTransform::fromScale(0.9, 0.9));
     QTest::mouseRelease(button, Qt::LeftButton, {}, button->rect().center());
     UiTest::advance(ReplaceButton::highlightSeconds);
-    QVERIFY(ui::transform(button->view_background).isIdentity());
+    QVERIFY(ui::transform(face).isIdentity());
 }
 
 void TestHiring::startingOverPutsTheCardAway()
@@ -1276,7 +1457,7 @@ void TestHiring::startingOverPutsTheCardAway()
     m_game->startOver();
     UiTest::settle();
     QVERIFY(!m_game->isMemberViewActive);
-    QVERIFY(!m_game->rect().intersects(m_game->view_member->geometry()));
+    QVERIFY(!m_game->rect().intersects(memberCard()->geometry()));
     // The card's dimming is gone; the office stays dimmed only behind the
     // mentor, who speaks the first passage.
     const Level* first = Level::find(state().currentLevel());
@@ -1291,10 +1472,10 @@ void TestHiring::hireButtonOpensOneHiringScreen()
     m_game->openHiring();
     m_game->openHiring(); // a second tap while the first screen slides in
     UiTest::settle();
-    QCOMPARE(m_nav->screens().size(), 3);
-    auto* hiring = qobject_cast<TeamController*>(m_nav->top());
+    QCOMPARE(m_stage->navigation()->screens().size(), 3);
+    auto* hiring = qobject_cast<TeamController*>(m_stage->navigation()->top());
     QVERIFY(hiring);
-    QCOMPARE(hiring->currentTeam, Teams(Teams::designers));
+    QCOMPARE(hiring->currentTeam(), Teams(Teams::designers));
 }
 
 void TestHiring::hiringFromTheStoryEndToEnd()
@@ -1302,29 +1483,28 @@ void TestHiring::hiringFromTheStoryEndToEnd()
     StorageManager& s = state();
     s.setMoney(20000);
     openGame();
-    QWidget* answer = m_game->view_dialogs->view_content->answersCell()->tableView->cellForRowAt(0);
+    QWidget* answer = StoryViewParts::answerRow(m_game, 0);
     QVERIFY(answer);
-    UiTest::tapAt(m_window.get(), UiTest::centreOf(answer));
+    UiTest::tapAt(m_stage->window(), UiTest::centreOf(answer));
     UiTest::settle();
     QCOMPARE(s.currentLevel(), QStringLiteral("Hiring developers"));
     QVERIFY(m_game->scene->btn_hire->alpha() > 0);
 
     // The button's picture stands 25 to 75 points above its position.
-    UiTest::tapAt(m_window.get(),
+    UiTest::tapAt(m_stage->window(),
                   scenePointInWindow(m_game->scene->btn_hire->scenePosition() + QPointF(0, 50)));
     UiTest::settle();
-    auto* hiring = qobject_cast<TeamController*>(m_nav->top());
+    auto* hiring = qobject_cast<TeamController*>(m_stage->navigation()->top());
     QVERIFY2(hiring, "the hire button opens the hiring screen");
-    QVERIFY(hiring->fromGameScreen);
-    QCOMPARE(hiring->currentTeam, Teams(Teams::developers));
+    QVERIFY(hiring->isFromGameScreen());
+    QCOMPARE(hiring->currentTeam(), Teams(Teams::developers));
 
     ResumeVC* card = tapLearnMore(hiring, 1);
     QVERIFY2(card, "at the developers' passage their résumés open");
-    QCOMPARE(card->view_resume->label_name->text(), QStringLiteral("Jack Page"));
-    UiTest::tapAt(m_window.get(), UiTest::centreOf(card->view_resume->button_hire));
-    UiTest::settle();
+    QCOMPARE(textOf<Label>(card, "label_name"), QStringLiteral("Jack Page"));
+    tapHire(card);
 
-    QCOMPARE(m_nav->top(), m_game);
+    QCOMPARE(m_stage->navigation()->top(), m_game);
     QCOMPARE(s.developer(), std::optional<QString>(QStringLiteral("jackpage")));
     QCOMPARE(s.money(), qint64(20000)); // the story's hire is free
     QCOMPARE(s.stability(), qint64(0));
@@ -1333,7 +1513,7 @@ void TestHiring::hiringFromTheStoryEndToEnd()
     QCOMPARE(m_game->scene->btn_hire->alpha(), 0.0);
     QCOMPARE(s.currentLevel(), QStringLiteral("Jack joins"));
     QCOMPARE(s.subscribers(), qint64(10));
-    QCOMPARE(m_game->view_dialogs->view_content->level.name, QStringLiteral("Jack joins"));
+    QCOMPARE(StoryViewParts::panel(m_game)->passage().name, QStringLiteral("Jack joins"));
 }
 
 void TestHiring::rendersHiringScreens()
@@ -1342,31 +1522,74 @@ void TestHiring::rendersHiringScreens()
     s.setDeveloper(QStringLiteral("jensenchen"));
     s.setCurrentLevel(QStringLiteral("Hiring developers"));
     s.setMoney(182000);
-    TeamController* hiring = openHiring(true, Teams::developers);
-    UiTest::saveScreenshot(m_window.get(), QStringLiteral("hiring-screen"));
-    hiring->tableView->verticalScrollBar()->setValue(300);
-    QCoreApplication::processEvents();
-    UiTest::saveScreenshot(m_window.get(), QStringLiteral("hiring-screen-scrolled"));
-    hiring->tableView->verticalScrollBar()->setValue(0);
+    QWidget* window = m_stage->window();
+    // A point of a widget in the window's screenshot.
+    auto at = [window](const QWidget* widget, QPoint point) { return widget->mapTo(window, point); };
 
-    QVERIFY(tapLearnMore(hiring, 3));
-    UiTest::saveScreenshot(m_window.get(), QStringLiteral("hiring-resume-developer"));
+    TeamController* hiring = openHiring(true, Teams::developers);
+    TableView* list = listOf(hiring);
+    QVERIFY(list);
+    const QImage listed(UiTest::saveScreenshot(window, QStringLiteral("hiring-screen")));
+    // Jensen is hired: his button is the grey face; the others' are blue.
+    for (int row = 1; row <= 2; ++row) {
+        auto* face = UiTest::child<View>(memberCell(hiring, row), "view_main");
+        QVERIFY(face);
+        QCOMPARE(listed.pixelColor(at(face, QPoint(6, face->height() / 2))),
+                 row == 2 ? QColor(0x4D, 0x4D, 0x4D) : QColor(0x28, 0x59, 0xEB));
+    }
+    QCOMPARE(textOf<Label>(memberCell(hiring, 1), "label_name"), QStringLiteral("Jack Page"));
+    // The developers' tile is the gold one.
+    const QColor gold = listed.pixelColor(at(kindCell(kindsRow(hiring), Teams::developers), QPoint(40, 42)));
+    QVERIFY2(gold.red() > gold.blue() + 80, qPrintable(gold.name()));
+
+    list->verticalScrollBar()->setValue(300);
+    QCoreApplication::processEvents();
+    const QImage scrolled(UiTest::saveScreenshot(window, QStringLiteral("hiring-screen-scrolled")));
+    // The list moved up as far as it goes (not the whole 300 points): so
+    // did Ryan's picture.
+    const int moved = list->verticalScrollBar()->value();
+    QCOMPARE(moved, list->verticalScrollBar()->maximum());
+    QVERIFY(moved > 40);
+    auto* ryan = UiTest::child<ImageView>(memberCell(hiring, 3), "imageView_picture");
+    QVERIFY(ryan);
+    const QPoint picture = at(ryan, QPoint(0, ryan->height() / 2));
+    for (int x = 0; x < ryan->width(); ++x)
+        QCOMPARE(scrolled.pixelColor(picture + QPoint(x, 0)), listed.pixelColor(picture + QPoint(x, moved)));
+    QVERIFY(scrolled.pixelColor(picture + QPoint(ryan->width() / 2, 0)) !=
+            listed.pixelColor(picture + QPoint(ryan->width() / 2, 0)));
+    list->verticalScrollBar()->setValue(0);
+
+    ResumeVC* card = tapLearnMore(hiring, 3);
+    QVERIFY(card);
+    const QImage resume(UiTest::saveScreenshot(window, QStringLiteral("hiring-resume-developer")));
+    auto* view = UiTest::child<UIResumeView>(card, "view_resume");
+    QVERIFY(view);
+    QCOMPARE(textOf<Label>(view, "label_name"), QStringLiteral("Ryan Peters"));
+    QCOMPARE(at(view, QPoint(0, view->height())).y(), window->height()); // at the bottom
+    QCOMPARE(resume.pixelColor(at(view, QPoint(6, 60))), QColor(0x23, 0x29, 0x3D));
     hiring->presentedScreen()->dismiss(false);
     UiTest::settle();
 
     s.setSystemAdmin(QStringLiteral("gregrandolph"));
     hiring->selectTeam(Teams::mobile_developers);
     UiTest::settle();
-    hiring->tableView->verticalScrollBar()->setValue(0);
-    if (auto* kinds = qobject_cast<TeamsShopCell*>(hiring->tableView->cellForRowAt(0)))
-        kinds->collectionView_kind->scrollToRow(3, false);
+    list->verticalScrollBar()->setValue(0);
+    if (TeamsShopCell* kinds = kindsRow(hiring))
+        UiTest::child<TableView>(kinds, "collectionView_kind")->scrollToRow(3, false);
     QCoreApplication::processEvents();
-    UiTest::saveScreenshot(m_window.get(), QStringLiteral("hiring-screen-mobile"));
-    QVERIFY(tapLearnMore(hiring, 2));
-    UiTest::saveScreenshot(m_window.get(), QStringLiteral("hiring-resume-mobile"));
+    const QImage mobile(UiTest::saveScreenshot(window, QStringLiteral("hiring-screen-mobile")));
+    QCOMPARE(textOf<Label>(memberCell(hiring, 1), "label_name"), hiring->resumes().first().name);
+    const QColor mobileGold =
+        mobile.pixelColor(at(kindCell(kindsRow(hiring), Teams::mobile_developers), QPoint(40, 42)));
+    QVERIFY2(mobileGold.red() > mobileGold.blue() + 80, qPrintable(mobileGold.name()));
+    card = tapLearnMore(hiring, 2);
+    QVERIFY(card);
+    UiTest::saveScreenshot(window, QStringLiteral("hiring-resume-mobile"));
+    QCOMPARE(textOf<Label>(card, "label_name"), hiring->resumes().at(1).name);
+    QVERIFY(UiTest::child<QWidget>(card, "stackView_additional")->isHidden());
     hiring->presentedScreen()->dismiss(false);
     UiTest::settle();
-    m_nav->pop(false);
+    m_stage->navigation()->pop(false);
     UiTest::settle();
 
     s.setOffice(QStringLiteral("small"));
@@ -1377,7 +1600,14 @@ void TestHiring::rendersHiringScreens()
     m_game->hideViews();
     UiTest::settle();
     tapEmployee(m_game->scene->view_developer_name);
-    UiTest::saveScreenshot(m_window.get(), QStringLiteral("game-member-card"));
+    const QImage member(UiTest::saveScreenshot(window, QStringLiteral("game-member-card")));
+    MemberView* memberView = memberCard();
+    QVERIFY(memberView);
+    QCOMPARE(textOf<Label>(memberView, "label_name"), Team(Team::jensenchen).displayName());
+    QVERIFY(window->rect().contains(QRect(at(memberView, QPoint(0, 0)), memberView->size())));
+    auto* panel = UiTest::child<View>(memberView, "view_content");
+    QVERIFY(panel);
+    QCOMPARE(member.pixelColor(at(panel, QPoint(panel->width() - 10, 40))), QColor(Qt::white));
 }
 
 void TestHiring::shopOpensOnceOnADoubleClick_data()
@@ -1401,22 +1631,22 @@ void TestHiring::shopOpensOnceOnADoubleClick()
         if (computer)
             m_game->openComputerShop();
         else
-            UiTest::tapAt(m_window.get(), cart);
+            UiTest::tapAt(m_stage->window(), cart);
         UiTest::advance(click == 0 ? gap : 0);
     }
     UiTest::settle();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    QCOMPARE(m_nav->screens().size(), 3);
-    QCOMPARE(m_window->findChildren<ShopController*>().size(), 1);
-    auto* shop = qobject_cast<ShopController*>(m_nav->top());
+    QCOMPARE(m_stage->navigation()->screens().size(), 3);
+    QCOMPARE(m_stage->window()->findChildren<ShopController*>().size(), 1);
+    auto* shop = qobject_cast<ShopController*>(m_stage->navigation()->top());
     QVERIFY(shop);
     QVERIFY(shop->isVisible());
     QVERIFY(m_game->isHidden());
-    QCOMPARE(shop->geometry(), m_window->rect());
-    QCOMPARE(shop->view_navBar->width(), m_window->width());
+    QCOMPARE(shop->geometry(), m_stage->window()->rect());
+    QCOMPARE(shop->view_navBar->width(), m_stage->window()->width());
     // The window shows the shop (its title and rows), not black.
-    const QImage shown = m_window->grab().toImage();
+    const QImage shown = m_stage->window()->grab().toImage();
     QCOMPARE(shown.pixelColor(shown.width() - 5, shown.height() - 5), QColor(0x0B, 0x0D, 0x15));
     const QPoint title = shop->label_title->geometry().center();
     QCOMPARE(shown.pixelColor(title), shop->grab().toImage().pixelColor(title));
@@ -1467,32 +1697,32 @@ void TestHiring::kindsRowMarksTheListedKind()
         state().setText(key, QStringLiteral("someone"));
     state().setCurrentLevel(passage);
     TeamController* hiring = openHiring(true, Teams(static_cast<Teams::Kind>(opened)));
-    auto kindsRow = [hiring] { return qobject_cast<TeamsShopCell*>(hiring->tableView->cellForRowAt(0)); };
+    QSignalSpy kindTaps(kindsRow(hiring), &TeamsShopCell::didTapTeam);
 
     for (int i = 0; i < taps.size(); ++i) {
         const Teams tapped(static_cast<Teams::Kind>(taps[i]));
         const Teams expected(static_cast<Teams::Kind>(listed[i]));
-        TeamsShopCell* row = kindsRow();
-        row->collectionView_kind->scrollToRow(int(row->teams.indexOf(tapped)), false);
-        UiTest::tapAt(m_window.get(), UiTest::centreOf(row->kindCell(tapped)));
-        UiTest::settle();
+        tapKind(hiring, tapped);
+        if (i == 0) { // the first tap reaches the row the screen opened with
+            QCOMPARE(kindTaps.count(), 1);
+            QCOMPARE(argumentAs<Teams>(kindTaps.first().first()), std::optional<Teams>(tapped));
+        }
 
         const QString step = QStringLiteral("after tap %1").arg(i + 1);
-        QVERIFY2(hiring->currentTeam == expected, qPrintable(step));
-        QCOMPARE(hiring->resumes.first().identifier, HiringRules::resumes(expected).first().identifier);
+        QVERIFY2(hiring->currentTeam() == expected, qPrintable(step));
+        QCOMPARE(hiring->resumes().first().identifier, HiringRules::resumes(expected).first().identifier);
+        TeamsShopCell* row = kindsRow(hiring);
+        QVERIFY(row);
         QList<int> highlighted;
-        for (int index = 0; index < kindsRow()->teams.size(); ++index) {
-            if (kindsRow()->kindCell(kindsRow()->teams[index])->isSelected())
+        for (int index = 0; index < row->teams().size(); ++index) {
+            if (kindCell(row, row->teams()[index])->isSelected())
                 highlighted.append(index);
         }
-        QCOMPARE(highlighted, QList<int>{int(kindsRow()->teams.indexOf(expected))});
+        QCOMPARE(highlighted, QList<int>{int(row->teams().indexOf(expected))});
         QCOMPARE(shownAlertTitle(),
                  alerts[i] ? Strings::localized(HiringRules::alertKey(tapped)) : QString());
         if (alerts[i]) {
-            auto* ok = m_window->topMostScreen()->findChild<QWidget*>(QStringLiteral("alert_button"));
-            QVERIFY(ok);
-            UiTest::tapAt(m_window.get(), UiTest::centreOf(ok));
-            UiTest::settle();
+            dismissAlert();
             QVERIFY(shownAlertTitle().isEmpty());
         }
     }

@@ -73,6 +73,10 @@ private Q_SLOTS:
     void tapsWaitForTheSlideToEnd();
     void borderFadeStartsFromTheShownColour_data();
     void borderFadeStartsFromTheShownColour();
+    void gradientFillsTheCurrentBounds_data();
+    void gradientFillsTheCurrentBounds();
+    void sketchShadowIsPainted_data();
+    void sketchShadowIsPainted();
     void presentAndDismissFromInsideAStack();
     void overlayPassesTapsOutsideItsPanel();
     void invisibleViewsLetTapsThrough_data();
@@ -332,6 +336,78 @@ void TestPlatform::borderFadeStartsFromTheShownColour()
     view->setBorderColor(QColor(255, 255, 0));
     UiTest::advance(1.0);
     QCOMPARE(drawn(), QColor(255, 255, 0));
+}
+
+void TestPlatform::gradientFillsTheCurrentBounds_data()
+{
+    QTest::addColumn<QSize>("first");
+    QTest::addColumn<QSize>("then");
+    QTest::newRow("taller") << QSize(100, 100) << QSize(100, 300);
+    QTest::newRow("shorter and narrower") << QSize(200, 300) << QSize(60, 80);
+}
+
+void TestPlatform::gradientFillsTheCurrentBounds()
+{
+    QFETCH(QSize, first);
+    QFETCH(QSize, then);
+    auto* view = new View(m_window.get());
+    view->resize(first);
+    view->setBackgroundColor(Qt::white);
+    const QList<QColor> colours = {QColor(255, 0, 0, 128), QColor(0, 0, 255, 128)};
+    // Screens set it again at every layout pass: it stays one gradient.
+    view->setGradient(colours, QPointF(0, 0), QPointF(0, 1));
+    view->show();
+    view->resize(then);
+    view->setGradient(colours, QPointF(0, 0), QPointF(0, 1));
+    const QImage image = view->grab().toImage();
+    QCOMPARE(image.size(), then);
+    auto close = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) <= 6 && std::abs(a.green() - b.green()) <= 6 &&
+               std::abs(a.blue() - b.blue()) <= 6;
+    };
+    // Half red over white at the top, half blue at the bottom: one layer
+    // of each, not two.
+    const int x = then.width() / 2;
+    const QColor top = image.pixelColor(x, 0);
+    const QColor bottom = image.pixelColor(x, then.height() - 1);
+    QVERIFY2(close(top, QColor(255, 127, 127)), qPrintable(top.name()));
+    QVERIFY2(close(bottom, QColor(127, 127, 255)), qPrintable(bottom.name()));
+    const QColor middle = image.pixelColor(x, then.height() / 2);
+    QVERIFY2(close(middle, QColor(191, 127, 191)), qPrintable(middle.name()));
+}
+
+void TestPlatform::sketchShadowIsPainted_data()
+{
+    QTest::addColumn<qreal>("spread");
+    QTest::addColumn<QPoint>("shaded"); // parent coordinates
+    QTest::addColumn<QPoint>("unshaded");
+    // A 50 x 50 view at (50, 50), its shadow 20 points lower.
+    QTest::newRow("no spread") << qreal(0) << QPoint(75, 115) << QPoint(45, 115);
+    QTest::newRow("spread 10") << qreal(10) << QPoint(45, 115) << QPoint(75, 135);
+}
+
+void TestPlatform::sketchShadowIsPainted()
+{
+    QFETCH(qreal, spread);
+    QFETCH(QPoint, shaded);
+    QFETCH(QPoint, unshaded);
+    auto* host = new QWidget(m_window.get());
+    host->setGeometry(0, 0, 200, 200);
+    host->setAutoFillBackground(true);
+    QPalette palette = host->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    host->setPalette(palette);
+    auto* view = new View(host);
+    view->setGeometry(50, 50, 50, 50);
+    view->setBackgroundColor(Qt::blue);
+    ui::applySketchShadow(view, Qt::black, 0.5, 0, 20, 0, spread);
+    host->show();
+    const QImage image = host->grab().toImage();
+    const QColor inShadow = image.pixelColor(shaded);
+    QVERIFY2(std::abs(inShadow.red() - 127) <= 6 && inShadow.red() == inShadow.blue(),
+             qPrintable(inShadow.name()));
+    QCOMPARE(image.pixelColor(unshaded), QColor(Qt::white));
+    QCOMPARE(image.pixelColor(75, 75), QColor(Qt::blue)); // the view itself, over its shadow
 }
 
 void TestPlatform::presentAndDismissFromInsideAStack()

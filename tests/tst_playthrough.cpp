@@ -7,6 +7,7 @@
 // The stages run in order and build on each other: once one fails, the rest
 // are skipped rather than failing for the same reason.
 
+#include "StoryViewParts.h"
 #include "TestSupport.h"
 #include "UiTestSupport.h"
 #include "app/AppDelegate.h"
@@ -54,13 +55,10 @@
 #include "core/Level.h"
 #include "core/ShopCategories.h"
 #include "core/StorageManager.h"
-#include "story/DialogsView.h"
 #include "story/RightCharacterView.h"
-#include "story/TextCell.h"
 #include "widgets/UIDefaultButton.h"
 #include "story/UIMainContentView.h"
 #include "story/AnswerCell.h"
-#include "story/AnswersCell.h"
 #include "story/GameLogoCell.h"
 
 #include <QAbstractButton>
@@ -104,21 +102,6 @@ QString describe(const Screen* screen)
     return describe(static_cast<const QWidget*>(screen));
 }
 
-/// The logged events of one name, oldest first, with their properties.
-QList<QJsonObject> loggedEvents(const QString& name)
-{
-    QList<QJsonObject> events;
-    QFile log(Analytics::logFilePath());
-    if (!log.open(QIODevice::ReadOnly))
-        return events;
-    while (!log.atEnd()) {
-        const QJsonObject event = QJsonDocument::fromJson(log.readLine()).object();
-        if (event.value(QLatin1String("event")).toString() == name)
-            events.append(event.value(QLatin1String("properties")).toObject());
-    }
-    return events;
-}
-
 } // namespace
 
 /// Fails the current stage (and leaves it) when a helper has failed.
@@ -159,7 +142,9 @@ private:
     Window* window() const { return m_delegate->window(); }
     NavigationController* navigation() const;
     Screen* topScreen() const { return window()->topMostScreen(); }
-    UIMainContentView* panel(DialogsView* dialogs = nullptr) const;
+    /// The story panel of a screen (the game screen's when none is named).
+    UIMainContentView* panel(const QWidget* screen = nullptr) const;
+    bool mentorShown() const;
 
     // Time.
     void settle();
@@ -175,11 +160,11 @@ private:
     void swipe(int fromY, int toY);
 
     // The story.
-    QWidget* answerRow(const QString& caption, DialogsView* dialogs = nullptr);
+    QWidget* answerRow(const QString& caption, const QWidget* screen = nullptr);
     GameLogoCell* cardShowing(const QString& image);
     void choose(const QString& caption, const QString& passage);
     void play(std::initializer_list<Step> script);
-    void expectPassage(const QString& passage, DialogsView* dialogs = nullptr);
+    void expectPassage(const QString& passage, const QWidget* screen = nullptr);
     void expectBalances(qint64 money, qint64 subscribers);
 
     // Screens.
@@ -253,11 +238,15 @@ NavigationController* TestPlaythrough::navigation() const
     return qobject_cast<NavigationController*>(window()->rootScreen());
 }
 
-UIMainContentView* TestPlaythrough::panel(DialogsView* dialogs) const
+UIMainContentView* TestPlaythrough::panel(const QWidget* screen) const
 {
-    if (!dialogs)
-        dialogs = m_game ? m_game->view_dialogs : nullptr;
-    return dialogs ? dialogs->view_content : nullptr;
+    return StoryViewParts::panel(screen ? screen : m_game.data());
+}
+
+bool TestPlaythrough::mentorShown() const
+{
+    auto* mentor = UiTest::child<RightCharacterView>(m_game.data(), "view_right");
+    return mentor && mentor->isCharacterShown();
 }
 
 void TestPlaythrough::settle()
@@ -353,25 +342,26 @@ void TestPlaythrough::swipe(int fromY, int toY)
 }
 
 // The answer row with that caption on the passage the panel shows.
-QWidget* TestPlaythrough::answerRow(const QString& caption, DialogsView* dialogs)
+QWidget* TestPlaythrough::answerRow(const QString& caption, const QWidget* screen)
 {
-    UIMainContentView* content = panel(dialogs);
-    AnswersCell* answers = content ? content->answersCell() : nullptr;
+    UIMainContentView* content = panel(screen);
+    TableView* answers = content ? StoryViewParts::answerList(content) : nullptr;
     if (!answers) {
         QTest::qFail("the passage panel has no answers", __FILE__, __LINE__);
         return nullptr;
     }
     QStringList captions;
-    for (int row = 0; row < answers->tableView->rowCount(); ++row) {
-        auto* cell = qobject_cast<AnswerCell*>(answers->tableView->cellForRowAt(row));
+    for (int row = 0; row < answers->rowCount(); ++row) {
+        auto* cell = qobject_cast<AnswerCell*>(answers->cellForRowAt(row));
         if (!cell)
             continue;
-        if (cell->label->text() == caption)
+        const QString shown = UiTest::child<Label>(cell, "label")->text();
+        if (shown == caption)
             return cell;
-        captions.append(cell->label->text());
+        captions.append(shown);
     }
     QTest::qFail(qPrintable(QStringLiteral("\"%1\" is not among the answers of \"%2\": %3")
-                                .arg(caption, content->level.name, captions.join(QStringLiteral(" | ")))),
+                                .arg(caption, content->passage().name, captions.join(QStringLiteral(" | ")))),
                  __FILE__, __LINE__);
     return nullptr;
 }
@@ -379,13 +369,14 @@ QWidget* TestPlaythrough::answerRow(const QString& caption, DialogsView* dialogs
 // The picture card of the current passage that shows `image`.
 GameLogoCell* TestPlaythrough::cardShowing(const QString& image)
 {
-    AnswersCell* answers = panel()->answersCell();
+    TableView* answers = StoryViewParts::answerList(panel());
     QStringList images;
-    for (int row = 0; answers && row < answers->tableView->rowCount(); ++row) {
-        if (auto* card = qobject_cast<GameLogoCell*>(answers->tableView->cellForRowAt(row))) {
-            if (card->imageView_logo->image() == image)
+    for (int row = 0; answers && row < answers->rowCount(); ++row) {
+        if (auto* card = qobject_cast<GameLogoCell*>(answers->cellForRowAt(row))) {
+            const QString shown = UiTest::child<ImageView>(card, "imageView_logo")->image();
+            if (shown == image)
                 return card;
-            images.append(card->imageView_logo->image());
+            images.append(shown);
         }
     }
     QTest::qFail(qPrintable(QStringLiteral("no card shows %1; the cards show: %2")
@@ -395,22 +386,22 @@ GameLogoCell* TestPlaythrough::cardShowing(const QString& image)
 }
 
 // The panel shows `passage`, typed out, with its answers up and tappable.
-void TestPlaythrough::expectPassage(const QString& passage, DialogsView* dialogs)
+void TestPlaythrough::expectPassage(const QString& passage, const QWidget* screen)
 {
-    UIMainContentView* content = panel(dialogs);
+    UIMainContentView* content = panel(screen);
     QVERIFY(content);
-    QCOMPARE(content->level.name, passage);
+    QCOMPARE(content->passage().name, passage);
     QCOMPARE(ui::alpha(content), 1.0);
-    QVERIFY2(content->textCell() && !content->textCell()->label_text->text().isEmpty(),
-             "the passage's text is not shown");
+    Label* text = StoryViewParts::text(content);
+    QVERIFY2(text && !text->text().isEmpty(), "the passage's text is not shown");
     // All of the text fits in its row, down to the last line's descenders.
-    Label* text = content->textCell()->label_text;
     QVERIFY2(text->heightFor(text->width()) <= text->height(),
              qPrintable(QStringLiteral("the text of \"%1\" needs %2 points and has %3")
                             .arg(passage)
                             .arg(text->heightFor(text->width()))
                             .arg(text->height())));
-    if (AnswersCell* answers = content->answersCell(); answers && answers->tableView->rowCount() > 0) {
+    if (QWidget* answers = StoryViewParts::answers(content);
+        answers && StoryViewParts::answerList(content)->rowCount() > 0) {
         QCOMPARE(ui::alpha(answers), 1.0);
         QVERIFY(!answers->testAttribute(Qt::WA_TransparentForMouseEvents));
     }
@@ -501,26 +492,34 @@ void TestPlaythrough::hire(Teams kind, int row, const QString& name, const QStri
 
     auto* hiring = qobject_cast<TeamController*>(topScreen());
     QVERIFY2(hiring, qPrintable(describe(topScreen()) + QStringLiteral(" is on top after the hire button")));
-    QVERIFY(hiring->fromGameScreen);
-    QVERIFY(hiring->currentTeam == kind);
-    QCOMPARE(hiring->resumes.size(), 3);
+    QVERIFY(hiring->isFromGameScreen());
+    QVERIFY(hiring->currentTeam() == kind);
+    QCOMPARE(hiring->resumes().size(), 3);
     if (kind == Teams::developers)
         shot(QStringLiteral("hiring"));
 
-    auto* candidate = qobject_cast<TeamMemberShopCell*>(hiring->tableView->cellForRowAt(row));
+    auto* list = UiTest::child<TableView>(hiring, "tableView");
+    QVERIFY(list);
+    auto* candidate = qobject_cast<TeamMemberShopCell*>(list->cellForRowAt(row));
     QVERIFY(candidate);
-    QCOMPARE(candidate->label_name->text(), name);
-    STEP(scrollIntoView(hiring->tableView, candidate->button_learnMore));
-    STEP(tap(candidate->button_learnMore));
+    auto* shownName = UiTest::child<Label>(candidate, "label_name");
+    QVERIFY(shownName);
+    QCOMPARE(shownName->text(), name);
+    auto* learnMore = UiTest::child<UIDefaultButton>(candidate, "button_learnMore");
+    STEP(scrollIntoView(list, learnMore));
+    STEP(tap(learnMore));
     settle();
 
     auto* card = qobject_cast<ResumeVC*>(topScreen());
     QVERIFY2(card, qPrintable(describe(topScreen()) + QStringLiteral(" is on top after Learn more")));
-    QCOMPARE(card->view_resume->label_name->text(), name);
-    QCOMPARE(card->view_resume->button_hire->title(), Strings::localized(QStringLiteral("hire")).toUpper());
+    auto* cardName = UiTest::child<Label>(card, "label_name");
+    auto* hireOnCard = UiTest::child<UIDefaultButton>(card, "button_hire");
+    QVERIFY(cardName && hireOnCard);
+    QCOMPARE(cardName->text(), name);
+    QCOMPARE(hireOnCard->title(), Strings::localized(QStringLiteral("hire")).toUpper());
     if (kind == Teams::developers)
         shot(QStringLiteral("resume"));
-    STEP(tap(card->view_resume->button_hire));
+    STEP(tap(hireOnCard));
     settle();
 
     QVERIFY2(topScreen() == m_game,
@@ -625,12 +624,12 @@ void TestPlaythrough::playOpensTheFirstPassageWithTheMentor()
     settle();
     STEP(tapPlay());
     expectPassage(QStringLiteral("Start of the way"));
-    const QString text = panel()->textCell()->label_text->text();
+    const QString text = StoryViewParts::text(panel())->text();
     QVERIFY2(text.startsWith(QStringLiteral("Zav: So you are Odile's grandchild.")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("She left you $200")), qPrintable(text));
     QVERIFY(!text.contains(QStringLiteral("%@")));
     // The mentor speaks: he stands beside the panel, the office dims behind.
-    QVERIFY(m_game->view_dialogs->view_right->isCharacterShown());
+    QVERIFY(mentorShown());
     QCOMPARE(ui::alpha(m_game->view_zavOverlay), 1.0);
     QCOMPARE(m_game->label_name->text(), Strings::localized(QStringLiteral("woah")));
     QCOMPARE(m_game->view_money->text(), QStringLiteral("$0"));
@@ -648,7 +647,7 @@ void TestPlaythrough::foundingChapter()
     expectBalances(200000, 0);
     QCOMPARE(m_game->view_money->text(), QStringLiteral("$200K"));
     QCOMPARE(ui::alpha(m_game->view_zavOverlay), 0.0);
-    QVERIFY(!m_game->view_dialogs->view_right->isCharacterShown());
+    QVERIFY(!mentorShown());
 
     STEP(play({{"Ask Zav where to start", "Zav on ideas"}, {"The ferry is always late", "Ferry idea"}}));
     // A "back|" answer reads "Back" and returns to the question.
@@ -665,8 +664,8 @@ void TestPlaythrough::foundingChapter()
                {"A cheap one", "Cheap lawyer"},
                {"Off to the registry", "Registry queue"}}));
     // A timed passage names its time.
-    QVERIFY2(panel()->textCell()->label_text->text().contains(QStringLiteral("You wait 45 min behind")),
-             qPrintable(panel()->textCell()->label_text->text()));
+    const QString timed = StoryViewParts::text(panel())->text();
+    QVERIFY2(timed.contains(QStringLiteral("You wait 45 min behind")), qPrintable(timed));
     STEP(play({{"Officially a founder!", "Zav on names"},
                {"Brainstorm with Zav", "Brainstorm"},
                {"Cross out the silly ones", "Three names"}}));
@@ -708,12 +707,14 @@ void TestPlaythrough::appLookAndIconAreBoughtOnCards()
     STEP(play({{"Next", "The look"}}));
     GameLogoCell* dark = cardShowing(QStringLiteral("images_interface_dark"));
     QVERIFY(dark);
-    QCOMPARE(dark->button_buy->title(), QStringLiteral("Buy for $8,000"));
+    auto* darkBuy = UiTest::child<UIDefaultButton>(dark, "button_buy");
+    QVERIFY(darkBuy);
+    QCOMPARE(darkBuy->title(), QStringLiteral("Buy for $8,000"));
     // The picture itself is no button.
-    STEP(tap(dark->imageView_logo->parentWidget()));
+    STEP(tap(UiTest::child<ImageView>(dark, "imageView_logo")->parentWidget()));
     settle();
     QCOMPARE(state().currentLevel(), QStringLiteral("The look"));
-    STEP(tap(dark->button_buy));
+    STEP(tap(darkBuy));
     settle();
     QCOMPARE(state().currentLevel(), QStringLiteral("Dark player"));
     expectPassage(QStringLiteral("Dark player"));
@@ -724,7 +725,7 @@ void TestPlaythrough::appLookAndIconAreBoughtOnCards()
     GameLogoCell* round = cardShowing(QStringLiteral("images_logo_filmflix_round"));
     QVERIFY(round);
     QVERIFY(cardShowing(QStringLiteral("images_logo_filmflix_square")));
-    STEP(tap(round->button_buy));
+    STEP(tap(UiTest::child<UIDefaultButton>(round, "button_buy")));
     settle();
     expectPassage(QStringLiteral("Round icon"));
     expectBalances(189700 - 2000, 0);
@@ -746,10 +747,10 @@ void TestPlaythrough::officeIsRentedOnTheCityMap()
     QVERIFY(map->fromGameScreen);
     QVERIFY(map->button_back->isHidden());
     // The mentor explains the map over it first.
-    expectPassage(QStringLiteral("Find an office"), map->view_dialogs);
-    STEP(tap(answerRow(QStringLiteral("Show me the map"), map->view_dialogs)));
+    expectPassage(QStringLiteral("Find an office"), map);
+    STEP(tap(answerRow(QStringLiteral("Show me the map"), map)));
     settle();
-    QCOMPARE(ui::alpha(map->view_dialogs->view_content), 0.0);
+    QCOMPARE(ui::alpha(panel(map)), 0.0);
     QCOMPARE(state().currentLevel(), QStringLiteral("Find an office"));
 
     // The markers fade in over a second; the loft's is tapped where it
@@ -1040,7 +1041,9 @@ void TestPlaythrough::moneyBadgeAndRestartButton()
     auto* topUp = qobject_cast<UITopUpController*>(topScreen());
     QVERIFY2(topUp, qPrintable(describe(topScreen())));
     QVERIFY(!topUp->isInsufficientFunds);
-    QCOMPARE(topUp->collectionView->rowCount(), 0);
+    auto* rows = UiTest::child<TableView>(topUp, "collectionView");
+    QVERIFY(rows);
+    QCOMPARE(rows->rowCount(), 0);
     shot(QStringLiteral("top-up"));
     STEP(goBackFrom(topUp));
     QCOMPARE(topScreen(), m_game.data());
@@ -1111,8 +1114,10 @@ void TestPlaythrough::unaffordableAnswerAsksForMoney()
     auto* topUp = qobject_cast<UITopUpController*>(topScreen());
     QVERIFY2(topUp, qPrintable(describe(topScreen())));
     QVERIFY(topUp->isInsufficientFunds);
-    QCOMPARE(topUp->collectionView->rowCount(), 1);
-    QWidget* notice = topUp->collectionView->cellForRowAt(0);
+    auto* rows = UiTest::child<TableView>(topUp, "collectionView");
+    QVERIFY(rows);
+    QCOMPARE(rows->rowCount(), 1);
+    QWidget* notice = rows->cellForRowAt(0);
     QVERIFY(notice->isVisible());
     QStringList texts;
     for (QLabel* label : notice->findChildren<QLabel*>())
@@ -1196,42 +1201,48 @@ void TestPlaythrough::officeShopAndAReplacement()
     STEP(tapScene(m_game->view_scene, office->view_designer_name->scenePosition()));
     settle();
     QVERIFY2(m_game->isMemberViewActive, qPrintable(describe(topScreen())));
-    MemberView* card = m_game->view_member;
-    QCOMPARE(card->label_name->text(), QStringLiteral("Chuck Allen"));
+    auto* card = UiTest::child<MemberView>(m_game, "view_member");
+    QVERIFY(card);
+    auto* cardName = UiTest::child<Label>(card, "label_name");
+    auto* cardSalary = UiTest::child<Label>(card, "label_salary");
+    QVERIFY(cardName && cardSalary);
+    QCOMPARE(cardName->text(), QStringLiteral("Chuck Allen"));
     const QList<Resume> designers = HiringRules::resumes(Teams::designers);
     QCOMPARE(designers.at(1).identifier, QStringLiteral("chuckallen"));
-    QCOMPARE(card->label_salary->text(), designers.at(1).salary);
-    auto* position = UiTest::child<Label>(card->view_position, "label_title");
+    QCOMPARE(cardSalary->text(), designers.at(1).salary);
+    auto* position = UiTest::child<Label>(UiTest::child<UIRoundedView>(card, "view_position"), "label_title");
     QVERIFY(position);
     QCOMPARE(position->text(), designers.at(1).position);
     shot(QStringLiteral("member-card"));
 
     // Replaced from the office, the hire is charged and the card follows.
-    STEP(tap(card->button_replace));
+    STEP(tap(UiTest::child<ReplaceButton>(card, "button_replace")));
     settle();
     auto* hiring = qobject_cast<TeamController*>(topScreen());
     QVERIFY2(hiring, qPrintable(describe(topScreen())));
-    QVERIFY(!hiring->fromGameScreen);
-    QVERIFY(hiring->currentTeam == Teams::designers);
-    auto* sally = qobject_cast<TeamMemberShopCell*>(hiring->tableView->cellForRowAt(1));
+    QVERIFY(!hiring->isFromGameScreen());
+    QVERIFY(hiring->currentTeam() == Teams::designers);
+    auto* list = UiTest::child<TableView>(hiring, "tableView");
+    QVERIFY(list);
+    auto* sally = qobject_cast<TeamMemberShopCell*>(list->cellForRowAt(1));
     QVERIFY(sally);
-    STEP(tap(sally->button_learnMore));
+    STEP(tap(UiTest::child<UIDefaultButton>(sally, "button_learnMore")));
     settle();
     auto* resume = qobject_cast<ResumeVC*>(topScreen());
     QVERIFY2(resume, qPrintable(describe(topScreen())));
     const qint64 beforeHire = state().totalMoney();
-    STEP(tap(resume->view_resume->button_hire));
+    STEP(tap(UiTest::child<UIDefaultButton>(resume, "button_hire")));
     settle();
     QCOMPARE(topScreen(), m_game.data());
     QCOMPARE(state().designer(), std::optional<QString>(QStringLiteral("sallyellison")));
     const qint64 hire = HiringRules::price(designers.at(0).type, 1)->price;
     QCOMPARE(state().totalMoney(), beforeHire - hire);
     QCOMPARE(state().currentLevel(), QStringLiteral("Favourite ending"));
-    QCOMPARE(card->label_name->text(), QStringLiteral("Sally Ellison"));
-    QCOMPARE(card->label_salary->text(), designers.at(0).salary);
+    QCOMPARE(cardName->text(), QStringLiteral("Sally Ellison"));
+    QCOMPARE(cardSalary->text(), designers.at(0).salary);
     m_spentAtTheEnd = computers + hire;
 
-    STEP(tap(card->button_dismiss));
+    STEP(tap(UiTest::child<TextButton>(card, "button_dismiss")));
     settle();
     QVERIFY(!m_game->isMemberViewActive);
     STEP(swipe(640, 380));
@@ -1280,7 +1291,7 @@ void TestPlaythrough::endingStartsOver()
     for (SpriteNode* computer : office->computerNodes())
         QVERIFY(computer->isHidden());
     QCOMPARE(office->btn_hire->alpha(), 0.0);
-    QVERIFY(m_game->view_dialogs->view_right->isCharacterShown());
+    QVERIFY(mentorShown());
     shot(QStringLiteral("started-over"));
 
     // The new game plays like the first one did.

@@ -35,6 +35,12 @@ private Q_SLOTS:
     void resetKeepsAndClears();
     void survivesReopen();
     void wrongTypedValuesReadAsDefaults();
+    void chosenCardIsTextOnly_data();
+    void chosenCardIsTextOnly();
+    void boughtEngineReadsTheStoredText_data();
+    void boughtEngineReadsTheStoredText();
+    void everyCardCounterStoresItsDefault_data();
+    void everyCardCounterStoresItsDefault();
 
 private:
     std::unique_ptr<TempDataDir> m_data;
@@ -288,6 +294,120 @@ void TestStore::wrongTypedValuesReadAsDefaults()
     QVERIFY(!StorageManager::shared().haveSeenReview());
     QVERIFY(StorageManager::shared().launchedFirstTime());
     QCOMPARE(StorageManager::shared().subscribers(), qint64(0));
+}
+
+void TestStore::chosenCardIsTextOnly_data()
+{
+    QTest::addColumn<QVariant>("stored"); // invalid: nothing stored
+    QTest::addColumn<bool>("chosen");
+    QTest::addColumn<qint64>("funds"); // with 1000 in money
+    QTest::newRow("nothing") << QVariant() << false << qint64(1000);
+    QTest::newRow("a card") << QVariant(QStringLiteral("gold-rose")) << true << qint64(4500);
+    // A text that is no card still counts, as the Classic red card.
+    QTest::newRow("digits as text") << QVariant(QStringLiteral("5")) << true << qint64(1500);
+    QTest::newRow("a number") << QVariant(qint64(5)) << false << qint64(1000);
+    QTest::newRow("a Boolean") << QVariant(true) << false << qint64(1000);
+}
+
+void TestStore::chosenCardIsTextOnly()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(bool, chosen);
+    QFETCH(qint64, funds);
+    StorageManager& s = StorageManager::shared();
+    KeyValueStore& kv = KeyValueStore::shared();
+    s.setMoney(1000);
+    switch (stored.typeId()) {
+    case QMetaType::QString:
+        kv.setText(StorageKeys::chosenCard, stored.toString());
+        break;
+    case QMetaType::LongLong:
+        kv.setInteger(StorageKeys::chosenCard, stored.toLongLong());
+        break;
+    case QMetaType::Bool:
+        kv.setBoolean(StorageKeys::chosenCard, stored.toBool());
+        break;
+    default:
+        break;
+    }
+    QCOMPARE(s.chosenCard().has_value(), chosen);
+    if (chosen)
+        QCOMPARE(*s.chosenCard(), stored.toString());
+    QCOMPARE(s.spendableFunds(), funds);
+    if (!chosen)
+        QCOMPARE(s.chosenCreditCard(), Card(Cards::Classic::red));
+}
+
+void TestStore::boughtEngineReadsTheStoredText_data()
+{
+    QTest::addColumn<QVariant>("stored"); // invalid: nothing stored
+    QTest::addColumn<int>("engine");      // -1: none
+    QTest::newRow("nothing") << QVariant() << -1;
+    QTest::newRow("engine+ pro") << QVariant(QStringLiteral("engine+ pro")) << int(ShopCategories::Engine::engine_pro);
+    QTest::newRow("engine-pro is IT") << QVariant(QStringLiteral("engine-pro")) << int(ShopCategories::Engine::IT_pro);
+    QTest::newRow("capital") << QVariant(QStringLiteral("Engine+ pro")) << -1;
+    QTest::newRow("a title") << QVariant(QStringLiteral("Pro")) << -1;
+    QTest::newRow("a number") << QVariant(qint64(5)) << -1;
+}
+
+void TestStore::boughtEngineReadsTheStoredText()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(int, engine);
+    if (stored.typeId() == QMetaType::QString)
+        KeyValueStore::shared().setText(StorageKeys::engine, stored.toString());
+    else if (stored.typeId() == QMetaType::LongLong)
+        KeyValueStore::shared().setInteger(StorageKeys::engine, stored.toLongLong());
+    const auto bought = StorageManager::shared().boughtEngine();
+    QCOMPARE(bought.has_value(), engine >= 0);
+    if (bought)
+        QCOMPARE(int(*bought), engine);
+    // What the setter stores reads back as the same engine.
+    StorageManager::shared().setEngine(ShopCategories::Engine::engine_light);
+    QCOMPARE(StorageManager::shared().boughtEngine(),
+             std::optional<ShopCategories::Engine>(ShopCategories::Engine::engine_light));
+}
+
+using CounterGetter = qint64 (StorageManager::*)();
+using CounterSetter = void (StorageManager::*)(qint64);
+Q_DECLARE_METATYPE(CounterGetter)
+Q_DECLARE_METATYPE(CounterSetter)
+
+void TestStore::everyCardCounterStoresItsDefault_data()
+{
+    QTest::addColumn<CounterGetter>("get");
+    QTest::addColumn<CounterSetter>("set");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<qint64>("initial");
+    QTest::newRow("classic") << &StorageManager::classicCardRewardedAds << &StorageManager::setClassicCardRewardedAds
+                             << "classicCardRewardedAds" << qint64(10);
+    QTest::newRow("gold") << &StorageManager::goldCardRewardedAds << &StorageManager::setGoldCardRewardedAds
+                          << "goldCardRewardedAds" << qint64(15);
+    QTest::newRow("platinum") << &StorageManager::platinumCardRewardedAds
+                              << &StorageManager::setPlatinumCardRewardedAds << "platinumCardRewardedAds"
+                              << qint64(35);
+    QTest::newRow("black") << &StorageManager::blackCardRewardedAds << &StorageManager::setBlackCardRewardedAds
+                           << "blackCardRewardedAds" << qint64(75);
+    QTest::newRow("private") << &StorageManager::privateCardRewardedAds
+                             << &StorageManager::setPrivateCardRewardedAds << "privateCardRewardedAds"
+                             << qint64(150);
+}
+
+void TestStore::everyCardCounterStoresItsDefault()
+{
+    QFETCH(CounterGetter, get);
+    QFETCH(CounterSetter, set);
+    QFETCH(QString, key);
+    QFETCH(qint64, initial);
+    StorageManager& s = StorageManager::shared();
+    KeyValueStore& kv = KeyValueStore::shared();
+    QVERIFY(!kv.contains(key));
+    QCOMPARE((s.*get)(), initial);
+    // The first read stored it: the bank writes under the same key later.
+    QCOMPARE(kv.integer(key), std::optional<qint64>(initial));
+    (s.*set)(0);
+    QCOMPARE((s.*get)(), qint64(0)); // 0 is a value, not "nothing stored"
+    QCOMPARE(kv.integer(key), std::optional<qint64>(0));
 }
 
 QTEST_GUILESS_MAIN(TestStore)

@@ -1,32 +1,40 @@
+#include "GameWindow.h"
+#include "StoryViewParts.h"
 #include "TestSupport.h"
 #include "UiTestSupport.h"
 #include "platform/Strings.h"
-#include "platform/ui/Fonts.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/View.h"
 #include "platform/ui/Screen.h"
-#include "widgets/TableView.h"
+#include "platform/ui/View.h"
 #include "platform/ui/Views.h"
 #include "platform/ui/Window.h"
-#include "core/StorageManager.h"
-#include "story/DialogsView.h"
-#include "story/RightCharacterView.h"
-#include "story/TextCell.h"
-#include "widgets/UIDefaultButton.h"
-#include "story/UIMainContentView.h"
-#include "story/UITagView.h"
+#include "platform/ui/scene/SceneView.h"
 #include "story/AnswerCell.h"
 #include "story/AnswersCell.h"
+#include "story/DialogsView.h"
 #include "story/GameLogoCell.h"
+#include "story/RightCharacterView.h"
+#include "story/TextCell.h"
+#include "story/UIMainContentView.h"
+#include "story/UITagView.h"
+#include "story/ZavScene.h"
+#include "widgets/TableView.h"
+#include "widgets/UIDefaultButton.h"
 
 #include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
 
+using namespace StoryViewParts;
+
 namespace {
+
+const std::optional<QString> company = QStringLiteral("FilmFlix");
 
 Link answer(const QString& name, const QString& target)
 {
@@ -53,6 +61,15 @@ Level samplePassage()
     return level;
 }
 
+Level plainPassage()
+{
+    Level plain;
+    plain.name = QStringLiteral("Plain");
+    plain.text = QStringLiteral("The office hums quietly.");
+    plain.links = {answer(QStringLiteral("Fine"), QStringLiteral("Sample"))};
+    return plain;
+}
+
 } // namespace
 
 class TestStoryView : public QObject {
@@ -67,66 +84,63 @@ private Q_SLOTS:
     void textIsTypedExactlyOnce();
     void answersAppearOnlyAfterTheText();
     void tapsReportTheRightIndex();
+    void cardsPictureTheBrandTheyAreHanded();
     void newerPassageCancelsOlderTyping();
     void noAnswersGiveAnEmptyRow();
+    void textsAreMeasuredOncePerWidth();
+    void answersCanBeTurnedOff();
     void rendersSamplePassage();
 
-    void storyViewFollowsCurrentPassageAndMentor();
+    void storyViewShowsItsPassageAndMentor();
     void storyViewPassesTapsOutsideThePanel();
     void hiddenStoryViewReportsNothing();
-    void unknownPassageChangesNothing();
 
 private:
     DialogsView* makeStoryView(QPushButton** behind);
     void showPassage(const Level& level);
-    QWidget* answerRow(int index) const;
+    /// The panel's box drawn where the panel says it is, in a shot of the window.
+    void checkPanelIn(const QImage& shot, UIMainContentView* view);
 
-    std::unique_ptr<TempDataDir> m_data;
-    std::unique_ptr<Window> m_window;
+    std::unique_ptr<GameWindow> m_stage;
     UIMainContentView* m_view = nullptr;
     QList<int> m_taps;
 };
 
 void TestStoryView::initTestCase()
 {
-    m_data = std::make_unique<TempDataDir>();
-    UiTest::useManualClock();
-    Fonts::registerBundled();
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    m_stage = std::make_unique<GameWindow>("[]");
 }
 
 void TestStoryView::init()
 {
-    m_data->clearStore();
-    StorageManager::shared().setCompany(QStringLiteral("FilmFlix"));
-    m_window = std::make_unique<Window>();
+    m_stage->open();
     auto* screen = new Screen;
     m_view = new UIMainContentView(screen);
     m_view->setGeometry(0, 0, 390, 844);
     m_taps.clear();
-    m_view->onDidTapLink = [this](int index) { m_taps.append(index); };
-    m_window->setRootScreen(screen);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    connect(m_view, &UIMainContentView::didTapLink, this, [this](int index) { m_taps.append(index); });
+    m_stage->push(screen);
 }
 
 void TestStoryView::cleanup()
 {
-    m_window.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    UiTest::settle();
+    m_stage->close();
 }
 
 void TestStoryView::showPassage(const Level& level)
 {
-    m_view->show(level);
+    m_view->showPassage(level, company);
     UiTest::settle();
 }
 
-QWidget* TestStoryView::answerRow(int index) const
+void TestStoryView::checkPanelIn(const QImage& shot, UIMainContentView* view)
 {
-    AnswersCell* answers = m_view->answersCell();
-    return answers ? answers->tableView->cellForRowAt(index) : nullptr;
+    QCOMPARE(shot.size(), m_stage->window()->size());
+    auto* box = UiTest::child<View>(view, "view_panel");
+    QVERIFY(box);
+    // Between the box's border and the text: the box's own colour.
+    const QPoint inside = box->mapTo(m_stage->window(), QPoint(10, box->height() / 2));
+    QCOMPARE(shot.pixelColor(inside), box->backgroundColor());
 }
 
 void TestStoryView::defaultButton()
@@ -151,52 +165,84 @@ void TestStoryView::defaultButton()
 void TestStoryView::textIsTypedExactlyOnce()
 {
     const Level level = samplePassage();
-    const QString expected = QStringLiteral("Zav: Welcome to Brimvale. You have $200,000 and a good idea. Café? \U0001F680");
-    m_view->show(level);
+    const QString expected =
+        QStringLiteral("Zav: Welcome to Brimvale. You have $200,000 and a good idea. Café? \U0001F680");
+    m_view->showPassage(level, company);
     UiTest::advance(0.3); // the list fades out, the passage is loaded
     UiTest::advance(0.3); // it fades in; typing starts
-    Label* label = m_view->textCell()->label_text;
+    Label* label = text(m_view);
+    QVERIFY(label);
     QVERIFY(label->text().size() < expected.size());
     UiTest::advance(1.0);
     QCOMPARE(label->text(), expected);
     UiTest::settle();
     QCOMPARE(label->text(), expected);
-    QCOMPARE(m_view->view_author->label->text(), Strings::localized(QStringLiteral("zav")));
+    auto* author = UiTest::child<Label>(UiTest::child<UITagView>(m_view, "view_author"), "label");
+    QVERIFY(author);
+    QCOMPARE(author->text(), Strings::localized(QStringLiteral("zav")));
 }
 
 void TestStoryView::answersAppearOnlyAfterTheText()
 {
-    m_view->show(samplePassage());
+    m_view->showPassage(samplePassage(), company);
     UiTest::advance(0.65); // revealed and typing, answers still hidden
-    QWidget* first = answerRow(0);
+    QWidget* first = answerRow(m_view, 0);
     QVERIFY(first);
-    QCOMPARE(ui::alpha(m_view->answersCell()), 0.0);
-    UiTest::tapAt(m_window.get(), UiTest::centreOf(first));
+    QCOMPARE(ui::alpha(answers(m_view)), 0.0);
+    UiTest::tapAt(m_stage->window(), UiTest::centreOf(first));
     QVERIFY(m_taps.isEmpty());
     UiTest::settle();
-    QCOMPARE(ui::alpha(m_view->answersCell()), 1.0);
-    UiTest::tapAt(m_window.get(), UiTest::centreOf(answerRow(0)));
+    QCOMPARE(ui::alpha(answers(m_view)), 1.0);
+    UiTest::tapAt(m_stage->window(), UiTest::centreOf(answerRow(m_view, 0)));
     QCOMPARE(m_taps, QList<int>{0});
 }
 
 void TestStoryView::tapsReportTheRightIndex()
 {
     showPassage(samplePassage());
-    auto* caption = qobject_cast<AnswerCell*>(answerRow(1));
+    auto* caption = qobject_cast<AnswerCell*>(answerRow(m_view, 1));
     QVERIFY(caption);
-    QCOMPARE(caption->label->text(), Strings::localized(QStringLiteral("next")));
-    UiTest::tapAt(m_window.get(), UiTest::centreOf(caption));
+    QCOMPARE(UiTest::child<Label>(caption, "label")->text(), Strings::localized(QStringLiteral("next")));
+    UiTest::tapAt(m_stage->window(), UiTest::centreOf(caption));
     QCOMPARE(m_taps, QList<int>{1});
 
-    auto* card = qobject_cast<GameLogoCell*>(answerRow(2));
+    auto* card = qobject_cast<GameLogoCell*>(answerRow(m_view, 2));
     QVERIFY(card);
-    QCOMPARE(card->imageView_logo->image(), QStringLiteral("images_interface_dark"));
+    auto* picture = UiTest::child<ImageView>(card, "imageView_logo");
+    auto* buy = UiTest::child<UIDefaultButton>(card, "button_buy");
+    QVERIFY(picture && buy);
+    QCOMPARE(picture->image(), QStringLiteral("images_interface_dark"));
     // The card itself does not answer; its buy button does.
-    UiTest::tapAt(m_window.get(), card->imageView_logo->mapTo(m_window.get(), QPoint(10, 10)));
+    UiTest::tapAt(m_stage->window(), picture->mapTo(m_stage->window(), QPoint(10, 10)));
     QCOMPARE(m_taps, QList<int>{1});
-    UiTest::tapAt(m_window.get(), UiTest::centreOf(card->button_buy));
+    UiTest::tapAt(m_stage->window(), UiTest::centreOf(buy));
     QCOMPARE(m_taps, (QList<int>{1, 2}));
-    QCOMPARE(card->button_buy->title(), Strings::fill(Strings::localized(QStringLiteral("buyFor")), QStringLiteral("$8,000")));
+    QCOMPARE(buy->title(),
+             Strings::fill(Strings::localized(QStringLiteral("buyFor")), QStringLiteral("$8,000")));
+}
+
+void TestStoryView::cardsPictureTheBrandTheyAreHanded()
+{
+    Level level;
+    level.name = QStringLiteral("Logo");
+    level.text = QStringLiteral("Pick a logo.");
+    Link logo;
+    logo.logotype = QStringLiteral("images_logo_%@_round");
+    logo.price = QStringLiteral("$1,000");
+    logo.link = QStringLiteral("Round");
+    level.links = {logo};
+
+    showPassage(level);
+    auto* picture = UiTest::child<ImageView>(answerRow(m_view, 0), "imageView_logo");
+    QVERIFY(picture);
+    QCOMPARE(picture->image(), QStringLiteral("images_logo_filmflix_round"));
+
+    // No brand yet: the card shows no picture rather than someone else's.
+    m_view->showPassage(level, std::nullopt);
+    UiTest::settle();
+    picture = UiTest::child<ImageView>(answerRow(m_view, 0), "imageView_logo");
+    QVERIFY(picture);
+    QCOMPARE(picture->image(), QString());
 }
 
 void TestStoryView::newerPassageCancelsOlderTyping()
@@ -206,14 +252,15 @@ void TestStoryView::newerPassageCancelsOlderTyping()
     second.name = QStringLiteral("Second");
     second.text = QStringLiteral("Short.");
     second.links = {answer(QStringLiteral("Fine"), QStringLiteral("Sample"))};
-    m_view->show(first);
+    m_view->showPassage(first, company);
     UiTest::advance(0.7); // the first is being typed
-    m_view->show(second);
+    m_view->showPassage(second, company);
     UiTest::settle();
-    QCOMPARE(m_view->textCell()->label_text->text(), QStringLiteral("Short."));
-    QCOMPARE(m_view->level.name, QStringLiteral("Second"));
-    QCOMPARE(m_view->view_author->label->text(), QStringLiteral("..."));
-    QCOMPARE(m_view->answersCell()->tableView->rowCount(), 1);
+    QCOMPARE(text(m_view)->text(), QStringLiteral("Short."));
+    QCOMPARE(m_view->passage().name, QStringLiteral("Second"));
+    QCOMPARE(UiTest::child<Label>(UiTest::child<UITagView>(m_view, "view_author"), "label")->text(),
+             QStringLiteral("..."));
+    QCOMPARE(answerList(m_view)->rowCount(), 1);
 }
 
 void TestStoryView::noAnswersGiveAnEmptyRow()
@@ -222,103 +269,131 @@ void TestStoryView::noAnswersGiveAnEmptyRow()
     level.name = QStringLiteral("Quiet");
     level.text = QStringLiteral("Nothing to say.");
     showPassage(level);
-    QCOMPARE(m_view->answersCell()->height(), 0);
-    QCOMPARE(m_view->answersCell()->tableView->rowCount(), 0);
+    QCOMPARE(answers(m_view)->height(), 0);
+    QCOMPARE(answerList(m_view)->rowCount(), 0);
+}
+
+void TestStoryView::textsAreMeasuredOncePerWidth()
+{
+    m_view->showPassage(samplePassage(), company);
+    UiTest::advance(0.3); // the passage is loaded; the panel starts growing to it
+    auto* textRow = qobject_cast<TextCell*>(panelRow(m_view, 0));
+    auto* answerRows = qobject_cast<AnswersCell*>(answers(m_view));
+    QVERIFY(textRow && answerRows);
+    auto* box = UiTest::child<View>(m_view, "view_panel");
+    QVERIFY(box);
+    QSet<int> heights;
+    for (double spent = 0; spent < 0.3; spent += Animator::frameSeconds) {
+        UiTest::advance(Animator::frameSeconds);
+        heights.insert(box->height());
+    }
+    QVERIFY2(heights.size() > 5, "the panel did not grow frame by frame"); // each frame lays the rows out
+    UiTest::settle();
+    QCOMPARE(text(m_view)->text().isEmpty(), false);
+    QCOMPARE(textRow->measurements(), 1);
+    QCOMPARE(answerRows->measurements(), 1);
+
+    // Another width is measured once more; a width seen before, not again.
+    // (The text is measured at the screen's width, which stays.)
+    m_view->setGeometry(0, 0, 300, 844);
+    m_view->setGeometry(0, 0, 390, 844);
+    m_view->setGeometry(0, 0, 300, 844);
+    QCOMPARE(answerRows->measurements(), 2);
+    QCOMPARE(textRow->measurements(), 1);
+}
+
+void TestStoryView::answersCanBeTurnedOff()
+{
+    showPassage(samplePassage());
+    m_view->setAnswersEnabled(false);
+    UiTest::tapAt(m_stage->window(), UiTest::centreOf(answerRow(m_view, 0)));
+    QVERIFY(m_taps.isEmpty());
+    m_view->setAnswersEnabled(true);
+    UiTest::tapAt(m_stage->window(), UiTest::centreOf(answerRow(m_view, 0)));
+    QCOMPARE(m_taps, QList<int>{0});
+    // The next passage's answers take taps whatever its predecessor's did.
+    m_view->setAnswersEnabled(false);
+    showPassage(plainPassage());
+    UiTest::tapAt(m_stage->window(), UiTest::centreOf(answerRow(m_view, 0)));
+    QCOMPARE(m_taps, (QList<int>{0, 0}));
 }
 
 void TestStoryView::rendersSamplePassage()
 {
     showPassage(samplePassage());
-    const QString path = UiTest::saveScreenshot(m_window.get(), QStringLiteral("passage-view"));
-    QVERIFY(QFileInfo::exists(path));
+    const QString path = UiTest::saveScreenshot(m_stage->window(), QStringLiteral("passage-view"));
+    checkPanelIn(QImage(path), m_view);
 }
 
 DialogsView* TestStoryView::makeStoryView(QPushButton** behind)
 {
-    Level mentor = samplePassage();
-    Level plain;
-    plain.name = QStringLiteral("Plain");
-    plain.text = QStringLiteral("The office hums quietly.");
-    plain.links = {answer(QStringLiteral("Fine"), QStringLiteral("Sample"))};
-    StorageManager::shared().levels() = {mentor, plain};
-    StorageManager::shared().setCurrentLevel(QStringLiteral("Sample"));
-
     auto* screen = new Screen;
     *behind = new QPushButton(QStringLiteral("office"), screen);
     (*behind)->setGeometry(0, 0, 390, 844);
     auto* dialogs = new DialogsView(screen);
     dialogs->setGeometry(0, 0, 390, 844);
     m_taps.clear();
-    dialogs->onDidTapLink = [this](int index) { m_taps.append(index); };
-    m_window->setRootScreen(screen);
+    connect(dialogs, &DialogsView::didTapLink, this, [this](int index) { m_taps.append(index); });
+    m_stage->push(screen);
     return dialogs;
 }
 
-void TestStoryView::storyViewFollowsCurrentPassageAndMentor()
+void TestStoryView::storyViewShowsItsPassageAndMentor()
 {
     QPushButton* behind = nullptr;
     DialogsView* dialogs = makeStoryView(&behind);
-    QVERIFY(!dialogs->view_right->isCharacterShown());
-    dialogs->update();
+    auto* mentor = UiTest::child<RightCharacterView>(dialogs, "view_right");
+    auto* content = panel(dialogs);
+    QVERIFY(mentor && content);
+    QVERIFY(!mentor->isCharacterShown());
+    dialogs->showPassage(samplePassage(), company);
     UiTest::settle();
-    QVERIFY(dialogs->view_right->isCharacterShown());
-    QCOMPARE(ui::alpha(dialogs->view_right), 1.0);
-    QCOMPARE(ui::alpha(dialogs->view_content), 1.0);
-    QVERIFY(dialogs->view_right->scene_outfit);
-    UiTest::saveScreenshot(m_window.get(), QStringLiteral("story-view-mentor"));
+    QVERIFY(mentor->isCharacterShown());
+    QCOMPARE(ui::alpha(mentor), 1.0);
+    QCOMPARE(ui::alpha(content), 1.0);
+    auto* scene = UiTest::child<ZavScene>(mentor, "scene_outfit");
+    QVERIFY(scene);
+    QCOMPARE(UiTest::child<SceneView>(mentor, "view_character")->presentedScene(), scene);
+    const QString path = UiTest::saveScreenshot(m_stage->window(), QStringLiteral("story-view-mentor"));
+    checkPanelIn(QImage(path), content);
 
-    StorageManager::shared().setCurrentLevel(QStringLiteral("Plain"));
-    dialogs->update();
+    dialogs->showPassage(plainPassage(), company);
     UiTest::settle();
-    QVERIFY(!dialogs->view_right->isCharacterShown());
-    QCOMPARE(ui::alpha(dialogs->view_right), 0.0);
-    QCOMPARE(dialogs->view_content->textCell()->label_text->text(), QStringLiteral("The office hums quietly."));
-    StorageManager::shared().levels().clear();
+    QVERIFY(!mentor->isCharacterShown());
+    QCOMPARE(ui::alpha(mentor), 0.0);
+    QCOMPARE(content->passage().name, QStringLiteral("Plain"));
+    QCOMPARE(text(dialogs)->text(), QStringLiteral("The office hums quietly."));
 }
 
 void TestStoryView::storyViewPassesTapsOutsideThePanel()
 {
     QPushButton* behind = nullptr;
     DialogsView* dialogs = makeStoryView(&behind);
-    dialogs->update();
+    dialogs->showPassage(samplePassage(), company);
     UiTest::settle();
     QSignalSpy office(behind, &QPushButton::clicked);
-    UiTest::tapAt(m_window.get(), QPoint(100, 60)); // above the panel
+    UiTest::tapAt(m_stage->window(), QPoint(100, 60)); // above the panel
     QCOMPARE(office.count(), 1);
-    QWidget* first = dialogs->view_content->answersCell()->tableView->cellForRowAt(0);
-    UiTest::tapAt(m_window.get(), UiTest::centreOf(first));
+    UiTest::tapAt(m_stage->window(), UiTest::centreOf(answerRow(dialogs, 0)));
     QCOMPARE(m_taps, QList<int>{0});
     QCOMPARE(office.count(), 1);
-    StorageManager::shared().levels().clear();
 }
 
 void TestStoryView::hiddenStoryViewReportsNothing()
 {
     QPushButton* behind = nullptr;
     DialogsView* dialogs = makeStoryView(&behind);
-    dialogs->update();
+    dialogs->showPassage(samplePassage(), company);
     UiTest::settle();
-    const QPoint answerPoint = UiTest::centreOf(dialogs->view_content->answersCell()->tableView->cellForRowAt(0));
-    dialogs->hide();
+    const QPoint answerPoint = UiTest::centreOf(answerRow(dialogs, 0));
+    dialogs->hidePassage();
     UiTest::settle();
     QSignalSpy office(behind, &QPushButton::clicked);
-    UiTest::tapAt(m_window.get(), answerPoint);
+    UiTest::tapAt(m_stage->window(), answerPoint);
     QVERIFY(m_taps.isEmpty());
     QCOMPARE(office.count(), 1); // the office behind takes it
-    QCOMPARE(dialogs->view_content->answersCell()->tableView->rowCount(), 0);
-    StorageManager::shared().levels().clear();
-}
-
-void TestStoryView::unknownPassageChangesNothing()
-{
-    QPushButton* behind = nullptr;
-    DialogsView* dialogs = makeStoryView(&behind);
-    StorageManager::shared().setCurrentLevel(QStringLiteral("No such passage"));
-    dialogs->update();
-    UiTest::settle();
-    QCOMPARE(ui::alpha(dialogs->view_content), 0.0);
-    QVERIFY(dialogs->view_content->level.name.isEmpty());
-    StorageManager::shared().levels().clear();
+    QCOMPARE(answerList(dialogs)->rowCount(), 0);
+    QVERIFY(panel(dialogs)->passage().name.isEmpty());
 }
 
 QTEST_MAIN(TestStoryView)

@@ -1,111 +1,174 @@
-#include "UITopUpController.h"
+#include "bank/UITopUpController.h"
 
-#include "widgets/UINavBar.h"
-#include "platform/Analytics.h"
-#include "platform/Strings.h"
-#include "platform/ui/Color.h"
-#include "platform/ui/Fonts.h"
+#include "bank/NotEnoughCreditCardCell.h"
+#include "core/BankRules.h"
+#include "core/Game.h"
 #include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "widgets/TableView.h"
-#include "platform/ui/View.h"
-#include "core/StoryReader.h"
-#include "core/StorageManager.h"
+#include "widgets/UINavBar.h"
+
+#include <QKeyEvent>
 
 namespace {
-
-// Tells the player why the step could not be taken: a card inset 10 points
-// from each side of its row.
-class NotEnoughRow : public QWidget {
-public:
-    NotEnoughRow()
-    {
-        setObjectName(QStringLiteral("cell_notEnough"));
-        m_card = new View(this);
-        m_card->setBackgroundColor(Color::hex(0x1D1F3A));
-        m_card->setCornerRadius(16);
-        m_card->setBorder(1, Color::hex(0x424569));
-        m_icon = new ImageView(QStringLiteral("images_icon_money"), Images::ContentMode::AspectFit, m_card);
-        m_title = new Label(Strings::localized(QStringLiteral("topUp_notEnough_title")), Fonts::extraBold(18),
-                            Qt::white, m_card);
-        m_subtitle = new Label(Strings::localized(QStringLiteral("topUp_notEnough_subtitle")), Fonts::medium(14),
-                               Color::hex(0xBABABA), m_card);
-        m_subtitle->setNumberOfLines(0);
-    }
-
-protected:
-    void resizeEvent(QResizeEvent*) override
-    {
-        m_card->setGeometry(10, 0, width() - 20, height());
-        m_icon->setGeometry(16, (height() - 42) / 2, 35, 42);
-        m_title->setGeometry(66, 18, m_card->width() - 82, 26);
-        m_subtitle->setGeometry(66, 46, m_card->width() - 82, height() - 58);
-    }
-
-private:
-    View* m_card;
-    ImageView* m_icon;
-    Label* m_title;
-    Label* m_subtitle;
-};
-
+constexpr int rowHeight = 112;
+constexpr int rowMargin = 10; // on each side of the row
+constexpr int bottomInset = 70;
 } // namespace
 
-UITopUpController::UITopUpController(QWidget* parent)
-    : Screen(parent),
-      imageView_background(new ImageView(QStringLiteral("images_topUp_background"), Images::ContentMode::AspectFill, this)),
-      view_navBar(new UINavBar(this)), collectionView(new TableView(this))
+UITopUpController::UITopUpController(Game& game, bool insufficientFunds, QWidget* parent)
+    : Screen(parent), isInsufficientFunds(insufficientFunds), m_game(game),
+      m_background(
+          new ImageView(QStringLiteral("images_topUp_background"), Images::ContentMode::AspectFill, this)),
+      m_navBar(new UINavBar(this)), m_rows(new TableView(this))
 {
     setObjectName(QStringLiteral("topUp"));
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Color::hex(0x151628));
-    setPalette(p);
-    view_navBar->setMoney(StorageManager::shared().totalMoney());
+    m_background->setObjectName(QStringLiteral("imageView_background"));
+    m_navBar->setObjectName(QStringLiteral("view_navBar"));
+    m_rows->setObjectName(QStringLiteral("collectionView"));
+    // Esc closes the screen; it takes the keyboard whenever it appears.
+    setFocusPolicy(Qt::StrongFocus);
 }
 
-void UITopUpController::pushOn(Screen* from, bool insufficientFunds,
-                               std::function<void(qint64, qint64)> onDidToppedUp)
+UITopUpController* UITopUpController::pushOn(Screen* from, Game& game, bool insufficientFunds)
+{
+    NavigationController* nav = from ? from->navigationController() : nullptr;
+    if (!nav)
+        return nullptr;
+    auto* topUp = new UITopUpController(game, insufficientFunds);
+    nav->push(topUp, true);
+    return topUp;
+}
+
+UITopUpController* UITopUpController::presentOn(Screen* from, Game& game, bool insufficientFunds)
+{
+    if (!from)
+        return nullptr;
+    auto* topUp = new UITopUpController(game, insufficientFunds);
+    from->present(topUp, true);
+    return topUp;
+}
+
+void UITopUpController::pushOn(Screen* from, bool insufficientFunds, std::function<void(qint64, qint64)>)
 {
     NavigationController* nav = from ? from->navigationController() : nullptr;
     if (!nav)
         return;
-    auto* topUp = new UITopUpController;
-    topUp->isInsufficientFunds = insufficientFunds;
-    topUp->onDidToppedUp = std::move(onDidToppedUp);
+    // A game reads the saved game afresh on every call, so one of the
+    // screen's own shows what the caller's would.
+    auto* game = new Game;
+    auto* topUp = new UITopUpController(*game, insufficientFunds);
+    game->setParent(topUp);
     nav->push(topUp, true);
+}
+
+int UITopUpController::navBarHeight(int nativeScreenHeight)
+{
+    switch (nativeScreenHeight) {
+    case 1792:
+    case 2436:
+    case 2688:
+        return 92;
+    default:
+        return 76;
+    }
 }
 
 void UITopUpController::viewDidLoad()
 {
     setupLayout();
-    const qint64 money = StorageManager::shared().totalMoney();
-    Analytics::shared().logEvent(isInsufficientFunds ? QStringLiteral("Not Enough Money") : QStringLiteral("Top Up"),
-                                 {{QStringLiteral("money"), money}, {QStringLiteral("level"), StoryReader::shared().current()}});
+    if (NavigationController* nav = navigationController())
+        nav->setNavigationBarHidden(true, false);
+    BankRules::logTopUpOpened(isInsufficientFunds);
 }
 
 void UITopUpController::setupLayout()
 {
-    connect(view_navBar, &UINavBar::backTapped, this, [this] {
-        if (NavigationController* nav = navigationController())
-            nav->pop(true);
+    connect(m_navBar, &UINavBar::backTapped, this, &UITopUpController::goBack);
+    m_navBar->setMoney(m_game.money());
+
+    m_rows->setNumberOfRows([this] { return isInsufficientFunds ? 1 : 0; });
+    m_rows->setCellForRow([this](int) { return makeRow(); });
+    m_rows->setLengthForRow([](int, int) { return rowHeight; });
+    m_rows->setContentInsets(0, bottomInset);
+    connect(m_rows, &TableView::rowSelected, this, [this](int row) {
+        if (row != 0 || !isInsufficientFunds)
+            return;
+        Q_EMIT creditCardRowSelected();
+        openBankAccounts();
     });
-    collectionView->setNumberOfRows([this] { return isInsufficientFunds ? 1 : 0; });
-    collectionView->setCellForRow([this](int) { return makeRow(); });
-    collectionView->setLengthForRow([](int, int) { return 112; });
-    collectionView->setAllowsSelection(false);
-    collectionView->reloadData();
+    m_rows->reloadData();
+
+    connect(&m_game, &Game::changed, this, &UITopUpController::showStoredCardAndMoney);
 }
 
 QWidget* UITopUpController::makeRow()
 {
-    return new NotEnoughRow;
+    auto* row = new NotEnoughCreditCardCell;
+    row->configure(storedCard());
+    return row;
+}
+
+std::optional<Card> UITopUpController::storedCard() const
+{
+    return m_game.hasChosenCard() ? std::optional<Card>(m_game.chosenCard()) : std::nullopt;
+}
+
+void UITopUpController::openBankAccounts()
+{
+    // The bank's accounts open here, full screen and animated; a card chosen
+    // there comes back through showStoredCardAndMoney().
+}
+
+void UITopUpController::showStoredCardAndMoney()
+{
+    // The one row is filled again in place: it is the same row whatever the
+    // card, and the list need not build it anew.
+    if (auto* row = qobject_cast<NotEnoughCreditCardCell*>(m_rows->cellForRowAt(0)))
+        row->configure(storedCard());
+    m_navBar->setMoney(m_game.money());
+}
+
+void UITopUpController::viewDidAppear(bool)
+{
+    // Also after a screen this one presented has gone: the card may have
+    // been chosen there.
+    showStoredCardAndMoney();
+    setFocus(Qt::OtherFocusReason);
 }
 
 void UITopUpController::layoutSubviews()
 {
-    imageView_background->setGeometry(rect());
-    view_navBar->setGeometry(0, 0, width(), 76);
-    collectionView->setGeometry(0, 76, width(), height() - 76);
+    m_background->setGeometry(rect());
+    const int nativeHeight = qRound(mainScreenSize().height() * devicePixelRatioF());
+    const int barHeight = navBarHeight(nativeHeight);
+    m_navBar->setGeometry(0, safeArea().top(), width(), barHeight);
+    const int top = m_navBar->geometry().bottom() + 1;
+    m_rows->setGeometry(0, top, width(), height() - top);
+    m_rows->setRowThickness(mainScreenSize().width() - 2 * rowMargin);
+}
+
+void UITopUpController::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        goBack();
+        return;
+    }
+    Screen::keyPressEvent(event);
+}
+
+void UITopUpController::goBack()
+{
+    // Whatever this screen presents stays in charge until it is gone; and
+    // once on its way out, a second press must not take the presenter too.
+    if (m_goingBack || presentedScreen())
+        return;
+    NavigationController* nav = navigationController();
+    if (nav && nav->top() == this && nav->screens().size() > 1) {
+        m_goingBack = true;
+        nav->pop(true);
+        return;
+    }
+    m_goingBack = true;
+    dismiss(true);
 }

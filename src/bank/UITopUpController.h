@@ -1,41 +1,89 @@
 #pragma once
 
+#include "core/Card.h"
 #include "platform/ui/Screen.h"
 
 #include <functional>
+#include <optional>
 
+class Game;
 class ImageView;
 class TableView;
 class UINavBar;
 
-/// The one screen for a step the player cannot afford, and the screen behind
-/// the money badges. Opened for a step that cannot be afforded it says so;
-/// it never moves the story, never changes a balance and reports nothing
-/// back: after returning, the player repeats the step.
+/// The one screen for a step the player cannot afford, and the screen
+/// behind the money badges.
+///
+/// Opened for a step that cannot be afforded it shows one row, the
+/// credit-card row, whose selection leads to the bank's accounts (a card's
+/// credit limit counts towards every funds test); opened from a money badge
+/// it shows only its background and its bar. It moves no story, changes no
+/// balance and reports nothing back: after returning, the player repeats
+/// the step. It logs why it was opened once, when it loads, and shows the
+/// stored card and the money afresh whenever it appears again and after
+/// every step of the game.
+///
+/// Its back button and Esc close it, whether it was pushed or presented: a
+/// presented screen whose back button did nothing would trap a player who
+/// has no sheet to swipe away.
+///
+/// Children, by object name: "imageView_background", "view_navBar" (with
+/// "button_back" and "view_money"), "collectionView" and its one row
+/// "cell_notEnough" (NotEnoughCreditCardCell).
 class UITopUpController : public Screen {
     Q_OBJECT
 public:
-    explicit UITopUpController(QWidget* parent = nullptr);
+    UITopUpController(Game& game, bool insufficientFunds, QWidget* parent = nullptr);
 
-    /// Nothing calls it; presenters set it to refresh their own displays.
-    std::function<void(qint64, qint64)> onDidToppedUp;
-    /// Set by a screen whose step the player cannot afford.
-    bool isInsufficientFunds = false;
+    /// Opened for a step the player cannot afford; fixed for the screen's life.
+    const bool isInsufficientFunds;
 
-    /// Makes a top-up screen and pushes it on `from`'s navigation stack (a
-    /// screen on no stack shows nothing). Every screen that opens one does it
-    /// through here.
-    static void pushOn(Screen* from, bool insufficientFunds, std::function<void(qint64, qint64)> onDidToppedUp = {});
+    /// Pushes a new top-up screen onto `from`'s navigation stack. A screen on
+    /// no stack shows nothing (and gets nullptr): the step simply does not go
+    /// ahead.
+    static UITopUpController* pushOn(Screen* from, Game& game, bool insufficientFunds);
+    /// Presents a new top-up screen over `from`, as the bank's screens (on no
+    /// stack) open it.
+    static UITopUpController* presentOn(Screen* from, Game& game, bool insufficientFunds);
+    /// The form for screens that are not handed the game yet. The screen
+    /// reads through a game of its own, which sees the same saved game.
+    /// `onDidToppedUp` is never called: the screen reports nothing back, and
+    /// its presenter refreshes when it appears again.
+    static void pushOn(Screen* from, bool insufficientFunds,
+                       std::function<void(qint64, qint64)> onDidToppedUp = {});
 
-    ImageView* imageView_background;
-    UINavBar* view_navBar;
-    TableView* collectionView;
+    /// The bar's height on a screen of that native height in pixels: taller
+    /// on the phones with a notch, whose screens are 1792, 2436 or 2688
+    /// pixels high.
+    static int navBarHeight(int nativeScreenHeight);
+
+Q_SIGNALS:
+    /// The player selected the credit-card row, which leads to the bank's
+    /// accounts.
+    void creditCardRowSelected();
 
 protected:
     void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
     void layoutSubviews() override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void setupLayout();
     QWidget* makeRow();
+    /// The card stored as the player's, if any.
+    std::optional<Card> storedCard() const;
+    /// Where the bank's accounts open, once the bank has them; until then
+    /// the row leads nowhere.
+    void openBankAccounts();
+    /// The row and the badge as the saved game has them now.
+    void showStoredCardAndMoney();
+    /// Pops the screen, or dismisses it when it was presented.
+    void goBack();
+
+    Game& m_game;
+    ImageView* m_background;
+    UINavBar* m_navBar;
+    TableView* m_rows;
+    bool m_goingBack = false;
 };

@@ -65,6 +65,16 @@ private:
     int m_colour;
 };
 
+namespace Cards {
+/// A tier's colour as its gradient pair, for views that hold a tier's colour
+/// rather than a card.
+inline std::array<quint32, 2> gradientColors(Classic colour) { return Card(colour).colors(); }
+inline std::array<quint32, 2> gradientColors(Gold colour) { return Card(colour).colors(); }
+inline std::array<quint32, 2> gradientColors(Platinum colour) { return Card(colour).colors(); }
+inline std::array<quint32, 2> gradientColors(Black colour) { return Card(colour).colors(); }
+inline std::array<quint32, 2> gradientColors(Private colour) { return Card(colour).colors(); }
+} // namespace Cards
+
 /// A card carried through the bank's card lists and views.
 struct CreditCard {
     Card type;

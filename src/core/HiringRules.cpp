@@ -148,6 +148,15 @@ bool HiringRules::canSwitchTo(Teams kind)
     }
 }
 
+HiringRules::KindTap HiringRules::tapKind(Teams tapped, Teams listed, Teams openedFor)
+{
+    if (tapped == listed)
+        return KindTap::Stays;
+    if (canSwitchTo(tapped) || tapped == openedFor)
+        return KindTap::Switches;
+    return KindTap::Locked;
+}
+
 bool HiringRules::canOpenResume(Teams kind)
 {
     const bool developer = isStored(StorageKeys::developer);
@@ -211,6 +220,16 @@ Teams HiringRules::kindOf(Team member)
         return Teams::marketers;
     }
     return Teams::developers;
+}
+
+std::optional<Resume> HiringRules::resumeOf(Team member)
+{
+    const QList<Resume> candidates = resumes(kindOf(member));
+    for (const Resume& candidate : candidates) {
+        if (candidate.identifier == member.rawValue())
+            return candidate;
+    }
+    return std::nullopt;
 }
 
 Teams HiringRules::nextKindToHire()

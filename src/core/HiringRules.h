@@ -53,6 +53,17 @@ public:
     /// The kinds row switches to a kind only once someone of that kind has
     /// been hired; the mobile kinds are always open to browse.
     static bool canSwitchTo(Teams kind);
+    /// What a tap on a kind in the kinds row does to a screen listing
+    /// `listed`, opened for `openedFor`.
+    enum class KindTap {
+        Stays,    // the kind listed was tapped: nothing changes
+        Switches, // the screen lists the tapped kind
+        Locked,   // the kind is not open yet: the screen says so and stays
+    };
+    /// A kind open to browse switches (canSwitchTo), and so does the kind
+    /// the screen was opened for, hired or not: the story sent the player
+    /// there to hire one.
+    static KindTap tapKind(Teams tapped, Teams listed, Teams openedFor);
     /// Whether a candidate's résumé of this kind may open now: at the
     /// kind's own passage or once the kind (or what it builds on) is hired.
     static bool canOpenResume(Teams kind);
@@ -66,6 +77,10 @@ public:
     /// The kind whose résumés describe an employee: developers, designers,
     /// system administrators and marketers, three each in the case order.
     static Teams kindOf(Team member);
+    /// The employee's own résumé: the candidate of their kind whose
+    /// identifier is theirs (not whoever heads the list); none when the
+    /// document has no such candidate.
+    static std::optional<Resume> resumeOf(Team member);
     /// The kind the hire button offers next: developers, then designers,
     /// marketers and system administrators as each is hired.
     static Teams nextKindToHire();

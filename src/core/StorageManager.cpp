@@ -128,8 +128,20 @@ BRIMVALE_TEXT_PROPERTY(mobileDesigners, setMobileDesigners, mobileDesigners)
 BRIMVALE_TEXT_PROPERTY(computer, setComputer, computer)
 BRIMVALE_TEXT_PROPERTY(cloudServer, setCloudServer, cloudServer)
 BRIMVALE_TEXT_PROPERTY(hosting, setHosting, hosting)
-BRIMVALE_TEXT_PROPERTY(chosenCard, setChosenCard, chosenCard)
 #undef BRIMVALE_TEXT_PROPERTY
+
+std::optional<QString> StorageManager::chosenCard() const
+{
+    // Only a text names a card: a number or a Boolean under the key (a
+    // damaged or hand-edited save) must not count as a card held, whose
+    // limit would then be spent.
+    return store().textOnly(StorageKeys::chosenCard);
+}
+
+void StorageManager::setChosenCard(const std::optional<QString>& value)
+{
+    setText(StorageKeys::chosenCard, value);
+}
 
 void StorageManager::setEngine(const std::optional<ShopCategories::Engine>& engine)
 {
@@ -140,6 +152,12 @@ void StorageManager::setEngine(const std::optional<ShopCategories::Engine>& engi
 std::optional<QString> StorageManager::engine() const
 {
     return text(StorageKeys::engine);
+}
+
+std::optional<ShopCategories::Engine> StorageManager::boughtEngine() const
+{
+    const auto stored = engine();
+    return stored ? ShopCategories::engineFromIdentifier(*stored) : std::nullopt;
 }
 
 Card StorageManager::chosenCreditCard() const

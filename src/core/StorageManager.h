@@ -94,6 +94,11 @@ public:
     void setEngine(const std::optional<ShopCategories::Engine>& engine);
     /// The stored engine text, as written (the shop reads it back).
     std::optional<QString> engine() const;
+    /// The bought engine: the stored text read back as an engine; a text
+    /// that names no engine counts as none.
+    std::optional<ShopCategories::Engine> boughtEngine() const;
+    /// The chosen card's identifier; none when nothing, or no text (a number,
+    /// a Boolean), is stored.
     std::optional<QString> chosenCard() const;
     void setChosenCard(const std::optional<QString>& value);
 

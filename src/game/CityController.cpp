@@ -59,7 +59,8 @@ void CityController::setupViews()
     view_subscribers->setValue(StorageManager::shared().subscribers());
 
     view_dialogs = new DialogsView(this);
-    view_dialogs->onDidTapLink = [this](int) { closeStoryView(); };
+    view_dialogs->setObjectName(QStringLiteral("view_dialogs"));
+    connect(view_dialogs, &DialogsView::didTapLink, this, [this] { closeStoryView(); });
 
     view_office = new OfficeOfferView(OfficeType::garage, this);
     view_office->onDidTapRent = [this](OfficeType type) { rent(type); };
@@ -131,7 +132,7 @@ void CityController::checkMentorDialog()
     if (!level)
         return;
     ui::animateAlpha(view_overlay, Mentor::speaks(level->text) ? 1 : 0, 0.5);
-    view_dialogs->update();
+    view_dialogs->showPassage(*level, StorageManager::shared().company());
 }
 
 void CityController::closeStoryView()
@@ -139,7 +140,7 @@ void CityController::closeStoryView()
     ui::animateAlpha(view_overlay, 0, 0.3);
     if (scene)
         scene->animateMarkers();
-    view_dialogs->hide();
+    view_dialogs->hidePassage();
 }
 
 void CityController::showOfficeOffer(OfficeType type)

@@ -31,8 +31,6 @@
 #include "core/Mentor.h"
 #include "core/StorageManager.h"
 #include "story/DialogsView.h"
-#include "story/UIMainContentView.h"
-#include "story/AnswersCell.h"
 
 namespace {
 
@@ -41,6 +39,14 @@ constexpr double overlaySeconds = 0.5;
 StorageManager& state()
 {
     return StorageManager::shared();
+}
+
+// The story view shows the passage the story is on; an unknown one leaves it
+// as it was.
+void showCurrentPassage(DialogsView* dialogs)
+{
+    if (const Level* level = Level::find(state().currentLevel()))
+        dialogs->showPassage(*level, state().company());
 }
 
 } // namespace
@@ -90,7 +96,8 @@ void OfficeController::setupViews()
     view_zavOverlay->raise();
 
     view_dialogs = new DialogsView(this);
-    view_dialogs->onDidTapLink = [this](int index) { didTapLink(index); };
+    view_dialogs->setObjectName(QStringLiteral("view_dialogs"));
+    connect(view_dialogs, &DialogsView::didTapLink, this, &OfficeController::didTapLink);
 
     for (ImageButton* button : {button_home, button_relocate, button_shop, button_restart})
         button->raise();
@@ -115,9 +122,9 @@ void OfficeController::setupViews()
     ui::setUserInteractionEnabled(view_subscribers, false);
     refreshBadges();
 
-    view_member = new MemberView(Team::jackpage, this);
-    view_member->onDidTapDismiss = [this] { onDidDismissMember(); };
-    view_member->onDidTapReplace = [this](Team member) { onDidReplaceMember(member); };
+    view_member = new MemberView(this);
+    connect(view_member, &MemberView::didTapDismiss, this, &OfficeController::onDidDismissMember);
+    connect(view_member, &MemberView::didTapReplace, this, &OfficeController::onDidReplaceMember);
     view_member->raise();
 
     view_overlay_bottom->setGradient({Qt::transparent, Color::hex(0x0C0E16)}, QPointF(0, 0), QPointF(0, 1));
@@ -158,7 +165,7 @@ void OfficeController::loadScene()
     };
     scene->onDidTapEmployee = [this](Team member) {
         hideSwipeHint();
-        view_member->configure(member);
+        view_member->configure(member, HiringRules::resumeOf(member));
         showMemberView();
     };
     view_scene->setScaleMode(SceneView::ScaleMode::AspectFill);
@@ -211,7 +218,7 @@ void OfficeController::viewDidAppear(bool)
     if (!isAnimated) {
         if (scene)
             scene->isDisabled = true;
-        view_dialogs->update();
+        showCurrentPassage(view_dialogs);
         dimForCurrentPassage();
         // Brought up at a hiring passage (a relaunch, Home then Play), the
         // passage's way on is the hire button, as when the story got there.
@@ -226,8 +233,8 @@ void OfficeController::setAnswersEnabled(bool enabled)
 {
     // Rows stop taking taps as soon as a step starts, so a second tap while
     // the panel changes can never pick an answer of the next passage.
-    if (AnswersCell* answers = view_dialogs ? view_dialogs->view_content->answersCell() : nullptr)
-        ui::setUserInteractionEnabled(answers, enabled);
+    if (view_dialogs)
+        view_dialogs->setAnswersEnabled(enabled);
 }
 
 void OfficeController::push(Screen* screen)
@@ -351,7 +358,7 @@ void OfficeController::storyComesBack()
         scene->isDisabled = true;
         scene->hideNameBadges();
     }
-    view_dialogs->update();
+    showCurrentPassage(view_dialogs);
 }
 
 void OfficeController::showCompanyLogotype(quint64 step, bool mentorSpeaks)
@@ -371,7 +378,7 @@ void OfficeController::showDialogsAfterLogo(quint64 step, bool mentorSpeaks)
     fadeZavOverlay(mentorSpeaks);
     if (scene)
         scene->isDisabled = true;
-    view_dialogs->update();
+    showCurrentPassage(view_dialogs);
 }
 
 void OfficeController::refreshBadges()
@@ -386,7 +393,7 @@ void OfficeController::hideViews()
         scene->isDisabled = false;
         scene->showNameBadges();
     }
-    view_dialogs->hide();
+    view_dialogs->hidePassage();
     ui::animateAlpha(view_zavOverlay, 0, overlaySeconds);
 }
 
@@ -396,7 +403,7 @@ void OfficeController::showViews()
         scene->isDisabled = true;
         scene->hideNameBadges();
     }
-    view_dialogs->update();
+    showCurrentPassage(view_dialogs);
     hideSwipeHint();
     dimForCurrentPassage();
 }
@@ -471,24 +478,28 @@ void OfficeController::openHiring()
 {
     if (scene)
         scene->isDisabled = false;
-    pushHiring(true, HiringRules::nextKindToHire(),
-               [this](Teams kind, int row, const QString& id, const std::optional<StoryRules::Applied>& followUp) {
-                   onDidHireTeam(kind, row, id, followUp);
-               });
+    pushHiring(true, HiringRules::nextKindToHire());
 }
 
-void OfficeController::pushHiring(bool fromGameScreen, Teams kind, TeamController::HireReport hired)
+void OfficeController::pushHiring(bool fromGameScreen, Teams kind)
 {
     // A second tap while the first hiring screen slides in opens nothing.
     NavigationController* nav = navigationController();
     if (nav && nav->top() != this)
         return;
-    auto* hiring = new TeamController;
-    hiring->fromGameScreen = fromGameScreen;
-    hiring->currentTeam = kind;
-    hiring->loadResumes();
-    hiring->onDidHireTeam = std::move(hired);
+    auto* hiring = new TeamController(hiringGame(), kind, fromGameScreen);
+    if (fromGameScreen)
+        connect(hiring, &TeamController::didHireTeam, this, &OfficeController::onDidHireTeam);
+    else
+        connect(hiring, &TeamController::didHireTeam, this, &OfficeController::onDidHireReplacement);
     push(hiring);
+}
+
+Game& OfficeController::hiringGame()
+{
+    if (!m_hiringGame)
+        m_hiringGame = new Game(this);
+    return *m_hiringGame;
 }
 
 void OfficeController::layoutMemberView(bool shown, double seconds)
@@ -532,10 +543,7 @@ void OfficeController::onDidDismissMember()
 
 void OfficeController::onDidReplaceMember(Team member)
 {
-    pushHiring(false, HiringRules::kindOf(member),
-               [this](Teams kind, int row, const QString& id, const std::optional<StoryRules::Applied>&) {
-                   onDidHireReplacement(kind, row, id);
-               });
+    pushHiring(false, HiringRules::kindOf(member));
 }
 
 void OfficeController::onDidHireReplacement(Teams, int, const QString& identifier)
@@ -548,7 +556,7 @@ void OfficeController::onDidHireReplacement(Teams, int, const QString& identifie
     refreshBadges();
     // The card stays up; it now tells about whoever took the desk.
     if (const auto member = Team::fromRawValue(identifier))
-        view_member->configure(*member);
+        view_member->configure(*member, HiringRules::resumeOf(*member));
 }
 
 void OfficeController::presentCityMap(bool fromGameScreen)
@@ -669,7 +677,7 @@ void OfficeController::startOver()
         scene->hideHireButton();
     }
     showHireButtonIfOffered();
-    view_dialogs->update();
+    showCurrentPassage(view_dialogs);
     dimForCurrentPassage();
 }
 

@@ -14,6 +14,7 @@
 
 class DataView;
 class DialogsView;
+class Game;
 class ImageButton;
 class Label;
 class MemberView;
@@ -133,7 +134,12 @@ private:
     void applyPendingFollowUp();
     void setAnswersEnabled(bool enabled);
     void layoutMemberView(bool shown, double seconds);
-    void pushHiring(bool fromGameScreen, Teams kind, TeamController::HireReport hired);
+    /// Pushes the hiring screen on a kind; its hire is reported to
+    /// onDidHireTeam (the story's hire) or onDidHireReplacement.
+    void pushHiring(bool fromGameScreen, Teams kind);
+    /// The game the hiring screens are handed: made here until this screen
+    /// is handed the game itself.
+    Game& hiringGame();
     /// One half of the swipe hint's bob: up, or back down.
     void bobSwipeHint(bool up);
     void setPendingFollowUp(const std::optional<StoryRules::Applied>& followUp);
@@ -147,4 +153,5 @@ private:
     Animator::Id m_swipeHint = 0;
     bool m_swipeHintShown = false; // the hint bobs while this holds
     std::optional<StoryRules::Applied> m_pendingFollowUp;
+    Game* m_hiringGame = nullptr;
 };

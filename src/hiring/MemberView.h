@@ -1,9 +1,10 @@
 #pragma once
 
-#include "platform/ui/View.h"
+#include "core/Resume.h"
 #include "core/Team.h"
+#include "platform/ui/View.h"
 
-#include <functional>
+#include <optional>
 
 class ImageView;
 class Label;
@@ -14,37 +15,31 @@ class UIRoundedView;
 /// The white card about an employee at a desk: picture, position tag, name,
 /// birth date, salary and experience, a red "Replace" button and "Dismiss".
 ///
-/// The picture and the name are the employee's own; the other facts are
-/// those of the first résumé of the employee's kind, read afresh from
-/// Biography.json on every fill. The card only reports its two buttons; the
-/// game screen moves it in and out and decides what replacing means.
+/// The picture and the name are the employee's own; the other facts come
+/// from the résumé it is handed with them (the employee's own, which the
+/// game screen asks the hiring rules for). The card only reports its two
+/// buttons; the game screen moves it in and out and decides what replacing
+/// means.
+///
+/// Children, by object name: "imageView_picture", "view_content" (the white
+/// panel), "view_position", "label_name", "label_birthdate",
+/// "label_section_salary", "label_salary", "label_section_experience",
+/// "label_experience", "button_replace", "button_dismiss".
 class MemberView : public View {
     Q_OBJECT
 public:
-    explicit MemberView(Team member, QWidget* parent = nullptr);
+    explicit MemberView(QWidget* parent = nullptr);
 
-    std::function<void(Team)> onDidTapReplace;
-    std::function<void()> onDidTapDismiss;
-    Team member;
-
-    ImageView* imageView_picture;
-    View* view_content;
-    UIRoundedView* view_position;
-    Label* label_name;
-    Label* label_birthdate;
-    Label* label_section_salary;
-    Label* label_salary;
-    Label* label_section_experience;
-    Label* label_experience;
-    ReplaceButton* button_replace;
-    TextButton* button_dismiss;
-
-    void configure(Team member);
+    /// Shows the employee; without a résumé only their picture and name.
+    void configure(Team member, const std::optional<Resume>& resume);
+    Team member() const { return m_member; }
     /// The card's height at a width (it sizes itself to its content).
     int heightFor(int width) const;
 
-    void button_replace_tapped();
-    void button_dismiss_tapped();
+Q_SIGNALS:
+    /// "Replace" was tapped, about the employee shown.
+    void didTapReplace(Team member);
+    void didTapDismiss();
 
 protected:
     void layoutSubviews() override;
@@ -52,4 +47,17 @@ protected:
 private:
     void setupViews();
     int stackHeight() const;
+
+    Team m_member = Team::jackpage;
+    ImageView* m_picture;
+    View* m_content;
+    UIRoundedView* m_position;
+    Label* m_name;
+    Label* m_birthdate;
+    Label* m_salaryTitle;
+    Label* m_salary;
+    Label* m_experienceTitle;
+    Label* m_experience;
+    ReplaceButton* m_replace;
+    TextButton* m_dismiss;
 };

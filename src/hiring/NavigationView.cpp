@@ -5,10 +5,9 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Views.h"
 
-NavigationView::NavigationView(const QString& barTitle, QWidget* parent)
-    : QWidget(parent), title(barTitle),
-      button_back(new ImageButton(QStringLiteral("images_button_back"), this)),
-      label_title(new Label(barTitle, Fonts::bold(18), Qt::white, this))
+NavigationView::NavigationView(const QString& title, QWidget* parent)
+    : QWidget(parent), m_title(title), m_back(new ImageButton(QStringLiteral("images_button_back"), this)),
+      m_titleLabel(new Label(title, Fonts::bold(18), Qt::white, this))
 {
     setObjectName(QStringLiteral("view_navigation"));
     setupViews();
@@ -16,9 +15,10 @@ NavigationView::NavigationView(const QString& barTitle, QWidget* parent)
 
 void NavigationView::setupViews()
 {
-    button_back->setObjectName(QStringLiteral("button_back"));
-    connect(button_back, &QAbstractButton::clicked, this, [this] { button_back_tapped(); });
-    label_title->setAlignment(Qt::AlignCenter);
+    m_back->setObjectName(QStringLiteral("button_back"));
+    m_titleLabel->setObjectName(QStringLiteral("label_title"));
+    connect(m_back, &QAbstractButton::clicked, this, &NavigationView::didTapBack);
+    m_titleLabel->setAlignment(Qt::AlignCenter);
     // The bar itself is see-through for taps; only the button keeps its own.
     ui::passTouchesThrough(this);
 }
@@ -26,14 +26,8 @@ void NavigationView::setupViews()
 void NavigationView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    button_back->setGeometry(17, 50, 24, 24);
-    const QSize text = label_title->sizeHint();
-    label_title->setGeometry((width() - text.width()) / 2, 50 + (24 - text.height()) / 2, text.width(),
-                             text.height());
-}
-
-void NavigationView::button_back_tapped()
-{
-    if (onDidTappedBack)
-        onDidTappedBack();
+    m_back->setGeometry(17, 50, 24, 24);
+    const QSize text = m_titleLabel->sizeHint();
+    m_titleLabel->setGeometry((width() - text.width()) / 2, 50 + (24 - text.height()) / 2, text.width(),
+                              text.height());
 }

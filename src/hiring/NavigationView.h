@@ -2,8 +2,6 @@
 
 #include <QWidget>
 
-#include <functional>
-
 class ImageButton;
 class Label;
 
@@ -14,20 +12,25 @@ class Label;
 /// everything else, the title included, reaches the list beneath, so the
 /// list stays scrollable and tappable under the bar. It only reports the
 /// back tap; the host decides what going back means.
+///
+/// Children, by object name: "button_back", "label_title".
 class NavigationView : public QWidget {
     Q_OBJECT
 public:
     explicit NavigationView(const QString& title, QWidget* parent = nullptr);
 
-    std::function<void()> onDidTappedBack;
-    const QString title;
-    ImageButton* button_back;
-    Label* label_title;
+    QString title() const { return m_title; }
+
+Q_SIGNALS:
+    void didTapBack();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void setupViews();
-    void button_back_tapped();
+
+    const QString m_title;
+    ImageButton* m_back;
+    Label* m_titleLabel;
 };

@@ -8,32 +8,35 @@
 #include "platform/ui/Views.h"
 
 ReplaceButton::ReplaceButton(QWidget* parent)
-    : Button(parent), view_background(new View(this)),
-      imageView_icon(new ImageView(QStringLiteral("images_icon_money"), Images::ContentMode::AspectFit,
-                                   view_background)),
-      label(new Label(QStringLiteral("Replace"), Fonts::extraBold(16), Qt::white, view_background))
+    : Button(parent), m_background(new View(this)),
+      m_icon(
+          new ImageView(QStringLiteral("images_icon_money"), Images::ContentMode::AspectFit, m_background)),
+      m_title(new Label(QStringLiteral("Replace"), Fonts::extraBold(16), Qt::white, m_background))
 {
     setupViews();
 }
 
 void ReplaceButton::setupViews()
 {
-    view_background->setBackgroundColor(Color::hex(0xFF3131));
-    view_background->setCornerRadius(8);
-    makeDecorative(view_background);
-    label->setAlignment(Qt::AlignCenter);
+    m_background->setObjectName(QStringLiteral("view_background"));
+    m_icon->setObjectName(QStringLiteral("imageView_icon"));
+    m_title->setObjectName(QStringLiteral("label_title"));
+    m_background->setBackgroundColor(Color::hex(0xFF3131));
+    m_background->setCornerRadius(8);
+    makeDecorative(m_background);
+    m_title->setAlignment(Qt::AlignCenter);
 }
 
 void ReplaceButton::resizeEvent(QResizeEvent* event)
 {
     Button::resizeEvent(event);
-    view_background->setGeometry(rect());
-    imageView_icon->setGeometry(16, (height() - 20) / 2, 20, 20);
-    label->setGeometry(rect());
+    m_background->setGeometry(rect());
+    m_icon->setGeometry(16, (height() - 20) / 2, 20, 20);
+    m_title->setGeometry(rect());
 }
 
 void ReplaceButton::updateHighlight()
 {
-    ui::animateTransform(view_background, isHighlighted() ? QTransform::fromScale(0.9, 0.9) : QTransform(),
+    ui::animateTransform(m_background, isHighlighted() ? QTransform::fromScale(0.9, 0.9) : QTransform(),
                          highlightSeconds);
 }

@@ -5,11 +5,13 @@
 #include "platform/ui/View.h"
 #include "platform/ui/Views.h"
 
-ResumeVC::ResumeVC(QWidget* parent)
-    : Screen(parent), view_overlay(new View(this)), view_resume(new UIResumeView(this))
+ResumeVC::ResumeVC(const Resume& resume, QWidget* parent)
+    : Screen(parent), m_resume(resume), m_overlay(new View(this)), m_card(new UIResumeView(this))
 {
     setObjectName(QStringLiteral("resume"));
+    m_overlay->setObjectName(QStringLiteral("view_overlay"));
     modalPresentationStyle = PresentationStyle::OverCurrentContext;
+    m_card->configure(m_resume);
 }
 
 void ResumeVC::viewDidLoad()
@@ -19,37 +21,36 @@ void ResumeVC::viewDidLoad()
 
 void ResumeVC::setupViews()
 {
-    view_overlay->setBackgroundColor(Color::hex(0x1B1E2B, 0.75));
-    ui::setAlpha(view_overlay, 0);
-    view_resume->raise();
-    view_resume->onDidTappedHire = [this] {
+    m_overlay->setBackgroundColor(Color::hex(0x1B1E2B, 0.75));
+    ui::setAlpha(m_overlay, 0);
+    m_card->raise();
+    connect(m_card, &UIResumeView::didTapHire, this, [this] {
         if (m_closing)
             return; // a hire is reported once
-        if (onDidTappedHire)
-            onDidTappedHire();
+        Q_EMIT didTapHire();
         hideCard();
-    };
-    view_resume->onDidTappedOther = [this] { hideCard(); };
-    m_pan = Gestures::onPan(view_resume, [this](Gestures::State state, QPointF t) { swipeDown(state, t); });
+    });
+    connect(m_card, &UIResumeView::didTapOther, this, &ResumeVC::hideCard);
+    m_pan = Gestures::onPan(m_card, [this](Gestures::State state, QPointF t) { swipeDown(state, t); });
 }
 
 void ResumeVC::viewWillAppear(bool)
 {
-    ui::animateAlpha(view_overlay, 1, fadeSeconds, {}, Curve::EaseInOut, fadeDelay);
+    ui::animateAlpha(m_overlay, 1, fadeSeconds, {}, Curve::EaseInOut, fadeDelay);
 }
 
 QRect ResumeVC::cardFrame(qreal offset) const
 {
-    const int h = view_resume->heightFor(width());
+    const int h = m_card->heightFor(width());
     return {0, height() - h + qRound(offset), width(), h};
 }
 
 void ResumeVC::layoutSubviews()
 {
-    view_overlay->setGeometry(rect());
+    m_overlay->setGeometry(rect());
     if (m_closing)
         return; // the slide-down owns the card now
-    view_resume->setGeometry(cardFrame(m_offset));
+    m_card->setGeometry(cardFrame(m_offset));
 }
 
 void ResumeVC::swipeDown(Gestures::State, const QPointF& translation)
@@ -64,7 +65,7 @@ void ResumeVC::swipeDown(Gestures::State, const QPointF& translation)
         return;
     }
     m_offset = y;
-    view_resume->setGeometry(cardFrame(m_offset));
+    m_card->setGeometry(cardFrame(m_offset));
 }
 
 void ResumeVC::hideCard()
@@ -74,9 +75,9 @@ void ResumeVC::hideCard()
     m_closing = true;
     // From here on nothing on the card answers: no second hire, no drag.
     delete m_pan;
-    ui::setUserInteractionEnabled(view_resume, false);
-    const QRect below = cardFrame(0).translated(0, view_resume->heightFor(width()));
-    ui::animateAlpha(view_overlay, 0, closeSeconds, {}, Curve::EaseIn);
+    ui::setUserInteractionEnabled(m_card, false);
+    const QRect below = cardFrame(0).translated(0, m_card->heightFor(width()));
+    ui::animateAlpha(m_overlay, 0, closeSeconds, {}, Curve::EaseIn);
     ui::animateGeometry(
-        view_resume, below, closeSeconds, [this](bool) { dismiss(true); }, Curve::EaseIn);
+        m_card, below, closeSeconds, [this](bool) { dismiss(true); }, Curve::EaseIn);
 }

@@ -6,29 +6,26 @@
 
 #include <QPointer>
 
-#include <functional>
-#include <optional>
-
 class UIResumeView;
 class View;
 
 /// The résumé card screen, presented over the hiring screen: a dimmed
 /// backdrop that fades in and the card at the bottom.
 ///
-/// The card relays its hire tap and then closes; the other-options button
-/// and a downward drag of more than 50 points close it too. Closing is one
-/// way: from its start the card takes no more taps or drags, and when the
-/// slide-down ends, however it ends, the screen dismisses itself, so it can
-/// never linger as an invisible layer over the hiring screen.
+/// The card reports its hire tap once and then closes; the other-options
+/// button and a downward drag of more than 50 points close it too. Closing
+/// is one way: from its start the card takes no more taps or drags, and when
+/// the slide-down ends, however it ends, the screen dismisses itself, so it
+/// can never linger as an invisible layer over the hiring screen.
+///
+/// Children, by object name: "view_overlay" (the backdrop) and the card
+/// "view_resume" (UIResumeView).
 class ResumeVC : public Screen {
     Q_OBJECT
 public:
-    explicit ResumeVC(QWidget* parent = nullptr);
+    explicit ResumeVC(const Resume& resume, QWidget* parent = nullptr);
 
-    std::function<void()> onDidTappedHire;
-    std::optional<Resume> resume = Resume{};
-    View* view_overlay;
-    UIResumeView* view_resume;
+    const Resume& resume() const { return m_resume; }
 
     /// The card's drag: it follows the finger down to 50 points, closes
     /// beyond that, and never rises above its resting place.
@@ -44,6 +41,9 @@ public:
     static constexpr double fadeSeconds = 0.3;
     static constexpr double closeSeconds = 0.3;
 
+Q_SIGNALS:
+    void didTapHire();
+
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -53,6 +53,9 @@ private:
     void setupViews();
     QRect cardFrame(qreal offset) const;
 
+    const Resume m_resume;
+    View* m_overlay;
+    UIResumeView* m_card;
     QPointer<QObject> m_pan;
     qreal m_offset = 0;
     bool m_closing = false;

@@ -1,28 +1,28 @@
 #include "TeamController.h"
 
-#include "core/HiringRules.h"
 #include "NavigationView.h"
 #include "ResumeVC.h"
 #include "TeamMemberShopCell.h"
 #include "TeamsShopCell.h"
-#include "UIResumeView.h"
 #include "bank/UITopUpController.h"
+#include "core/Game.h"
+#include "core/HiringRules.h"
 #include "platform/Log.h"
 #include "platform/Strings.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/Color.h"
-#include "platform/ui/ImageButton.h"
 #include "platform/ui/NavigationController.h"
-#include "widgets/TableView.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Views.h"
+#include "widgets/TableView.h"
 
 #include <QPointer>
 
-TeamController::TeamController(QWidget* parent)
-    : Screen(parent), view_overlay_top(new View(this)),
-      view_navigation(new NavigationView(Strings::localized(QStringLiteral("shop_team")), this)),
-      tableView(new TableView(this))
+TeamController::TeamController(Game& game, Teams kind, bool fromGameScreen, QWidget* parent)
+    : Screen(parent), m_game(game), m_fromGameScreen(fromGameScreen), m_currentTeam(kind), m_openedTeam(kind),
+      m_overlayTop(new View(this)),
+      m_navigation(new NavigationView(Strings::localized(QStringLiteral("shop_team")), this)),
+      m_tableView(new TableView(this))
 {
     setObjectName(QStringLiteral("hiring"));
     setAutoFillBackground(true);
@@ -30,104 +30,103 @@ TeamController::TeamController(QWidget* parent)
     p.setColor(QPalette::Window, Color::hex(0x08090D));
     setPalette(p);
 
-    tableView->setObjectName(QStringLiteral("tableView"));
-    tableView->setAllowsSelection(false);
-    tableView->setContentInsets(100, 24);
-    tableView->setNumberOfRows([this] { return int(resumes.size()) + 1; });
-    tableView->setCellForRow([this](int row) { return cellForRow(row); });
-    tableView->setLengthForRow([](int row, int) {
-        return row == 0 ? TeamsShopCell::rowHeight : TeamMemberShopCell::rowHeight;
-    });
+    m_overlayTop->setObjectName(QStringLiteral("view_overlay_top"));
+    m_tableView->setObjectName(QStringLiteral("tableView"));
+    m_tableView->setAllowsSelection(false);
+    m_tableView->setContentInsets(100, 24);
+    m_tableView->setNumberOfRows([this] { return int(m_resumes.size()) + 1; });
+    m_tableView->setCellForRow([this](int row) { return cellForRow(row); });
+    m_tableView->setLengthForRow(
+        [](int row, int) { return row == 0 ? TeamsShopCell::rowHeight : TeamMemberShopCell::rowHeight; });
+    loadResumes();
 }
 
 void TeamController::viewDidLoad()
 {
-    m_openedTeam = currentTeam;
     setupViews();
-    if (!fromGameScreen)
-        loadResumes();
 }
 
 void TeamController::setupViews()
 {
-    tableView->lower();
-    view_overlay_top->setGradient({Color::hex(0x08090D), Qt::transparent}, QPointF(0, 0), QPointF(0, 1));
-    ui::setUserInteractionEnabled(view_overlay_top, false);
-    view_overlay_top->raise();
-    view_navigation->raise();
-    view_navigation->onDidTappedBack = [this] {
+    m_tableView->lower();
+    m_overlayTop->setGradient({Color::hex(0x08090D), Qt::transparent}, QPointF(0, 0), QPointF(0, 1));
+    ui::setUserInteractionEnabled(m_overlayTop, false);
+    m_overlayTop->raise();
+    m_navigation->raise();
+    connect(m_navigation, &NavigationView::didTapBack, this, [this] {
         if (NavigationController* nav = navigationController())
             nav->pop(true);
-    };
+    });
 }
 
 void TeamController::layoutSubviews()
 {
-    tableView->setGeometry(rect());
-    view_overlay_top->setGeometry(0, 0, width(), 150);
-    view_navigation->setGeometry(0, safeArea().top(), width(), 100);
+    m_tableView->setGeometry(rect());
+    m_overlayTop->setGeometry(0, 0, width(), 150);
+    m_navigation->setGeometry(0, safeArea().top(), width(), 100);
 }
 
 QWidget* TeamController::cellForRow(int row)
 {
     if (row == 0) {
         auto* cell = new TeamsShopCell;
-        cell->setCurrentTeam(currentTeam);
-        cell->onDidTapTeam = [this](Teams kind) { selectTeam(kind); };
+        cell->setCurrentTeam(m_currentTeam);
+        connect(cell, &TeamsShopCell::didTapTeam, this, &TeamController::selectTeam);
         // A rebuilt row stays where the player left the old one.
         if (m_kindsOffset)
             cell->restoreContentOffset(*m_kindsOffset);
-        connect(cell->collectionView_kind, &TableView::scrolled, this,
-                [this](int offset) { m_kindsOffset = offset; });
+        connect(cell, &TeamsShopCell::scrolled, this, [this](int offset) { m_kindsOffset = offset; });
         return cell;
     }
     const Resume* resume = resumeAt(row);
     if (!resume)
         return nullptr;
     auto* cell = new TeamMemberShopCell;
-    cell->configure(*resume, currentTeam);
-    cell->onDidTapResume = [this, row] { didTapResume(row); };
+    cell->configure(*resume, HiringRules::isHired(m_currentTeam, resume->id));
+    connect(cell, &TeamMemberShopCell::didTapResume, this, [this, row] { didTapResume(row); });
     return cell;
 }
 
 const Resume* TeamController::resumeAt(int row) const
 {
     const qsizetype index = qsizetype(row) - 1;
-    if (index < 0 || index >= resumes.size())
+    if (index < 0 || index >= m_resumes.size())
         return nullptr;
-    return &resumes.at(index);
+    return &m_resumes.at(index);
 }
 
 void TeamController::loadResumes()
 {
-    resumes = HiringRules::resumes(currentTeam);
-    tableView->reloadData();
+    m_resumes = HiringRules::resumes(m_currentTeam);
+    m_tableView->reloadData();
 }
 
 void TeamController::selectTeam(Teams kind)
 {
     if (m_hired)
         return;
-    // The kind the screen was opened for stays reachable even before anyone
-    // of it is hired: the story sent the player here to hire one.
-    if (kind != currentTeam && (HiringRules::canSwitchTo(kind) || kind == m_openedTeam)) {
-        currentTeam = kind;
+    switch (HiringRules::tapKind(kind, m_currentTeam, m_openedTeam)) {
+    case HiringRules::KindTap::Switches:
+        m_currentTeam = kind;
         loadResumes(); // the rebuilt row marks the new kind
         return;
-    }
-    if (kind != currentTeam)
+    case HiringRules::KindTap::Locked:
         Alert::show(Strings::localized(HiringRules::alertKey(kind)), std::nullopt);
+        break;
+    case HiringRules::KindTap::Stays:
+        break;
+    }
     // The row marks whatever is tapped; it goes back to the kind listed.
-    if (auto* row = qobject_cast<TeamsShopCell*>(tableView->cellForRowAt(0)))
-        row->setCurrentTeam(currentTeam);
+    if (auto* row = qobject_cast<TeamsShopCell*>(m_tableView->cellForRowAt(0)))
+        row->setCurrentTeam(m_currentTeam);
 }
 
 void TeamController::didTapResume(int row)
 {
     if (m_hired || !resumeAt(row))
         return;
-    if (!HiringRules::canOpenResume(currentTeam)) {
-        Alert::show(Strings::localized(HiringRules::alertKey(currentTeam)), std::nullopt);
+    if (!HiringRules::canOpenResume(m_currentTeam)) {
+        Alert::show(Strings::localized(HiringRules::alertKey(m_currentTeam)), std::nullopt);
         return;
     }
     showResume(row);
@@ -138,16 +137,8 @@ void TeamController::showResume(int row)
     const Resume* shown = resumeAt(row);
     if (!shown || presentedScreen())
         return; // one card at a time
-    const Resume resume = *shown;
-    auto* card = new ResumeVC;
-    card->modalPresentationStyle = PresentationStyle::OverCurrentContext;
-    card->resume = resume;
-    card->view_resume->resume = resume;
-    card->view_resume->configure();
-    card->onDidTappedHire = [self = QPointer<TeamController>(this), resume, row] {
-        if (self)
-            self->hire(resume, row);
-    };
+    auto* card = new ResumeVC(*shown);
+    connect(card, &ResumeVC::didTapHire, this, [this, resume = card->resume(), row] { hire(resume, row); });
     present(card, true);
 }
 
@@ -155,7 +146,7 @@ void TeamController::hire(const Resume& resume, int row)
 {
     if (m_hired)
         return; // a hire is taken once
-    const HiringRules::Hire outcome = HiringRules::hire(resume, row, fromGameScreen);
+    const HiringRules::Hire outcome = m_game.hire(resume, row, m_fromGameScreen);
     switch (outcome.outcome) {
     case HiringRules::Hire::Outcome::UnknownKind:
         qCWarning(lcHiring).noquote()
@@ -168,14 +159,12 @@ void TeamController::hire(const Resume& resume, int row)
         break;
     }
     m_hired = true;
-    ui::setUserInteractionEnabled(tableView, false);
-    ui::setUserInteractionEnabled(view_navigation, false);
-    tableView->reloadData();
+    ui::setUserInteractionEnabled(m_tableView, false);
+    ui::setUserInteractionEnabled(m_navigation, false);
+    m_tableView->reloadData();
     // Close first, then report: the presenter moves on once it is back on top.
-    const auto report = onDidHireTeam;
     close();
-    if (report)
-        report(*outcome.kind, row, resume.identifier, outcome.followUp);
+    Q_EMIT didHireTeam(*outcome.kind, row, resume.identifier, outcome.followUp);
 }
 
 void TeamController::close()
@@ -189,6 +178,6 @@ void TeamController::showTopUpController()
 {
     UITopUpController::pushOn(this, true, [self = QPointer<TeamController>(this)](qint64, qint64) {
         if (self)
-            self->tableView->reloadData();
+            self->m_tableView->reloadData();
     });
 }

@@ -2,14 +2,14 @@
 
 #include "core/Resume.h"
 #include "core/StoryRules.h"
-#include "platform/ui/Screen.h"
 #include "core/Teams.h"
+#include "platform/ui/Screen.h"
 
 #include <QList>
 
-#include <functional>
 #include <optional>
 
+class Game;
 class NavigationView;
 class TableView;
 class View;
@@ -21,27 +21,24 @@ class View;
 /// Opened by the story (`fromGameScreen`) a hire is tested against the funds
 /// but costs nothing; opened from the office it is charged and adds
 /// stability. A hire is taken once: the screen then stops taking taps,
-/// closes itself and only then reports the hire to its presenter.
+/// closes itself and only then reports the hire to its presenter. Which
+/// kinds it lists, what they cost and who may be opened or is hired are the
+/// hiring rules' answers; the hire itself is one step of the game.
+///
+/// Children, by object name: the list "tableView" (its first row the kinds,
+/// "cell_teams"; then a "cell_member" per candidate), the bar
+/// "view_navigation" and the shade under it "view_overlay_top".
 class TeamController : public Screen {
     Q_OBJECT
 public:
-    explicit TeamController(QWidget* parent = nullptr);
+    TeamController(Game& game, Teams kind, bool fromGameScreen, QWidget* parent = nullptr);
 
-    /// The hired résumé's kind, its row (1 for the first candidate), the
-    /// identifier stored under the kind's hire key and, for a hire the story
-    /// asked for, the story's follow-up (saved with the hire).
-    using HireReport = std::function<void(Teams, int, const QString&, const std::optional<StoryRules::Applied>&)>;
-    HireReport onDidHireTeam;
-    bool fromGameScreen = false;
+    bool isFromGameScreen() const { return m_fromGameScreen; }
+    /// The kind listed.
+    Teams currentTeam() const { return m_currentTeam; }
+    /// The candidates listed, in the list's order (row 1 is the first).
+    const QList<Resume>& resumes() const { return m_resumes; }
 
-    View* view_overlay_top;
-    NavigationView* view_navigation;
-    Teams currentTeam = Teams::developers;
-    QList<Resume> resumes;
-    TableView* tableView;
-
-    /// Reads the current kind's candidates afresh and rebuilds the list.
-    void loadResumes();
     /// The kinds row's tap: switches to a kind that is open to browse (or
     /// back to the kind the screen was opened for); any other kind explains
     /// why not, and the row keeps marking the kind listed.
@@ -55,19 +52,36 @@ public:
     /// True once a hire has been accepted.
     bool hasHired() const { return m_hired; }
 
+Q_SIGNALS:
+    /// The hired résumé's kind, its row (1 for the first candidate), the
+    /// identifier stored under the kind's hire key and, for a hire the story
+    /// asked for, the story's follow-up (saved with the hire). Sent once the
+    /// screen has begun to close.
+    void didHireTeam(Teams kind, int row, QString identifier, std::optional<StoryRules::Applied> followUp);
+
 protected:
     void viewDidLoad() override;
     void layoutSubviews() override;
 
 private:
     void setupViews();
+    /// Reads the current kind's candidates afresh and rebuilds the list.
+    void loadResumes();
     void showTopUpController();
     void close();
     QWidget* cellForRow(int row);
     /// The candidate shown in a table row (rows count from 1), if any.
     const Resume* resumeAt(int row) const;
 
+    Game& m_game;
+    const bool m_fromGameScreen;
+    Teams m_currentTeam;
+    /// The kind the story or the office opened the screen for.
+    const Teams m_openedTeam;
+    QList<Resume> m_resumes;
+    View* m_overlayTop;
+    NavigationView* m_navigation;
+    TableView* m_tableView;
     bool m_hired = false;
     std::optional<int> m_kindsOffset;
-    std::optional<Teams> m_openedTeam;
 };

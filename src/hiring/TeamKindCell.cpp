@@ -31,9 +31,9 @@ const QColor dimmed = Color::hex(0x8B8B8B);
 } // namespace
 
 TeamKindCell::TeamKindCell(QWidget* parent)
-    : QWidget(parent), colors({idle, idle}), view_background(new View(this)),
-      imageView_icon(new ImageView(QString(), Images::ContentMode::AspectFit, view_background)),
-      label_title(new Label(QString(), Fonts::bold(18), Qt::white, view_background)), m_foreground(dimmed)
+    : QWidget(parent), m_colors({idle, idle}), m_background(new View(this)),
+      m_icon(new ImageView(QString(), Images::ContentMode::AspectFit, m_background)),
+      m_title(new Label(QString(), Fonts::bold(18), Qt::white, m_background)), m_foreground(dimmed)
 {
     setupLayout();
     updateSelection(false);
@@ -41,10 +41,13 @@ TeamKindCell::TeamKindCell(QWidget* parent)
 
 void TeamKindCell::setupLayout()
 {
-    view_background->setBackgroundColor(idle);
-    view_background->setCornerRadius(12);
-    label_title->setNumberOfLines(2);
-    label_title->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    m_background->setObjectName(QStringLiteral("view_background"));
+    m_icon->setObjectName(QStringLiteral("imageView_icon"));
+    m_title->setObjectName(QStringLiteral("label_title"));
+    m_background->setBackgroundColor(idle);
+    m_background->setCornerRadius(12);
+    m_title->setNumberOfLines(2);
+    m_title->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
 }
 
 void TeamKindCell::resizeEvent(QResizeEvent* event)
@@ -55,20 +58,21 @@ void TeamKindCell::resizeEvent(QResizeEvent* event)
 
 void TeamKindCell::layoutContent()
 {
-    view_background->setGeometry(6, 0, std::max(0, width() - 12), height());
-    const int w = view_background->width();
-    const int h = view_background->height();
-    imageView_icon->setGeometry(w - 12 - 24, 12, 24, 24);
-    const int titleHeight = std::min(label_title->heightFor(w - 24 - 24), h - 12);
-    label_title->setGeometry(12, h - 12 - titleHeight, w - 24 - 24, titleHeight);
+    m_background->setGeometry(6, 0, std::max(0, width() - 12), height());
+    const int w = m_background->width();
+    const int h = m_background->height();
+    m_icon->setGeometry(w - 12 - 24, 12, 24, 24);
+    const int titleHeight = std::min(m_title->heightFor(w - 24 - 24), h - 12);
+    m_title->setGeometry(12, h - 12 - titleHeight, w - 24 - 24, titleHeight);
 }
 
 void TeamKindCell::configure(Teams kind)
 {
     m_kind = kind;
+    setObjectName(QStringLiteral("kind_") + kind.rawValue());
     const KindLook& look = looks[kind.kind()];
-    imageView_icon->setImage(QString::fromLatin1(look.icon));
-    label_title->setText(Strings::localized(QString::fromLatin1(look.titleKey)));
+    m_icon->setImage(QString::fromLatin1(look.icon));
+    m_title->setText(Strings::localized(QString::fromLatin1(look.titleKey)));
     layoutContent();
 }
 
@@ -82,9 +86,9 @@ void TeamKindCell::setSelected(bool selected, bool animated)
 
 void TeamKindCell::updateSelection(bool animated)
 {
-    colors =
+    m_colors =
         m_selected ? QList<QColor>{Color::hex(0xD4AF37), Color::hex(0x8F7520)} : QList<QColor>{idle, idle};
-    view_background->setGradient(colors, QPointF(0, 0), QPointF(1, 1));
+    m_background->setGradient(m_colors, QPointF(0, 0), QPointF(1, 1));
     const QColor to = m_selected ? QColor(Qt::white) : dimmed;
     if (!animated) {
         Animator::shared().cancelAll(this);
@@ -104,6 +108,6 @@ void TeamKindCell::updateSelection(bool animated)
 void TeamKindCell::setForeground(const QColor& color)
 {
     m_foreground = color;
-    label_title->setTextColor(color);
-    imageView_icon->setTint(color);
+    m_title->setTextColor(color);
+    m_icon->setTint(color);
 }

@@ -12,16 +12,16 @@ class View;
 
 /// One tile of the hiring screen's kinds row: the kind's icon and name on a
 /// dark rounded tile, gold when it is the selected kind.
+///
+/// Named "kind_" and the kind's raw value once configured ("kind_Developers").
+/// Children, by object name: "view_background", "imageView_icon", "label_title".
 class TeamKindCell : public QWidget {
     Q_OBJECT
 public:
     explicit TeamKindCell(QWidget* parent = nullptr);
 
     /// The tile's gradient, top-left to bottom-right.
-    QList<QColor> colors;
-    View* view_background;
-    ImageView* imageView_icon;
-    Label* label_title;
+    QList<QColor> colors() const { return m_colors; }
 
     void configure(Teams kind);
     Teams kind() const { return m_kind; }
@@ -42,6 +42,10 @@ private:
     void updateSelection(bool animated);
     void setForeground(const QColor& color);
 
+    QList<QColor> m_colors;
+    View* m_background;
+    ImageView* m_icon;
+    Label* m_title;
     Teams m_kind = Teams::developers;
     bool m_selected = false;
     QColor m_foreground;

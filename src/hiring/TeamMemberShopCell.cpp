@@ -1,7 +1,5 @@
 #include "TeamMemberShopCell.h"
 
-#include "core/HiringRules.h"
-#include "widgets/UIRoundedView.h"
 #include "platform/Strings.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Fonts.h"
@@ -10,20 +8,21 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
 #include "widgets/UIDefaultButton.h"
+#include "widgets/UIRoundedView.h"
 
 TeamMemberShopCell::TeamMemberShopCell(QWidget* parent)
-    : QWidget(parent), view_background(new View(this)),
-      imageView_picture(new ImageView(QString(), Images::ContentMode::AspectFill, view_background)),
-      label_name(new Label(QString(), Fonts::bold(17), Qt::white, view_background)),
-      label_age(new Label(QString(), Fonts::bold(16), Color::hex(0xBABABA), view_background)),
-      view_position(new UIRoundedView(QStringLiteral("Developer"), view_background)),
-      label_section_salary(new Label(Strings::localized(QStringLiteral("salary")), Fonts::bold(16),
-                                     Color::hex(0x93959F), view_background)),
-      label_salary(new Label(QString(), Fonts::bold(17), Qt::white, view_background)),
-      label_section_experience(new Label(Strings::localized(QStringLiteral("experience")), Fonts::bold(16),
-                                         Color::hex(0x93959F), view_background)),
-      label_experience(new Label(QString(), Fonts::bold(17), Qt::white, view_background)),
-      button_learnMore(new UIDefaultButton(view_background))
+    : QWidget(parent), m_background(new View(this)),
+      m_picture(new ImageView(QString(), Images::ContentMode::AspectFill, m_background)),
+      m_name(new Label(QString(), Fonts::bold(17), Qt::white, m_background)),
+      m_age(new Label(QString(), Fonts::bold(16), Color::hex(0xBABABA), m_background)),
+      m_position(new UIRoundedView(QStringLiteral("Developer"), m_background)),
+      m_salaryTitle(new Label(Strings::localized(QStringLiteral("salary")), Fonts::bold(16),
+                              Color::hex(0x93959F), m_background)),
+      m_salary(new Label(QString(), Fonts::bold(17), Qt::white, m_background)),
+      m_experienceTitle(new Label(Strings::localized(QStringLiteral("experience")), Fonts::bold(16),
+                                  Color::hex(0x93959F), m_background)),
+      m_experience(new Label(QString(), Fonts::bold(17), Qt::white, m_background)),
+      m_learnMore(new UIDefaultButton(m_background))
 {
     setupViews();
 }
@@ -31,11 +30,20 @@ TeamMemberShopCell::TeamMemberShopCell(QWidget* parent)
 void TeamMemberShopCell::setupViews()
 {
     setObjectName(QStringLiteral("cell_member"));
-    view_background->setBackgroundColor(Color::hex(0x14161F));
-    view_background->setCornerRadius(14);
-    imageView_picture->setCornerRadius(30);
-    button_learnMore->setObjectName(QStringLiteral("button_learnMore"));
-    connect(button_learnMore, &QAbstractButton::clicked, this, [this] { button_learnMore_tapped(); });
+    m_background->setObjectName(QStringLiteral("view_background"));
+    m_picture->setObjectName(QStringLiteral("imageView_picture"));
+    m_name->setObjectName(QStringLiteral("label_name"));
+    m_age->setObjectName(QStringLiteral("label_age"));
+    m_position->setObjectName(QStringLiteral("view_position"));
+    m_salaryTitle->setObjectName(QStringLiteral("label_section_salary"));
+    m_salary->setObjectName(QStringLiteral("label_salary"));
+    m_experienceTitle->setObjectName(QStringLiteral("label_section_experience"));
+    m_experience->setObjectName(QStringLiteral("label_experience"));
+    m_background->setBackgroundColor(Color::hex(0x14161F));
+    m_background->setCornerRadius(14);
+    m_picture->setCornerRadius(30);
+    m_learnMore->setObjectName(QStringLiteral("button_learnMore"));
+    connect(m_learnMore, &QAbstractButton::clicked, this, [this] { button_learnMore_tapped(); });
 }
 
 void TeamMemberShopCell::resizeEvent(QResizeEvent* event)
@@ -46,20 +54,20 @@ void TeamMemberShopCell::resizeEvent(QResizeEvent* event)
 
 void TeamMemberShopCell::layoutContent()
 {
-    view_background->setGeometry(20, 6, std::max(0, width() - 40), std::max(0, height() - 12));
-    const int w = view_background->width();
-    const int h = view_background->height();
-    imageView_picture->setGeometry(20, 20, 60, 60);
+    m_background->setGeometry(20, 6, std::max(0, width() - 40), std::max(0, height() - 12));
+    const int w = m_background->width();
+    const int h = m_background->height();
+    m_picture->setGeometry(20, 20, 60, 60);
     const int textLeft = 20 + 60 + 16;
-    const QSize age = label_age->sizeHint();
-    const QSize name = label_name->sizeHint();
+    const QSize age = m_age->sizeHint();
+    const QSize name = m_name->sizeHint();
     const int nameWidth = std::min(name.width(), w - textLeft - 20 - 6 - age.width());
-    label_name->setGeometry(textLeft, 20, std::max(0, nameWidth), name.height());
-    label_age->setGeometry(label_name->geometry().right() + 1 + 6,
-                           label_name->geometry().bottom() + 1 - age.height(), age.width(), age.height());
-    const QSize pill = view_position->sizeHint();
-    view_position->setGeometry(textLeft, label_name->geometry().bottom() + 1 + 6,
-                               std::min(pill.width(), w - textLeft - 20), UIRoundedView::pillHeight);
+    m_name->setGeometry(textLeft, 20, std::max(0, nameWidth), name.height());
+    m_age->setGeometry(m_name->geometry().right() + 1 + 6, m_name->geometry().bottom() + 1 - age.height(),
+                       age.width(), age.height());
+    const QSize pill = m_position->sizeHint();
+    m_position->setGeometry(textLeft, m_name->geometry().bottom() + 1 + 6,
+                            std::min(pill.width(), w - textLeft - 20), UIRoundedView::pillHeight);
 
     // Two columns under the picture: salary, then experience from the middle.
     const int columnTop = 20 + 60 + 12;
@@ -69,38 +77,38 @@ void TeamMemberShopCell::layoutContent()
         section->setGeometry(left, columnTop, width, sectionHeight);
         value->setGeometry(left, columnTop + sectionHeight, width, value->sizeHint().height());
     };
-    column(label_section_salary, label_salary, 20, std::max(0, experienceLeft - 20 - 8));
-    column(label_section_experience, label_experience, experienceLeft, std::max(0, w - experienceLeft - 20));
-    button_learnMore->setGeometry(20, h - 20 - 53, std::max(0, w - 40), 53);
+    column(m_salaryTitle, m_salary, 20, std::max(0, experienceLeft - 20 - 8));
+    column(m_experienceTitle, m_experience, experienceLeft, std::max(0, w - experienceLeft - 20));
+    m_learnMore->setGeometry(20, h - 20 - 53, std::max(0, w - 40), 53);
 }
 
-void TeamMemberShopCell::configure(const Resume& resume, Teams kind)
+void TeamMemberShopCell::configure(const Resume& resume, bool hired)
 {
-    imageView_picture->setImage(resume.picture);
-    label_name->setText(resume.name);
-    label_age->setText(resume.age);
-    label_salary->setText(resume.salary);
-    label_experience->setText(resume.experience);
-    view_position->setTitle(resume.position);
-    view_position->setColors(RoundedViewColors::forId(resume.id));
-    view_position->setNeedsLayout();
+    m_picture->setImage(resume.picture);
+    m_name->setText(resume.name);
+    m_age->setText(resume.age);
+    m_salary->setText(resume.salary);
+    m_experience->setText(resume.experience);
+    m_position->setTitle(resume.position);
+    m_position->setColors(RoundedViewColors::forId(resume.id));
+    m_position->setNeedsLayout();
 
-    m_hired = HiringRules::isHired(kind, resume.id);
+    m_hired = hired;
     if (m_hired) {
         paintButton(Color::hex(0x4D4D4D), Color::hex(0x312F2F), Color::hex(0x443838));
-        button_learnMore->setTitle(Strings::localized(QStringLiteral("purchased")));
+        m_learnMore->setTitle(Strings::localized(QStringLiteral("purchased")));
     } else {
         paintButton(Color::hex(0x2859EB), Color::hex(0x00238B), Color::hex(0x1F47BE));
-        button_learnMore->setTitle(Strings::localized(QStringLiteral("learnMore")).toUpper());
+        m_learnMore->setTitle(Strings::localized(QStringLiteral("learnMore")).toUpper());
     }
     layoutContent();
 }
 
 void TeamMemberShopCell::paintButton(const QColor& main, const QColor& base, const QColor& highlighted)
 {
-    button_learnMore->setMainColour(main);
-    button_learnMore->setBackgroundColour(base);
-    button_learnMore->setHighlightedColour(highlighted);
+    m_learnMore->setMainColour(main);
+    m_learnMore->setBackgroundColour(base);
+    m_learnMore->setHighlightedColour(highlighted);
 }
 
 void TeamMemberShopCell::button_learnMore_tapped()
@@ -108,6 +116,5 @@ void TeamMemberShopCell::button_learnMore_tapped()
     // The hired candidate's button is only a label.
     if (m_hired)
         return;
-    if (onDidTapResume)
-        onDidTapResume();
+    Q_EMIT didTapResume();
 }

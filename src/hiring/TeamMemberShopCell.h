@@ -1,11 +1,8 @@
 #pragma once
 
 #include "core/Resume.h"
-#include "core/Teams.h"
 
 #include <QWidget>
-
-#include <functional>
 
 class ImageView;
 class Label;
@@ -17,29 +14,26 @@ class View;
 /// tag, salary and experience, and a button that asks for the résumé card.
 /// The candidate already hired for the kind shows a grey "Hired" button
 /// that does nothing.
+///
+/// Children, by object name: "view_background", "imageView_picture",
+/// "label_name", "label_age", "view_position", "label_section_salary",
+/// "label_salary", "label_section_experience", "label_experience",
+/// "button_learnMore".
 class TeamMemberShopCell : public QWidget {
     Q_OBJECT
 public:
     explicit TeamMemberShopCell(QWidget* parent = nullptr);
 
-    std::function<void()> onDidTapResume;
-    View* view_background;
-    ImageView* imageView_picture;
-    Label* label_name;
-    Label* label_age;
-    UIRoundedView* view_position;
-    Label* label_section_salary;
-    Label* label_salary;
-    Label* label_section_experience;
-    Label* label_experience;
-    UIDefaultButton* button_learnMore;
-
-    /// Shows the candidate; the hired look follows `kind` (the kind the
-    /// screen lists), not the résumé's own type.
-    void configure(const Resume& resume, Teams kind);
+    /// Shows the candidate, with the hired look when `hired` (the screen
+    /// knows who stands for the hire of the kind it lists).
+    void configure(const Resume& resume, bool hired);
     bool isShownHired() const { return m_hired; }
 
     static constexpr int rowHeight = 236;
+
+Q_SIGNALS:
+    /// The button was tapped on a candidate who is not the one hired.
+    void didTapResume();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -50,5 +44,15 @@ private:
     void button_learnMore_tapped();
     void paintButton(const QColor& main, const QColor& base, const QColor& highlighted);
 
+    View* m_background;
+    ImageView* m_picture;
+    Label* m_name;
+    Label* m_age;
+    UIRoundedView* m_position;
+    Label* m_salaryTitle;
+    Label* m_salary;
+    Label* m_experienceTitle;
+    Label* m_experience;
+    UIDefaultButton* m_learnMore;
     bool m_hired = false;
 };

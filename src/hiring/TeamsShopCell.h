@@ -1,28 +1,27 @@
 #pragma once
 
-#include "platform/ui/Animator.h"
 #include "core/Teams.h"
+#include "platform/ui/Animator.h"
 
 #include <QList>
 #include <QWidget>
 
-#include <functional>
-
 class TableView;
-class TeamKindCell;
 
 /// The first row of the hiring list: the six team kinds side by side in a
 /// row that scrolls sideways, the current kind in gold. A tap on a kind is
 /// reported; whether the list switches to it is the hiring screen's call.
+///
+/// Children, by object name: the sideways list "collectionView_kind" and in
+/// it a tile per kind ("kind_Developers"..., TeamKindCell).
 class TeamsShopCell : public QWidget {
     Q_OBJECT
 public:
     explicit TeamsShopCell(QWidget* parent = nullptr);
 
-    std::function<void(Teams)> onDidTapTeam;
-    /// Mobile developers come before mobile designers here.
-    const QList<Teams> teams;
-    TableView* collectionView_kind; // sideways
+    /// The kinds in the row's order: mobile developers come before mobile
+    /// designers here.
+    const QList<Teams>& teams() const { return m_teams; }
 
     Teams currentTeam() const { return m_currentTeam; }
     /// Marks the kind's tile selected (at once) and every other one not.
@@ -34,9 +33,12 @@ public:
     /// instead of scrolling to the current kind once the row is shown.
     void restoreContentOffset(int offset);
 
-    TeamKindCell* kindCell(Teams kind) const;
-
     static constexpr int rowHeight = 100;
+
+Q_SIGNALS:
+    void didTapTeam(Teams kind);
+    /// Every change of the row's sideways offset, whoever made it.
+    void scrolled(int offset);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -46,6 +48,8 @@ private:
     void didSelectItem(int index);
     void updateSelection(bool animated);
 
+    const QList<Teams> m_teams;
+    TableView* m_kinds; // sideways
     Teams m_currentTeam = Teams::developers;
     Animator::Id m_initialScroll = 0;
 };

@@ -598,6 +598,14 @@ std::optional<QString> KeyValueStore::text(const QString& key) const
     return value->toString();
 }
 
+std::optional<QString> KeyValueStore::textOnly(const QString& key) const
+{
+    const auto value = read(key);
+    if (!value || value->typeId() != QMetaType::QString)
+        return std::nullopt;
+    return value->toString();
+}
+
 std::optional<bool> KeyValueStore::boolean(const QString& key) const
 {
     const auto value = read(key);

@@ -41,6 +41,9 @@ public:
     std::optional<qint64> integer(const QString& key) const;
     /// The stored text; numbers and Booleans read as they would be written.
     std::optional<QString> text(const QString& key) const;
+    /// The stored text only: none for a number or a Boolean, which `text()`
+    /// would spell out.
+    std::optional<QString> textOnly(const QString& key) const;
     /// The stored Boolean; "true"/"false" and 1/0 count.
     std::optional<bool> boolean(const QString& key) const;
 

@@ -1,11 +1,11 @@
 #include "story/AnswerCell.h"
 
+#include "core/Answers.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Views.h"
-#include "core/Answers.h"
 
 #include <QFontMetrics>
 
@@ -14,41 +14,47 @@ constexpr int outerTop = 4, outerSide = 20, innerTop = 14, innerSide = 16;
 }
 
 AnswerCell::AnswerCell(QWidget* parent)
-    : QWidget(parent), view_background(new View(this)),
-      label(new Label(QString(), Fonts::bold(16), Qt::white, view_background))
+    : QWidget(parent), m_background(new View(this)),
+      m_label(new Label(QString(), captionFont(), Qt::white, m_background)), m_height(captionFont())
 {
-    view_background->setBackgroundColor(Color::hex(0x24283E));
-    view_background->setBorder(1, Color::hex(0x5B367A));
-    view_background->setCornerRadius(12);
-    ui::setUserInteractionEnabled(view_background, false);
-    label->setNumberOfLines(0);
+    m_background->setObjectName(QStringLiteral("view_background"));
+    m_label->setObjectName(QStringLiteral("label"));
+    m_background->setBackgroundColor(Color::hex(0x24283E));
+    m_background->setBorder(1, Color::hex(0x5B367A));
+    m_background->setCornerRadius(12);
+    ui::setUserInteractionEnabled(m_background, false);
+    m_label->setNumberOfLines(0);
+}
+
+QFont AnswerCell::captionFont()
+{
+    return Fonts::bold(16);
 }
 
 void AnswerCell::configure(const Link& link)
 {
-    label->setText(Answers::caption(link));
+    m_label->setText(Answers::caption(link));
     updateGeometry();
 }
 
-int AnswerCell::heightFor(const QString& caption, int width)
+int AnswerCell::heightFor(TextHeight& measure, const QString& caption, int width)
 {
     const int labelWidth = std::max(1, width - 2 * outerSide - 2 * innerSide);
-    const QFontMetrics metrics(Fonts::bold(16));
-    const int text = metrics.boundingRect(QRect(0, 0, labelWidth, 1 << 24), Qt::TextWordWrap, caption).height();
-    return std::max(text, metrics.height()) + 2 * innerTop + 2 * outerTop;
+    const int text = measure.of(caption, labelWidth);
+    return std::max(text, QFontMetrics(captionFont()).height()) + 2 * innerTop + 2 * outerTop;
 }
 
 int AnswerCell::heightForWidth(int width) const
 {
-    return heightFor(label->text(), width);
+    return heightFor(m_height, m_label->text(), width);
 }
 
 void AnswerCell::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    view_background->setGeometry(outerSide, outerTop, width() - 2 * outerSide, height() - 2 * outerTop);
-    label->setGeometry(innerSide, innerTop, view_background->width() - 2 * innerSide,
-                       view_background->height() - 2 * innerTop);
+    m_background->setGeometry(outerSide, outerTop, width() - 2 * outerSide, height() - 2 * outerTop);
+    m_label->setGeometry(innerSide, innerTop, m_background->width() - 2 * innerSide,
+                         m_background->height() - 2 * innerTop);
 }
 
 void AnswerCell::setHighlighted(bool highlighted)
@@ -59,5 +65,5 @@ void AnswerCell::setHighlighted(bool highlighted)
 
 void AnswerCell::updateHighlight()
 {
-    ui::animateTransform(view_background, m_highlighted ? QTransform::fromScale(0.9, 0.9) : QTransform(), 0.3);
+    ui::animateTransform(m_background, m_highlighted ? QTransform::fromScale(0.9, 0.9) : QTransform(), 0.3);
 }

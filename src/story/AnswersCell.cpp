@@ -1,68 +1,78 @@
 #include "story/AnswersCell.h"
 
+#include "core/Answers.h"
 #include "story/AnswerCell.h"
 #include "story/GameLogoCell.h"
+#include "story/TextHeight.h"
 #include "widgets/TableView.h"
-#include "core/Answers.h"
 
-AnswersCell::AnswersCell(QWidget* parent) : QWidget(parent), tableView(new TableView(this))
+AnswersCell::AnswersCell(QWidget* parent) : QWidget(parent), m_tableView(new TableView(this))
 {
-    tableView->setScrollEnabled(false);
-    tableView->setNumberOfRows([this] { return int(level.links.size()); });
-    tableView->setCellForRow([this](int row) { return makeCell(row); });
-    tableView->setLengthForRow([](int, int) { return TableView::automaticLength; });
-    connect(tableView, &TableView::rowSelected, this, [this](int row) { didSelectLink(row); });
-    connect(tableView, &TableView::rowHighlighted, this, [this](int row, bool on) {
-        if (auto* cell = qobject_cast<AnswerCell*>(tableView->cellForRowAt(row)))
+    m_tableView->setObjectName(QStringLiteral("tableView_answers"));
+    m_tableView->setScrollEnabled(false);
+    m_tableView->setNumberOfRows([this] { return int(m_links.size()); });
+    m_tableView->setCellForRow([this](int row) { return makeCell(row); });
+    m_tableView->setLengthForRow([](int, int) { return TableView::automaticLength; });
+    connect(m_tableView, &TableView::rowSelected, this, &AnswersCell::selectLink);
+    connect(m_tableView, &TableView::rowHighlighted, this, [this](int row, bool on) {
+        if (auto* cell = qobject_cast<AnswerCell*>(m_tableView->cellForRowAt(row)))
             cell->setHighlighted(on);
     });
 }
 
+void AnswersCell::setAnswers(const QList<Link>& links, const std::optional<QString>& company)
+{
+    m_links = links;
+    m_company = company;
+    m_heightAtWidth.clear();
+}
+
 QWidget* AnswersCell::makeCell(int row)
 {
-    const Link& link = level.links.at(row);
+    const Link& link = m_links.at(row);
     if (!Answers::isCard(link)) {
         auto* cell = new AnswerCell;
         cell->configure(link);
         return cell;
     }
     auto* cell = new GameLogoCell;
-    cell->configure(link);
-    cell->onDidTappedBuy = [this, row] {
-        if (onDidTapLink)
-            onDidTapLink(row);
-    };
+    cell->configure(link, m_company);
+    connect(cell, &GameLogoCell::didTappedBuy, this, [this, row] { Q_EMIT didTapLink(row); });
     return cell;
 }
 
-void AnswersCell::didSelectLink(int row)
+void AnswersCell::selectLink(int row)
 {
-    if (row < 0 || row >= level.links.size() || Answers::isCard(level.links.at(row)))
+    if (row < 0 || row >= m_links.size() || Answers::isCard(m_links.at(row)))
         return; // cards answer through their buy button only
-    if (onDidTapLink)
-        onDidTapLink(row);
+    Q_EMIT didTapLink(row);
 }
 
 void AnswersCell::reload()
 {
-    tableView->reloadData();
+    m_tableView->reloadData();
 }
 
 int AnswersCell::heightForWidth(int width) const
 {
+    if (const auto known = m_heightAtWidth.constFind(width); known != m_heightAtWidth.constEnd())
+        return *known;
+    ++m_measurements;
     int total = 0;
-    for (const Link& link : level.links) {
+    for (const Link& link : m_links) {
         if (Answers::isCard(link)) {
             total += GameLogoCell::rowHeight;
         } else {
-            total += AnswerCell::heightFor(Answers::caption(link), width);
+            TextHeight caption(AnswerCell::captionFont());
+            total += AnswerCell::heightFor(caption, Answers::caption(link), width);
         }
     }
+    m_heightAtWidth.insert(width, total);
     return total;
 }
 
 void AnswersCell::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    tableView->setGeometry(rect());
+    m_tableView->setGeometry(rect());
 }

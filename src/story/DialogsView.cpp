@@ -1,71 +1,63 @@
 #include "story/DialogsView.h"
 
-#include "story/RightCharacterView.h"
-#include "story/TextCell.h"
-#include "story/UIMainContentView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Views.h"
 #include "core/Level.h"
 #include "core/Mentor.h"
-#include "core/StorageManager.h"
+#include "platform/ui/Views.h"
+#include "story/RightCharacterView.h"
+#include "story/UIMainContentView.h"
 
 DialogsView::DialogsView(QWidget* parent)
-    : QWidget(parent), view_right(new RightCharacterView(this)), view_content(new UIMainContentView(this))
+    : QWidget(parent), m_right(new RightCharacterView(this)), m_content(new UIMainContentView(this))
 {
-    ui::setAlpha(view_right, 0);
-    ui::setAlpha(view_content, 0);
+    m_right->setObjectName(QStringLiteral("view_right"));
+    m_content->setObjectName(QStringLiteral("view_content"));
+    ui::setAlpha(m_right, 0);
+    ui::setAlpha(m_content, 0);
     setupViews();
 }
 
 void DialogsView::setupViews()
 {
-    view_content->onDidTapLink = [this](int index) {
-        if (onDidTapLink)
-            onDidTapLink(index);
-    };
+    connect(m_content, &UIMainContentView::didTapLink, this, &DialogsView::didTapLink);
     // Only the panel, its tag and its answers take taps; everywhere else the
     // screen behind the story view gets them.
     ui::passTouchesThrough(this);
-    ui::passTouchesThrough(view_content, this);
-    ui::passTouchesThrough(view_right, this);
+    ui::passTouchesThrough(m_content, this);
+    ui::passTouchesThrough(m_right, this);
 }
 
 void DialogsView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    view_right->setGeometry(rect());
-    view_content->setGeometry(rect());
+    m_right->setGeometry(rect());
+    m_content->setGeometry(rect());
 }
 
-void DialogsView::update()
+void DialogsView::showPassage(const Level& level, const std::optional<QString>& company)
 {
-    const Level* level = Level::find(StorageManager::shared().currentLevel());
-    if (!level)
-        return;
-    if (Mentor::speaks(level->text)) {
-        view_right->presentScene();
-        view_right->showCharacter(0.5);
-        view_content->show(*level);
-        ui::animateAlpha(view_content, 1, 0.3);
-        ui::animateAlpha(view_right, 1, 0.3);
+    if (Mentor::speaks(level.text)) {
+        m_right->presentScene();
+        m_right->showCharacter(0.5);
+        m_content->showPassage(level, company);
+        ui::animateAlpha(m_content, 1, 0.3);
+        ui::animateAlpha(m_right, 1, 0.3);
     } else {
-        ui::animateAlpha(view_right, 0, 0.3);
-        view_right->hideCharacter(0.5);
-        view_content->show(*level);
-        ui::animateAlpha(view_content, 1, 0.3);
+        ui::animateAlpha(m_right, 0, 0.3);
+        m_right->hideCharacter(0.5);
+        m_content->showPassage(level, company);
+        ui::animateAlpha(m_content, 1, 0.3);
     }
 }
 
-void DialogsView::hide()
+void DialogsView::hidePassage()
 {
-    ui::animateAlpha(view_right, 0, 0.3);
-    view_right->hideCharacter(0.5);
-    ui::animateAlpha(view_content, 0, 0.3);
-    view_content->level = Level();
-    if (TextCell* cell = view_content->textCell()) {
-        ui::animateAlpha(cell->label_text, 0, 0.3, [content = QPointer<UIMainContentView>(view_content)](bool) {
-            if (content)
-                content->reloadTable();
-        });
-    }
+    ui::animateAlpha(m_right, 0, 0.3);
+    m_right->hideCharacter(0.5);
+    ui::animateAlpha(m_content, 0, 0.3);
+    m_content->clearPassage();
+}
+
+void DialogsView::setAnswersEnabled(bool enabled)
+{
+    m_content->setAnswersEnabled(enabled);
 }

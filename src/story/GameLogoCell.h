@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-#include <functional>
+#include <optional>
 
 class ImageView;
 class UIDefaultButton;
@@ -13,22 +13,28 @@ class View;
 /// An answer that offers a brand logo or an app interface: a white card with
 /// the picture and a buy button. Only the button answers; the card itself
 /// does not.
+///
+/// Children, by object name: "view_background", the card, "imageView_logo"
+/// and "button_buy".
 class GameLogoCell : public QWidget {
     Q_OBJECT
 public:
     explicit GameLogoCell(QWidget* parent = nullptr);
 
-    std::function<void()> onDidTappedBuy;
-
-    View* view_background;
-    ImageView* imageView_logo;
-    UIDefaultButton* button_buy;
-
-    void configure(const Link& link);
+    /// `company`: the brand the picture is for (a logo needs one).
+    void configure(const Link& link, const std::optional<QString>& company);
 
     static constexpr int rowHeight = 210;
     QSize sizeHint() const override { return QSize(0, rowHeight); }
 
+Q_SIGNALS:
+    void didTappedBuy();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+
+private:
+    View* m_background;
+    ImageView* m_logo;
+    UIDefaultButton* m_buy;
 };

@@ -1,53 +1,56 @@
 #include "story/RightCharacterView.h"
 
-#include "story/ZavScene.h"
 #include "platform/Log.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Views.h"
 #include "platform/ui/scene/SceneView.h"
+#include "story/ZavScene.h"
 
-RightCharacterView::RightCharacterView(QWidget* parent) : QWidget(parent), view_character(new SceneView(this))
+RightCharacterView::RightCharacterView(QWidget* parent) : QWidget(parent), m_character(new SceneView(this))
 {
-    view_character->setAllowsTransparency(true);
+    m_character->setObjectName(QStringLiteral("view_character"));
+    m_character->setAllowsTransparency(true);
     // It starts just beyond the right edge of the screen.
-    ui::setTransform(view_character, QTransform::fromTranslate(Screen::mainScreenSize().width(), 0));
+    ui::setTransform(m_character, QTransform::fromTranslate(Screen::mainScreenSize().width(), 0));
 }
 
 void RightCharacterView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    view_character->setGeometry(rect());
-    if (!scene_outfit)
+    m_character->setGeometry(rect());
+    if (!m_scene)
         presentScene();
 }
 
 void RightCharacterView::presentScene()
 {
-    if (!scene_outfit) {
+    if (!m_scene) {
         auto* scene = new ZavScene(this);
         if (!scene->load(QStringLiteral("ZavScene"))) {
             qCWarning(lcUi) << "the mentor's scene could not be loaded; the mentor stays away";
             delete scene;
             return;
         }
-        scene_outfit = scene;
+        scene->setObjectName(QStringLiteral("scene_outfit"));
+        m_scene = scene;
     }
-    view_character->setScaleMode(SceneView::ScaleMode::AspectFill);
-    if (view_character->presentedScene() != scene_outfit)
-        view_character->presentScene(scene_outfit);
+    m_character->setScaleMode(SceneView::ScaleMode::AspectFill);
+    if (m_character->presentedScene() != m_scene)
+        m_character->presentScene(m_scene);
 }
 
 void RightCharacterView::showCharacter(double seconds)
 {
-    ui::animateTransform(view_character, QTransform(), seconds);
+    ui::animateTransform(m_character, QTransform(), seconds);
 }
 
 void RightCharacterView::hideCharacter(double seconds)
 {
-    ui::animateTransform(view_character, QTransform::fromTranslate(Screen::mainScreenSize().width(), 0), seconds);
+    ui::animateTransform(m_character, QTransform::fromTranslate(Screen::mainScreenSize().width(), 0),
+                         seconds);
 }
 
 bool RightCharacterView::isCharacterShown() const
 {
-    return ui::transform(view_character).isIdentity();
+    return ui::transform(m_character).isIdentity();
 }

@@ -7,13 +7,13 @@ class ZavScene;
 
 /// The mentor character beside the story panel: a transparent scene view
 /// that slides in from the right edge of the screen and back out.
+///
+/// Children, by object name: "view_character" (the scene view) and, once
+/// loaded, the mentor's scene "scene_outfit".
 class RightCharacterView : public QWidget {
     Q_OBJECT
 public:
     explicit RightCharacterView(QWidget* parent = nullptr);
-
-    ZavScene* scene_outfit = nullptr;
-    SceneView* view_character;
 
     /// Loads the mentor's scene when it has not been loaded, and shows it.
     void presentScene();
@@ -24,4 +24,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+
+private:
+    ZavScene* m_scene = nullptr;
+    SceneView* m_character;
 };

@@ -4,7 +4,6 @@
 
 #include <QWidget>
 
-#include <functional>
 #include <optional>
 
 class AnswersCell;
@@ -23,41 +22,54 @@ class View;
 /// is typed, and only then do the answers fade in (until then they cannot
 /// be tapped). A newer passage cancels whatever an older one still had
 /// pending, so text is never typed twice.
+///
+/// Children, by object name: "view_author" (the tag), "view_panel" (the
+/// box), "imageView_arrow" and "tableView", the list whose row 0 is the text
+/// (TextCell, "cell_text") and row 1 the answers (AnswersCell, "cell_answers").
 class UIMainContentView : public QWidget {
     Q_OBJECT
 public:
     explicit UIMainContentView(QWidget* parent = nullptr);
 
-    std::function<void(int)> onDidTapLink;
-    Level level;
-
-    View* view_content;
-    ImageView* imageView_arrow;
-    UITagView* view_author;
-    TableView* tableView;
-
-    void show(const Level& level);
-    /// Sets the text row's text: typed when `animated`, at once otherwise.
-    void animateText(const std::optional<QString>& text, bool animated);
-    void hideTextCell();
-    void reloadTable();
-
-    TextCell* textCell() const;
-    AnswersCell* answersCell() const;
+    /// Shows a passage; `company` is the brand its cards picture.
+    void showPassage(const Level& level, const std::optional<QString>& company);
+    /// Forgets the passage at once, fades its text out, then empties the list.
+    void clearPassage();
+    /// The passage shown (a blank one when none is).
+    const Level& passage() const { return m_level; }
+    /// The answers shown now stop (or start again) taking taps; the answers
+    /// of a passage shown later take taps.
+    void setAnswersEnabled(bool enabled);
 
     static constexpr int sideInset = 20;
     static constexpr int topLimit = 160;
     static constexpr int initialHeightBound = 500;
 
+Q_SIGNALS:
+    /// The answer at `index` of the shown passage was tapped.
+    void didTapLink(int index);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    QWidget* makeCell(int row);
     void revealLevel(const Level& level, const QString& text);
     void didFinishTyping(quint64 generation);
     void layoutPanel();
     int tableWidth() const;
+    TextCell* textCell() const;
+    AnswersCell* answersCell() const;
 
+    UITagView* m_author;
+    View* m_panel;
+    ImageView* m_arrow;
+    TableView* m_tableView;
+
+    Level m_level;
+    std::optional<QString> m_company;
+    /// The passage's text as it reads typed out: what the text row is measured for.
+    QString m_text;
     qreal m_heightBound = initialHeightBound;
     quint64 m_generation = 0;
 };

@@ -1,7 +1,10 @@
 #include "TestSupport.h"
 
+#include "platform/Analytics.h"
 #include "platform/KeyValueStore.h"
 
+#include <QFile>
+#include <QJsonDocument>
 #include <QtTest>
 
 TempDataDir::TempDataDir() : m_previous(qgetenv("BRIMVALE_DATA_DIR"))
@@ -32,4 +35,18 @@ QString fixturePath(const QString& name)
 QString resourcePath(const QString& name)
 {
     return QStringLiteral(BRIMVALE_RESOURCES_DIR "/") + name;
+}
+
+QList<QJsonObject> loggedEvents(const QString& name)
+{
+    QList<QJsonObject> events;
+    QFile log(Analytics::logFilePath());
+    if (!log.open(QIODevice::ReadOnly))
+        return events;
+    while (!log.atEnd()) {
+        const QJsonObject event = QJsonDocument::fromJson(log.readLine()).object();
+        if (event.value(QLatin1String("event")).toString() == name)
+            events.append(event.value(QLatin1String("properties")).toObject());
+    }
+    return events;
 }

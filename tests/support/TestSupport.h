@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QJsonObject>
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -25,3 +27,7 @@ private:
 QString fixturePath(const QString& name);
 /// Path of a file in resources/ (the shipped content, as source files).
 QString resourcePath(const QString& name);
+
+/// The game events of one name in the analytics log of the current data
+/// folder, oldest first: each one's properties.
+QList<QJsonObject> loggedEvents(const QString& name);
