@@ -51,7 +51,13 @@
 #include "platform/ui/scene/LabelNode.h"
 #include "platform/ui/scene/SceneView.h"
 #include "platform/ui/scene/SpriteNode.h"
+#include "shop/ProductCard.h"
+#include "shop/ProductCell.h"
+#include "shop/ProductController.h"
 #include "shop/ShopController.h"
+#include "shop/TopCell.h"
+#include "shop/UICircularUnlockButton.h"
+#include "widgets/PagingTableView.h"
 #include "core/Level.h"
 #include "core/ShopCategories.h"
 #include "core/StorageManager.h"
@@ -173,6 +179,10 @@ private:
     void relaunch();
     void tapPlay();
     void hire(Teams kind, int row, const QString& name, const QString& identifier, const QString& passage);
+    void tapCategory(ShopController* shop, int category);
+    ProductCell* productTile(ShopController* shop, const QString& product);
+    ProductController* openProduct(ShopController* shop, const QString& product);
+    UICircularUnlockButton* unlockButton(ProductController* browser);
     void buy(int category, const QString& product, const QString& passage);
     void goBackFrom(Screen* screen);
 
@@ -530,21 +540,76 @@ void TestPlaythrough::hire(Teams kind, int row, const QString& name, const QStri
     QCOMPARE(office->btn_hire->alpha(), 0.0);
 }
 
+// The shop's category tile, tapped as a player does (the strip scrolls it
+// into view first).
+void TestPlaythrough::tapCategory(ShopController* shop, int category)
+{
+    auto* strip = UiTest::child<TableView>(shop, "collectionView_categories");
+    QVERIFY(strip);
+    const int position = TopCell::tilePosition(category);
+    strip->scrollToRow(position);
+    settle();
+    STEP(tap(strip->cellForRowAt(position)));
+    settle();
+}
+
+// The shop's tile of a product on the category page shown, if it has one.
+ProductCell* TestPlaythrough::productTile(ShopController* shop, const QString& product)
+{
+    return shop->findChild<ProductCell*>(QStringLiteral("product_") + product);
+}
+
+// From the shop's page to the product browser on one of its products.
+ProductController* TestPlaythrough::openProduct(ShopController* shop, const QString& product)
+{
+    auto* items = UiTest::child<TableView>(shop, "collectionView_items");
+    const QList<Product> products = ShopCategories::fromIndex(shop->activeIndex)->products();
+    const auto found = std::find_if(products.begin(), products.end(),
+                                    [&product](const Product& p) { return p.id == product; });
+    if (!items || found == products.end()) {
+        QTest::qFail(qPrintable(QStringLiteral("the shop's page lists no ") + product), __FILE__, __LINE__);
+        return nullptr;
+    }
+    const int position = int(found - products.begin());
+    items->scrollToRow(position);
+    settle();
+    tap(items->cellForRowAt(position));
+    if (QTest::currentTestFailed())
+        return nullptr;
+    settle();
+    auto* browser = qobject_cast<ProductController*>(topScreen());
+    if (!browser)
+        QTest::qFail(qPrintable(describe(topScreen()) + QStringLiteral(" is on top, not the browser")), __FILE__,
+                     __LINE__);
+    return browser;
+}
+
+// The unlock button of the card the browser shows.
+UICircularUnlockButton* TestPlaythrough::unlockButton(ProductController* browser)
+{
+    auto* pager = UiTest::child<PagingTableView>(browser, "collectionView");
+    auto* card = pager ? qobject_cast<ProductCard*>(pager->cellForRowAt(pager->currentPage())) : nullptr;
+    if (!card) {
+        QTest::qFail("the browser shows no product card", __FILE__, __LINE__);
+        return nullptr;
+    }
+    return UiTest::child<UICircularUnlockButton>(card, "button_unlock");
+}
+
 // From a shopping answer's shop to the purchase of one product.
 void TestPlaythrough::buy(int category, const QString& product, const QString& passage)
 {
     auto* shop = qobject_cast<ShopController*>(topScreen());
     QVERIFY2(shop, qPrintable(describe(topScreen()) + QStringLiteral(" is on top, not the shop")));
     if (shop->activeIndex != category) {
-        STEP(tap(shop->button_categories.value(category)));
-        settle();
+        STEP(tapCategory(shop, category));
         QCOMPARE(shop->activeIndex, category);
     }
-    auto* row = shop->tableView->findChild<QWidget*>(QStringLiteral("product_") + product);
-    QVERIFY2(row, qPrintable(QStringLiteral("the shop lists no ") + product));
-    auto* button = row->findChild<QAbstractButton*>(QStringLiteral("button_buy"));
-    QVERIFY(button && button->isEnabled());
-    STEP(scrollIntoView(shop->tableView, button));
+    QVERIFY2(productTile(shop, product), qPrintable(QStringLiteral("the shop lists no ") + product));
+    ProductController* browser = openProduct(shop, product);
+    QVERIFY(browser);
+    UICircularUnlockButton* button = unlockButton(browser);
+    QVERIFY(button && ui::userInteractionEnabled(button));
     const qint64 money = state().money();
     const QString from = state().currentLevel();
     STEP(tap(button));
@@ -561,13 +626,16 @@ void TestPlaythrough::buy(int category, const QString& product, const QString& p
     QCOMPARE(state().money(), money + level->money);
 }
 
-// The round back arrow of a screen's top bar.
+// The round back arrow of a screen's top bar (or of its corner, as the
+// product browser has it).
 void TestPlaythrough::goBackFrom(Screen* screen)
 {
     QVERIFY(screen);
     auto* bar = screen->findChild<UINavBar*>();
-    QVERIFY2(bar, qPrintable(describe(screen) + QStringLiteral(" has no top bar")));
-    STEP(tap(UiTest::child<QWidget>(bar, "button_back")));
+    QWidget* back = bar ? bar->findChild<QWidget*>(QStringLiteral("button_back"))
+                        : screen->findChild<QWidget*>(QStringLiteral("button_back"));
+    QVERIFY2(back, qPrintable(describe(screen) + QStringLiteral(" has no back button")));
+    STEP(tap(back));
     settle();
 }
 
@@ -940,11 +1008,12 @@ void TestPlaythrough::shoppingForTheLaunch()
     QVERIFY(shop->fromGameScreen);
     QCOMPARE(shop->activeIndex, 0);
     QCOMPARE(state().currentLevel(), QStringLiteral("Shopping list"));
-    QVERIFY(shop->tableView->findChild<QWidget*>(QStringLiteral("product_medium")));
-    STEP(tap(shop->button_categories.value(1)));
-    settle();
-    QCOMPARE(shop->activeIndex, 1);
-    QVERIFY(!shop->tableView->findChild<QWidget*>(QStringLiteral("product_medium")));
+    QVERIFY(productTile(shop, QStringLiteral("medium")));
+    // No engine is owned yet: its tile leaves the page on the computers.
+    STEP(tapCategory(shop, 1));
+    QCOMPARE(shop->activeIndex, 0);
+    QVERIFY(productTile(shop, QStringLiteral("medium")));
+    QVERIFY(!productTile(shop, QStringLiteral("engine+ pro")));
     shot(QStringLiteral("shop"));
     STEP(buy(0, QStringLiteral("medium"), QStringLiteral("Solid computers")));
     QCOMPARE(state().computer(), std::optional<QString>(QStringLiteral("medium")));
@@ -976,12 +1045,20 @@ void TestPlaythrough::shoppingForTheLaunch()
     shop = qobject_cast<ShopController*>(topScreen());
     QVERIFY(shop);
     QCOMPARE(shop->activeIndex, 1);
-    STEP(tap(shop->button_categories.value(3)));
-    settle();
+    STEP(tapCategory(shop, 3));
+    QCOMPARE(shop->activeIndex, 3);
+    QVERIFY(!productTile(shop, QStringLiteral("engine+ pro")));
     // What is owned says so and cannot be bought again.
-    auto* owned = shop->tableView->findChild<QWidget*>(QStringLiteral("product_High"));
+    ProductCell* owned = productTile(shop, QStringLiteral("High"));
     QVERIFY(owned);
-    QVERIFY(!owned->findChild<QAbstractButton*>(QStringLiteral("button_buy"))->isEnabled());
+    QVERIFY(owned->isShownBought());
+    ProductController* browser = openProduct(shop, QStringLiteral("High"));
+    QVERIFY(browser);
+    UICircularUnlockButton* bought = unlockButton(browser);
+    QVERIFY(bought);
+    QVERIFY(!ui::userInteractionEnabled(bought));
+    STEP(goBackFrom(browser));
+    QCOMPARE(topScreen(), shop);
     STEP(buy(1, QStringLiteral("engine+ pro"), QStringLiteral("Flagship engine")));
     QCOMPARE(state().engine(), std::optional<QString>(QStringLiteral("engine+ pro")));
 
@@ -1177,14 +1254,20 @@ void TestPlaythrough::officeShopAndAReplacement()
     auto* shop = qobject_cast<ShopController*>(topScreen());
     QVERIFY2(shop, qPrintable(describe(topScreen())));
     QVERIFY(!shop->fromGameScreen);
-    auto* row = shop->tableView->findChild<QWidget*>(QStringLiteral("product_expensive"));
-    QVERIFY(row);
-    STEP(scrollIntoView(shop->tableView, row));
-    STEP(tap(row->findChild<QWidget*>(QStringLiteral("button_buy"))));
+    QVERIFY(productTile(shop, QStringLiteral("expensive")));
+    ProductController* browser = openProduct(shop, QStringLiteral("expensive"));
+    QVERIFY(browser);
+    UICircularUnlockButton* unlock = unlockButton(browser);
+    QVERIFY(unlock && ui::userInteractionEnabled(unlock));
+    STEP(tap(unlock));
     settle();
+    // Bought from the office, the browser stays open on the bought card.
+    QCOMPARE(topScreen(), browser);
     QCOMPARE(state().computer(), std::optional<QString>(QStringLiteral("expensive")));
     const qint64 computers = ShopCategories::product(ShopCategories::Computers::expensive).price;
     QCOMPARE(state().totalMoney(), before - computers);
+    STEP(goBackFrom(browser));
+    QCOMPARE(topScreen(), shop);
     STEP(goBackFrom(shop));
     QCOMPARE(topScreen(), m_game.data());
     for (SpriteNode* computer : m_game->scene->computerNodes()) {
