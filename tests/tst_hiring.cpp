@@ -235,7 +235,7 @@ void TestHiring::useBiography(const QByteArray& document)
 
 OfficeController* TestHiring::openGame()
 {
-    m_game = new OfficeController;
+    m_game = new OfficeController(m_stage->game());
     m_stage->push(m_game);
     return m_game;
 }

@@ -1261,11 +1261,15 @@ void TestPlaythrough::officeShopAndAReplacement()
     QVERIFY(unlock && ui::userInteractionEnabled(unlock));
     STEP(tap(unlock));
     settle();
-    // Bought from the office, the browser stays open on the bought card.
+    // Bought from the office, the browser stays open on the bought card,
+    // and the office under it already has the new computers and balance.
     QCOMPARE(topScreen(), browser);
     QCOMPARE(state().computer(), std::optional<QString>(QStringLiteral("expensive")));
     const qint64 computers = ShopCategories::product(ShopCategories::Computers::expensive).price;
     QCOMPARE(state().totalMoney(), before - computers);
+    QCOMPARE(m_game->view_money->value(), before - computers);
+    for (SpriteNode* computer : m_game->scene->computerNodes())
+        QCOMPARE(computer->texture(), QStringLiteral("images_computers_expensive"));
     STEP(goBackFrom(browser));
     QCOMPARE(topScreen(), shop);
     STEP(goBackFrom(shop));

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class Game;
 class ImageView;
 class Label;
 class Menu;
@@ -37,6 +38,10 @@ public:
 
     void didTap(MenuButtonType type);
 
+    /// The game the screens opened from the menu are handed: one for the
+    /// whole run, as the saved game is.
+    Game& game() const { return *m_game; }
+
     /// A new game screen for every tap on Play (empty: the office).
     std::function<Screen*()> makeGameScreen;
     /// Opens the support mail (empty: the desktop's mail client).
@@ -57,5 +62,6 @@ private:
     void push(Screen* screen);
     void contactUs();
 
+    Game* m_game;
     bool m_reviewMode = false;
 };

@@ -16,7 +16,6 @@
 #include "platform/ui/Views.h"
 #include "widgets/TableView.h"
 
-#include <QPointer>
 
 TeamController::TeamController(Game& game, Teams kind, bool fromGameScreen, QWidget* parent)
     : Screen(parent), m_game(game), m_fromGameScreen(fromGameScreen), m_currentTeam(kind), m_openedTeam(kind),
@@ -176,8 +175,5 @@ void TeamController::close()
 
 void TeamController::showTopUpController()
 {
-    UITopUpController::pushOn(this, true, [self = QPointer<TeamController>(this)](qint64, qint64) {
-        if (self)
-            self->m_tableView->reloadData();
-    });
+    UITopUpController::pushOn(this, m_game, true);
 }

@@ -181,9 +181,9 @@ void ProductController::scrollingStopped(int offset)
 
 void ProductController::balanceTapped()
 {
-    QPointer<ProductController> self(this);
-    UITopUpController::pushOn(this, false, [self](qint64, qint64) {
-        if (self)
-            self->refreshMoney();
-    });
+    // The badge shows the money afresh when this screen appears again.
+    if (navigationController())
+        UITopUpController::pushOn(this, m_game, false);
+    else
+        UITopUpController::presentOn(this, m_game, false);
 }

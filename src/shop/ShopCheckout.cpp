@@ -18,7 +18,7 @@ ShopRules::Purchase ShopCheckout::unlock(Game& game, Screen* screen, const Produ
         break;
     case ShopRules::Purchase::Outcome::Short:
         // Nothing is bought; the player taps again once back.
-        UITopUpController::pushOn(screen, true);
+        UITopUpController::pushOn(screen, game, true);
         break;
     case ShopRules::Purchase::Outcome::Bought:
         qCInfo(lcShop).noquote() << "bought" << product.id
