@@ -694,7 +694,7 @@ void TestPlaythrough::playOpensTheFirstPassageWithTheMentor()
     expectPassage(QStringLiteral("Start of the way"));
     const QString text = StoryViewParts::text(panel())->text();
     QVERIFY2(text.startsWith(QStringLiteral("Zav: So you are Odile's grandchild.")), qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral("She left you $200")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("She left you $600")), qPrintable(text));
     QVERIFY(!text.contains(QStringLiteral("%@")));
     // The mentor speaks: he stands beside the panel, the office dims behind.
     QVERIFY(mentorShown());
@@ -712,8 +712,8 @@ void TestPlaythrough::foundingChapter()
 {
     STEP(play({{"Who are you, exactly?", "About Zav"}, {"Then teach me", "The inheritance"}}));
     // Grandmother's money arrives, and the office is no longer the mentor's.
-    expectBalances(200000, 0);
-    QCOMPARE(m_game->view_money->text(), QStringLiteral("$200K"));
+    expectBalances(600000, 0);
+    QCOMPARE(m_game->view_money->text(), QStringLiteral("$600K"));
     QCOMPARE(ui::alpha(m_game->view_zavOverlay), 0.0);
     QVERIFY(!mentorShown());
 
@@ -737,7 +737,7 @@ void TestPlaythrough::foundingChapter()
     STEP(play({{"Officially a founder!", "Zav on names"},
                {"Brainstorm with Zav", "Brainstorm"},
                {"Cross out the silly ones", "Three names"}}));
-    expectBalances(200000 - 300 - 500 - 1500, 0);
+    expectBalances(600000 - 300 - 500 - 1500, 0);
     QVERIFY(!state().company());
 }
 
@@ -786,7 +786,7 @@ void TestPlaythrough::appLookAndIconAreBoughtOnCards()
     settle();
     QCOMPARE(state().currentLevel(), QStringLiteral("Dark player"));
     expectPassage(QStringLiteral("Dark player"));
-    expectBalances(197700 - 8000, 0);
+    expectBalances(597700 - 8000, 0);
 
     STEP(play({{"Now the icon", "The icon"}}));
     // The icons are drawn in the chosen brand.
@@ -796,12 +796,12 @@ void TestPlaythrough::appLookAndIconAreBoughtOnCards()
     STEP(tap(UiTest::child<UIDefaultButton>(round, "button_buy")));
     settle();
     expectPassage(QStringLiteral("Round icon"));
-    expectBalances(189700 - 2000, 0);
+    expectBalances(589700 - 2000, 0);
 
     STEP(play({{"Show it to the world", "Teaser"},
                {"Only 150?", "Zav on small crowds"},
                {"Write 150 e-mails", "Kitchen table"}}));
-    expectBalances(187700, 150);
+    expectBalances(587700, 150);
     QCOMPARE(m_game->view_subscribers->text(), QStringLiteral("150"));
 }
 
@@ -841,7 +841,7 @@ void TestPlaythrough::officeIsRentedOnTheCityMap()
     STEP(tap(map->view_office->button_rent));
     QCOMPARE(state().office(), std::optional<QString>(QStringLiteral("small")));
     QCOMPARE(state().currentLevel(), QStringLiteral("Small office life"));
-    expectBalances(187700 - 6000, 150);
+    expectBalances(587700 - 6000, 150);
     // The camera flies to the building, then the map closes by itself.
     advance(1.2);
     QPointer<CityController> flying(map);
@@ -854,7 +854,7 @@ void TestPlaythrough::officeIsRentedOnTheCityMap()
     // Back in the office: the loft, and the story follows up on it.
     QCOMPARE(state().currentLevel(), QStringLiteral("Small office life"));
     expectPassage(QStringLiteral("Small office life"));
-    expectBalances(187700 - 6000, 150);
+    expectBalances(587700 - 6000, 150);
     QCOMPARE(m_game->scene->wall_top->texture(), QStringLiteral("images_wallTop"));
     QVERIFY(!m_game->scene->office_small_clock->isHidden());
     QVERIFY(m_game->scene->office_garage_pump->isHidden());
@@ -864,7 +864,7 @@ void TestPlaythrough::officeIsRentedOnTheCityMap()
                {"Keep the cat", "Office cat"},
                {"Priorities", "Settled in"},
                {"Who comes first?", "Team time"}}));
-    expectBalances(181700, 250);
+    expectBalances(581700, 250);
 }
 
 void TestPlaythrough::fourHiresFillTheDesks()
@@ -913,7 +913,7 @@ void TestPlaythrough::fourHiresFillTheDesks()
     QCOMPARE(topScreen(), m_game.data());
     QCOMPARE(state().money(), before);
     expectPassage(QStringLiteral("Jack joins"));
-    expectBalances(181700 - 500, 250);
+    expectBalances(581700 - 500, 250);
 
     STEP(play({{"Let's see some code", "First prototype"}, {"Show Zav", "Design time"}}));
     STEP(tap(answerRow(QStringLiteral("Open the hiring board"))));
@@ -943,7 +943,7 @@ void TestPlaythrough::fourHiresFillTheDesks()
               QStringLiteral("Baz joins")));
     QVERIFY(!office->marketer_human->isHidden());
     QCOMPARE(office->marketer_name->text(), QStringLiteral("Baz Glass"));
-    expectBalances(181200 - 3000, 251 + 1200);
+    expectBalances(581200 - 3000, 251 + 1200);
 
     STEP(play({{"Keep them coming", "Waiting list"}, {"That's not good", "Admin time"}}));
     STEP(tap(answerRow(QStringLiteral("Open the hiring board"))));
@@ -955,7 +955,7 @@ void TestPlaythrough::fourHiresFillTheDesks()
     QCOMPARE(office->sysAdmin_name->text(), QStringLiteral("Greg Randolph"));
 
     STEP(play({{"Gather the team", "Team photo"}}));
-    expectBalances(178200, 1451);
+    expectBalances(578200, 1451);
 }
 
 void TestPlaythrough::officeCanBeLookedAtAndTheGameResumed()
@@ -992,7 +992,7 @@ void TestPlaythrough::officeCanBeLookedAtAndTheGameResumed()
     for (Human* human : {m_game->scene->developer_human, m_game->scene->designer_human,
                          m_game->scene->marketer_human, m_game->scene->admin_human})
         QVERIFY(!human->isHidden());
-    QCOMPARE(m_game->view_money->text(), QStringLiteral("$178K"));
+    QCOMPARE(m_game->view_money->text(), QStringLiteral("$578K"));
     QCOMPARE(m_game->view_subscribers->text(), QLocale().toString(1451));
 }
 
@@ -1034,7 +1034,7 @@ void TestPlaythrough::shoppingForTheLaunch()
     settle();
     QCOMPARE(qobject_cast<ShopController*>(topScreen())->activeIndex, 3);
     // The last plan is below the fold.
-    STEP(buy(3, QStringLiteral("High"), QStringLiteral("Premium hosting")));
+    STEP(buy(3, QStringLiteral("High"), QStringLiteral("High hosting")));
     QCOMPARE(state().hosting(), std::optional<QString>(QStringLiteral("High")));
 
     // The engine answer opens the engines; the player browses the hostings
@@ -1059,11 +1059,11 @@ void TestPlaythrough::shoppingForTheLaunch()
     QVERIFY(!ui::userInteractionEnabled(bought));
     STEP(goBackFrom(browser));
     QCOMPARE(topScreen(), shop);
-    STEP(buy(1, QStringLiteral("engine+ pro"), QStringLiteral("Flagship engine")));
+    STEP(buy(1, QStringLiteral("engine+ pro"), QStringLiteral("Pro engine")));
     QCOMPARE(state().engine(), std::optional<QString>(QStringLiteral("engine+ pro")));
 
     STEP(play({{"That's everything", "Done shopping?"}, {"All four, yes", "Film rights"}}));
-    expectBalances(169200, 1751);
+    expectBalances(453200, 1751);
 }
 
 void TestPlaythrough::launchAsksForARating()
@@ -1078,7 +1078,7 @@ void TestPlaythrough::launchAsksForARating()
                {"Launch is tomorrow", "Launch eve"},
                {"Go home and sleep", "Launch morning"},
                {"Press the button", "Launch day"}}));
-    expectBalances(169200 + 20000, 1751 + 600 + 5000);
+    expectBalances(453200 + 20000, 1751 + 600 + 5000);
     QVERIFY(!state().haveSeenReview());
     QVERIFY(m_game->view_rating->isHidden());
 
@@ -1106,7 +1106,7 @@ void TestPlaythrough::launchAsksForARating()
     settle();
     QVERIFY(rating->isHidden());
     STEP(play({{"Noted. Now, cake.", "First payday"}}));
-    expectBalances(189200 - 35000, 7351);
+    expectBalances(473200 - 35000, 7351);
 }
 
 void TestPlaythrough::moneyBadgeAndRestartButton()
@@ -1148,7 +1148,7 @@ void TestPlaythrough::moneyBadgeAndRestartButton()
     settle();
     QCOMPARE(topScreen(), m_game.data());
     QCOMPARE(state().currentLevel(), here);
-    expectBalances(154200, 7351);
+    expectBalances(438200, 7351);
     QCOMPARE(state().company(), std::optional<QString>(QStringLiteral("FilmFlix")));
     expectPassage(here);
 }
@@ -1183,7 +1183,7 @@ void TestPlaythrough::unaffordableAnswerAsksForMoney()
                {"Back to work", "Vastream arrives"},
                {"Ask Zav", "Zav on giants"},
                {"How do we out-love them?", "Big decision"}}));
-    expectBalances(194200, 7051);
+    expectBalances(478200, 7051);
 
     // $900,000 is more than the company has: the step is refused.
     STEP(tap(answerRow(QStringLiteral("Sponsor the festival"))));
@@ -1202,7 +1202,7 @@ void TestPlaythrough::unaffordableAnswerAsksForMoney()
     QVERIFY2(texts.contains(QStringLiteral("Not enough money")),
              qPrintable(texts.join(QStringLiteral(" | "))));
     QCOMPARE(state().currentLevel(), QStringLiteral("Big decision"));
-    expectBalances(194200, 7051);
+    expectBalances(478200, 7051);
     shot(QStringLiteral("not-enough-money"));
 
     // Back, and something the company can pay for.
@@ -1210,7 +1210,7 @@ void TestPlaythrough::unaffordableAnswerAsksForMoney()
     QCOMPARE(topScreen(), m_game.data());
     expectPassage(QStringLiteral("Big decision"));
     STEP(play({{"Harbour film nights", "Film nights"}}));
-    expectBalances(194200 - 12000, 7051 + 2500);
+    expectBalances(478200 - 12000, 7051 + 2500);
 }
 
 void TestPlaythrough::playingOnToAnEnding()
@@ -1239,8 +1239,8 @@ void TestPlaythrough::playingOnToAnEnding()
                {"What a year", "Business of the year"},
                {"One more thing", "Brimvale's favourite"},
                {"Thank you, Zav", "Favourite ending"}}));
-    expectBalances(259200, 26051);
-    QCOMPARE(m_game->view_money->text(), QStringLiteral("$259K"));
+    expectBalances(543200, 26051);
+    QCOMPARE(m_game->view_money->text(), QStringLiteral("$543K"));
     shot(QStringLiteral("ending"));
 }
 
@@ -1361,7 +1361,7 @@ void TestPlaythrough::endingStartsOver()
     QCOMPARE(startedOver.size(), 1);
     QCOMPARE(startedOver.first().value(QLatin1String("level")).toString(),
              QStringLiteral("Favourite ending"));
-    QCOMPARE(startedOver.first().value(QLatin1String("money")).toInteger(), qint64(259200) - m_spentAtTheEnd);
+    QCOMPARE(startedOver.first().value(QLatin1String("money")).toInteger(), qint64(543200) - m_spentAtTheEnd);
     QCOMPARE(startedOver.first().value(QLatin1String("subscribers")).toInteger(), qint64(26051));
 
     // And the screen says so: a bare garage with nobody in it.
@@ -1383,7 +1383,7 @@ void TestPlaythrough::endingStartsOver()
 
     // The new game plays like the first one did.
     STEP(play({{"Let's build something", "The inheritance"}}));
-    expectBalances(200000, 0);
+    expectBalances(600000, 0);
 }
 
 QTEST_MAIN(TestPlaythrough)

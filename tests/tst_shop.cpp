@@ -66,7 +66,19 @@ const char* story = R"([
  {"name": "Mighty servers", "text": "Servers.", "links": []},
  {"name": "Budget hosting", "text": "Hosting.", "links": []},
  {"name": "Steady hosting", "text": "Hosting.", "links": []},
- {"name": "Premium hosting", "text": "Hosting.", "links": []}
+ {"name": "Premium hosting", "text": "Hosting.", "links": []},
+ {"name": "Light engine", "text": "An engine.", "links": []},
+ {"name": "Enterprise engine", "text": "An engine.", "links": []},
+ {"name": "Pro engine", "text": "<<set $subscribers= 5>>A fine engine.", "links": []},
+ {"name": "IT-Light engine", "text": "An engine.", "links": []},
+ {"name": "IT-Enterprise engine", "text": "An engine.", "links": []},
+ {"name": "IT-Pro engine", "text": "An engine.", "links": []},
+ {"name": "Small servers", "text": "Servers.", "links": []},
+ {"name": "Medium servers", "text": "Servers.", "links": []},
+ {"name": "Large servers", "text": "Servers.", "links": []},
+ {"name": "Low hosting", "text": "Hosting.", "links": []},
+ {"name": "Average hosting", "text": "Hosting.", "links": []},
+ {"name": "High hosting", "text": "Hosting.", "links": []}
 ])";
 
 QString str(const char* text)
@@ -517,8 +529,8 @@ void TestShop::storyPurchase()
     QCOMPARE(bought[0][0].value<Product>(), engine);
     const auto followUp = bought[0][1].value<std::optional<StoryRules::Applied>>();
     QVERIFY(followUp);
-    QCOMPARE(followUp->level, str("Flagship engine"));
-    QCOMPARE(state().currentLevel(), str("Flagship engine"));
+    QCOMPARE(followUp->level, str("Pro engine"));
+    QCOMPARE(state().currentLevel(), str("Pro engine"));
     // Back on the opener, found by who it is, before the report.
     QCOMPARE(onTopWhenReported, QList<Screen*>{m_opener});
     QCOMPARE(m_stage->top(), m_opener);

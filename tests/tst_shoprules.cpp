@@ -40,7 +40,8 @@ const char* story = R"([
  {"name": "More servers", "text": "More servers.", "links": []},
  {"name": "Hosting, please", "text": "Hosting.", "links": []},
  {"name": "More hosting", "text": "More hosting.", "links": []},
- {"name": "Flagship engine", "text": "<<set $subscribers= 5>>A fine engine.", "links": []}
+ {"name": "Flagship engine", "text": "<<set $subscribers= 5>>A fine engine.", "links": []},
+ {"name": "IT-Pro engine", "text": "<<set $money= -15000>>An engine of its own.", "links": []}
 ])";
 
 QString str(const char* text)
@@ -102,6 +103,8 @@ private Q_SLOTS:
     void officePurchase_data();
     void officePurchase();
     void storyPurchase();
+    void productsOwnFollowUp_data();
+    void productsOwnFollowUp();
     void storyShopSellsOtherCategoriesAsTheOffice_data();
     void storyShopSellsOtherCategoriesAsTheOffice();
     void eventNamesAndTypes_data();
@@ -443,6 +446,43 @@ void TestShopRules::officePurchase()
     QCOMPARE(events[0].properties.value(str("level")).toString(), str("Shopping"));
     QCOMPARE(events[0].properties.value(str("money")).toLongLong(), eventMoney);
     QCOMPARE(events[0].properties.value(str("subscribers")).toLongLong(), qint64(321));
+}
+
+void TestShopRules::productsOwnFollowUp_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("ownPassage"); // empty: the table gives it none
+    QTest::addColumn<QString>("passage");
+    QTest::addColumn<qint64>("money");
+    QTest::newRow("its own, charging its price") << "engine-pro" << "IT-Pro engine" << "IT-Pro engine" << qint64(35000);
+    QTest::newRow("none: its tier's") << "engine-pro" << "" << "Flagship engine" << qint64(50000);
+    QTest::newRow("a tier sibling keeps its tier's") << "engine+ pro" << "IT-Pro engine" << "Flagship engine"
+                                                     << qint64(50000);
+    QTest::newRow("its own names no passage: the story stays") << "engine-pro" << "Nowhere" << "Shopping"
+                                                                << qint64(50000);
+}
+
+// A product's own follow-up, when the string table gives one, comes before
+// its category and tier's.
+void TestShopRules::productsOwnFollowUp()
+{
+    QFETCH(QString, id);
+    QFETCH(QString, ownPassage);
+    QFETCH(QString, passage);
+    QFETCH(qint64, money);
+    QHash<QString, QString> table = testTable();
+    if (!ownPassage.isEmpty())
+        table.insert(StoryRules::productFollowUpKey(str("engine-pro")), ownPassage);
+    Strings::setTable(table);
+    StorageManager& s = StorageManager::shared();
+    s.setCurrentLevel(str("Shopping"));
+    setBalances(50000, 0);
+    const ShopRules::Purchase result =
+        ShopRules::unlock(productOf(ShopCategories::engines, id), ShopRules::Visit::story(ShopCategories::engines));
+    Strings::setTable(testTable());
+    QCOMPARE(result.outcome, Outcome::Bought);
+    QCOMPARE(s.currentLevel(), passage);
+    QCOMPARE(s.money(), money);
 }
 
 void TestShopRules::storyPurchase()
