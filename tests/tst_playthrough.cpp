@@ -620,10 +620,14 @@ void TestPlaythrough::buy(int category, const QString& product, const QString& p
              qPrintable(QStringLiteral("buying %1 at \"%2\" led to \"%3\", not \"%4\"")
                             .arg(product, from, state().currentLevel(), passage)));
     expectPassage(passage);
-    // The story's purchases are free; only the passage's own change counts.
+    // The story's purchases are free; only the passage's own change counts,
+    // and that is the price the product's card shows.
     const Level* level = Level::find(passage);
     QVERIFY(level);
     QCOMPARE(state().money(), money + level->money);
+    const auto bought = ShopCategories::productWithId(category, product);
+    QVERIFY(bought);
+    QCOMPARE(state().money(), money - bought->price);
 }
 
 // The round back arrow of a screen's top bar (or of its corner, as the
