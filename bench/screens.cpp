@@ -136,20 +136,21 @@ Row measure(Window& window, const char* name, int runs, const std::function<Scre
     once(window, build); // the first run loads pictures and fonts into their caches
     std::vector<double> builds, layouts, paints, totals;
     for (int i = 0; i < runs; ++i) {
-        const QString saveAs = folder.isEmpty() || i + 1 < runs
-                                   ? QString()
-                                   : folder + QLatin1Char('/') + QString::fromLatin1(name).replace(
-                                                                       QRegularExpression(QStringLiteral("\\W+")),
-                                                                       QStringLiteral("-")) +
-                                         QStringLiteral(".png");
+        const QString saveAs =
+            folder.isEmpty() || i + 1 < runs
+                ? QString()
+                : folder + QLatin1Char('/') +
+                      QString::fromLatin1(name).replace(QRegularExpression(QStringLiteral("\\W+")),
+                                                        QStringLiteral("-")) +
+                      QStringLiteral(".png");
         const Times t = once(window, build, saveAs);
         builds.push_back(t.build);
         layouts.push_back(t.layout);
         paints.push_back(t.paint);
         totals.push_back(t.total());
     }
-    return {name,           median(builds), median(layouts), median(paints), median(totals),
-            *std::min_element(totals.begin(), totals.end())};
+    return {name,           median(builds), median(layouts),
+            median(paints), median(totals), *std::min_element(totals.begin(), totals.end())};
 }
 
 } // namespace
@@ -186,17 +187,22 @@ int main(int argc, char** argv)
     window.setAttribute(Qt::WA_DontShowOnScreen);
     window.resize(phone);
     std::vector<Row> rows;
-    rows.push_back(measure(window, "story panel", runs, [passage] { return new PanelScreen(*passage); }, folder));
-    rows.push_back(measure(window, "shop front page", runs, [&game] {
-        auto* shop = new ShopController(game);
-        shop->activeIndex = ShopCategories::engines;
-        return shop;
-    }, folder));
-    rows.push_back(measure(window, "browser, 9 engines", runs, [&game, &engines] {
-        return new ProductController(game, engines, 2, ShopRules::Visit::office());
-    }, folder));
-    rows.push_back(
-        measure(window, "top-up screen", runs, [&game] { return new UITopUpController(game, true); }, folder));
+    rows.push_back(measure(
+        window, "story panel", runs, [passage] { return new PanelScreen(*passage); }, folder));
+    rows.push_back(measure(
+        window, "shop front page", runs,
+        [&game] {
+            auto* shop = new ShopController(game);
+            shop->activeIndex = ShopCategories::engines;
+            return shop;
+        },
+        folder));
+    rows.push_back(measure(
+        window, "browser, 9 engines", runs,
+        [&game, &engines] { return new ProductController(game, engines, 2, ShopRules::Visit::office()); },
+        folder));
+    rows.push_back(measure(
+        window, "top-up screen", runs, [&game] { return new UITopUpController(game, true); }, folder));
 
     std::printf("%d runs at %dx%d, %s build; milliseconds, medians (best total)\n", runs, phone.width(),
                 phone.height(), BRIMVALE_BUILD_TYPE);
@@ -204,7 +210,7 @@ int main(int argc, char** argv)
                 "x panel");
     const double panel = rows.front().total;
     for (const Row& row : rows)
-        std::printf("%-20s %8.2f %8.2f %8.2f %8.2f %8.2f %10.2f\n", row.name, row.build, row.layout, row.paint,
-                    row.total, row.best, panel > 0 ? row.total / panel : 0.0);
+        std::printf("%-20s %8.2f %8.2f %8.2f %8.2f %8.2f %10.2f\n", row.name, row.build, row.layout,
+                    row.paint, row.total, row.best, panel > 0 ? row.total / panel : 0.0);
     return 0;
 }

@@ -38,10 +38,6 @@ public:
 
     void didTap(MenuButtonType type);
 
-    /// The game the screens opened from the menu are handed: one for the
-    /// whole run, as the saved game is.
-    Game& game() const { return *m_game; }
-
     /// A new game screen for every tap on Play (empty: the office).
     std::function<Screen*()> makeGameScreen;
     /// Opens the support mail (empty: the desktop's mail client).
@@ -62,6 +58,8 @@ private:
     void push(Screen* screen);
     void contactUs();
 
+    /// The game the game screen is handed: one for the whole run, as the
+    /// saved game is.
     Game* m_game;
     bool m_reviewMode = false;
 };

@@ -16,7 +16,6 @@
 #include "platform/ui/Views.h"
 #include "widgets/TableView.h"
 
-
 TeamController::TeamController(Game& game, Teams kind, bool fromGameScreen, QWidget* parent)
     : Screen(parent), m_game(game), m_fromGameScreen(fromGameScreen), m_currentTeam(kind), m_openedTeam(kind),
       m_overlayTop(new View(this)),
