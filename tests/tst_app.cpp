@@ -30,6 +30,7 @@
 #include "platform/ui/scene/SceneView.h"
 #include "platform/ui/scene/SpriteNode.h"
 #include "shop/ShopController.h"
+#include "core/Game.h"
 #include "core/StorageManager.h"
 
 #include <QFile>
@@ -664,10 +665,12 @@ void TestApp::moneyBadgeFollowsItsText()
     QFETCH(QString, text);
     StorageManager::shared().setMoney(5);
     Window* window = showWindow();
-    auto* shop = new ShopController;
+    Game game;
+    auto* shop = new ShopController(game);
     window->setRootScreen(new NavigationController(shop));
     QCoreApplication::processEvents();
-    UINavBar* bar = shop->view_navBar;
+    auto* bar = UiTest::child<UINavBar>(shop, "view_navBar");
+    QVERIFY(bar);
     auto* badge = UiTest::child<DataView>(bar, "view_money");
     QVERIFY(badge);
     auto* label = UiTest::child<Label>(badge, "label");

@@ -19,6 +19,7 @@
 #include "platform/ui/scene/CameraNode.h"
 #include "platform/ui/scene/SceneView.h"
 #include "platform/ui/scene/SpriteNode.h"
+#include "core/Game.h"
 #include "core/StoryReader.h"
 #include "core/StorageManager.h"
 
@@ -72,6 +73,8 @@ private:
 
     std::unique_ptr<TempDataDir> m_data;
     std::unique_ptr<Window> m_window;
+    /// The game the game screen is handed, as the menu hands its own.
+    std::unique_ptr<Game> m_play;
     NavigationController* m_nav = nullptr;
     OfficeController* m_game = nullptr;
 };
@@ -91,6 +94,7 @@ void TestCity::initTestCase()
 void TestCity::init()
 {
     m_data->clearStore();
+    m_play = std::make_unique<Game>();
     m_window = std::make_unique<Window>();
     m_nav = new NavigationController(new Screen);
     m_window->setRootScreen(m_nav);
@@ -107,7 +111,7 @@ void TestCity::cleanup()
 
 OfficeController* TestCity::openGame()
 {
-    m_game = new OfficeController;
+    m_game = new OfficeController(*m_play);
     m_nav->push(m_game, false);
     UiTest::settle();
     return m_game;

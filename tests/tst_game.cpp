@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "UiTestSupport.h"
 #include "bank/UITopUpController.h"
+#include "core/Game.h"
 #include "core/HiringRules.h"
 #include "core/StorageManager.h"
 #include "core/StoryReader.h"
@@ -57,7 +58,10 @@ const char* story = R"([
  {"name": "Hiring", "text": "Hire someone.", "links": []},
  {"name": "Map", "text": "Pick an office.", "office": true, "links": []},
  {"name": "Loft", "text": "<<set $money= -300>>Moved in.", "links": [{"name": "On", "link": "Start"}]},
- {"name": "Engine bought", "text": "<<set $subscribers= 5>>A fine engine.", "links": [{"name": "On", "link": "Start"}]}
+ {"name": "Engine bought", "text": "<<set $subscribers= 5>>A fine engine.", "links": [{"name": "On", "link": "Start"}]},
+ {"name": "Hostings", "text": "Pick a host.", "links": [{"name": "Host", "shop": "hosting-parazon", "link": ""}]},
+ {"name": "Hosting bought", "text": "<<set $money= -900000>>Setting it up costs a fortune.", "links": [
+   {"name": "On", "link": "Start"}]}
 ])";
 
 } // namespace
@@ -76,6 +80,9 @@ private Q_SLOTS:
     void unaffordableAnswerPushesTopUp();
     void outOfRangeAndRepeatedTapsAreIgnored();
     void shopAnswerOpensShopAndPurchaseMovesStory();
+    void followUpThatNeedsATopUpKeepsItOnScreen();
+    void openedScreensAreHandedTheGame_data();
+    void openedScreensAreHandedTheGame();
     void brandAnswerShowsLogoThenStory();
     void hiringAnswerBringsUpHireButton();
     void officePassageAsksForTheCityMap();
@@ -110,6 +117,7 @@ void TestGame::initTestCase()
     m_stage = std::make_unique<GameWindow>(
         story, QHash<QString, QString>{{QStringLiteral("beginning"), QStringLiteral("Start")},
                                        {QStringLiteral("purchased_engines_high_end_reference"), QStringLiteral("Engine bought")},
+                                       {QStringLiteral("purchased_hostings_high_end_reference"), QStringLiteral("Hosting bought")},
                                        {QStringLiteral("woah"), QStringLiteral("Your start-up")},
                                        {QStringLiteral("office_nextLevel_small"), QStringLiteral("Loft")},
                                        {QStringLiteral("shop_developers_continue"), QStringLiteral("Hiring")},
@@ -128,7 +136,7 @@ void TestGame::cleanup()
 
 OfficeController* TestGame::openGame()
 {
-    m_game = new OfficeController;
+    m_game = new OfficeController(m_stage->game());
     m_stage->navigation()->push(m_game, false);
     UiTest::settle();
     return m_game;
@@ -234,6 +242,85 @@ void TestGame::shopAnswerOpensShopAndPurchaseMovesStory()
     QCOMPARE(StorageManager::shared().currentLevel(), QStringLiteral("Engine bought"));
     QCOMPARE(StorageManager::shared().subscribers(), qint64(5));
     QCOMPARE(StoryViewParts::panel(m_game)->passage().name, QStringLiteral("Engine bought"));
+}
+
+void TestGame::followUpThatNeedsATopUpKeepsItOnScreen()
+{
+    StorageManager::shared().setCurrentLevel(QStringLiteral("Hostings"));
+    StorageManager::shared().setMoney(40000);
+    openGame();
+    tapAnswer(0);
+    UiTest::settle();
+    auto* shop = qobject_cast<ShopController*>(m_stage->navigation()->top());
+    QVERIFY(shop);
+    QCOMPARE(shop->activeIndex, 3);
+    shop->purchase(ShopCategories::product(ShopCategories::Hosting::parazon));
+    UiTest::settle();
+    // The follow-up costs more than the player has: the story is on it, and
+    // the top-up screen stays over the game screen until the player leaves it.
+    QCOMPARE(StorageManager::shared().hosting(), std::optional<QString>(QStringLiteral("Parazon")));
+    QCOMPARE(StorageManager::shared().currentLevel(), QStringLiteral("Hosting bought"));
+    QCOMPARE(StorageManager::shared().money(), qint64(40000));
+    const QList<Screen*> screens = m_stage->navigation()->screens();
+    QCOMPARE(screens.size(), 3);
+    QCOMPARE(screens.at(1), m_game);
+    auto* topUp = qobject_cast<UITopUpController*>(screens.last());
+    QVERIFY(topUp);
+    QVERIFY(topUp->isInsufficientFunds);
+    UiTest::advance(5);
+    QCOMPARE(m_stage->top(), topUp);
+    m_stage->tap(UiTest::child<QWidget>(UiTest::child<QWidget>(topUp, "view_navBar"), "button_back"));
+    UiTest::settle();
+    QCOMPARE(m_stage->top(), m_game);
+    QCOMPARE(StoryViewParts::panel(m_game)->passage().name, QStringLiteral("Hosting bought"));
+}
+
+void TestGame::openedScreensAreHandedTheGame_data()
+{
+    QTest::addColumn<QString>("opener");
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<bool>("insufficient");
+    QTest::newRow("shop button") << "button_shop" << "ShopController" << false;
+    QTest::newRow("office computer") << "computer" << "ShopController" << false;
+    QTest::newRow("shop answer") << "answer" << "ShopController" << false;
+    QTest::newRow("money badge") << "view_money" << "UITopUpController" << false;
+    QTest::newRow("unaffordable answer") << "costly" << "UITopUpController" << true;
+}
+
+// What the game screen opens reads the game it was handed: a step played
+// on that game shows on the opened screen's own badge.
+void TestGame::openedScreensAreHandedTheGame()
+{
+    QFETCH(QString, opener);
+    QFETCH(QString, screen);
+    QFETCH(bool, insufficient);
+    StorageManager::shared().setMoney(1000);
+    StorageManager::shared().setDeveloper(QStringLiteral("jackpage")); // a desk with a computer
+    openGame();
+    if (opener == u"answer") {
+        tapAnswer(2);
+    } else if (opener == u"costly") {
+        tapAnswer(1);
+    } else if (opener == u"computer") {
+        m_game->hideViews();
+        UiTest::settle();
+        UiTest::tapAt(m_stage->window(),
+                      scenePointInWindow(m_game->scene->developer_table->scenePosition() + QPointF(30, -20)));
+    } else {
+        m_stage->tap(UiTest::child<QWidget>(m_game, qPrintable(opener)));
+    }
+    UiTest::settle();
+    Screen* top = m_stage->top();
+    QVERIFY(top);
+    QCOMPARE(QString::fromLatin1(top->metaObject()->className()), screen);
+    if (auto* topUp = qobject_cast<UITopUpController*>(top))
+        QCOMPARE(topUp->isInsufficientFunds, insufficient);
+    auto* badge = UiTest::child<DataView>(UiTest::child<QWidget>(top, "view_navBar"), "view_money");
+    QVERIFY(badge);
+    QCOMPARE(badge->value(), qint64(1000));
+    StorageManager::shared().setMoney(2345);
+    Q_EMIT m_stage->game().changed();
+    QCOMPARE(badge->value(), qint64(2345));
 }
 
 void TestGame::brandAnswerShowsLogoThenStory()

@@ -237,7 +237,7 @@ void TestHiring::useBiography(const QByteArray& document)
 
 OfficeController* TestHiring::openGame()
 {
-    m_game = new OfficeController;
+    m_game = new OfficeController(m_stage->game());
     m_stage->push(m_game);
     return m_game;
 }
@@ -1686,11 +1686,15 @@ void TestHiring::shopOpensOnceOnADoubleClick()
     QVERIFY(shop->isVisible());
     QVERIFY(m_game->isHidden());
     QCOMPARE(shop->geometry(), m_stage->window()->rect());
-    QCOMPARE(shop->view_navBar->width(), m_stage->window()->width());
+    auto* bar = UiTest::child<UINavBar>(shop, "view_navBar");
+    QVERIFY(bar);
+    QCOMPARE(bar->width(), m_stage->window()->width());
     // The window shows the shop (its title and rows), not black.
     const QImage shown = m_stage->window()->grab().toImage();
     QCOMPARE(shown.pixelColor(shown.width() - 5, shown.height() - 5), QColor(0x0B, 0x0D, 0x15));
-    const QPoint title = shop->label_title->geometry().center();
+    auto* heading = UiTest::child<QWidget>(shop, "label_categories");
+    QVERIFY(heading);
+    const QPoint title = heading->mapTo(shop, heading->rect().center());
     QCOMPARE(shown.pixelColor(title), shop->grab().toImage().pixelColor(title));
     int lit = 0;
     for (int y = 0; y < shown.height(); y += 4) {

@@ -51,7 +51,13 @@
 #include "platform/ui/scene/LabelNode.h"
 #include "platform/ui/scene/SceneView.h"
 #include "platform/ui/scene/SpriteNode.h"
+#include "shop/ProductCard.h"
+#include "shop/ProductCell.h"
+#include "shop/ProductController.h"
 #include "shop/ShopController.h"
+#include "shop/TopCell.h"
+#include "shop/UICircularUnlockButton.h"
+#include "widgets/PagingTableView.h"
 #include "core/Level.h"
 #include "core/ShopCategories.h"
 #include "core/StorageManager.h"
@@ -173,6 +179,10 @@ private:
     void relaunch();
     void tapPlay();
     void hire(Teams kind, int row, const QString& name, const QString& identifier, const QString& passage);
+    void tapCategory(ShopController* shop, int category);
+    ProductCell* productTile(ShopController* shop, const QString& product);
+    ProductController* openProduct(ShopController* shop, const QString& product);
+    UICircularUnlockButton* unlockButton(ProductController* browser);
     void buy(int category, const QString& product, const QString& passage);
     void goBackFrom(Screen* screen);
 
@@ -530,21 +540,76 @@ void TestPlaythrough::hire(Teams kind, int row, const QString& name, const QStri
     QCOMPARE(office->btn_hire->alpha(), 0.0);
 }
 
+// The shop's category tile, tapped as a player does (the strip scrolls it
+// into view first).
+void TestPlaythrough::tapCategory(ShopController* shop, int category)
+{
+    auto* strip = UiTest::child<TableView>(shop, "collectionView_categories");
+    QVERIFY(strip);
+    const int position = TopCell::tilePosition(category);
+    strip->scrollToRow(position);
+    settle();
+    STEP(tap(strip->cellForRowAt(position)));
+    settle();
+}
+
+// The shop's tile of a product on the category page shown, if it has one.
+ProductCell* TestPlaythrough::productTile(ShopController* shop, const QString& product)
+{
+    return shop->findChild<ProductCell*>(QStringLiteral("product_") + product);
+}
+
+// From the shop's page to the product browser on one of its products.
+ProductController* TestPlaythrough::openProduct(ShopController* shop, const QString& product)
+{
+    auto* items = UiTest::child<TableView>(shop, "collectionView_items");
+    const QList<Product> products = ShopCategories::fromIndex(shop->activeIndex)->products();
+    const auto found = std::find_if(products.begin(), products.end(),
+                                    [&product](const Product& p) { return p.id == product; });
+    if (!items || found == products.end()) {
+        QTest::qFail(qPrintable(QStringLiteral("the shop's page lists no ") + product), __FILE__, __LINE__);
+        return nullptr;
+    }
+    const int position = int(found - products.begin());
+    items->scrollToRow(position);
+    settle();
+    tap(items->cellForRowAt(position));
+    if (QTest::currentTestFailed())
+        return nullptr;
+    settle();
+    auto* browser = qobject_cast<ProductController*>(topScreen());
+    if (!browser)
+        QTest::qFail(qPrintable(describe(topScreen()) + QStringLiteral(" is on top, not the browser")), __FILE__,
+                     __LINE__);
+    return browser;
+}
+
+// The unlock button of the card the browser shows.
+UICircularUnlockButton* TestPlaythrough::unlockButton(ProductController* browser)
+{
+    auto* pager = UiTest::child<PagingTableView>(browser, "collectionView");
+    auto* card = pager ? qobject_cast<ProductCard*>(pager->cellForRowAt(pager->currentPage())) : nullptr;
+    if (!card) {
+        QTest::qFail("the browser shows no product card", __FILE__, __LINE__);
+        return nullptr;
+    }
+    return UiTest::child<UICircularUnlockButton>(card, "button_unlock");
+}
+
 // From a shopping answer's shop to the purchase of one product.
 void TestPlaythrough::buy(int category, const QString& product, const QString& passage)
 {
     auto* shop = qobject_cast<ShopController*>(topScreen());
     QVERIFY2(shop, qPrintable(describe(topScreen()) + QStringLiteral(" is on top, not the shop")));
     if (shop->activeIndex != category) {
-        STEP(tap(shop->button_categories.value(category)));
-        settle();
+        STEP(tapCategory(shop, category));
         QCOMPARE(shop->activeIndex, category);
     }
-    auto* row = shop->tableView->findChild<QWidget*>(QStringLiteral("product_") + product);
-    QVERIFY2(row, qPrintable(QStringLiteral("the shop lists no ") + product));
-    auto* button = row->findChild<QAbstractButton*>(QStringLiteral("button_buy"));
-    QVERIFY(button && button->isEnabled());
-    STEP(scrollIntoView(shop->tableView, button));
+    QVERIFY2(productTile(shop, product), qPrintable(QStringLiteral("the shop lists no ") + product));
+    ProductController* browser = openProduct(shop, product);
+    QVERIFY(browser);
+    UICircularUnlockButton* button = unlockButton(browser);
+    QVERIFY(button && ui::userInteractionEnabled(button));
     const qint64 money = state().money();
     const QString from = state().currentLevel();
     STEP(tap(button));
@@ -555,19 +620,26 @@ void TestPlaythrough::buy(int category, const QString& product, const QString& p
              qPrintable(QStringLiteral("buying %1 at \"%2\" led to \"%3\", not \"%4\"")
                             .arg(product, from, state().currentLevel(), passage)));
     expectPassage(passage);
-    // The story's purchases are free; only the passage's own change counts.
+    // The story's purchases are free; only the passage's own change counts,
+    // and that is the price the product's card shows.
     const Level* level = Level::find(passage);
     QVERIFY(level);
     QCOMPARE(state().money(), money + level->money);
+    const auto bought = ShopCategories::productWithId(category, product);
+    QVERIFY(bought);
+    QCOMPARE(state().money(), money - bought->price);
 }
 
-// The round back arrow of a screen's top bar.
+// The round back arrow of a screen's top bar (or of its corner, as the
+// product browser has it).
 void TestPlaythrough::goBackFrom(Screen* screen)
 {
     QVERIFY(screen);
     auto* bar = screen->findChild<UINavBar*>();
-    QVERIFY2(bar, qPrintable(describe(screen) + QStringLiteral(" has no top bar")));
-    STEP(tap(UiTest::child<QWidget>(bar, "button_back")));
+    QWidget* back = bar ? bar->findChild<QWidget*>(QStringLiteral("button_back"))
+                        : screen->findChild<QWidget*>(QStringLiteral("button_back"));
+    QVERIFY2(back, qPrintable(describe(screen) + QStringLiteral(" has no back button")));
+    STEP(tap(back));
     settle();
 }
 
@@ -626,7 +698,7 @@ void TestPlaythrough::playOpensTheFirstPassageWithTheMentor()
     expectPassage(QStringLiteral("Start of the way"));
     const QString text = StoryViewParts::text(panel())->text();
     QVERIFY2(text.startsWith(QStringLiteral("Zav: So you are Odile's grandchild.")), qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral("She left you $200")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("She left you $600")), qPrintable(text));
     QVERIFY(!text.contains(QStringLiteral("%@")));
     // The mentor speaks: he stands beside the panel, the office dims behind.
     QVERIFY(mentorShown());
@@ -644,8 +716,8 @@ void TestPlaythrough::foundingChapter()
 {
     STEP(play({{"Who are you, exactly?", "About Zav"}, {"Then teach me", "The inheritance"}}));
     // Grandmother's money arrives, and the office is no longer the mentor's.
-    expectBalances(200000, 0);
-    QCOMPARE(m_game->view_money->text(), QStringLiteral("$200K"));
+    expectBalances(600000, 0);
+    QCOMPARE(m_game->view_money->text(), QStringLiteral("$600K"));
     QCOMPARE(ui::alpha(m_game->view_zavOverlay), 0.0);
     QVERIFY(!mentorShown());
 
@@ -669,7 +741,7 @@ void TestPlaythrough::foundingChapter()
     STEP(play({{"Officially a founder!", "Zav on names"},
                {"Brainstorm with Zav", "Brainstorm"},
                {"Cross out the silly ones", "Three names"}}));
-    expectBalances(200000 - 300 - 500 - 1500, 0);
+    expectBalances(600000 - 300 - 500 - 1500, 0);
     QVERIFY(!state().company());
 }
 
@@ -718,7 +790,7 @@ void TestPlaythrough::appLookAndIconAreBoughtOnCards()
     settle();
     QCOMPARE(state().currentLevel(), QStringLiteral("Dark player"));
     expectPassage(QStringLiteral("Dark player"));
-    expectBalances(197700 - 8000, 0);
+    expectBalances(597700 - 8000, 0);
 
     STEP(play({{"Now the icon", "The icon"}}));
     // The icons are drawn in the chosen brand.
@@ -728,12 +800,12 @@ void TestPlaythrough::appLookAndIconAreBoughtOnCards()
     STEP(tap(UiTest::child<UIDefaultButton>(round, "button_buy")));
     settle();
     expectPassage(QStringLiteral("Round icon"));
-    expectBalances(189700 - 2000, 0);
+    expectBalances(589700 - 2000, 0);
 
     STEP(play({{"Show it to the world", "Teaser"},
                {"Only 150?", "Zav on small crowds"},
                {"Write 150 e-mails", "Kitchen table"}}));
-    expectBalances(187700, 150);
+    expectBalances(587700, 150);
     QCOMPARE(m_game->view_subscribers->text(), QStringLiteral("150"));
 }
 
@@ -773,7 +845,7 @@ void TestPlaythrough::officeIsRentedOnTheCityMap()
     STEP(tap(map->view_office->button_rent));
     QCOMPARE(state().office(), std::optional<QString>(QStringLiteral("small")));
     QCOMPARE(state().currentLevel(), QStringLiteral("Small office life"));
-    expectBalances(187700 - 6000, 150);
+    expectBalances(587700 - 6000, 150);
     // The camera flies to the building, then the map closes by itself.
     advance(1.2);
     QPointer<CityController> flying(map);
@@ -786,7 +858,7 @@ void TestPlaythrough::officeIsRentedOnTheCityMap()
     // Back in the office: the loft, and the story follows up on it.
     QCOMPARE(state().currentLevel(), QStringLiteral("Small office life"));
     expectPassage(QStringLiteral("Small office life"));
-    expectBalances(187700 - 6000, 150);
+    expectBalances(587700 - 6000, 150);
     QCOMPARE(m_game->scene->wall_top->texture(), QStringLiteral("images_wallTop"));
     QVERIFY(!m_game->scene->office_small_clock->isHidden());
     QVERIFY(m_game->scene->office_garage_pump->isHidden());
@@ -796,7 +868,7 @@ void TestPlaythrough::officeIsRentedOnTheCityMap()
                {"Keep the cat", "Office cat"},
                {"Priorities", "Settled in"},
                {"Who comes first?", "Team time"}}));
-    expectBalances(181700, 250);
+    expectBalances(581700, 250);
 }
 
 void TestPlaythrough::fourHiresFillTheDesks()
@@ -845,7 +917,7 @@ void TestPlaythrough::fourHiresFillTheDesks()
     QCOMPARE(topScreen(), m_game.data());
     QCOMPARE(state().money(), before);
     expectPassage(QStringLiteral("Jack joins"));
-    expectBalances(181700 - 500, 250);
+    expectBalances(581700 - 500, 250);
 
     STEP(play({{"Let's see some code", "First prototype"}, {"Show Zav", "Design time"}}));
     STEP(tap(answerRow(QStringLiteral("Open the hiring board"))));
@@ -875,7 +947,7 @@ void TestPlaythrough::fourHiresFillTheDesks()
               QStringLiteral("Baz joins")));
     QVERIFY(!office->marketer_human->isHidden());
     QCOMPARE(office->marketer_name->text(), QStringLiteral("Baz Glass"));
-    expectBalances(181200 - 3000, 251 + 1200);
+    expectBalances(581200 - 3000, 251 + 1200);
 
     STEP(play({{"Keep them coming", "Waiting list"}, {"That's not good", "Admin time"}}));
     STEP(tap(answerRow(QStringLiteral("Open the hiring board"))));
@@ -887,7 +959,7 @@ void TestPlaythrough::fourHiresFillTheDesks()
     QCOMPARE(office->sysAdmin_name->text(), QStringLiteral("Greg Randolph"));
 
     STEP(play({{"Gather the team", "Team photo"}}));
-    expectBalances(178200, 1451);
+    expectBalances(578200, 1451);
 }
 
 void TestPlaythrough::officeCanBeLookedAtAndTheGameResumed()
@@ -924,7 +996,7 @@ void TestPlaythrough::officeCanBeLookedAtAndTheGameResumed()
     for (Human* human : {m_game->scene->developer_human, m_game->scene->designer_human,
                          m_game->scene->marketer_human, m_game->scene->admin_human})
         QVERIFY(!human->isHidden());
-    QCOMPARE(m_game->view_money->text(), QStringLiteral("$178K"));
+    QCOMPARE(m_game->view_money->text(), QStringLiteral("$578K"));
     QCOMPARE(m_game->view_subscribers->text(), QLocale().toString(1451));
 }
 
@@ -940,11 +1012,12 @@ void TestPlaythrough::shoppingForTheLaunch()
     QVERIFY(shop->fromGameScreen);
     QCOMPARE(shop->activeIndex, 0);
     QCOMPARE(state().currentLevel(), QStringLiteral("Shopping list"));
-    QVERIFY(shop->tableView->findChild<QWidget*>(QStringLiteral("product_medium")));
-    STEP(tap(shop->button_categories.value(1)));
-    settle();
-    QCOMPARE(shop->activeIndex, 1);
-    QVERIFY(!shop->tableView->findChild<QWidget*>(QStringLiteral("product_medium")));
+    QVERIFY(productTile(shop, QStringLiteral("medium")));
+    // No engine is owned yet: its tile leaves the page on the computers.
+    STEP(tapCategory(shop, 1));
+    QCOMPARE(shop->activeIndex, 0);
+    QVERIFY(productTile(shop, QStringLiteral("medium")));
+    QVERIFY(!productTile(shop, QStringLiteral("engine+ pro")));
     shot(QStringLiteral("shop"));
     STEP(buy(0, QStringLiteral("medium"), QStringLiteral("Solid computers")));
     QCOMPARE(state().computer(), std::optional<QString>(QStringLiteral("medium")));
@@ -965,7 +1038,7 @@ void TestPlaythrough::shoppingForTheLaunch()
     settle();
     QCOMPARE(qobject_cast<ShopController*>(topScreen())->activeIndex, 3);
     // The last plan is below the fold.
-    STEP(buy(3, QStringLiteral("High"), QStringLiteral("Premium hosting")));
+    STEP(buy(3, QStringLiteral("High"), QStringLiteral("High hosting")));
     QCOMPARE(state().hosting(), std::optional<QString>(QStringLiteral("High")));
 
     // The engine answer opens the engines; the player browses the hostings
@@ -976,17 +1049,25 @@ void TestPlaythrough::shoppingForTheLaunch()
     shop = qobject_cast<ShopController*>(topScreen());
     QVERIFY(shop);
     QCOMPARE(shop->activeIndex, 1);
-    STEP(tap(shop->button_categories.value(3)));
-    settle();
+    STEP(tapCategory(shop, 3));
+    QCOMPARE(shop->activeIndex, 3);
+    QVERIFY(!productTile(shop, QStringLiteral("engine+ pro")));
     // What is owned says so and cannot be bought again.
-    auto* owned = shop->tableView->findChild<QWidget*>(QStringLiteral("product_High"));
+    ProductCell* owned = productTile(shop, QStringLiteral("High"));
     QVERIFY(owned);
-    QVERIFY(!owned->findChild<QAbstractButton*>(QStringLiteral("button_buy"))->isEnabled());
-    STEP(buy(1, QStringLiteral("engine+ pro"), QStringLiteral("Flagship engine")));
+    QVERIFY(owned->isShownBought());
+    ProductController* browser = openProduct(shop, QStringLiteral("High"));
+    QVERIFY(browser);
+    UICircularUnlockButton* bought = unlockButton(browser);
+    QVERIFY(bought);
+    QVERIFY(!ui::userInteractionEnabled(bought));
+    STEP(goBackFrom(browser));
+    QCOMPARE(topScreen(), shop);
+    STEP(buy(1, QStringLiteral("engine+ pro"), QStringLiteral("Pro engine")));
     QCOMPARE(state().engine(), std::optional<QString>(QStringLiteral("engine+ pro")));
 
     STEP(play({{"That's everything", "Done shopping?"}, {"All four, yes", "Film rights"}}));
-    expectBalances(169200, 1751);
+    expectBalances(453200, 1751);
 }
 
 void TestPlaythrough::launchAsksForARating()
@@ -1001,7 +1082,7 @@ void TestPlaythrough::launchAsksForARating()
                {"Launch is tomorrow", "Launch eve"},
                {"Go home and sleep", "Launch morning"},
                {"Press the button", "Launch day"}}));
-    expectBalances(169200 + 20000, 1751 + 600 + 5000);
+    expectBalances(453200 + 20000, 1751 + 600 + 5000);
     QVERIFY(!state().haveSeenReview());
     QVERIFY(m_game->view_rating->isHidden());
 
@@ -1029,7 +1110,7 @@ void TestPlaythrough::launchAsksForARating()
     settle();
     QVERIFY(rating->isHidden());
     STEP(play({{"Noted. Now, cake.", "First payday"}}));
-    expectBalances(189200 - 35000, 7351);
+    expectBalances(473200 - 35000, 7351);
 }
 
 void TestPlaythrough::moneyBadgeAndRestartButton()
@@ -1071,7 +1152,7 @@ void TestPlaythrough::moneyBadgeAndRestartButton()
     settle();
     QCOMPARE(topScreen(), m_game.data());
     QCOMPARE(state().currentLevel(), here);
-    expectBalances(154200, 7351);
+    expectBalances(438200, 7351);
     QCOMPARE(state().company(), std::optional<QString>(QStringLiteral("FilmFlix")));
     expectPassage(here);
 }
@@ -1106,7 +1187,7 @@ void TestPlaythrough::unaffordableAnswerAsksForMoney()
                {"Back to work", "Vastream arrives"},
                {"Ask Zav", "Zav on giants"},
                {"How do we out-love them?", "Big decision"}}));
-    expectBalances(194200, 7051);
+    expectBalances(478200, 7051);
 
     // $900,000 is more than the company has: the step is refused.
     STEP(tap(answerRow(QStringLiteral("Sponsor the festival"))));
@@ -1125,7 +1206,7 @@ void TestPlaythrough::unaffordableAnswerAsksForMoney()
     QVERIFY2(texts.contains(QStringLiteral("Not enough money")),
              qPrintable(texts.join(QStringLiteral(" | "))));
     QCOMPARE(state().currentLevel(), QStringLiteral("Big decision"));
-    expectBalances(194200, 7051);
+    expectBalances(478200, 7051);
     shot(QStringLiteral("not-enough-money"));
 
     // Back, and something the company can pay for.
@@ -1133,7 +1214,7 @@ void TestPlaythrough::unaffordableAnswerAsksForMoney()
     QCOMPARE(topScreen(), m_game.data());
     expectPassage(QStringLiteral("Big decision"));
     STEP(play({{"Harbour film nights", "Film nights"}}));
-    expectBalances(194200 - 12000, 7051 + 2500);
+    expectBalances(478200 - 12000, 7051 + 2500);
 }
 
 void TestPlaythrough::playingOnToAnEnding()
@@ -1162,8 +1243,8 @@ void TestPlaythrough::playingOnToAnEnding()
                {"What a year", "Business of the year"},
                {"One more thing", "Brimvale's favourite"},
                {"Thank you, Zav", "Favourite ending"}}));
-    expectBalances(259200, 26051);
-    QCOMPARE(m_game->view_money->text(), QStringLiteral("$259K"));
+    expectBalances(543200, 26051);
+    QCOMPARE(m_game->view_money->text(), QStringLiteral("$543K"));
     shot(QStringLiteral("ending"));
 }
 
@@ -1177,14 +1258,24 @@ void TestPlaythrough::officeShopAndAReplacement()
     auto* shop = qobject_cast<ShopController*>(topScreen());
     QVERIFY2(shop, qPrintable(describe(topScreen())));
     QVERIFY(!shop->fromGameScreen);
-    auto* row = shop->tableView->findChild<QWidget*>(QStringLiteral("product_expensive"));
-    QVERIFY(row);
-    STEP(scrollIntoView(shop->tableView, row));
-    STEP(tap(row->findChild<QWidget*>(QStringLiteral("button_buy"))));
+    QVERIFY(productTile(shop, QStringLiteral("expensive")));
+    ProductController* browser = openProduct(shop, QStringLiteral("expensive"));
+    QVERIFY(browser);
+    UICircularUnlockButton* unlock = unlockButton(browser);
+    QVERIFY(unlock && ui::userInteractionEnabled(unlock));
+    STEP(tap(unlock));
     settle();
+    // Bought from the office, the browser stays open on the bought card,
+    // and the office under it already has the new computers and balance.
+    QCOMPARE(topScreen(), browser);
     QCOMPARE(state().computer(), std::optional<QString>(QStringLiteral("expensive")));
     const qint64 computers = ShopCategories::product(ShopCategories::Computers::expensive).price;
     QCOMPARE(state().totalMoney(), before - computers);
+    QCOMPARE(m_game->view_money->value(), before - computers);
+    for (SpriteNode* computer : m_game->scene->computerNodes())
+        QCOMPARE(computer->texture(), QStringLiteral("images_computers_expensive"));
+    STEP(goBackFrom(browser));
+    QCOMPARE(topScreen(), shop);
     STEP(goBackFrom(shop));
     QCOMPARE(topScreen(), m_game.data());
     for (SpriteNode* computer : m_game->scene->computerNodes()) {
@@ -1274,7 +1365,7 @@ void TestPlaythrough::endingStartsOver()
     QCOMPARE(startedOver.size(), 1);
     QCOMPARE(startedOver.first().value(QLatin1String("level")).toString(),
              QStringLiteral("Favourite ending"));
-    QCOMPARE(startedOver.first().value(QLatin1String("money")).toInteger(), qint64(259200) - m_spentAtTheEnd);
+    QCOMPARE(startedOver.first().value(QLatin1String("money")).toInteger(), qint64(543200) - m_spentAtTheEnd);
     QCOMPARE(startedOver.first().value(QLatin1String("subscribers")).toInteger(), qint64(26051));
 
     // And the screen says so: a bare garage with nobody in it.
@@ -1296,7 +1387,7 @@ void TestPlaythrough::endingStartsOver()
 
     // The new game plays like the first one did.
     STEP(play({{"Let's build something", "The inheritance"}}));
-    expectBalances(200000, 0);
+    expectBalances(600000, 0);
 }
 
 QTEST_MAIN(TestPlaythrough)

@@ -39,7 +39,7 @@ protected:
     void viewDidAppear(bool) override { ++appeared; }
 };
 
-enum class Opening { Pushed, Presented, OlderForm };
+enum class Opening { Pushed, Presented };
 
 QString text(const char* key)
 {
@@ -117,14 +117,8 @@ UITopUpController* TestTopUp::open(Opening how, bool insufficientFunds)
     case Opening::Presented:
         topUp = UITopUpController::presentOn(m_presenter, m_stage->game(), insufficientFunds);
         break;
-    case Opening::OlderForm:
-        UITopUpController::pushOn(m_presenter, insufficientFunds,
-                                  [](qint64, qint64) { QFAIL("the top-up screen reports nothing back"); });
-        break;
     }
     UiTest::settle();
-    if (how == Opening::OlderForm)
-        topUp = qobject_cast<UITopUpController*>(m_stage->top());
     return topUp;
 }
 
@@ -161,10 +155,8 @@ void TestTopUp::forms_data()
     QTest::addColumn<bool>("insufficient");
     QTest::newRow("short, pushed") << Opening::Pushed << true;
     QTest::newRow("short, presented") << Opening::Presented << true;
-    QTest::newRow("short, older form") << Opening::OlderForm << true;
     QTest::newRow("badge, pushed") << Opening::Pushed << false;
     QTest::newRow("badge, presented") << Opening::Presented << false;
-    QTest::newRow("badge, older form") << Opening::OlderForm << false;
 }
 
 void TestTopUp::forms()
@@ -358,8 +350,6 @@ void TestTopUp::backAndEscClose_data()
     QTest::newRow("pushed, Esc") << Opening::Pushed << true;
     QTest::newRow("presented, back") << Opening::Presented << false;
     QTest::newRow("presented, Esc") << Opening::Presented << true;
-    QTest::newRow("older form, back") << Opening::OlderForm << false;
-    QTest::newRow("older form, Esc") << Opening::OlderForm << true;
 }
 
 void TestTopUp::backAndEscClose()

@@ -2,12 +2,15 @@
 #include "walker/Walker.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Strings.h"
+#include "core/ShopCategories.h"
 #include "core/StoryReader.h"
+#include "core/StoryRules.h"
 #include "core/JSONManager.h"
 #include "core/StorageManager.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QtTest>
 
 namespace {
@@ -45,10 +48,22 @@ const char* wholeStory = R"([
    {"name": "Too dear", "link": "Dear"},
    {"name": "Done", "link": "End"}]},
  {"name": "Dear", "text": "<<set $money= -300000>>Only after a windfall.", "links": [{"name": "Done", "link": "End"}]},
- {"name": "Bought", "text": "Nice.", "links": [{"name": "Back", "link": "Windfall"}]},
  {"name": "Windfall", "text": "<<set $money= 500000>>Sales!", "links": [{"name": "Back", "link": "Shopping"}]},
  {"name": "End", "text": "The end.", "links": [{"name": "Again", "link": "", "ending": true}]}
 ])";
+
+QList<Product> allProducts()
+{
+    QList<Product> products;
+    for (int c = 0; c < ShopCategories::count; ++c)
+        products.append(ShopCategories::fromIndex(c)->products());
+    return products;
+}
+
+QString boughtFor(qint64 price)
+{
+    return QStringLiteral("Bought for %1").arg(price);
+}
 
 const QStringList hiringPassages = {QStringLiteral("Hiring devs"), QStringLiteral("Hiring designers"),
                                     QStringLiteral("Hiring marketers"), QStringLiteral("Hiring admins")};
@@ -78,19 +93,31 @@ QHash<QString, QString> table()
         for (const QString& member : members)
             t.insert(QStringLiteral("nextLevel_") + member, QString::fromLatin1(passage));
     }
-    for (const char* category : {"computers", "servers", "hostings", "engines"}) {
-        for (const char* tier : {"low", "mid", "high"})
-            t.insert(QStringLiteral("purchased_%1_%2_end_reference")
-                         .arg(QLatin1String(category), QLatin1String(tier)),
-                     QStringLiteral("Bought"));
-    }
+    // Every product has a follow-up of its own that charges its price; the
+    // products of one price share it.
+    for (const Product& product : allProducts())
+        t.insert(StoryRules::productFollowUpKey(product.id), boughtFor(product.price));
     return t;
 }
 
+// The story, and when it has a shop, the purchases' follow-ups (see table()).
 void load(const char* story)
 {
-    StorageManager::shared().levels() =
-        StoryReader::levelsFromPassages(QJsonDocument::fromJson(QByteArray(story)).array());
+    QJsonArray passages = QJsonDocument::fromJson(QByteArray(story)).array();
+    if (QByteArray(story).contains(R"("shop")")) {
+        QSet<qint64> prices;
+        for (const Product& product : allProducts())
+            prices.insert(product.price);
+        for (const qint64 price : prices) {
+            passages.append(QJsonObject{
+                {QStringLiteral("name"), boughtFor(price)},
+                {QStringLiteral("text"), QStringLiteral("<<set $money= -%1>>Nice.").arg(price)},
+                {QStringLiteral("links"),
+                 QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("Back")},
+                                        {QStringLiteral("link"), QStringLiteral("Windfall")}}}}});
+        }
+    }
+    StorageManager::shared().levels() = StoryReader::levelsFromPassages(passages);
 }
 
 // The whole story with some of its text swapped: pairs of before and after.
@@ -136,6 +163,7 @@ private Q_SLOTS:
     void init();
     void everyRoadOfAWholeStory();
     void sameSeedSameWalks();
+    void storyPurchaseCostingOtherThanItsCardIsAFault();
     void unreachablePassageIsReported();
     void deadEndIsStuck();
     void waitingForAHireNobodyCanTakeIsStuck();
@@ -189,14 +217,30 @@ void TestWalker::sameSeedSameWalks()
     QCOMPARE(a.products, b.products);
 }
 
+void TestWalker::storyPurchaseCostingOtherThanItsCardIsAFault()
+{
+    for (Level& level : StorageManager::shared().levels()) {
+        if (level.name == boughtFor(10000))
+            level.money = -500;
+    }
+    const Walker::Report report = walk();
+    QVERIFY(!report.playable());
+    QVERIFY(!report.faults.isEmpty());
+    for (const QString& fault : report.faults)
+        QVERIFY2(fault.startsWith(QStringLiteral("buying ")) && fault.contains(QStringLiteral("cost 500")) &&
+                     fault.endsWith(QStringLiteral("says 10000")),
+                 qPrintable(fault));
+}
+
 void TestWalker::unreachablePassageIsReported()
 {
     QByteArray story(wholeStory);
     story.replace(R"({"name": "End", )", R"({"name": "Orphan", "text": "Nobody comes here.", "links": []},
  {"name": "End", )");
     load(story.constData());
-    const Walker::Report report = walk(30);
-    QCOMPARE(report.unreached, QStringList{QStringLiteral("Orphan")});
+    const Walker::Report report = walk(60);
+    QVERIFY2(report.unreached == QStringList{QStringLiteral("Orphan")},
+             qPrintable(report.unreached.join(QStringLiteral(", "))));
     QVERIFY(report.stuck.isEmpty());
 }
 
@@ -308,13 +352,15 @@ void TestWalker::hireButtonIsTheWayOnAfterARelaunch()
     // Each hiring passage has no answers: after a relaunch there, the hire
     // button, read from the store alone, must be up again.
     QFETCH(double, relaunchChance);
-    const Walker::Report report = walk(30, 7, relaunching(relaunchChance));
+    // Enough walks that every purchase's follow-up is reached.
+    const int walks = 60;
+    const Walker::Report report = walk(walks, 7, relaunching(relaunchChance));
     QVERIFY2(report.stuck.isEmpty(), qPrintable(stops(report.stuck)));
     QVERIFY(report.playable());
     for (const QString& passage : hiringPassages)
         QVERIFY2(report.relaunchedAt.contains(passage), qPrintable(passage));
-    QCOMPARE(report.endings, 30);
-    QVERIFY(report.relaunches > 30);
+    QCOMPARE(report.endings, walks);
+    QVERIFY(report.relaunches > walks);
 }
 
 void TestWalker::everyWalkRelaunchesAtLeastOnce()

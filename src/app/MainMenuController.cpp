@@ -3,6 +3,7 @@
 #include "platform/services/RemoteConfiguration.h"
 #include "Menu.h"
 #include "OtherGamesController.h"
+#include "core/Game.h"
 #include "game/OfficeController.h"
 #include "platform/AppConfig.h"
 #include "platform/Log.h"
@@ -33,7 +34,7 @@ MainMenuController::MainMenuController(QWidget* parent)
     : Screen(parent), view_scene(new SceneView(this)), view_overlay(new View(this)),
       imageView_logotype(new ImageView(QStringLiteral("images_new_logotype"), Images::ContentMode::AspectFit, this)),
       label_subtitle(new Label(Strings::localized(QStringLiteral("menu_subtitle")), Fonts::bold(18), Qt::white, this)),
-      stackView_buttons(new QWidget(this))
+      stackView_buttons(new QWidget(this)), m_game(new Game(this))
 {
     setObjectName(QStringLiteral("mainMenu"));
 }
@@ -131,7 +132,7 @@ void MainMenuController::didTap(MenuButtonType type)
     switch (type) {
     case MenuButtonType::play:
         if (!covered)
-            push(makeGameScreen ? makeGameScreen() : new OfficeController);
+            push(makeGameScreen ? makeGameScreen() : new OfficeController(*m_game));
         break;
     case MenuButtonType::contact:
         contactUs();

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class Game;
 class ImageView;
 class Label;
 class Menu;
@@ -57,5 +58,8 @@ private:
     void push(Screen* screen);
     void contactUs();
 
+    /// The game the game screen is handed: one for the whole run, as the
+    /// saved game is.
+    Game* m_game;
     bool m_reviewMode = false;
 };

@@ -50,19 +50,6 @@ UITopUpController* UITopUpController::presentOn(Screen* from, Game& game, bool i
     return topUp;
 }
 
-void UITopUpController::pushOn(Screen* from, bool insufficientFunds, std::function<void(qint64, qint64)>)
-{
-    NavigationController* nav = from ? from->navigationController() : nullptr;
-    if (!nav)
-        return;
-    // A game reads the saved game afresh on every call, so one of the
-    // screen's own shows what the caller's would.
-    auto* game = new Game;
-    auto* topUp = new UITopUpController(*game, insufficientFunds);
-    game->setParent(topUp);
-    nav->push(topUp, true);
-}
-
 int UITopUpController::navBarHeight(int nativeScreenHeight)
 {
     switch (nativeScreenHeight) {

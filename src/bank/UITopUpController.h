@@ -5,7 +5,6 @@
 
 #include <QPointer>
 
-#include <functional>
 #include <optional>
 
 class Game;
@@ -47,12 +46,6 @@ public:
     /// Presents a new top-up screen over `from`, as the bank's screens (on no
     /// stack) open it.
     static UITopUpController* presentOn(Screen* from, Game& game, bool insufficientFunds);
-    /// The form for screens that are not handed the game yet. The screen
-    /// reads through a game of its own, which sees the same saved game.
-    /// `onDidToppedUp` is never called: the screen reports nothing back, and
-    /// its presenter refreshes when it appears again.
-    static void pushOn(Screen* from, bool insufficientFunds,
-                       std::function<void(qint64, qint64)> onDidToppedUp = {});
 
     /// The bar's height on a screen of that native height in pixels: taller
     /// on the phones with a notch, whose screens are 1792, 2436 or 2688

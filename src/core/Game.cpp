@@ -137,6 +137,14 @@ BankRules::AdClosed Game::adClosed(const Card& card)
     return outcome;
 }
 
+ShopRules::Purchase Game::unlock(const Product& product, const ShopRules::Visit& visit)
+{
+    const ShopRules::Purchase outcome = ShopRules::unlock(product, visit);
+    if (outcome.outcome == ShopRules::Purchase::Outcome::Bought)
+        Q_EMIT changed();
+    return outcome;
+}
+
 HiringRules::Hire Game::hire(const Resume& resume, int row, bool fromStory)
 {
     const HiringRules::Hire outcome = HiringRules::hire(resume, row, fromStory);

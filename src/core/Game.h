@@ -62,6 +62,9 @@ public:
     StoryRules::Step answer(int index);
     RentRules::Rent rent(OfficeType office, bool fromStory);
     ShopRules::Purchase purchase(const Product& product, bool fromStory);
+    /// A product card's unlock button: the office's progress rule, then the
+    /// purchase (see ShopRules::unlock).
+    ShopRules::Purchase unlock(const Product& product, const ShopRules::Visit& visit);
     HiringRules::Hire hire(const Resume& resume, int row, bool fromStory);
     /// The bank's card steps (BankRules): a card taken, an ad's reward and
     /// an ad closed.

@@ -163,10 +163,18 @@ bool moveToFollowUp(const QString& passage)
 
 } // namespace
 
+QString StoryRules::productFollowUpKey(const QString& productId)
+{
+    return QStringLiteral("purchased_") + productId + QStringLiteral("_reference");
+}
+
 bool StoryRules::moveToPurchaseFollowUp(const Product& product)
 {
     const auto key = purchaseFollowUpKey(product.id);
-    return key && moveToFollowUp(Strings::localized(*key));
+    if (!key)
+        return false;
+    const QString own = Strings::localized(productFollowUpKey(product.id), QString());
+    return moveToFollowUp(own.isEmpty() ? Strings::localized(*key) : own);
 }
 
 bool StoryRules::moveToOfficeFollowUp(OfficeType office)

@@ -88,6 +88,11 @@ public:
     static std::optional<Applied> onDidHireTeam(const QString& identifier);
     /// The follow-up key for a bought product, or none.
     static std::optional<QString> purchaseFollowUpKey(const QString& productId);
+    /// The key of a product's own follow-up ("purchased_<id>_reference"),
+    /// which the string table may hold: a passage for that product alone
+    /// (one that charges what its card says), taken before its category and
+    /// tier's shared one.
+    static QString productFollowUpKey(const QString& productId);
 
     /// Logs "Started Over", resets the progress and goes back to the start,
     /// in one store transaction.

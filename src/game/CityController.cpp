@@ -12,6 +12,7 @@
 #include "platform/ui/View.h"
 #include "platform/ui/Views.h"
 #include "platform/ui/scene/SceneView.h"
+#include "core/Game.h"
 #include "core/Level.h"
 #include "core/Mentor.h"
 #include "core/StorageManager.h"
@@ -22,10 +23,10 @@ constexpr double slideSeconds = 0.3;
 constexpr double dragToClose = 80;
 } // namespace
 
-CityController::CityController(QWidget* parent)
+CityController::CityController(Game& game, QWidget* parent)
     : Screen(parent), view_scene(new SceneView(this)), view_overlay_top(new View(this)), view_overlay(new View(this)),
       button_back(new ImageButton(QStringLiteral("images_button_back"), this)), view_money(nullptr),
-      view_subscribers(nullptr), view_office(nullptr), view_dialogs(nullptr)
+      view_subscribers(nullptr), view_office(nullptr), view_dialogs(nullptr), m_game(game)
 {
     setObjectName(QStringLiteral("city"));
 }
@@ -40,6 +41,7 @@ void CityController::viewDidLoad()
         hideOfficeView(s, t);
     });
     Gestures::onTap(view_money, [this] { showTopUpController(); });
+    connect(&m_game, &Game::changed, this, &CityController::refreshMoney);
 }
 
 void CityController::setupViews()
@@ -184,9 +186,9 @@ void CityController::rent(OfficeType type)
         return; // a rent is taken once
     // The debit, the office and the story's follow-up are saved at the tap,
     // together: quitting during the flight that follows loses none of them.
-    const RentRules::Rent outcome = RentRules::rent(type, fromGameScreen);
+    const RentRules::Rent outcome = m_game.rent(type, fromGameScreen);
     if (outcome.outcome == RentRules::Rent::Outcome::Short) {
-        UITopUpController::pushOn(this, true, [this](qint64, qint64) { refreshMoney(); });
+        UITopUpController::pushOn(this, m_game, true);
         return;
     }
     m_renting = true;
@@ -208,12 +210,12 @@ void CityController::rent(OfficeType type)
 
 void CityController::showTopUpController()
 {
-    UITopUpController::pushOn(this, false, [this](qint64, qint64) { refreshMoney(); });
+    UITopUpController::pushOn(this, m_game, false);
 }
 
 void CityController::refreshMoney()
 {
-    view_money->setValue(StorageManager::shared().totalMoney());
+    view_money->setValue(m_game.money());
 }
 
 void CityController::button_back_tapped()

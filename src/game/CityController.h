@@ -9,6 +9,7 @@
 class City;
 class DataView;
 class DialogsView;
+class Game;
 class ImageButton;
 class OfficeOfferView;
 class SceneView;
@@ -26,7 +27,8 @@ class View;
 class CityController : public Screen {
     Q_OBJECT
 public:
-    explicit CityController(QWidget* parent = nullptr);
+    /// `game` outlives the map (the game screen hands its own).
+    explicit CityController(Game& game, QWidget* parent = nullptr);
 
     /// The office rented; for a rent the story asked for, with the story's
     /// follow-up (saved with the rent).
@@ -65,6 +67,7 @@ private:
     /// The money badge shows the stored total.
     void refreshMoney();
 
+    Game& m_game;
     bool m_cardShown = false;
     bool m_renting = false;
 };

@@ -29,6 +29,7 @@
 #include "shop/ShopController.h"
 #include "core/Level.h"
 #include "core/Mentor.h"
+#include "core/ShopCategories.h"
 #include "core/StorageManager.h"
 #include "story/DialogsView.h"
 
@@ -57,7 +58,7 @@ OfficeController::Screens& OfficeController::screens()
     return registry;
 }
 
-OfficeController::OfficeController(QWidget* parent)
+OfficeController::OfficeController(Game& game, QWidget* parent)
     : Screen(parent), view_scene(new SceneView(this)),
       label_name(new Label(Strings::localized(QStringLiteral("woah")), Fonts::bold(18), Qt::white, this)),
       label_status(new Label(Strings::localized(QStringLiteral("status")) + QLatin1Char(' ') +
@@ -69,7 +70,7 @@ OfficeController::OfficeController(QWidget* parent)
       button_relocate(new ImageButton(QStringLiteral("images_button_relocate"), this)),
       view_money(nullptr), view_subscribers(nullptr), view_overlay(new View(this)),
       view_overlay_bottom(new View(this)), view_zavOverlay(new View(this)), view_dialogs(nullptr),
-      view_member(nullptr), stackView_swipe(new QWidget(this)), view_rating(nullptr)
+      view_member(nullptr), stackView_swipe(new QWidget(this)), view_rating(nullptr), m_game(game)
 {
     setObjectName(QStringLiteral("game"));
 }
@@ -83,6 +84,9 @@ void OfficeController::viewDidLoad()
     Gestures::onSwipe(this, Gestures::Direction::Down, [this] { hideContent(); });
     Gestures::onSwipe(this, Gestures::Direction::Up, [this] { displayContent(); });
     Gestures::onTap(view_money, [this] { showTopUpController(false); });
+    // A step played on any screen over this one (a purchase, a rent, a
+    // hire) shows in the badges at once.
+    connect(&m_game, &Game::changed, this, &OfficeController::refreshBadges);
 }
 
 void OfficeController::setupViews()
@@ -310,16 +314,9 @@ void OfficeController::showOutcome(const StoryRules::Applied& applied)
     switch (applied.kind) {
     case Kind::Nothing:
         return;
-    case Kind::Shop: {
-        auto* shop = new ShopController;
-        shop->fromGameScreen = true;
-        shop->onPurchase = [this](const Product& product, const std::optional<StoryRules::Applied>& followUp) {
-            onDidPurchaseProduct(product, followUp);
-        };
-        shop->activeIndex = applied.shopIndex;
-        push(shop);
+    case Kind::Shop:
+        pushShop(applied.shopIndex, true);
         return;
-    }
     case Kind::CityMap:
         presentCityMap(true);
         return;
@@ -457,17 +454,26 @@ void OfficeController::hideSwipeHint()
 
 void OfficeController::showTopUpController(bool insufficientFunds)
 {
-    UITopUpController::pushOn(this, insufficientFunds);
+    UITopUpController::pushOn(this, m_game, insufficientFunds);
 }
 
 void OfficeController::openComputerShop()
 {
+    pushShop(ShopCategories::computers, false);
+}
+
+void OfficeController::pushShop(int category, bool fromGameScreen)
+{
     // A second tap while the first shop slides in opens nothing.
     if (NavigationController* nav = navigationController(); nav && nav->top() != this)
         return;
-    auto* shop = new ShopController;
-    shop->activeIndex = 0;
-    shop->onPurchase = [this](const Product&, const std::optional<StoryRules::Applied>&) { officeBought(); };
+    auto* shop = new ShopController(m_game);
+    shop->activeIndex = category;
+    shop->fromGameScreen = fromGameScreen;
+    if (fromGameScreen)
+        connect(shop, &ShopController::purchased, this, &OfficeController::onDidPurchaseProduct);
+    else
+        connect(shop, &ShopController::purchased, this, [this] { officeBought(); });
     push(shop);
 }
 
@@ -484,19 +490,12 @@ void OfficeController::pushHiring(bool fromGameScreen, Teams kind)
     NavigationController* nav = navigationController();
     if (nav && nav->top() != this)
         return;
-    auto* hiring = new TeamController(hiringGame(), kind, fromGameScreen);
+    auto* hiring = new TeamController(m_game, kind, fromGameScreen);
     if (fromGameScreen)
         connect(hiring, &TeamController::didHireTeam, this, &OfficeController::onDidHireTeam);
     else
         connect(hiring, &TeamController::didHireTeam, this, &OfficeController::onDidHireReplacement);
     push(hiring);
-}
-
-Game& OfficeController::hiringGame()
-{
-    if (!m_hiringGame)
-        m_hiringGame = new Game(this);
-    return *m_hiringGame;
 }
 
 void OfficeController::layoutMemberView(bool shown, double seconds)
@@ -560,7 +559,7 @@ void OfficeController::presentCityMap(bool fromGameScreen)
 {
     if (presentedScreen())
         return; // one map at a time; a follow-up map waits for this one to go
-    auto* map = new CityController;
+    auto* map = new CityController(m_game);
     map->fromGameScreen = fromGameScreen;
     map->onDidChoseOffice = [this, fromGameScreen](OfficeType office,
                                                    const std::optional<StoryRules::Applied>& followUp) {
@@ -698,12 +697,7 @@ void OfficeController::button_restart_tapped()
 
 void OfficeController::button_shop_tapped()
 {
-    // A second tap while the first shop slides in opens nothing.
-    if (NavigationController* nav = navigationController(); nav && nav->top() != this)
-        return;
-    auto* shop = new ShopController;
-    shop->onPurchase = [this](const Product&, const std::optional<StoryRules::Applied>&) { officeBought(); };
-    push(shop);
+    pushShop(ShopCategories::computers, false);
 }
 
 void OfficeController::button_relocate_tapped()

@@ -34,7 +34,8 @@ class View;
 class OfficeController : public Screen {
     Q_OBJECT
 public:
-    explicit OfficeController(QWidget* parent = nullptr);
+    /// `game` outlives the screen; the screens it opens are handed it too.
+    explicit OfficeController(Game& game, QWidget* parent = nullptr);
     ~OfficeController() override;
 
     Office* scene = nullptr;
@@ -137,9 +138,9 @@ private:
     /// Pushes the hiring screen on a kind; its hire is reported to
     /// onDidHireTeam (the story's hire) or onDidHireReplacement.
     void pushHiring(bool fromGameScreen, Teams kind);
-    /// The game the hiring screens are handed: made here until this screen
-    /// is handed the game itself.
-    Game& hiringGame();
+    /// Pushes the shop on a category; a purchase the story asked for is
+    /// reported to onDidPurchaseProduct, one from the office to officeBought.
+    void pushShop(int category, bool fromGameScreen);
     /// One half of the swipe hint's bob: up, or back down.
     void bobSwipeHint(bool up);
     void setPendingFollowUp(const std::optional<StoryRules::Applied>& followUp);
@@ -153,5 +154,5 @@ private:
     Animator::Id m_swipeHint = 0;
     bool m_swipeHintShown = false; // the hint bobs while this holds
     std::optional<StoryRules::Applied> m_pendingFollowUp;
-    Game* m_hiringGame = nullptr;
+    Game& m_game;
 };

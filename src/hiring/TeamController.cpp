@@ -16,8 +16,6 @@
 #include "platform/ui/Views.h"
 #include "widgets/TableView.h"
 
-#include <QPointer>
-
 #include <algorithm>
 
 TeamController::TeamController(Game& game, Teams kind, bool fromGameScreen, QWidget* parent)
@@ -203,8 +201,8 @@ void TeamController::close()
 
 void TeamController::showTopUpController()
 {
-    UITopUpController::pushOn(this, true, [self = QPointer<TeamController>(this)](qint64, qint64) {
-        if (self)
-            self->reloadList();
-    });
+    // The badge and the rows show the money and card as they are once the
+    // top-up screen (and any bank screen over it) is gone.
+    if (UITopUpController* topUp = UITopUpController::pushOn(this, m_game, true))
+        connect(topUp, &QObject::destroyed, this, &TeamController::reloadList);
 }

@@ -1,195 +1,159 @@
 #include "ShopController.h"
 
-#include "widgets/UINavBar.h"
-#include "bank/UITopUpController.h"
-#include "core/ShopRules.h"
-#include "platform/Analytics.h"
-#include "platform/Log.h"
-#include "platform/Strings.h"
-#include "platform/ui/Button.h"
+#include "BestItemCell.h"
+#include "ProductController.h"
+#include "ShopCheckout.h"
+#include "TopCell.h"
+#include "core/Game.h"
+#include "core/ShopCategories.h"
 #include "platform/ui/Color.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "widgets/TableView.h"
-#include "platform/ui/View.h"
-#include "core/Amounts.h"
-#include "core/ShopCategories.h"
-#include "core/StorageManager.h"
-#include "widgets/UIDefaultButton.h"
+#include "widgets/UINavBar.h"
 
 #include <QPainter>
 
+#include <utility>
+
 namespace {
 
-// One of the four category tabs.
-class CategoryTab : public Button {
-public:
-    CategoryTab(const QString& title, QWidget* parent) : Button(parent) { setText(title); }
-    void setSelected(bool selected)
-    {
-        m_selected = selected;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(m_selected ? Color::hex(0x2859EB) : Color::hex(0x24283E));
-        p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
-        p.setPen(m_selected ? Qt::white : Color::hex(0xBABABA));
-        p.setFont(Fonts::bold(12));
-        p.drawText(rect(), Qt::AlignCenter, text());
-    }
-
-private:
-    bool m_selected = false;
-};
-
-// A product: its picture, name, price and buy button.
-class ProductRow : public QWidget {
-public:
-    ProductRow(const Product& product, bool owned, std::function<void()> buy)
-    {
-        setObjectName(QStringLiteral("product_") + product.id);
-        m_card = new View(this);
-        m_card->setBackgroundColor(Color::hex(0x14161F));
-        m_card->setCornerRadius(16);
-        m_image = new ImageView(product.imageName, Images::ContentMode::AspectFit, m_card);
-        m_title = new Label(QString(product.title).replace(QLatin1Char('\n'), QLatin1Char(' ')), Fonts::bold(18),
-                            Qt::white, m_card);
-        m_title->setNumberOfLines(0);
-        m_price = new Label(QLatin1Char('$') + Amounts::formattedAmount(product.price), Fonts::extraBold(18),
-                            Color::hex(0xB8E986), m_card);
-        m_buy = new UIDefaultButton(m_card);
-        m_buy->setObjectName(QStringLiteral("button_buy"));
-        if (owned) {
-            m_buy->setTitle(Strings::localized(QStringLiteral("shop_owned")));
-            m_buy->setMainColour(Color::hex(0x4D4D4D));
-            m_buy->setBackgroundColour(Color::hex(0x312F2F));
-            m_buy->setHighlightedColour(Color::hex(0x443838));
-            m_buy->setEnabled(false);
-        } else {
-            m_buy->setTitle(Strings::localized(QStringLiteral("shop_buy")).toUpper());
-            QObject::connect(m_buy, &QAbstractButton::clicked, m_buy, std::move(buy));
-        }
-    }
-
-protected:
-    void resizeEvent(QResizeEvent*) override
-    {
-        m_card->setGeometry(20, 6, width() - 40, height() - 12);
-        const int w = m_card->width();
-        m_image->setGeometry(12, 12, 96, 96);
-        m_title->setGeometry(120, 16, w - 136, 48);
-        m_price->setGeometry(120, 66, w - 136, 26);
-        m_buy->setGeometry(12, m_card->height() - 12 - 47, w - 24, 47);
-    }
-
-private:
-    View* m_card;
-    ImageView* m_image;
-    Label* m_title;
-    Label* m_price;
-    UIDefaultButton* m_buy;
-};
+// Every category's best offer is its third product.
+constexpr int bestOfferPosition = 2;
 
 } // namespace
 
-ShopController::ShopController(QWidget* parent)
-    : Screen(parent), view_navBar(new UINavBar(this)),
-      label_title(new Label(Strings::localized(QStringLiteral("shop_title")), Fonts::extraBold(28), Qt::white, this)),
-      tableView(new TableView(this))
+ShopController::ShopController(Game& game, QWidget* parent)
+    : Screen(parent), m_game(game), m_navBar(new UINavBar(this)), m_table(new TableView(this))
 {
     setObjectName(QStringLiteral("shop"));
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Color::hex(0x0B0D15));
-    setPalette(p);
-    refreshMoney();
+    m_navBar->setObjectName(QStringLiteral("view_navBar"));
+    m_table->setObjectName(QStringLiteral("tableView"));
 }
 
 void ShopController::viewDidLoad()
 {
-    connect(view_navBar, &UINavBar::backTapped, this, [this] {
+    if (!ShopCategories::fromIndex(activeIndex))
+        activeIndex = ShopCategories::computers;
+    if (fromGameScreen)
+        m_storyCategory = activeIndex;
+    // Who opened the shop is the screen right below it: held by identity,
+    // so a story purchase returns there however the stack changes above.
+    if (NavigationController* nav = navigationController()) {
+        const QList<Screen*> screens = nav->screens();
+        const qsizetype at = screens.indexOf(this);
+        if (at > 0)
+            m_opener = screens.at(at - 1);
+    }
+    setupTableView();
+    refreshMoney();
+    connect(&m_game, &Game::changed, this, &ShopController::refreshMoney);
+}
+
+void ShopController::setupTableView()
+{
+    connect(m_navBar, &UINavBar::backTapped, this, [this] {
         if (NavigationController* nav = navigationController())
             nav->pop(true);
     });
-    for (int i = 0; i < ShopCategories::count; ++i) {
-        auto* tab = new CategoryTab(ShopCategories::fromIndex(i)->title(), this);
-        tab->setObjectName(QStringLiteral("category_%1").arg(i));
-        connect(tab, &QAbstractButton::clicked, this, [this, i] { showCategory(i); });
-        button_categories.append(tab);
+    m_table->setNumberOfRows([] { return 2; });
+    m_table->setCellForRow([this](int row) { return cellForRow(row); });
+    connect(m_table, &TableView::rowSelected, this, [this](int row) {
+        if (row == 1)
+            openProduct(bestOfferPosition);
+    });
+    m_table->reloadData();
+}
+
+QWidget* ShopController::cellForRow(int row)
+{
+    if (row == 0) {
+        auto* top = new TopCell;
+        top->setObjectName(QStringLiteral("cell_top"));
+        top->configure(activeIndex, shownProducts(), ShopRules::ownedProduct(activeIndex),
+                       std::exchange(m_switched, false));
+        connect(top, &TopCell::didChoseCategory, this, &ShopController::selectCategory);
+        connect(top, &TopCell::didChoseProduct, this, &ShopController::openProduct);
+        return top;
     }
-    tableView->setNumberOfRows([this] { return int(m_products.size()); });
-    tableView->setCellForRow([this](int row) { return makeRow(m_products.at(row)); });
-    tableView->setLengthForRow([](int, int) { return 180; });
-    tableView->setAllowsSelection(false);
-    showCategory(ShopCategories::fromIndex(activeIndex) ? activeIndex : 0);
+    auto* best = new BestItemCell;
+    best->setObjectName(QStringLiteral("cell_bestItem"));
+    best->configure(shownProducts().at(bestOfferPosition));
+    connect(best, &BestItemCell::learnMoreTapped, this, [this] { openProduct(bestOfferPosition); });
+    return best;
 }
 
-void ShopController::viewDidAppear(bool)
+void ShopController::viewWillAppear(bool)
 {
+    // Back from the browser: the badge and the bought marks are what is true now.
     refreshMoney();
-    layoutSubviews();
+    if (std::exchange(m_appeared, true))
+        m_table->reloadData();
 }
 
-void ShopController::showCategory(int index)
+ShopRules::Visit ShopController::visit() const
 {
-    const auto category = ShopCategories::fromIndex(index);
-    if (!category)
+    return ShopRules::Visit{m_storyCategory};
+}
+
+QList<Product> ShopController::shownProducts() const
+{
+    return ShopCategories::fromIndex(activeIndex)->products();
+}
+
+void ShopController::selectCategory(int categoryIndex)
+{
+    // A refused category leaves everything as it was, the chosen tile included.
+    if (!ShopRules::canShowCategory(categoryIndex, visit()))
         return;
-    activeIndex = index;
-    for (int i = 0; i < button_categories.size(); ++i)
-        static_cast<CategoryTab*>(button_categories[i])->setSelected(i == index);
-    m_products = category->products();
-    tableView->reloadData();
+    activeIndex = categoryIndex;
+    m_switched = true;
+    m_table->reloadData();
 }
 
-void ShopController::refreshMoney()
+void ShopController::openProduct(int position)
 {
-    view_navBar->setMoney(StorageManager::shared().totalMoney());
-}
-
-QWidget* ShopController::makeRow(const Product& product)
-{
-    return new ProductRow(product, ShopRules::isOwned(product), [this, product] { purchase(product); });
+    NavigationController* nav = navigationController();
+    const QList<Product> products = shownProducts();
+    if (!nav || position < 0 || position >= products.size())
+        return;
+    auto* browser = new ProductController(m_game, products, position, visit());
+    browser->setOpener(m_opener);
+    connect(browser, &ProductController::didPurchaseProduct, this, &ShopController::didPurchaseProduct);
+    nav->push(browser, true);
 }
 
 void ShopController::purchase(const Product& product)
 {
-    const ShopRules::Purchase outcome = ShopRules::purchase(product, fromGameScreen);
-    if (outcome.outcome == ShopRules::Purchase::Outcome::Short) {
-        UITopUpController::pushOn(this, true, [this](qint64, qint64) { refreshMoney(); });
-        return;
-    }
+    const ShopRules::Purchase outcome = ShopCheckout::unlock(m_game, this, product, visit(), m_opener);
+    if (outcome.outcome == ShopRules::Purchase::Outcome::Bought)
+        didPurchaseProduct(product, outcome.followUp);
+}
+
+void ShopController::didPurchaseProduct(const Product& product,
+                                        const std::optional<StoryRules::Applied>& followUp)
+{
     refreshMoney();
-    layoutSubviews();
-    if (onPurchase)
-        onPurchase(product, outcome.followUp);
-    if (fromGameScreen) {
-        // Back to the screen that opened the shop.
-        if (NavigationController* nav = navigationController()) {
-            const QList<Screen*> screens = nav->screens();
-            const int index = int(screens.indexOf(this));
-            if (index > 0)
-                nav->popTo(screens.at(index - 1), true);
-        }
-        return;
-    }
-    tableView->reloadData();
+    Q_EMIT purchased(product, followUp);
+}
+
+void ShopController::refreshMoney()
+{
+    m_navBar->setMoney(m_game.money());
 }
 
 void ShopController::layoutSubviews()
 {
-    view_navBar->setGeometry(0, 0, width(), 76);
-    label_title->setGeometry(20, 84, width() - 40, 36);
-    const int tabWidth = (width() - 40 - 3 * 8) / 4;
-    for (int i = 0; i < button_categories.size(); ++i)
-        button_categories[i]->setGeometry(20 + i * (tabWidth + 8), 132, tabWidth, 36);
-    tableView->setGeometry(0, 180, width(), height() - 180);
+    const QRect safe = safeArea();
+    m_navBar->setGeometry(0, safe.top(), width(), 76);
+    m_table->setGeometry(0, m_navBar->geometry().bottom() + 1, width(),
+                         height() - m_navBar->geometry().bottom() - 1);
+}
+
+void ShopController::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    QLinearGradient background(0, 0, 0, height());
+    background.setColorAt(0, Color::hex(0x151628));
+    background.setColorAt(1, Color::hex(0x0B0D15));
+    p.fillRect(rect(), background);
 }

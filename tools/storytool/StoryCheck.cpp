@@ -1,5 +1,8 @@
 #include "StoryCheck.h"
 
+#include "core/ShopCategories.h"
+#include "core/StoryRules.h"
+
 #include <QHash>
 #include <QJsonObject>
 #include <QQueue>
@@ -114,6 +117,21 @@ QStringList productFollowUpKeys()
         for (const char* tier : {"low", "mid", "high"})
             list.append(QStringLiteral("purchased_%1_%2_end_reference")
                             .arg(QLatin1String(category), QLatin1String(tier)));
+    }
+    return list;
+}
+
+// A product's own follow-up, when the table gives it one, is taken before
+// its category and tier's.
+QStringList ownProductFollowUpKeys(const StringTable& strings)
+{
+    QStringList list;
+    for (int category = 0; category < ShopCategories::count; ++category) {
+        for (const Product& product : ShopCategories::fromIndex(category)->products()) {
+            const QString key = StoryRules::productFollowUpKey(product.id);
+            if (strings.contains(key))
+                list.append(key);
+        }
     }
     return list;
 }
@@ -253,7 +271,7 @@ QList<Finding> checkReachability(const StoryDocument& story, const StringTable* 
             else if (link.moreGames != 1 && link.shop.isEmpty())
                 reach(link.targetName());
             if (!link.shop.isEmpty())
-                reachAll(productFollowUpKeys());
+                reachAll(productFollowUpKeys() + (strings ? ownProductFollowUpKeys(*strings) : QStringList()));
             if (link.hiring)
                 reachAll(employeeFollowUpKeys());
         }
@@ -327,7 +345,7 @@ QList<Finding> checkPassageNameStrings(const StoryDocument& story, const StringT
 {
     QList<Finding> findings;
     const QHash<QString, qsizetype> byName = firstPassageByName(story);
-    for (const QString& key : passageNameKeys()) {
+    for (const QString& key : passageNameKeys() + ownProductFollowUpKeys(strings)) {
         const auto it = strings.constFind(key);
         if (it == strings.cend())
             findings.append(error(Problem::MissingString, key,

@@ -331,17 +331,28 @@ bool Walker::followUp(const StoryRules::Applied& applied)
 bool Walker::shop()
 {
     // Anything the shop sells, in any category, that the player can pay for:
-    // the story's shop tests the funds but charges nothing.
+    // the story's shop tests the funds but charges nothing; the product's
+    // follow-up passage charges what its card says.
     const QList<Product> products = allProducts();
     const QList<int> tries =
         order(int(products.size()), [&](int i) { return !m_report.products.contains(products.at(i).id); });
     for (int i : tries) {
         const Product& product = products.at(i);
+        const QString before = state().currentLevel();
+        const qint64 funds = state().spendableFunds();
         const ShopRules::Purchase purchase = ShopRules::purchase(product, true);
         if (purchase.outcome != ShopRules::Purchase::Outcome::Bought)
             continue;
         m_report.products.insert(product.id);
         note(QStringLiteral("bought %1").arg(product.id));
+        const qint64 charged = funds - state().spendableFunds();
+        if (charged != product.price)
+            m_report.faults.append(QStringLiteral("buying %1 for the story at \"%2\" cost %3 (follow-up \"%4\"), "
+                                                  "its card says %5")
+                                       .arg(product.id, before)
+                                       .arg(charged)
+                                       .arg(state().currentLevel())
+                                       .arg(product.price));
         return !purchase.followUp || followUp(*purchase.followUp);
     }
     return false;

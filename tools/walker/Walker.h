@@ -72,7 +72,8 @@ public:
         QList<Stuck> stuck;
         QStringList insane; // balances out of range, one line each
         /// Rules that did not keep their word: a replacement that moved the
-        /// story or charged another price, a saved game a relaunch changed.
+        /// story or charged another price, a story purchase that cost other
+        /// than its card says, a saved game a relaunch changed.
         QStringList faults;
         int shopVisits = 0;
         int rents = 0;

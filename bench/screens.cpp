@@ -1,0 +1,216 @@
+// What the shop's and the top-up's screens cost to show, next to the game
+// screen's story panel, which the player sees after every answer.
+//
+// For each screen: build it (the screen, and its view tree as it is loaded
+// on a navigation stack that becomes the game window's root), lay it out
+// (the window shown off screen, every pending event delivered), and paint
+// the window into an image; the time of each step and of the three
+// together, as the median and the best of several runs, and the total's
+// ratio to the story panel's (shown on a screen of its own, as the game
+// screen holds it). Screens read the bundled story and string table through
+// a game over an empty saved game kept in memory. Nothing here fails on a
+// time: read the figures.
+//
+//   bench_screens [runs] [folder]   (a folder: the last picture of each screen is saved there)
+#include "bank/UITopUpController.h"
+#include "core/Game.h"
+#include "core/Level.h"
+#include "core/ShopCategories.h"
+#include "core/ShopRules.h"
+#include "core/StorageManager.h"
+#include "core/StoryReader.h"
+#include "platform/KeyValueStore.h"
+#include "platform/Strings.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+#include "shop/ProductController.h"
+#include "shop/ShopController.h"
+#include "story/DialogsView.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QLocale>
+#include <QLoggingCategory>
+#include <QPainter>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr QSize phone = Window::defaultSize;
+
+// The game screen's story view on a screen of its own.
+class PanelScreen : public Screen {
+public:
+    explicit PanelScreen(const Level& passage) : m_panel(new DialogsView(this))
+    {
+        m_panel->showPassage(passage, QStringLiteral("FilmFlix"));
+    }
+
+protected:
+    void layoutSubviews() override { m_panel->setGeometry(rect()); }
+
+private:
+    DialogsView* m_panel;
+};
+
+struct Times {
+    double build = 0;
+    double layout = 0;
+    double paint = 0;
+    double total() const { return build + layout + paint; }
+};
+
+double elapsedMs(QElapsedTimer& timer)
+{
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    timer.restart();
+    return ms;
+}
+
+// One run: build, lay out, paint, then take it all down (not timed).
+Times once(Window& window, const std::function<Screen*()>& build, const QString& saveAs = {})
+{
+    Times t;
+    QImage image(phone, QImage::Format_ARGB32_Premultiplied);
+    QElapsedTimer timer;
+    timer.start();
+    window.setRootScreen(new NavigationController(build()));
+    t.build = elapsedMs(timer);
+    // What animates in (the panel's fade and typewriter) ends first, untimed:
+    // the figures are for the screen as the player reads it.
+    Animator::shared().settle(5);
+    timer.restart();
+
+    window.show();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    t.layout = elapsedMs(timer);
+
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        window.render(&painter);
+    }
+    t.paint = elapsedMs(timer);
+    if (!saveAs.isEmpty() && !image.save(saveAs))
+        std::fprintf(stderr, "could not save %s\n", qPrintable(saveAs));
+
+    window.setRootScreen(nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Animator::shared().settle(5);
+    // A painted screen has more than one colour.
+    const QRgb first = image.pixel(0, 0);
+    bool varied = false;
+    for (int y = 0; y < phone.height() && !varied; y += 7) {
+        for (int x = 0; x < phone.width() && !varied; x += 7)
+            varied = image.pixel(x, y) != first;
+    }
+    if (!varied)
+        std::fprintf(stderr, "the window was painted in one colour only\n");
+    return t;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+struct Row {
+    const char* name;
+    double build, layout, paint, total, best;
+};
+
+Row measure(Window& window, const char* name, int runs, const std::function<Screen*()>& build,
+            const QString& folder)
+{
+    once(window, build); // the first run loads pictures and fonts into their caches
+    std::vector<double> builds, layouts, paints, totals;
+    for (int i = 0; i < runs; ++i) {
+        const QString saveAs =
+            folder.isEmpty() || i + 1 < runs
+                ? QString()
+                : folder + QLatin1Char('/') +
+                      QString::fromLatin1(name).replace(QRegularExpression(QStringLiteral("\\W+")),
+                                                        QStringLiteral("-")) +
+                      QStringLiteral(".png");
+        const Times t = once(window, build, saveAs);
+        builds.push_back(t.build);
+        layouts.push_back(t.layout);
+        paints.push_back(t.paint);
+        totals.push_back(t.total());
+    }
+    return {name,           median(builds), median(layouts),
+            median(paints), median(totals), *std::min_element(totals.begin(), totals.end())};
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("brimvale.*.info=false\nbrimvale.*.debug=false"));
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+    const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+
+    KeyValueStore::shared().useMemoryOnly();
+    Animator::shared().setMode(Animator::Mode::Manual);
+    Fonts::registerBundled();
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    Strings::useBundledTable();
+    StoryReader::shared().loadLevels();
+    Game game;
+    StorageManager::shared().setMoney(123456);
+
+    // The story panel as the game screen shows it: the shopping list, with
+    // its text and four answers.
+    const QString passageName = Strings::localized(QStringLiteral("shop_computers_continue"));
+    const Level* passage = Level::find(passageName);
+    if (!passage) {
+        std::fprintf(stderr, "the story has no passage \"%s\"\n", qPrintable(passageName));
+        return 1;
+    }
+    const QList<Product> engines = ShopCategories::fromIndex(ShopCategories::engines)->products();
+
+    Window window;
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.resize(phone);
+    std::vector<Row> rows;
+    rows.push_back(measure(
+        window, "story panel", runs, [passage] { return new PanelScreen(*passage); }, folder));
+    rows.push_back(measure(
+        window, "shop front page", runs,
+        [&game] {
+            auto* shop = new ShopController(game);
+            shop->activeIndex = ShopCategories::engines;
+            return shop;
+        },
+        folder));
+    rows.push_back(measure(
+        window, "browser, 9 engines", runs,
+        [&game, &engines] { return new ProductController(game, engines, 2, ShopRules::Visit::office()); },
+        folder));
+    rows.push_back(measure(
+        window, "top-up screen", runs, [&game] { return new UITopUpController(game, true); }, folder));
+
+    std::printf("%d runs at %dx%d, %s build; milliseconds, medians (best total)\n", runs, phone.width(),
+                phone.height(), BRIMVALE_BUILD_TYPE);
+    std::printf("%-20s %8s %8s %8s %8s %8s %10s\n", "", "build", "layout", "paint", "total", "best",
+                "x panel");
+    const double panel = rows.front().total;
+    for (const Row& row : rows)
+        std::printf("%-20s %8.2f %8.2f %8.2f %8.2f %8.2f %10.2f\n", row.name, row.build, row.layout,
+                    row.paint, row.total, row.best, panel > 0 ? row.total / panel : 0.0);
+    return 0;
+}
