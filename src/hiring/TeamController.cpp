@@ -203,6 +203,13 @@ void TeamController::showTopUpController()
 {
     // The badge and the rows show the money and card as they are once the
     // top-up screen (and any bank screen over it) is gone.
-    if (UITopUpController* topUp = UITopUpController::pushOn(this, m_game, true))
-        connect(topUp, &QObject::destroyed, this, &TeamController::reloadList);
+    m_reloadWhenBack = UITopUpController::pushOn(this, m_game, true) != nullptr;
+}
+
+void TeamController::viewWillAppear(bool /*animated*/)
+{
+    if (!m_reloadWhenBack)
+        return;
+    m_reloadWhenBack = false;
+    reloadList();
 }

@@ -61,6 +61,7 @@ Q_SIGNALS:
 
 protected:
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void layoutSubviews() override;
 
 private:
@@ -90,5 +91,7 @@ private:
     NavigationView* m_navigation;
     TableView* m_tableView;
     bool m_hired = false;
+    /// A top-up screen went over this one: what it changed shows when back.
+    bool m_reloadWhenBack = false;
     std::optional<int> m_kindsOffset;
 };
