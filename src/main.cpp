@@ -51,7 +51,7 @@ int main(int argc, char* argv[])
         qCWarning(lcApp).noquote() << "cannot take" << lock.path() << "(" << lock.problem()
                                    << "); a second copy of the game would not be noticed";
 
-    const std::unique_ptr<AppDelegate> delegate = Launch::start();
+    const std::unique_ptr<AppDelegate> delegate = Launch::start({}, Launch::Presentation::Desktop);
     if (!delegate)
         return 1;
     // The remote switch may end the run early, with its own exit status.
