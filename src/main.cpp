@@ -33,6 +33,8 @@ int main(int argc, char* argv[])
 
     QApplication app(argc, argv);
     Launch::setApplicationNames();
+    // The console says only what goes wrong unless asked for more.
+    Log::setConsoleVerbose(Log::wantsVerbose(QCoreApplication::arguments()));
 
     // Two copies of the game on one saved game would overwrite each other's
     // progress; the second one says so and leaves.
