@@ -31,6 +31,18 @@ brimvale_install_deps() {
     $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $missing
 }
 
+# Configures `build_dir` only when it has never been configured (the build
+# runs CMake again by itself when a CMakeLists.txt changes), then builds
+# the given targets only, so a start with nothing changed takes a moment.
+brimvale_build_targets() {
+    local build_dir="$1"; shift
+    if [ ! -f "$build_dir/CMakeCache.txt" ]; then
+        cmake -S "$BRIMVALE_ROOT" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}"
+    fi
+    # As below: no --parallel, so CMAKE_BUILD_PARALLEL_LEVEL counts.
+    cmake --build "$build_dir" --target "$@"
+}
+
 brimvale_configure_and_build() {
     local build_dir="$1"; shift
     cmake -S "$BRIMVALE_ROOT" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" "$@"
