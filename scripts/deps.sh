@@ -5,9 +5,18 @@ brimvale_packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-svg
                    libgl-dev libsqlite3-dev fonts-manrope)
 
 brimvale_missing_packages() {
+    local wanted=("${brimvale_packages[@]}" "$@")
+    # One dpkg-query for them all keeps a start with everything installed quick.
+    local -A installed=()
+    local name status
+    while IFS=$'\t' read -r name status; do
+        if [ "$status" = "install ok installed" ]; then
+            installed["$name"]=1
+        fi
+    done < <(dpkg-query -W -f='${Package}\t${Status}\n' "${wanted[@]}" 2>/dev/null || true)
     local missing=()
-    for pkg in "${brimvale_packages[@]}" "$@"; do
-        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
+    for pkg in "${wanted[@]}"; do
+        [ -n "${installed[$pkg]:-}" ] || missing+=("$pkg")
     done
     echo "${missing[@]}"
 }
