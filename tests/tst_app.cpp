@@ -154,6 +154,7 @@ private Q_SLOTS:
     void loopingVehiclesComeBackToTheirJumpPoint_data();
     void loopingVehiclesComeBackToTheirJumpPoint();
     void stationCarParksOnceAndParkedCarStays();
+    void movingCarPassesTheParkedCars();
     void missingStreetOrVehiclesDoNotCrash();
     void rendersMainMenuWithTraffic();
 
@@ -715,7 +716,7 @@ void TestApp::loopingVehiclesComeBackToTheirJumpPoint_data()
     QTest::addColumn<QPointF>("jumpPoint");
     QTest::addColumn<QPointF>("exitPoint");
 
-    QTest::newRow("movingCar") << "movingCar" << QPointF(605, 760) << QPointF(-86, 338);
+    QTest::newRow("movingCar") << "movingCar" << QPointF(605, 820) << QPointF(-86, 398);
     QTest::newRow("bus") << "bus" << QPointF(-52, 296) << QPointF(553, -56);
     QTest::newRow("truck") << "truck" << QPointF(480, -346) << QPointF(-84, -18);
     QTest::newRow("car_road_03") << "car_road_03" << QPointF(-46, 10) << QPointF(576, -355);
@@ -764,6 +765,38 @@ void TestApp::stationCarParksOnceAndParkedCarStays()
     UiTest::advance(12.0);
     QCOMPARE(station->position(), QPointF(-9, 546));
     QCOMPARE(parked->position(), parkedAt);
+}
+
+void TestApp::movingCarPassesTheParkedCars()
+{
+    MainMenuController* menu = nullptr;
+    showMenu(&menu);
+    SpriteNode* moving = vehicle(menu, QStringLiteral("movingCar"));
+    SpriteNode* station = vehicle(menu, QStringLiteral("car_station_01"));
+    SpriteNode* parked = vehicle(menu, QStringLiteral("car_parking_02"));
+    QVERIFY(moving && station && parked);
+    // Along the main road and across it, in scene points. The cars are drawn
+    // about 110 long and 60 wide there: closer than that on both counts
+    // they are drawn into each other.
+    const QPointF way = QPointF(-691, -422) / std::hypot(691.0, 422.0);
+    const auto clear = [&way](const SpriteNode* a, const SpriteNode* b) {
+        const QPointF d = b->position() - a->position();
+        const qreal along = std::abs(d.x() * way.x() + d.y() * way.y());
+        const qreal across = std::abs(d.x() * way.y() - d.y() * way.x());
+        return along >= 110 || across >= 60;
+    };
+    // Two whole passes in tenths of a second: the station car pulls out and
+    // parks meanwhile, and the moving car never touches either parked car.
+    for (int step = 0; step <= 120; ++step) {
+        for (SpriteNode* other : {station, parked}) {
+            QVERIFY2(clear(moving, other), qPrintable(QStringLiteral("%1 s: the moving car at (%2, %3) runs into %4")
+                                                          .arg(step / 10.0)
+                                                          .arg(moving->position().x())
+                                                          .arg(moving->position().y())
+                                                          .arg(other->name())));
+        }
+        UiTest::advance(0.1);
+    }
 }
 
 void TestApp::missingStreetOrVehiclesDoNotCrash()
