@@ -21,6 +21,13 @@ constexpr int backLeft = 16;
 constexpr int backBottom = 20;
 constexpr int listInsetTop = 8;
 
+// A message about one game's store page: the string table's, or the English
+// one, with the game's title and the setting that holds its address.
+QString storePageMessage(const QString& key, const QString& english, const QString& title, const QString& setting)
+{
+    return Strings::fill(Strings::fill(Strings::localized(key, english), title), setting);
+}
+
 } // namespace
 
 OtherGamesController::OtherGamesController(QWidget* parent)
@@ -104,24 +111,18 @@ void OtherGamesController::open(const MoreGames& game)
     // A build without store pages is normal, but a button that does nothing
     // looks broken: say why instead. Only https pages are ever opened.
     if (address.isEmpty()) {
-        Alert::show(title, Strings::fill(Strings::fill(Strings::localized(
-                                                           QStringLiteral("otherGames_noStorePage"),
-                                                           QStringLiteral("This copy of Brimvale has no store page "
-                                                                          "set for %@, so there is nothing to open. "
-                                                                          "Whoever set it up can add one: %@ in "
-                                                                          "brimvale.conf.")),
-                                                       title),
-                                         setting));
+        Alert::show(title, storePageMessage(QStringLiteral("otherGames_noStorePage"),
+                                            QStringLiteral("This copy of Brimvale has no store page set for %@, so "
+                                                           "there is nothing to open. Whoever set it up can add "
+                                                           "one: %@ in brimvale.conf."),
+                                            title, setting));
         return;
     }
     if (!url.isValid() || url.scheme() != QLatin1String("https")) {
-        Alert::show(title, Strings::fill(Strings::fill(Strings::localized(
-                                                           QStringLiteral("otherGames_storePageNotHttps"),
-                                                           QStringLiteral("The store page set for %@ (%@ in "
-                                                                          "brimvale.conf) is not an https address, "
-                                                                          "so it is not opened.")),
-                                                       title),
-                                         setting));
+        Alert::show(title, storePageMessage(QStringLiteral("otherGames_storePageNotHttps"),
+                                            QStringLiteral("The store page set for %@ (%@ in brimvale.conf) is not "
+                                                           "an https address, so it is not opened."),
+                                            title, setting));
         return;
     }
     ExternalLinks(QString(), openUrl).openUrl(url, [game, title](bool opened) {
