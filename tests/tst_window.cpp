@@ -4,6 +4,8 @@
 
 #include "TestSupport.h"
 #include "UiTestSupport.h"
+#include "app/AppDelegate.h"
+#include "platform/AppConfig.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
@@ -14,6 +16,7 @@
 
 #include <QImage>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QSignalSpy>
 
 #include <memory>
@@ -96,6 +99,7 @@ private slots:
     void initialSizeFitsTheScreen_data();
     void initialSizeFitsTheScreen();
     void frameNamesTheGame();
+    void appShowsItsWindowInAFrame();
     void screenshots_data();
     void screenshots();
     void stageTakesTapsWhereItShows();
@@ -199,6 +203,30 @@ void TestWindow::frameNamesTheGame()
     m_frame = std::make_unique<WindowFrame>(m_stage.get());
     QCOMPARE(m_frame->windowTitle(), QStringLiteral("Brimvale"));
     QVERIFY(!m_frame->windowIcon().isNull());
+}
+
+void TestWindow::appShowsItsWindowInAFrame()
+{
+    QPointer<Window> stage;
+    QPointer<WindowFrame> frame;
+    AppConfig::setShared(AppConfig()); // nothing configured, whatever the machine has
+    {
+        AppDelegate delegate;
+        stage = delegate.window();
+        frame = delegate.showOnDesktop();
+        QVERIFY(frame);
+        QCOMPARE(delegate.showOnDesktop(), frame.data()); // one frame, however often asked
+        QVERIFY(QTest::qWaitForWindowExposed(frame.data()));
+        QVERIFY(stage->isVisible());
+        QCOMPARE(stage->size(), Window::defaultSize);
+        const QRect available = frame->screen()->availableGeometry();
+        QVERIFY(frame->width() <= std::max(available.width(), WindowFrame::minimumWindowSize.width()));
+        QVERIFY(frame->height() <= std::max(available.height(), WindowFrame::minimumWindowSize.height()));
+        QVERIFY(!frame->stageGeometry().isEmpty());
+    }
+    // The frame went first and handed the window back, which went once.
+    QVERIFY(frame.isNull());
+    QVERIFY(stage.isNull());
 }
 
 void TestWindow::screenshots_data()
