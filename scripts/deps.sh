@@ -5,9 +5,18 @@ brimvale_packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-svg
                    libgl-dev libsqlite3-dev fonts-manrope)
 
 brimvale_missing_packages() {
+    local wanted=("${brimvale_packages[@]}" "$@")
+    # One dpkg-query for them all keeps a start with everything installed quick.
+    local -A installed=()
+    local name status
+    while IFS=$'\t' read -r name status; do
+        if [ "$status" = "install ok installed" ]; then
+            installed["$name"]=1
+        fi
+    done < <(dpkg-query -W -f='${Package}\t${Status}\n' "${wanted[@]}" 2>/dev/null || true)
     local missing=()
-    for pkg in "${brimvale_packages[@]}" "$@"; do
-        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
+    for pkg in "${wanted[@]}"; do
+        [ -n "${installed[$pkg]:-}" ] || missing+=("$pkg")
     done
     echo "${missing[@]}"
 }
@@ -29,6 +38,18 @@ brimvale_install_deps() {
     $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -q
     # shellcheck disable=SC2086
     $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $missing
+}
+
+# Configures `build_dir` only when it has never been configured (the build
+# runs CMake again by itself when a CMakeLists.txt changes), then builds
+# the given targets only, so a start with nothing changed takes a moment.
+brimvale_build_targets() {
+    local build_dir="$1"; shift
+    if [ ! -f "$build_dir/CMakeCache.txt" ]; then
+        cmake -S "$BRIMVALE_ROOT" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}"
+    fi
+    # As below: no --parallel, so CMAKE_BUILD_PARALLEL_LEVEL counts.
+    cmake --build "$build_dir" --target "$@"
 }
 
 brimvale_configure_and_build() {

@@ -33,6 +33,8 @@ int main(int argc, char* argv[])
 
     QApplication app(argc, argv);
     Launch::setApplicationNames();
+    // The console says only what goes wrong unless asked for more.
+    Log::setConsoleVerbose(Log::wantsVerbose(QCoreApplication::arguments()));
 
     // Two copies of the game on one saved game would overwrite each other's
     // progress; the second one says so and leaves.
@@ -51,7 +53,7 @@ int main(int argc, char* argv[])
         qCWarning(lcApp).noquote() << "cannot take" << lock.path() << "(" << lock.problem()
                                    << "); a second copy of the game would not be noticed";
 
-    const std::unique_ptr<AppDelegate> delegate = Launch::start();
+    const std::unique_ptr<AppDelegate> delegate = Launch::start({}, Launch::Presentation::Desktop);
     if (!delegate)
         return 1;
     // The remote switch may end the run early, with its own exit status.

@@ -155,6 +155,7 @@ private Q_SLOTS:
     void loopingVehiclesComeBackToTheirJumpPoint_data();
     void loopingVehiclesComeBackToTheirJumpPoint();
     void stationCarParksOnceAndParkedCarStays();
+    void movingCarPassesTheParkedCars();
     void missingStreetOrVehiclesDoNotCrash();
     void rendersMainMenuWithTraffic();
 
@@ -225,6 +226,17 @@ NavigationController* TestApp::showMenu(MainMenuController** menu)
 SpriteNode* TestApp::vehicle(MainMenuController* menu, const QString& name) const
 {
     return menu->scene ? qobject_cast<SpriteNode*>(menu->scene->childNode(name)) : nullptr;
+}
+
+// The message of the alert on top of `window`, or a null string when no
+// alert is on top.
+QString alertMessage(Window* window)
+{
+    Screen* top = window->topMostScreen();
+    if (!top || top->objectName() != QLatin1String("alert"))
+        return {};
+    auto* message = top->findChild<QLabel*>(QStringLiteral("alert_message"));
+    return message ? message->text() : QStringLiteral("(no message)");
 }
 
 // --- Launch ---------------------------------------------------------------
@@ -547,30 +559,46 @@ void TestApp::contactMailsSupport_data()
 {
     QTest::addColumn<QString>("settings");
     QTest::addColumn<QList<QUrl>>("opened");
+    QTest::addColumn<bool>("mailOpens");
+    QTest::addColumn<QString>("alert"); // part of the alert's message; empty: no alert
 
     QTest::newRow("address configured")
         << "[support]\nemail = help@brimvale.example\n"
-        << QList<QUrl>{QUrl(QStringLiteral("mailto:help@brimvale.example?subject=Brimvale"))};
-    QTest::newRow("no address") << "" << QList<QUrl>();
+        << QList<QUrl>{QUrl(QStringLiteral("mailto:help@brimvale.example?subject=Brimvale"))} << true << QString();
+    QTest::newRow("no mail program")
+        << "[support]\nemail = help@brimvale.example\n"
+        << QList<QUrl>{QUrl(QStringLiteral("mailto:help@brimvale.example?subject=Brimvale"))} << false
+        << "Write to help@brimvale.example";
+    QTest::newRow("no address") << "" << QList<QUrl>() << true << "no support address set";
 }
 
 void TestApp::contactMailsSupport()
 {
     QFETCH(QString, settings);
     QFETCH(QList<QUrl>, opened);
+    QFETCH(bool, mailOpens);
+    QFETCH(QString, alert);
 
     useSettings(settings);
     MainMenuController* menu = nullptr;
     NavigationController* nav = showMenu(&menu);
     QList<QUrl> urls;
-    menu->openUrl = [&urls](const QUrl& url) {
+    menu->openUrl = [&urls, mailOpens](const QUrl& url) {
         urls.append(url);
-        return true;
+        return mailOpens;
     };
+    if (!mailOpens)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("nothing on this desktop")));
     UiTest::tapAt(m_window.get(), UiTest::centreOf(menu->button(MenuButtonType::contact)));
     UiTest::settle();
     QCOMPARE(urls, opened);
     QCOMPARE(nav->screens().size(), 1);
+    // Nothing happening at all would look broken: the player is told why.
+    const QString message = alertMessage(m_window.get());
+    if (alert.isEmpty())
+        QVERIFY2(message.isNull(), qPrintable(message));
+    else
+        QVERIFY2(message.contains(alert), qPrintable(message));
 }
 
 void TestApp::otherGamesOpensAndGoesBack()
@@ -718,7 +746,7 @@ void TestApp::loopingVehiclesComeBackToTheirJumpPoint_data()
     QTest::addColumn<QPointF>("jumpPoint");
     QTest::addColumn<QPointF>("exitPoint");
 
-    QTest::newRow("movingCar") << "movingCar" << QPointF(605, 760) << QPointF(-86, 338);
+    QTest::newRow("movingCar") << "movingCar" << QPointF(605, 820) << QPointF(-86, 398);
     QTest::newRow("bus") << "bus" << QPointF(-52, 296) << QPointF(553, -56);
     QTest::newRow("truck") << "truck" << QPointF(480, -346) << QPointF(-84, -18);
     QTest::newRow("car_road_03") << "car_road_03" << QPointF(-46, 10) << QPointF(576, -355);
@@ -767,6 +795,38 @@ void TestApp::stationCarParksOnceAndParkedCarStays()
     UiTest::advance(12.0);
     QCOMPARE(station->position(), QPointF(-9, 546));
     QCOMPARE(parked->position(), parkedAt);
+}
+
+void TestApp::movingCarPassesTheParkedCars()
+{
+    MainMenuController* menu = nullptr;
+    showMenu(&menu);
+    SpriteNode* moving = vehicle(menu, QStringLiteral("movingCar"));
+    SpriteNode* station = vehicle(menu, QStringLiteral("car_station_01"));
+    SpriteNode* parked = vehicle(menu, QStringLiteral("car_parking_02"));
+    QVERIFY(moving && station && parked);
+    // Along the main road and across it, in scene points. The cars are drawn
+    // about 110 long and 60 wide there: closer than that on both counts
+    // they are drawn into each other.
+    const QPointF way = QPointF(-691, -422) / std::hypot(691.0, 422.0);
+    const auto clear = [&way](const SpriteNode* a, const SpriteNode* b) {
+        const QPointF d = b->position() - a->position();
+        const qreal along = std::abs(d.x() * way.x() + d.y() * way.y());
+        const qreal across = std::abs(d.x() * way.y() - d.y() * way.x());
+        return along >= 110 || across >= 60;
+    };
+    // Two whole passes in tenths of a second: the station car pulls out and
+    // parks meanwhile, and the moving car never touches either parked car.
+    for (int step = 0; step <= 120; ++step) {
+        for (SpriteNode* other : {station, parked}) {
+            QVERIFY2(clear(moving, other), qPrintable(QStringLiteral("%1 s: the moving car at (%2, %3) runs into %4")
+                                                          .arg(step / 10.0)
+                                                          .arg(moving->position().x())
+                                                          .arg(moving->position().y())
+                                                          .arg(other->name())));
+        }
+        UiTest::advance(0.1);
+    }
 }
 
 void TestApp::missingStreetOrVehiclesDoNotCrash()
@@ -855,18 +915,23 @@ void TestApp::storeLinks_data()
     QTest::addColumn<bool>("desktopOpens");
     QTest::addColumn<bool>("asked");
     QTest::addColumn<QStringList>("events");
+    QTest::addColumn<QString>("alert"); // part of the alert's message; empty: no alert
 
     QTest::newRow("opened") << 0 << "https://store.example.com/app/tidewell" << true << true
-                            << QStringList{"Opened Tidewell"};
+                            << QStringList{"Opened Tidewell"} << QString();
     QTest::newRow("second row is Sunfallow") << 1 << "https://store.example.com/app/sunfallow" << true << true
-                                             << QStringList{"Opened Sunfallow"};
+                                             << QStringList{"Opened Sunfallow"} << QString();
     QTest::newRow("third row is Marrowick") << 2 << "https://store.example.com/app/marrowick" << true << true
-                                            << QStringList{"Opened Marrowick"};
+                                            << QStringList{"Opened Marrowick"} << QString();
     QTest::newRow("nothing took it") << 0 << "https://store.example.com/app/tidewell" << false << true
-                                     << QStringList();
-    QTest::newRow("no address") << 1 << "" << true << false << QStringList();
-    QTest::newRow("not https") << 2 << "http://store.example.com/app/marrowick" << true << false << QStringList();
-    QTest::newRow("a file") << 0 << "file:///etc/passwd" << true << false << QStringList();
+                                     << QStringList() << "Nothing on this computer could open the store page of Tidewell";
+    QTest::newRow("no address") << 1 << "" << true << false << QStringList()
+                                << "no store page set for Sunfallow, so there is nothing to open. Whoever set it up "
+                                   "can add one: stores/sunfallow in brimvale.conf";
+    QTest::newRow("not https") << 2 << "http://store.example.com/app/marrowick" << true << false << QStringList()
+                               << "(stores/marrowick in brimvale.conf) is not an https address";
+    QTest::newRow("a file") << 0 << "file:///etc/passwd" << true << false << QStringList()
+                            << "is not an https address";
 }
 
 void TestApp::storeLinks()
@@ -876,6 +941,7 @@ void TestApp::storeLinks()
     QFETCH(bool, desktopOpens);
     QFETCH(bool, asked);
     QFETCH(QStringList, events);
+    QFETCH(QString, alert);
 
     const QString game = MoreGames::listed().at(row).identifier();
     useSettings(QStringLiteral("[stores]\n%1 = %2\n").arg(game, address));
@@ -899,14 +965,45 @@ void TestApp::storeLinks()
     QCOMPARE(loggedNames(), events);
     for (const Event& event : loggedEvents())
         QCOMPARE(event.properties, QVariantMap());
+    UiTest::settle();
+    const QString message = alertMessage(window);
+    if (alert.isEmpty())
+        QVERIFY2(message.isNull(), qPrintable(message));
+    else
+        QVERIFY2(message.contains(alert), qPrintable(message));
 }
 
 void TestApp::rendersOtherGames()
 {
     Window* window = showWindow();
-    window->setRootScreen(new OtherGamesController);
+    auto* games = new OtherGamesController;
+    window->setRootScreen(games);
     UiTest::settle();
-    UiTest::saveScreenshot(window, QStringLiteral("app-other-games"));
+
+    // The moon shines in the header, clear of every game's texts.
+    const QPointF moon = games->moonCentre();
+    const qreal moonRadius = 17 * games->imageView_background->width() / qreal(OtherGamesController::pictureWidth);
+    const QRectF moonArea(moon - QPointF(moonRadius, moonRadius), QSizeF(2 * moonRadius, 2 * moonRadius));
+    QVERIFY(moonArea.bottom() <= games->tableView->y());
+    QVERIFY(moonArea.left() >= games->button_back->geometry().right());
+    for (int row = 0; row < games->tableView->rowCount(); ++row) {
+        auto* cell = qobject_cast<OtherGameCell*>(games->tableView->cellForRowAt(row));
+        QVERIFY(cell);
+        for (QWidget* text : {static_cast<QWidget*>(cell->label_title), static_cast<QWidget*>(cell->label_subtitle)}) {
+            const QRectF where(text->mapTo(games, QPoint(0, 0)), text->size());
+            QVERIFY2(!where.intersects(moonArea), qPrintable(cell->objectName()));
+        }
+    }
+
+    const QImage shot(UiTest::saveScreenshot(window, QStringLiteral("app-other-games")));
+    const qreal dpr = shot.devicePixelRatio();
+    // Lit where the moon is, dark sky beside it, and no seam at the foot of
+    // the raised picture.
+    const QColor lit = shot.pixelColor((moon * dpr).toPoint());
+    const QColor sky = shot.pixelColor(((moon + QPointF(0, 3 * moonRadius)) * dpr).toPoint());
+    QVERIFY2(lit.lightness() > sky.lightness() + 40, qPrintable(lit.name() + QLatin1Char(' ') + sky.name()));
+    const QColor foot = shot.pixelColor(QPoint(5, window->height() - 3) * dpr);
+    QVERIFY2(foot.lightness() < 30, qPrintable(foot.name()));
 }
 
 QTEST_MAIN(TestApp)

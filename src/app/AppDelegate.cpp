@@ -11,10 +11,12 @@
 #include "platform/services/NotificationPermission.h"
 #include "platform/services/SocialClient.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/WindowFrame.h"
 #include "core/StoryReader.h"
 #include "core/StorageManager.h"
 
 #include <QGuiApplication>
+#include <QScreen>
 #include <QPointer>
 
 AppDelegate::AppDelegate(LaunchSteps steps, TrackingPermission tracking, QObject* parent)
@@ -35,6 +37,7 @@ AppDelegate::AppDelegate(LaunchSteps steps, TrackingPermission tracking, QObject
 
 AppDelegate::~AppDelegate()
 {
+    m_frame.reset();
     // The sink points at the uploader, which goes with this delegate.
     if (m_analyticsUploader)
         Analytics::shared().setSink({});
@@ -112,6 +115,18 @@ void AppDelegate::fillDefaultSteps()
         s.loadStory = [] { StoryReader::shared().loadLevels(); };
     if (!s.showLoadingScreen)
         s.showLoadingScreen = [this] { m_window->setRootScreen(new LoadingController); };
+}
+
+WindowFrame* AppDelegate::showOnDesktop()
+{
+    if (!m_frame) {
+        m_frame = std::make_unique<WindowFrame>(m_window.get());
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        m_frame->resize(WindowFrame::initialSize(Window::defaultSize,
+                                                 screen ? screen->availableGeometry().size() : QSize()));
+    }
+    m_frame->show();
+    return m_frame.get();
 }
 
 bool AppDelegate::didFinishLaunching()

@@ -16,6 +16,7 @@ class AnalyticsUploader;
 class AttributionClient;
 class SocialClient;
 class Window;
+class WindowFrame;
 
 /// The app's launch sequence and its answers to the system: starts every
 /// service client in a fixed order, reads the story, shows the loading
@@ -60,6 +61,9 @@ public:
     bool continueUserActivity(const QString& activityType, const QVariantMap& userInfo = {});
 
     Window* window() const { return m_window.get(); }
+    /// Puts the game's window on the desktop, inside a frame that scales it
+    /// to fit, at a size that suits the screen. Returns that frame.
+    WindowFrame* showOnDesktop();
     SocialClient& socialClient();
     AttributionClient& attributionClient();
     const AdMediationClient& adMediationClient() const { return m_adMediation; }
@@ -80,4 +84,6 @@ private:
     std::unique_ptr<AttributionClient> m_attribution;
     std::unique_ptr<AnalyticsUploader> m_analyticsUploader;
     std::unique_ptr<SocialClient> m_social;
+    // Last: it hands the window back before the window goes.
+    std::unique_ptr<WindowFrame> m_frame;
 };

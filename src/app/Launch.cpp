@@ -5,7 +5,8 @@
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Window.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QIcon>
 
 namespace Launch {
 
@@ -16,9 +17,12 @@ void setApplicationNames()
     QCoreApplication::setApplicationVersion(QStringLiteral(BRIMVALE_VERSION));
 }
 
-std::unique_ptr<AppDelegate> start(AppDelegate::LaunchSteps steps)
+std::unique_ptr<AppDelegate> start(AppDelegate::LaunchSteps steps, Presentation presentation)
 {
     setApplicationNames();
+    // The desktop matches the window to brimvale.desktop (its menu entry and icon).
+    QGuiApplication::setDesktopFileName(QStringLiteral("brimvale"));
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/images/images_app_icon.svg")));
     Fonts::registerBundled();
     // The game screen opens the other-games list without knowing the shell.
     OfficeController::screens().otherGames = [] { return new OtherGamesController; };
@@ -26,8 +30,12 @@ std::unique_ptr<AppDelegate> start(AppDelegate::LaunchSteps steps)
     auto delegate = std::make_unique<AppDelegate>(std::move(steps));
     if (!delegate->didFinishLaunching())
         return nullptr;
-    delegate->window()->resize(Window::defaultSize);
-    delegate->window()->show();
+    if (presentation == Presentation::Desktop) {
+        delegate->showOnDesktop();
+    } else {
+        delegate->window()->resize(Window::defaultSize);
+        delegate->window()->show();
+    }
     return delegate;
 }
 

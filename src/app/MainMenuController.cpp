@@ -8,6 +8,7 @@
 #include "platform/AppConfig.h"
 #include "platform/Log.h"
 #include "platform/Strings.h"
+#include "platform/ui/Alert.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/ImageView.h"
@@ -157,9 +158,24 @@ void MainMenuController::push(Screen* screen)
 
 void MainMenuController::contactUs()
 {
-    const ExternalLinks links(AppConfig::shared().supportEmail(), openUrl);
-    // A build without a support address simply has nothing to mail.
-    if (!links.canSendMail())
+    const QString address = AppConfig::shared().supportEmail().trimmed();
+    const ExternalLinks links(address, openUrl);
+    const QString title = Strings::localized(QStringLiteral("settings_button_contact"), QStringLiteral("Contact us"));
+    // A build without a support address is normal, but a button that does
+    // nothing looks broken: say why instead.
+    if (!links.canSendMail()) {
+        Alert::show(title, Strings::localized(QStringLiteral("contact_noAddress"),
+                                              QStringLiteral("This copy of Brimvale has no support address set, so "
+                                                             "there is nowhere to write to. Whoever set it up can "
+                                                             "add one: support/email in brimvale.conf.")));
         return;
-    links.openUrl(links.supportMailUrl(QStringLiteral("Brimvale")));
+    }
+    links.openUrl(links.supportMailUrl(QStringLiteral("Brimvale")), [title, address](bool opened) {
+        if (!opened)
+            Alert::show(title, Strings::fill(Strings::localized(QStringLiteral("contact_notOpened"),
+                                                                QStringLiteral("Nothing on this computer could open "
+                                                                               "a new mail. Write to %@ from your "
+                                                                               "mail program.")),
+                                             address));
+    });
 }

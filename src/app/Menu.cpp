@@ -60,8 +60,11 @@ void Menu::startTraffic()
     // where the file puts the vehicle; later ones from the jump point.
     if (car_station_01)
         car_station_01->run(Action::moveTo(stationCarParking, stationCarSeconds), driveKey);
-    if (movingCar)
-        movingCar->run(loopingDrive({-86, 338}, {605, 760}), driveKey);
+    if (movingCar) {
+        // Behind the corner building, where every later pass starts too.
+        movingCar->setPosition(movingCarEntry);
+        movingCar->run(loopingDrive(movingCarExit, movingCarEntry), driveKey);
+    }
     if (bus)
         bus->run(loopingDrive({553, -56}, {-52, 296}), driveKey);
     if (truck)

@@ -9,7 +9,7 @@ class SpriteNode;
 /// The street behind the main menu (scene file "Menu"): one car pulls out of
 /// the station and parks for good, one stays parked, and a car, a bus, a
 /// truck and another car drive across for ever, each leaving the picture and
-/// coming back in where the file puts it.
+/// coming back in where the file puts it (the car: where its lane begins).
 class Menu : public Scene {
     Q_OBJECT
 public:
@@ -29,6 +29,11 @@ public:
     /// Where the station car ends up, and how long it takes.
     static constexpr QPointF stationCarParking{-9, 546};
     static constexpr double stationCarSeconds = 3.0;
+    /// The moving car's lane across the main road: the far one, on the
+    /// right-hand side of its way. The near lane runs along the parking bays,
+    /// and a car there would drive through the one parked in them.
+    static constexpr QPointF movingCarEntry{605, 820};
+    static constexpr QPointF movingCarExit{-86, 398};
     /// How long one drive across the street takes.
     static constexpr double passSeconds = 6.0;
     /// The key the vehicles' driving runs under.

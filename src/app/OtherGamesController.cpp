@@ -2,6 +2,8 @@
 
 #include "OtherGameCell.h"
 #include "platform/Analytics.h"
+#include "platform/Strings.h"
+#include "platform/ui/Alert.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/ImageButton.h"
 #include "platform/ui/ImageView.h"
@@ -10,12 +12,21 @@
 #include "platform/ui/View.h"
 #include "platform/ui/Views.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int backSize = 24;
 constexpr int backLeft = 16;
 constexpr int backBottom = 20;
 constexpr int listInsetTop = 8;
+
+// A message about one game's store page: the string table's, or the English
+// one, with the game's title and the setting that holds its address.
+QString storePageMessage(const QString& key, const QString& english, const QString& title, const QString& setting)
+{
+    return Strings::fill(Strings::fill(Strings::localized(key, english), title), setting);
+}
 
 } // namespace
 
@@ -27,6 +38,11 @@ OtherGamesController::OtherGamesController(QWidget* parent)
       button_back(new ImageButton(QStringLiteral("images_button_back"), view_top)), tableView(new TableView(this))
 {
     setObjectName(QStringLiteral("otherGames"));
+    // Below the raised picture: the colour its foot fades into.
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Color::hex(0x0C0E16));
+    setPalette(p);
 }
 
 void OtherGamesController::viewDidLoad()
@@ -62,7 +78,7 @@ void OtherGamesController::viewDidLoad()
 void OtherGamesController::layoutSubviews()
 {
     const QRect safe = safeArea();
-    imageView_background->setGeometry(rect());
+    imageView_background->setGeometry(rect().translated(0, -backgroundLift()));
     view_overlay->setGeometry(rect());
     view_top->setGeometry(0, safe.top(), width(), topHeight);
     button_back->setGeometry(backLeft, topHeight - backBottom - backSize, backSize, backSize);
@@ -70,16 +86,53 @@ void OtherGamesController::layoutSubviews()
     tableView->setGeometry(0, listTop, width(), height() - listTop);
 }
 
+int OtherGamesController::backgroundLift() const
+{
+    // The picture is drawn at the screen's width; its moon would shine right
+    // behind the first game's pitch. Raised, the moon sits in the header
+    // beside the back arrow, and the picture's dark foot meets the screen's
+    // own colour below.
+    const qreal scale = width() / qreal(pictureWidth);
+    return std::max(0, qRound(moonInPicture.y() * scale - (safeArea().top() + topHeight / 2.0)));
+}
+
+QPointF OtherGamesController::moonCentre() const
+{
+    const QRect picture = imageView_background->geometry();
+    return picture.topLeft() + moonInPicture * (picture.width() / qreal(pictureWidth));
+}
+
 void OtherGamesController::open(const MoreGames& game)
 {
     const QString address = game.storeAddress();
     const QUrl url(address, QUrl::StrictMode);
-    // A build without store pages is normal, not a fault: stay quiet. Only
-    // https pages are ever opened.
-    if (address.isEmpty() || !url.isValid() || url.scheme() != QLatin1String("https"))
+    const QString title = game.title();
+    const QString setting = QStringLiteral("stores/") + game.identifier();
+    // A build without store pages is normal, but a button that does nothing
+    // looks broken: say why instead. Only https pages are ever opened.
+    if (address.isEmpty()) {
+        Alert::show(title, storePageMessage(QStringLiteral("otherGames_noStorePage"),
+                                            QStringLiteral("This copy of Brimvale has no store page set for %@, so "
+                                                           "there is nothing to open. Whoever set it up can add "
+                                                           "one: %@ in brimvale.conf."),
+                                            title, setting));
         return;
-    ExternalLinks(QString(), openUrl).openUrl(url, [game](bool opened) {
-        if (opened)
+    }
+    if (!url.isValid() || url.scheme() != QLatin1String("https")) {
+        Alert::show(title, storePageMessage(QStringLiteral("otherGames_storePageNotHttps"),
+                                            QStringLiteral("The store page set for %@ (%@ in brimvale.conf) is not "
+                                                           "an https address, so it is not opened."),
+                                            title, setting));
+        return;
+    }
+    ExternalLinks(QString(), openUrl).openUrl(url, [game, title](bool opened) {
+        if (opened) {
             Analytics::shared().logEvent(game.eventName());
+            return;
+        }
+        Alert::show(title, Strings::fill(Strings::localized(QStringLiteral("otherGames_notOpened"),
+                                                            QStringLiteral("Nothing on this computer could open the "
+                                                                           "store page of %@.")),
+                                         title));
     });
 }

@@ -5,6 +5,7 @@
 #include "platform/ui/Screen.h"
 
 #include <QList>
+#include <QPointF>
 
 class ImageButton;
 class ImageView;
@@ -33,11 +34,20 @@ public:
     ExternalLinks::Opener openUrl;
 
     static constexpr int topHeight = 76;
+    /// The background picture's moon, in the picture's own points (it is
+    /// drawn for a screen pictureWidth wide).
+    static constexpr QPointF moonInPicture{300, 170};
+    static constexpr int pictureWidth = 390;
+    /// Where the moon shows on this screen.
+    QPointF moonCentre() const;
 
 protected:
     void viewDidLoad() override;
     void layoutSubviews() override;
 
 private:
+    /// How far the background picture is raised.
+    int backgroundLift() const;
+
     QList<MoreGames> m_games = MoreGames::listed();
 };

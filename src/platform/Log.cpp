@@ -13,3 +13,20 @@ Q_LOGGING_CATEGORY(lcHiring, "brimvale.hiring")
 Q_LOGGING_CATEGORY(lcShop, "brimvale.shop")
 Q_LOGGING_CATEGORY(lcBank, "brimvale.bank")
 Q_LOGGING_CATEGORY(lcServices, "brimvale.services")
+
+namespace Log {
+
+void setConsoleVerbose(bool verbose)
+{
+    // Rules set here rank below QT_LOGGING_RULES and QT_LOGGING_CONF, so a
+    // player's own rules still win.
+    QLoggingCategory::setFilterRules(verbose ? QStringLiteral("brimvale.*.debug=true\nbrimvale.*.info=true")
+                                             : QStringLiteral("brimvale.*.debug=false\nbrimvale.*.info=false"));
+}
+
+bool wantsVerbose(const QStringList& arguments)
+{
+    return arguments.contains(QStringLiteral("--verbose"));
+}
+
+} // namespace Log

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLoggingCategory>
+#include <QStringList>
 
 // One logging category per area, so a player's console (or a test) can be
 // narrowed down with QT_LOGGING_RULES, e.g. "brimvale.store.debug=true".
@@ -17,3 +18,16 @@ Q_DECLARE_LOGGING_CATEGORY(lcHiring)
 Q_DECLARE_LOGGING_CATEGORY(lcShop)
 Q_DECLARE_LOGGING_CATEGORY(lcBank)
 Q_DECLARE_LOGGING_CATEGORY(lcServices)
+
+namespace Log {
+
+/// What the game's own categories print on the console. Quiet keeps their
+/// warnings and errors only; verbose adds their info and debug lines (what
+/// each service did, what was read). QT_LOGGING_RULES set by the player
+/// overrides either, e.g. "brimvale.services.info=true".
+void setConsoleVerbose(bool verbose);
+
+/// True when the command line asks for the verbose console (`--verbose`).
+bool wantsVerbose(const QStringList& arguments);
+
+} // namespace Log

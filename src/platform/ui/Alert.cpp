@@ -73,6 +73,8 @@ public:
         for (const AlertAction& action : actions) {
             auto* button = new AlertButton(action, m_card);
             button->setObjectName(QStringLiteral("alert_button"));
+            // Esc on the window picks this one.
+            button->setProperty("cancelAction", action.style == AlertAction::Style::Cancel);
             connect(button, &QAbstractButton::clicked, this, [this, button] { choose(button->action()); });
             m_buttons.append(button);
         }

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QGraphicsView>
+#include <QPointer>
+
+class QGraphicsProxyWidget;
+class Window;
+
+/// The desktop window around the game. The game's screens are laid out for
+/// a phone, so the game's `Window` keeps its phone size here (the stage) and
+/// is shown centred and scaled to fit, on a quiet backdrop. The stage is
+/// painted through the scale rather than grabbed and stretched, so text and
+/// pictures stay sharp at any size and on high-density screens.
+class WindowFrame : public QGraphicsView {
+    Q_OBJECT
+public:
+    /// Shows `stage` in this window; the stage stays its owner's, and is
+    /// handed back (unshown) when the frame goes.
+    explicit WindowFrame(Window* stage, QWidget* parent = nullptr);
+    ~WindowFrame() override;
+
+    /// Where the stage shows, in this window's coordinates.
+    QRect stageGeometry() const { return m_stageGeometry; }
+
+    /// The largest rectangle of `phone`'s proportions that fits `area`,
+    /// centred in it (whole pixels).
+    static QRect fittedStage(const QSize& phone, const QSize& area);
+    /// A first window size: the phone at its own size when the screen has
+    /// room (`available`, empty when unknown), smaller in proportion when not.
+    static QSize initialSize(const QSize& phone, const QSize& available);
+
+    /// Below this the game's texts would be too small to read.
+    static constexpr QSize minimumWindowSize{280, 480};
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void drawBackground(QPainter* painter, const QRectF& rect) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void placeStage();
+    void focusStage();
+
+    QPointer<Window> m_stage;
+    QGraphicsProxyWidget* m_proxy;
+    QRect m_stageGeometry;
+};

@@ -1,0 +1,384 @@
+// The desktop window around the game: the phone-shaped stage keeps its
+// proportions at any window size, sits centred on the backdrop with nothing
+// cut, and Esc does what the screen on top offers as its way back.
+
+#include "TestSupport.h"
+#include "UiTestSupport.h"
+#include "app/AppDelegate.h"
+#include "platform/AppConfig.h"
+#include "platform/ui/Alert.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowFrame.h"
+
+#include <QImage>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QSignalSpy>
+
+#include <memory>
+
+namespace {
+
+const QColor stageColour(200, 50, 50);
+const QColor cornerColour(40, 200, 90);
+
+// A screen of one colour with a marker in its bottom-right corner, so a
+// picture shows whether the stage was cut.
+class ColourScreen : public Screen {
+public:
+    ColourScreen()
+    {
+        setAutoFillBackground(true);
+        QPalette p = palette();
+        p.setColor(QPalette::Window, stageColour);
+        setPalette(p);
+        m_corner = new QWidget(this);
+        m_corner->setAutoFillBackground(true);
+        p.setColor(QPalette::Window, cornerColour);
+        m_corner->setPalette(p);
+    }
+
+protected:
+    void layoutSubviews() override { m_corner->setGeometry(width() - 20, height() - 20, 20, 20); }
+
+private:
+    QWidget* m_corner;
+};
+
+// A screen whose back control is a button of the given name; `presses`
+// counts its taps.
+class BackScreen : public Screen {
+public:
+    explicit BackScreen(const QString& controlName, bool ownEscape = false) : m_ownEscape(ownEscape)
+    {
+        auto* control = new Button(this);
+        control->setObjectName(controlName);
+        control->setGeometry(10, 10, 40, 40);
+        connect(control, &QAbstractButton::clicked, this, [this] { ++presses; });
+        if (ownEscape)
+            setFocusPolicy(Qt::StrongFocus);
+    }
+    int presses = 0;
+    int ownEscapes = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (m_ownEscape && event->key() == Qt::Key_Escape) {
+            ++ownEscapes;
+            return;
+        }
+        Screen::keyPressEvent(event);
+    }
+
+private:
+    bool m_ownEscape;
+};
+
+bool near(const QColor& a, const QColor& b, int tolerance = 6)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+} // namespace
+
+class TestWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void stageKeepsProportions_data();
+    void stageKeepsProportions();
+    void windowHasMinimumSize();
+    void initialSizeFitsTheScreen_data();
+    void initialSizeFitsTheScreen();
+    void frameNamesTheGame();
+    void appShowsItsWindowInAFrame();
+    void screenshots_data();
+    void screenshots();
+    void stageTakesTapsWhereItShows();
+
+    void escapeGoesBack_data();
+    void escapeGoesBack();
+    void escapePicksAnAlertsCancel();
+    void escapeReachesTheStageThroughTheFrame();
+
+private:
+    std::unique_ptr<TempDataDir> m_data;
+    std::unique_ptr<Window> m_stage;
+    std::unique_ptr<WindowFrame> m_frame;
+};
+
+void TestWindow::initTestCase()
+{
+    m_data = std::make_unique<TempDataDir>();
+    UiTest::useManualClock();
+}
+
+void TestWindow::cleanup()
+{
+    m_frame.reset();
+    m_stage.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    UiTest::settle();
+}
+
+void TestWindow::stageKeepsProportions_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::newRow("phone") << QSize(390, 844);
+    QTest::newRow("small") << QSize(300, 500);
+    QTest::newRow("minimum") << WindowFrame::minimumWindowSize;
+    QTest::newRow("landscape") << QSize(900, 700);
+    QTest::newRow("wide and low") << QSize(1900, 500);
+    QTest::newRow("tall and narrow") << QSize(300, 1400);
+    QTest::newRow("large") << QSize(1280, 1024);
+    QTest::newRow("odd") << QSize(777, 999);
+}
+
+void TestWindow::stageKeepsProportions()
+{
+    QFETCH(QSize, window);
+    m_stage = std::make_unique<Window>();
+    m_frame = std::make_unique<WindowFrame>(m_stage.get());
+    m_frame->resize(window);
+    m_frame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
+    QCOMPARE(m_frame->size(), window);
+
+    const QRect stage = m_frame->stageGeometry();
+    // Inside the window, touching it on one axis, centred on both.
+    QVERIFY2(m_frame->rect().contains(stage), qPrintable(QStringLiteral("stage %1,%2 %3x%4 pokes out")
+                                                           .arg(stage.x())
+                                                           .arg(stage.y())
+                                                           .arg(stage.width())
+                                                           .arg(stage.height())));
+    QVERIFY(stage.width() >= window.width() - 1 || stage.height() >= window.height() - 1);
+    QVERIFY(std::abs(stage.left() - (window.width() - stage.right() - 1)) <= 1);
+    QVERIFY(std::abs(stage.top() - (window.height() - stage.bottom() - 1)) <= 1);
+    // The phone's proportions, to the pixel.
+    const qreal ratio = qreal(Window::defaultSize.width()) / Window::defaultSize.height();
+    QVERIFY2(std::abs(stage.height() * ratio - stage.width()) <= 1.0,
+             qPrintable(QStringLiteral("%1x%2").arg(stage.width()).arg(stage.height())));
+    // The screens themselves are laid out at the phone's size, whatever the window.
+    QCOMPARE(m_stage->size(), Window::defaultSize);
+}
+
+void TestWindow::windowHasMinimumSize()
+{
+    m_stage = std::make_unique<Window>();
+    m_frame = std::make_unique<WindowFrame>(m_stage.get());
+    m_frame->resize(100, 120);
+    QCOMPARE(m_frame->size(), WindowFrame::minimumWindowSize);
+}
+
+void TestWindow::initialSizeFitsTheScreen_data()
+{
+    QTest::addColumn<QSize>("available");
+    QTest::addColumn<QSize>("expected");
+    QTest::newRow("unknown screen") << QSize() << Window::defaultSize;
+    QTest::newRow("room to spare") << QSize(1920, 1050) << Window::defaultSize;
+    QTest::newRow("just fits") << QSize(390, 844) << Window::defaultSize;
+    // 90 % of 738 high, in the phone's proportions.
+    QTest::newRow("laptop") << QSize(1366, 738) << QSize(306, 664);
+    QTest::newRow("tiny screen") << QSize(400, 300) << WindowFrame::minimumWindowSize;
+}
+
+void TestWindow::initialSizeFitsTheScreen()
+{
+    QFETCH(QSize, available);
+    QFETCH(QSize, expected);
+    QCOMPARE(WindowFrame::initialSize(Window::defaultSize, available), expected);
+}
+
+void TestWindow::frameNamesTheGame()
+{
+    m_stage = std::make_unique<Window>();
+    m_frame = std::make_unique<WindowFrame>(m_stage.get());
+    QCOMPARE(m_frame->windowTitle(), QStringLiteral("Brimvale"));
+    QVERIFY(!m_frame->windowIcon().isNull());
+}
+
+void TestWindow::appShowsItsWindowInAFrame()
+{
+    QPointer<Window> stage;
+    QPointer<WindowFrame> frame;
+    AppConfig::setShared(AppConfig()); // nothing configured, whatever the machine has
+    {
+        AppDelegate delegate;
+        stage = delegate.window();
+        frame = delegate.showOnDesktop();
+        QVERIFY(frame);
+        QCOMPARE(delegate.showOnDesktop(), frame.data()); // one frame, however often asked
+        QVERIFY(QTest::qWaitForWindowExposed(frame.data()));
+        QVERIFY(stage->isVisible());
+        QCOMPARE(stage->size(), Window::defaultSize);
+        const QRect available = frame->screen()->availableGeometry();
+        QVERIFY(frame->width() <= std::max(available.width(), WindowFrame::minimumWindowSize.width()));
+        QVERIFY(frame->height() <= std::max(available.height(), WindowFrame::minimumWindowSize.height()));
+        QVERIFY(!frame->stageGeometry().isEmpty());
+    }
+    // The frame went first and handed the window back, which went once.
+    QVERIFY(frame.isNull());
+    QVERIFY(stage.isNull());
+}
+
+void TestWindow::screenshots_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::newRow("phone") << QSize(390, 844);
+    QTest::newRow("small") << QSize(300, 500);
+    QTest::newRow("wide") << QSize(900, 700);
+}
+
+void TestWindow::screenshots()
+{
+    QFETCH(QSize, window);
+    m_stage = std::make_unique<Window>();
+    m_stage->setRootScreen(new ColourScreen);
+    m_frame = std::make_unique<WindowFrame>(m_stage.get());
+    m_frame->resize(window);
+    m_frame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
+
+    const QString path =
+        UiTest::saveScreenshot(m_frame.get(), QStringLiteral("window-%1x%2").arg(window.width()).arg(window.height()));
+    const QImage shot = QImage(path).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shot.size() / shot.devicePixelRatio(), window);
+    const QRect stage = m_frame->stageGeometry();
+    const auto pixel = [&shot](QPoint p) { return QColor(shot.pixel(p * shot.devicePixelRatio())); };
+
+    QVERIFY(near(pixel(stage.center()), stageColour));
+    // The corner marker shows in the stage's corner: nothing is cut.
+    QVERIFY(near(pixel(stage.bottomRight() - QPoint(3, 3)), cornerColour));
+    QVERIFY(near(pixel(stage.topLeft() + QPoint(3, 3)), stageColour));
+    // One colour from top to bottom: no seams where the background is
+    // filled in pieces (around the marker) at a fractional scale.
+    const int x = stage.left() + stage.width() / 4;
+    for (int y = stage.top() + 1; y < stage.bottom(); ++y)
+        QVERIFY2(near(pixel(QPoint(x, y)), stageColour), qPrintable(QStringLiteral("seam at y %1").arg(y)));
+    if (stage.width() < window.width() - 8) {
+        // The backdrop beside the stage: dark and quiet, not the stage.
+        const QColor beside = pixel(QPoint(2, window.height() / 2));
+        QVERIFY(!near(beside, stageColour, 40));
+        QVERIFY2(beside.lightness() < 40, qPrintable(beside.name()));
+    } else {
+        QVERIFY(near(pixel(QPoint(1, 1)), stageColour));
+    }
+}
+
+void TestWindow::stageTakesTapsWhereItShows()
+{
+    m_stage = std::make_unique<Window>();
+    auto* screen = new BackScreen(QStringLiteral("button_back"));
+    m_stage->setRootScreen(screen);
+    m_frame = std::make_unique<WindowFrame>(m_stage.get());
+    m_frame->resize(900, 700);
+    m_frame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
+
+    // The button sits at 10,10 40x40 on the phone: its middle, scaled.
+    const QRect stage = m_frame->stageGeometry();
+    const qreal scale = qreal(stage.width()) / Window::defaultSize.width();
+    const QPoint middle = stage.topLeft() + (QPointF(30, 30) * scale).toPoint();
+    QTest::mouseClick(m_frame->viewport(), Qt::LeftButton, {}, middle);
+    QCOMPARE(screen->presses, 1);
+    // The same point of the window, unscaled, is off the button.
+    QTest::mouseClick(m_frame->viewport(), Qt::LeftButton, {}, stage.topLeft() + QPoint(45, 45));
+    QCOMPARE(screen->presses, 1);
+}
+
+void TestWindow::escapeGoesBack_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("ownEscape");
+    QTest::addColumn<int>("presses");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("back") << QStringLiteral("button_back") << false << 1 << true;
+    QTest::newRow("home") << QStringLiteral("button_home") << false << 1 << true;
+    QTest::newRow("no way back") << QStringLiteral("button_play") << false << 0 << false;
+    // A screen that answers Esc itself decides alone.
+    QTest::newRow("own Esc") << QStringLiteral("button_back") << true << 0 << true;
+}
+
+void TestWindow::escapeGoesBack()
+{
+    QFETCH(QString, control);
+    QFETCH(bool, ownEscape);
+    QFETCH(int, presses);
+    QFETCH(bool, taken);
+    m_stage = std::make_unique<Window>();
+    auto* under = new BackScreen(QStringLiteral("button_back"));
+    auto* nav = new NavigationController(under);
+    m_stage->setRootScreen(nav);
+    auto* top = new BackScreen(control, ownEscape);
+    nav->push(top, false);
+    m_stage->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_stage.get()));
+
+    QCOMPARE(m_stage->goBack(), taken);
+    QCOMPARE(top->presses, presses);
+    QCOMPARE(top->ownEscapes, ownEscape ? 1 : 0);
+    // Only the screen on top is asked, never the one under it.
+    QCOMPARE(under->presses, 0);
+
+    // The key itself, through the window, does the same once more.
+    QTest::keyClick(m_stage.get(), Qt::Key_Escape);
+    QCOMPARE(top->presses, 2 * presses);
+    QCOMPARE(top->ownEscapes, ownEscape ? 2 : 0);
+}
+
+void TestWindow::escapePicksAnAlertsCancel()
+{
+    m_stage = std::make_unique<Window>();
+    m_stage->setRootScreen(new BackScreen(QStringLiteral("button_play")));
+    m_stage->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_stage.get()));
+    QStringList chosen;
+    Alert::show(QStringLiteral("Start over?"), std::nullopt,
+                QList<AlertAction>{{QStringLiteral("Start over"), AlertAction::Style::Destructive,
+                                    [&chosen] { chosen << QStringLiteral("start over"); }},
+                                   {QStringLiteral("Cancel"), AlertAction::Style::Cancel,
+                                    [&chosen] { chosen << QStringLiteral("cancel"); }}});
+    UiTest::settle();
+    QVERIFY(m_stage->goBack());
+    UiTest::settle();
+    QCOMPARE(chosen, QStringList{QStringLiteral("cancel")});
+    QCOMPARE(m_stage->topMostScreen(), m_stage->rootScreen());
+
+    // An alert with one button: Esc is that button.
+    Alert::show(QStringLiteral("Hired"), std::nullopt,
+                QList<AlertAction>{{QStringLiteral("Ok"), AlertAction::Style::Default,
+                                    [&chosen] { chosen << QStringLiteral("ok"); }}});
+    UiTest::settle();
+    QTest::keyClick(m_stage.get(), Qt::Key_Escape);
+    UiTest::settle();
+    QCOMPARE(chosen, (QStringList{QStringLiteral("cancel"), QStringLiteral("ok")}));
+    QCOMPARE(m_stage->topMostScreen(), m_stage->rootScreen());
+}
+
+void TestWindow::escapeReachesTheStageThroughTheFrame()
+{
+    m_stage = std::make_unique<Window>();
+    auto* nav = new NavigationController(new BackScreen(QStringLiteral("button_play")));
+    m_stage->setRootScreen(nav);
+    auto* top = new BackScreen(QStringLiteral("button_back"));
+    nav->push(top, false);
+    m_frame = std::make_unique<WindowFrame>(m_stage.get());
+    m_frame->resize(600, 600);
+    m_frame->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
+    // Even after a click on the backdrop, which holds nothing.
+    QTest::mouseClick(m_frame->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::keyClick(m_frame.get(), Qt::Key_Escape);
+    QCOMPARE(top->presses, 1);
+}
+
+QTEST_MAIN(TestWindow)
+#include "tst_window.moc"
