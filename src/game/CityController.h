@@ -4,8 +4,6 @@
 #include "core/OfficeType.h"
 #include "core/StoryRules.h"
 
-#include <functional>
-
 class City;
 class DataView;
 class DialogsView;
@@ -30,9 +28,6 @@ public:
     /// `game` outlives the map (the game screen hands its own).
     explicit CityController(Game& game, QWidget* parent = nullptr);
 
-    /// The office rented; for a rent the story asked for, with the story's
-    /// follow-up (saved with the rent).
-    std::function<void(OfficeType, const std::optional<StoryRules::Applied>&)> onDidChoseOffice;
     bool fromGameScreen = false;
 
     City* scene = nullptr;
@@ -54,6 +49,11 @@ public:
     void button_back_tapped();
 
     bool isRenting() const { return m_renting; }
+
+Q_SIGNALS:
+    /// The office rented; for a rent the story asked for, with the story's
+    /// follow-up (saved with the rent).
+    void didChoseOffice(OfficeType office, const std::optional<StoryRules::Applied>& followUp);
 
 protected:
     void viewDidLoad() override;

@@ -8,7 +8,7 @@
 #include "platform/ui/Label.h"
 #include "core/Amounts.h"
 
-OfficeOfferView::OfficeOfferView(OfficeType offerType, QWidget* parent)
+OfficeOfferView::OfficeOfferView(OfficeType offerType, std::optional<OfficeType> rented, QWidget* parent)
     : View(parent), type(offerType),
       imageView_swipe(new ImageView(QStringLiteral("images_icon_swipe"), Images::ContentMode::AspectFit, this)),
       imageView_icon(new ImageView(QString(), Images::ContentMode::AspectFit, this)),
@@ -25,18 +25,15 @@ OfficeOfferView::OfficeOfferView(OfficeType offerType, QWidget* parent)
     label_title->setNumberOfLines(0);
     label_description->setNumberOfLines(0);
     button_rent->setObjectName(QStringLiteral("button_rent"));
-    button_rent->configure(type);
-    connect(button_rent, &QAbstractButton::clicked, this, [this] {
-        if (onDidTapRent)
-            onDidTapRent(type);
-    });
+    button_rent->configure(type, rented);
+    connect(button_rent, &QAbstractButton::clicked, this, [this] { emit didTapRent(type); });
     updateTexts();
 }
 
-void OfficeOfferView::configure(OfficeType newType)
+void OfficeOfferView::configure(OfficeType newType, std::optional<OfficeType> rented)
 {
     type = newType;
-    button_rent->configure(type);
+    button_rent->configure(type, rented);
     updateTexts();
     layoutSubviews();
 }

@@ -3,7 +3,7 @@
 #include "core/OfficeType.h"
 #include "platform/ui/View.h"
 
-#include <functional>
+#include <optional>
 
 class ImageView;
 class Label;
@@ -15,9 +15,9 @@ class RentButton;
 class OfficeOfferView : public View {
     Q_OBJECT
 public:
-    explicit OfficeOfferView(OfficeType type, QWidget* parent = nullptr);
+    /// `rented`: the office rented now (its card says so and takes no rent).
+    explicit OfficeOfferView(OfficeType type, std::optional<OfficeType> rented, QWidget* parent = nullptr);
 
-    std::function<void(OfficeType)> onDidTapRent;
     OfficeType type;
 
     ImageView* imageView_swipe;
@@ -28,9 +28,13 @@ public:
     Label* label_description;
     RentButton* button_rent;
 
-    void configure(OfficeType type);
+    void configure(OfficeType type, std::optional<OfficeType> rented);
     /// The card's height at a width (it sizes itself to its content).
     int heightFor(int width) const;
+
+Q_SIGNALS:
+    /// The rent button was tapped on the card of this office.
+    void didTapRent(OfficeType type);
 
 protected:
     void layoutSubviews() override;

@@ -101,8 +101,7 @@ void UIRatingView::animateIn(double seconds)
 
 void UIRatingView::button_star_tapped(int stars)
 {
-    if (onDidRate)
-        onDidRate(stars);
+    emit didRate(stars);
     if (stars <= 3) {
         ui::animateAlpha(label, 0, 0.3, [this](bool) {
             label->setText(Strings::localized(QStringLiteral("rating_subtitle")));

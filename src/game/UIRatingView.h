@@ -3,8 +3,6 @@
 #include <QList>
 #include <QWidget>
 
-#include <functional>
-
 class ImageView;
 class Label;
 class QAbstractButton;
@@ -18,7 +16,6 @@ class UIRatingView : public QWidget {
 public:
     explicit UIRatingView(QWidget* parent = nullptr);
 
-    std::function<void(int)> onDidRate;
 
     View* view_overlay;
     View* view_background;
@@ -35,6 +32,10 @@ public:
 
     /// The app's own icon, shown on the card.
     static QString appIcon() { return QStringLiteral("images_app_icon"); }
+
+Q_SIGNALS:
+    /// A star was tapped: the rating, one to five.
+    void didRate(int stars);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
