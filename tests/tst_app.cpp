@@ -501,8 +501,11 @@ void TestApp::menuLayout()
         QCOMPARE(buttons[i]->geometry(), QRect(0, i * 59, w - 40, 53));
     // The face stands on the base, which shows as a 3-point edge.
     MenuButton* play = buttons.first();
-    QCOMPARE(play->view_base->geometry(), play->rect());
-    QCOMPARE(play->view_face->geometry(), QRect(0, 0, play->width(), 50));
+    auto* baseView = UiTest::child<View>(play, "view_base");
+    auto* faceView = UiTest::child<View>(play, "view_face");
+    QVERIFY(baseView && faceView);
+    QCOMPARE(baseView->geometry(), play->rect());
+    QCOMPARE(faceView->geometry(), QRect(0, 0, play->width(), 50));
     QCOMPARE(play->label_title->text(), Strings::localized(QStringLiteral("menu_button_play")));
     // The title is drawn white on the blue face (a label inside a button
     // would otherwise take the button-text colour).
@@ -527,16 +530,19 @@ void TestApp::menuButtonShrinksWhilePressed()
     QTest::mousePress(m_window->windowHandle(), Qt::LeftButton, {}, centre);
     UiTest::advance(0.35);
     const QTransform pressed = QTransform::fromScale(0.9, 0.9);
-    QCOMPARE(ui::transform(play->view_face), pressed);
-    QCOMPARE(ui::transform(play->view_base), pressed);
+    auto* base = UiTest::child<View>(play, "view_base");
+    auto* face = UiTest::child<View>(play, "view_face");
+    QVERIFY(base && face);
+    QCOMPARE(ui::transform(face), pressed);
+    QCOMPARE(ui::transform(base), pressed);
     UiTest::saveScreenshot(play, QStringLiteral("app-menu-button-pressed"));
 
     // Sliding off the button lets go of it, and the release there is no tap.
     QTest::mouseMove(m_window->windowHandle(), QPoint(5, 5));
     QTest::mouseRelease(m_window->windowHandle(), Qt::LeftButton, {}, QPoint(5, 5));
     UiTest::advance(0.35);
-    QVERIFY(ui::transform(play->view_face).isIdentity());
-    QVERIFY(ui::transform(play->view_base).isIdentity());
+    QVERIFY(ui::transform(face).isIdentity());
+    QVERIFY(ui::transform(base).isIdentity());
     QCOMPARE(qobject_cast<NavigationController*>(m_window->rootScreen())->screens().size(), 1);
 }
 

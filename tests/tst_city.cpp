@@ -122,7 +122,7 @@ void TestCity::rentFromTheStoryIsFreeAndMovesTheStory()
     CityController* map = openedMap();
     QVERIFY(map);
     QVERIFY(map->button_back->isHidden());
-    QVERIFY(!map->view_subscribers->isHidden());
+    QVERIFY(!UiTest::child<DataView>(map, "view_subscribers")->isHidden());
     chooseMarker(map, OfficeType::small);
     QCOMPARE(map->view_office->type, OfficeType(OfficeType::small));
     QVERIFY(map->scene->isDisabled);
@@ -314,11 +314,11 @@ void TestCity::offerCardDrag()
     QCOMPARE(ui::transform(map->view_office), QTransform());
     if (closes) {
         QVERIFY(map->view_office->geometry().top() > m_stage->window()->height());
-        QCOMPARE(ui::alpha(map->view_overlay), 0.0);
+        QCOMPARE(ui::alpha(UiTest::child<View>(map, "view_overlay")), 0.0);
         QVERIFY(!map->scene->isDisabled);
     } else {
         QCOMPARE(map->view_office->geometry(), shown);
-        QCOMPARE(ui::alpha(map->view_overlay), 1.0);
+        QCOMPARE(ui::alpha(UiTest::child<View>(map, "view_overlay")), 1.0);
         QVERIFY(map->scene->isDisabled);
     }
 }
@@ -427,7 +427,7 @@ void TestCity::flightIgnoresTapsUntilItLands()
     // No offer came up.
     UiTest::settle();
     QVERIFY(map->view_office->geometry().top() > m_stage->window()->height());
-    QCOMPARE(ui::alpha(map->view_overlay), 0.0);
+    QCOMPARE(ui::alpha(UiTest::child<View>(map, "view_overlay")), 0.0);
 
     // Landed, the map takes taps again.
     const QPoint at = markerInWindow(destination);

@@ -23,11 +23,16 @@ constexpr double dragToClose = 80;
 } // namespace
 
 CityController::CityController(Game& game, QWidget* parent)
-    : Screen(parent), view_scene(new SceneView(this)), view_overlay_top(new View(this)), view_overlay(new View(this)),
-      button_back(new ImageButton(QStringLiteral("images_button_back"), this)), view_money(nullptr),
-      view_subscribers(nullptr), view_office(nullptr), view_dialogs(nullptr), m_game(game)
+    : Screen(parent), view_scene(new SceneView(this)), button_back(nullptr), view_office(nullptr),
+      view_overlay_top(new View(this)), view_overlay(new View(this)), view_money(nullptr), view_subscribers(nullptr),
+      view_dialogs(nullptr), m_game(game)
 {
+    // After the overlays, as it always stood above them.
+    button_back = new ImageButton(QStringLiteral("images_button_back"), this);
     setObjectName(QStringLiteral("city"));
+    view_scene->setObjectName(QStringLiteral("view_scene"));
+    view_overlay_top->setObjectName(QStringLiteral("view_overlay_top"));
+    view_overlay->setObjectName(QStringLiteral("view_overlay"));
 }
 
 void CityController::viewDidLoad()
@@ -54,6 +59,7 @@ void CityController::setupViews()
     view_money = new DataView(DataType::money, DataView::Style::Game, this);
     view_money->setObjectName(QStringLiteral("view_money"));
     view_subscribers = new DataView(DataType::subscribers, DataView::Style::Game, this);
+    view_subscribers->setObjectName(QStringLiteral("view_subscribers"));
     ui::setUserInteractionEnabled(view_subscribers, false);
     view_subscribers->setVisible(fromGameScreen);
     refreshMoney();

@@ -32,13 +32,8 @@ public:
 
     City* scene = nullptr;
     SceneView* view_scene;
-    View* view_overlay_top;
-    View* view_overlay;
     ImageButton* button_back;
-    DataView* view_money;
-    DataView* view_subscribers;
     OfficeOfferView* view_office;
-    DialogsView* view_dialogs;
 
     void showTopUpController();
     void showOfficeOffer(OfficeType type);
@@ -67,6 +62,13 @@ private:
     /// The money badge shows the stored total.
     void refreshMoney();
 
+    // Children, by object name: "view_overlay_top", "view_overlay",
+    // "view_money", "view_subscribers", "view_dialogs".
+    View* view_overlay_top;
+    View* view_overlay;
+    DataView* view_money;
+    DataView* view_subscribers;
+    DialogsView* view_dialogs;
     Game& m_game;
     bool m_cardShown = false;
     bool m_renting = false;

@@ -63,11 +63,17 @@ OfficeController::OfficeController(Game& game, QWidget* parent)
       button_restart(new ImageButton(QStringLiteral("images_button_rewind"), this)),
       button_shop(new ImageButton(QStringLiteral("images_button_cart"), this)),
       button_relocate(new ImageButton(QStringLiteral("images_button_relocate"), this)),
-      view_money(nullptr), view_subscribers(nullptr), view_overlay(new View(this)),
-      view_overlay_bottom(new View(this)), view_zavOverlay(new View(this)), view_dialogs(nullptr),
-      view_member(nullptr), stackView_swipe(new QWidget(this)), view_rating(nullptr), m_game(game)
+      view_money(nullptr), view_subscribers(nullptr), view_zavOverlay(nullptr), stackView_swipe(nullptr),
+      view_rating(nullptr), m_game(game)
 {
+    // In this order, each above the one before.
+    view_overlay = new View(this);
+    view_overlay_bottom = new View(this);
+    view_zavOverlay = new View(this);
+    stackView_swipe = new QWidget(this);
     setObjectName(QStringLiteral("game"));
+    view_overlay->setObjectName(QStringLiteral("view_overlay"));
+    view_overlay_bottom->setObjectName(QStringLiteral("view_overlay_bottom"));
 }
 
 OfficeController::~OfficeController() = default;
@@ -275,7 +281,6 @@ void OfficeController::didTapLink(int index)
         if (tap.showRating) {
             view_rating->setHidden(false);
             view_rating->raise();
-            ui::setUserInteractionEnabled(view_rating->view_overlay, true);
             view_rating->animateIn(0.3);
         }
         if (step.applied)

@@ -17,13 +17,11 @@ public:
     explicit UIRatingView(QWidget* parent = nullptr);
 
 
-    View* view_overlay;
-    View* view_background;
-    ImageView* imageView_icon;
-    Label* label;
+    Label* label = nullptr;
     QList<QAbstractButton*> buttons;
 
-    /// The pop-up's shown state (the caller animates it in).
+    /// The pop-up's shown state (the caller animates it in); from then on it
+    /// takes every tap.
     void animateIn(double seconds);
     void button_star_tapped(int stars);
     /// Stops taking taps and leaves 2.0 s later.
@@ -42,4 +40,10 @@ protected:
 
 private:
     void setupViews();
+
+    // Children, by object name: "view_overlay", "view_background",
+    // "imageView_icon".
+    View* view_overlay;
+    View* view_background;
+    ImageView* imageView_icon;
 };
