@@ -283,8 +283,11 @@ void TestCity::rentedOfficeCannotBeRentedAgain()
     QTest::mouseClick(card.button_rent, Qt::LeftButton);
     QCOMPARE(taps, QList<OfficeType>{OfficeType::garage});
     card.configure(OfficeType::large, rented);
-    QCOMPARE(card.imageView_icon->size(), QSize(120, 150));
-    QCOMPARE(card.label_price->text(), QStringLiteral("$30,000"));
+    auto* icon = UiTest::child<ImageView>(&card, "imageView_icon");
+    auto* price = UiTest::child<Label>(&card, "label_price");
+    QVERIFY(icon && price);
+    QCOMPARE(icon->size(), QSize(120, 150));
+    QCOMPARE(price->text(), QStringLiteral("$30,000"));
 }
 
 void TestCity::offerCardDrag_data()

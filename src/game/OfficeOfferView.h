@@ -20,13 +20,8 @@ public:
 
     OfficeType type;
 
-    ImageView* imageView_swipe;
-    ImageView* imageView_icon;
-    Label* label_title;
-    Label* label_price;
-    Label* label_duration;
-    Label* label_description;
-    RentButton* button_rent;
+    Label* label_title = nullptr;
+    RentButton* button_rent = nullptr;
 
     void configure(OfficeType type, std::optional<OfficeType> rented);
     /// The card's height at a width (it sizes itself to its content).
@@ -41,5 +36,13 @@ protected:
 
 private:
     void updateTexts();
+
+    // Children, by object name: "imageView_swipe", "imageView_icon",
+    // "label_price", "label_duration", "label_description".
+    ImageView* imageView_swipe = nullptr;
+    ImageView* imageView_icon = nullptr;
+    Label* label_price = nullptr;
+    Label* label_duration = nullptr;
+    Label* label_description = nullptr;
     QSize iconSize() const;
 };
