@@ -1,2 +1,2 @@
 brimvale_test(tst_game SOURCES tst_game.cpp LINK brimvale_game brimvale_game_window brimvale_resources)
-brimvale_test(tst_city SOURCES tst_city.cpp LINK brimvale_game brimvale_ui_test_support brimvale_resources)
+brimvale_test(tst_city SOURCES tst_city.cpp LINK brimvale_game brimvale_game_window brimvale_resources)

@@ -168,6 +168,8 @@ private:
     Window* showWindow();
     NavigationController* showMenu(MainMenuController** menu);
     SpriteNode* vehicle(MainMenuController* menu, const QString& name) const;
+    /// The menu's buttons, top to bottom.
+    static QList<MenuButton*> menuButtons(const MainMenuController* menu);
 
     std::unique_ptr<TempDataDir> m_data;
     std::unique_ptr<Window> m_window;
@@ -221,6 +223,12 @@ NavigationController* TestApp::showMenu(MainMenuController** menu)
     window->setRootScreen(nav);
     QCoreApplication::processEvents();
     return nav;
+}
+
+QList<MenuButton*> TestApp::menuButtons(const MainMenuController* menu)
+{
+    const QWidget* stack = UiTest::child<QWidget>(menu, "stackView_buttons");
+    return stack ? stack->findChildren<MenuButton*>(Qt::FindDirectChildrenOnly) : QList<MenuButton*>();
 }
 
 SpriteNode* TestApp::vehicle(MainMenuController* menu, const QString& name) const
@@ -373,27 +381,31 @@ void TestApp::loadingScreenFillsItsBar()
 {
     Window* window = showWindow();
     auto* loading = new LoadingController;
-    int remoteStarts = 0;
-    loading->startRemoteConfiguration = [&remoteStarts] { ++remoteStarts; };
-    QCOMPARE(remoteStarts, 0);
+    QSignalSpy remoteStarts(loading, &LoadingController::didStartLoading);
+    QCOMPARE(remoteStarts.size(), 0);
     window->setRootScreen(loading);
 
     // The fetch starts with the bar, as the screen appears.
-    QCOMPARE(remoteStarts, 1);
+    QCOMPARE(remoteStarts.size(), 1);
+    auto* fill = UiTest::child<View>(loading, "view_progressFill");
+    auto* progress = UiTest::child<View>(loading, "view_progress");
+    auto* label = UiTest::child<Label>(loading, "label_loading");
+    auto* logotype = UiTest::child<ImageView>(loading, "imageView_logotype");
+    QVERIFY(fill && progress && label && logotype);
     QCOMPARE(loading->progress(), 0.0);
-    QCOMPARE(loading->view_progressFill->width(), 0);
-    const QRect bar = loading->view_progress->geometry();
+    QCOMPARE(fill->width(), 0);
+    const QRect bar = progress->geometry();
     QCOMPARE(bar, QRect(24, window->height() - 60 - 5, window->width() - 48, 5));
-    QCOMPARE(loading->label_loading->geometry().bottom() + 1, bar.top() - 16);
-    QCOMPARE(loading->imageView_logotype->geometry().center(), window->rect().center());
+    QCOMPARE(label->geometry().bottom() + 1, bar.top() - 16);
+    QCOMPARE(logotype->geometry().center(), window->rect().center());
 
     UiTest::advance(1.5);
     QVERIFY(loading->progress() > 0.3 && loading->progress() < 0.7);
     UiTest::saveScreenshot(window, QStringLiteral("app-loading"));
     UiTest::advance(1.6);
     QCOMPARE(loading->progress(), 1.0);
-    QCOMPARE(loading->view_progressFill->width(), bar.width());
-    QCOMPARE(remoteStarts, 1);
+    QCOMPARE(fill->width(), bar.width());
+    QCOMPARE(remoteStarts.size(), 1);
 }
 
 void TestApp::launchRoutesFromLoadingToMainMenu()
@@ -455,7 +467,7 @@ void TestApp::reviewModeDecidesTheButtons()
     MainMenuController* menu = nullptr;
     showMenu(&menu);
     QStringList shown;
-    for (MenuButton* button : menu->buttons)
+    for (MenuButton* button : menuButtons(menu))
         shown.append(MenuButton::rawValue(button->type()));
     QCOMPARE(shown, buttons);
     QCOMPARE(menu->isReviewMode(), buttons.size() == 2);
@@ -463,7 +475,7 @@ void TestApp::reviewModeDecidesTheButtons()
     // Decided once: a later answer does not change a menu already made.
     RemoteConfiguration::shared().reviewVersion = QStringLiteral("no such version");
     m_window->resize(400, 860);
-    QCOMPARE(menu->buttons.size(), buttons.size());
+    QCOMPARE(menuButtons(menu).size(), buttons.size());
 }
 
 void TestApp::menuLayout()
@@ -473,19 +485,27 @@ void TestApp::menuLayout()
     const int w = m_window->width();
     const int h = m_window->height();
 
-    QCOMPARE(menu->imageView_logotype->geometry(), QRect((w - 232) / 2, 130, 232, 96));
-    QCOMPARE(menu->label_subtitle->text(), Strings::localized(QStringLiteral("menu_subtitle")));
-    QCOMPARE(menu->label_subtitle->y(), 130 + 96 + 10);
-    QVERIFY(menu->label_subtitle->x() > 0 && menu->label_subtitle->geometry().right() < w - 1);
+    auto* logotype = UiTest::child<ImageView>(menu, "imageView_logotype");
+    auto* subtitle = UiTest::child<Label>(menu, "label_subtitle");
+    auto* stack = UiTest::child<QWidget>(menu, "stackView_buttons");
+    QVERIFY(logotype && subtitle && stack);
+    QCOMPARE(logotype->geometry(), QRect((w - 232) / 2, 130, 232, 96));
+    QCOMPARE(subtitle->text(), Strings::localized(QStringLiteral("menu_subtitle")));
+    QCOMPARE(subtitle->y(), 130 + 96 + 10);
+    QVERIFY(subtitle->x() > 0 && subtitle->geometry().right() < w - 1);
 
-    QCOMPARE(menu->buttons.size(), 3);
-    QCOMPARE(menu->stackView_buttons->geometry(), QRect(20, h - 20 - (3 * 53 + 2 * 6), w - 40, 3 * 53 + 2 * 6));
+    const QList<MenuButton*> buttons = menuButtons(menu);
+    QCOMPARE(buttons.size(), 3);
+    QCOMPARE(stack->geometry(), QRect(20, h - 20 - (3 * 53 + 2 * 6), w - 40, 3 * 53 + 2 * 6));
     for (int i = 0; i < 3; ++i)
-        QCOMPARE(menu->buttons[i]->geometry(), QRect(0, i * 59, w - 40, 53));
+        QCOMPARE(buttons[i]->geometry(), QRect(0, i * 59, w - 40, 53));
     // The face stands on the base, which shows as a 3-point edge.
-    MenuButton* play = menu->buttons.first();
-    QCOMPARE(play->view_base->geometry(), play->rect());
-    QCOMPARE(play->view_face->geometry(), QRect(0, 0, play->width(), 50));
+    MenuButton* play = buttons.first();
+    auto* baseView = UiTest::child<View>(play, "view_base");
+    auto* faceView = UiTest::child<View>(play, "view_face");
+    QVERIFY(baseView && faceView);
+    QCOMPARE(baseView->geometry(), play->rect());
+    QCOMPARE(faceView->geometry(), QRect(0, 0, play->width(), 50));
     QCOMPARE(play->label_title->text(), Strings::localized(QStringLiteral("menu_button_play")));
     // The title is drawn white on the blue face (a label inside a button
     // would otherwise take the button-text colour).
@@ -510,16 +530,19 @@ void TestApp::menuButtonShrinksWhilePressed()
     QTest::mousePress(m_window->windowHandle(), Qt::LeftButton, {}, centre);
     UiTest::advance(0.35);
     const QTransform pressed = QTransform::fromScale(0.9, 0.9);
-    QCOMPARE(ui::transform(play->view_face), pressed);
-    QCOMPARE(ui::transform(play->view_base), pressed);
+    auto* base = UiTest::child<View>(play, "view_base");
+    auto* face = UiTest::child<View>(play, "view_face");
+    QVERIFY(base && face);
+    QCOMPARE(ui::transform(face), pressed);
+    QCOMPARE(ui::transform(base), pressed);
     UiTest::saveScreenshot(play, QStringLiteral("app-menu-button-pressed"));
 
     // Sliding off the button lets go of it, and the release there is no tap.
     QTest::mouseMove(m_window->windowHandle(), QPoint(5, 5));
     QTest::mouseRelease(m_window->windowHandle(), Qt::LeftButton, {}, QPoint(5, 5));
     UiTest::advance(0.35);
-    QVERIFY(ui::transform(play->view_face).isIdentity());
-    QVERIFY(ui::transform(play->view_base).isIdentity());
+    QVERIFY(ui::transform(face).isIdentity());
+    QVERIFY(ui::transform(base).isIdentity());
     QCOMPARE(qobject_cast<NavigationController*>(m_window->rootScreen())->screens().size(), 1);
 }
 
@@ -528,11 +551,11 @@ void TestApp::playPushesANewGameEveryTime()
     MainMenuController* menu = nullptr;
     NavigationController* nav = showMenu(&menu);
     QList<QPointer<Screen>> made;
-    menu->makeGameScreen = [&made] {
+    menu->setGameScreenMaker([&made] {
         auto* screen = new FakeGameScreen;
         made.append(screen);
         return screen;
-    };
+    });
 
     for (int tap = 1; tap <= 2; ++tap) {
         UiTest::tapAt(m_window.get(), UiTest::centreOf(menu->button(MenuButtonType::play)));
@@ -549,7 +572,7 @@ void TestApp::playPushesANewGameEveryTime()
     }
 
     // Without a factory, Play opens the office.
-    menu->makeGameScreen = {};
+    menu->setGameScreenMaker({});
     menu->didTap(MenuButtonType::play);
     UiTest::settle();
     QCOMPARE(nav->top()->objectName(), QStringLiteral("game"));
@@ -583,10 +606,10 @@ void TestApp::contactMailsSupport()
     MainMenuController* menu = nullptr;
     NavigationController* nav = showMenu(&menu);
     QList<QUrl> urls;
-    menu->openUrl = [&urls, mailOpens](const QUrl& url) {
+    menu->setUrlOpener([&urls, mailOpens](const QUrl& url) {
         urls.append(url);
         return mailOpens;
-    };
+    });
     if (!mailOpens)
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("nothing on this desktop")));
     UiTest::tapAt(m_window.get(), UiTest::centreOf(menu->button(MenuButtonType::contact)));
@@ -637,7 +660,7 @@ void TestApp::doubleClickOpensOneScreen()
     MainMenuController* menu = nullptr;
     NavigationController* nav = showMenu(&menu);
     int games = 0;
-    menu->makeGameScreen = [&games] {
+    menu->setGameScreenMaker([&games] {
         ++games;
         auto* screen = new FakeGameScreen;
         screen->setAutoFillBackground(true);
@@ -645,7 +668,7 @@ void TestApp::doubleClickOpensOneScreen()
         p.setColor(QPalette::Window, QColor(30, 90, 160));
         screen->setPalette(p);
         return screen;
-    };
+    });
     const auto button = MenuButtonType(type);
     const QPoint at = UiTest::centreOf(menu->button(button));
     UiTest::tapAt(m_window.get(), at);
@@ -888,24 +911,31 @@ void TestApp::otherGamesListsThreeRows()
     window->setRootScreen(games);
 
     const QStringList order{"tidewell", "sunfallow", "marrowick"};
-    QCOMPARE(games->tableView->rowCount(), 3);
+    auto* table = UiTest::child<TableView>(games, "tableView");
+    QVERIFY(table);
+    QCOMPARE(table->rowCount(), 3);
     for (int row = 0; row < 3; ++row) {
-        auto* cell = qobject_cast<OtherGameCell*>(games->tableView->cellForRowAt(row));
+        auto* cell = qobject_cast<OtherGameCell*>(table->cellForRowAt(row));
         QVERIFY(cell);
         QCOMPARE(cell->objectName(), order[row]);
         QCOMPARE(cell->height(), 160);
         QCOMPARE(cell->y(), 8 + row * 160);
-        QCOMPARE(cell->label_title->text(), Strings::localized(order[row] + QStringLiteral("_title")));
-        QCOMPARE(cell->label_subtitle->text(), Strings::localized(order[row] + QStringLiteral("_subtitle")));
-        QCOMPARE(cell->imageView_logo->geometry(), QRect(16, 8, 80, 80));
-        QCOMPARE(cell->label_title->geometry().topLeft(), QPoint(16 + 80 + 16, 8));
-        QCOMPARE(cell->label_title->geometry().right(), cell->width() - 16 - 1);
-        QCOMPARE(cell->label_subtitle->y(), cell->label_title->geometry().bottom() + 1 + 4);
+        auto* title = UiTest::child<Label>(cell, "label_title");
+        auto* subtitle = UiTest::child<Label>(cell, "label_subtitle");
+        auto* logo = UiTest::child<ImageView>(cell, "imageView_logo");
+        auto* install = UiTest::child<View>(cell, "view_install");
+        QVERIFY(title && subtitle && logo && install);
+        QCOMPARE(title->text(), Strings::localized(order[row] + QStringLiteral("_title")));
+        QCOMPARE(subtitle->text(), Strings::localized(order[row] + QStringLiteral("_subtitle")));
+        QCOMPARE(logo->geometry(), QRect(16, 8, 80, 80));
+        QCOMPARE(title->geometry().topLeft(), QPoint(16 + 80 + 16, 8));
+        QCOMPARE(title->geometry().right(), cell->width() - 16 - 1);
+        QCOMPARE(subtitle->y(), title->geometry().bottom() + 1 + 4);
         // Long pitches must not run into the pill.
-        QVERIFY(cell->label_subtitle->geometry().bottom() < cell->view_install->y());
-        QCOMPARE(cell->view_install->geometry(), QRect(16, 8 + 80 + 14, cell->width() - 32, 50));
+        QVERIFY(subtitle->geometry().bottom() < install->y());
+        QCOMPARE(install->geometry(), QRect(16, 8 + 80 + 14, cell->width() - 32, 50));
     }
-    QCOMPARE(games->tableView->y(), 76);
+    QCOMPARE(table->y(), 76);
 }
 
 void TestApp::storeLinks_data()
@@ -948,18 +978,22 @@ void TestApp::storeLinks()
     Window* window = showWindow();
     auto* games = new OtherGamesController;
     QList<QUrl> urls;
-    games->openUrl = [&urls, desktopOpens](const QUrl& url) {
+    games->setUrlOpener([&urls, desktopOpens](const QUrl& url) {
         urls.append(url);
         return desktopOpens;
-    };
+    });
     window->setRootScreen(games);
 
     // The install pill is only a picture of a button: the row takes the tap.
-    auto* cell = qobject_cast<OtherGameCell*>(games->tableView->cellForRowAt(row));
+    auto* table = UiTest::child<TableView>(games, "tableView");
+    QVERIFY(table);
+    auto* cell = qobject_cast<OtherGameCell*>(table->cellForRowAt(row));
     QVERIFY(cell);
+    auto* install = UiTest::child<View>(cell, "view_install");
+    QVERIFY(install);
     if (!desktopOpens)
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("nothing on this desktop")));
-    UiTest::tapAt(window, UiTest::centreOf(cell->view_install));
+    UiTest::tapAt(window, UiTest::centreOf(install));
 
     QCOMPARE(urls, asked ? QList<QUrl>{QUrl(address)} : QList<QUrl>());
     QCOMPARE(loggedNames(), events);
@@ -982,14 +1016,20 @@ void TestApp::rendersOtherGames()
 
     // The moon shines in the header, clear of every game's texts.
     const QPointF moon = games->moonCentre();
-    const qreal moonRadius = 17 * games->imageView_background->width() / qreal(OtherGamesController::pictureWidth);
+    auto* background = UiTest::child<ImageView>(games, "imageView_background");
+    auto* table = UiTest::child<TableView>(games, "tableView");
+    QVERIFY(background && table);
+    const qreal moonRadius = 17 * background->width() / qreal(OtherGamesController::pictureWidth);
     const QRectF moonArea(moon - QPointF(moonRadius, moonRadius), QSizeF(2 * moonRadius, 2 * moonRadius));
-    QVERIFY(moonArea.bottom() <= games->tableView->y());
+    QVERIFY(moonArea.bottom() <= table->y());
     QVERIFY(moonArea.left() >= games->button_back->geometry().right());
-    for (int row = 0; row < games->tableView->rowCount(); ++row) {
-        auto* cell = qobject_cast<OtherGameCell*>(games->tableView->cellForRowAt(row));
+    for (int row = 0; row < table->rowCount(); ++row) {
+        auto* cell = qobject_cast<OtherGameCell*>(table->cellForRowAt(row));
         QVERIFY(cell);
-        for (QWidget* text : {static_cast<QWidget*>(cell->label_title), static_cast<QWidget*>(cell->label_subtitle)}) {
+        auto* title = UiTest::child<QWidget>(cell, "label_title");
+        auto* subtitle = UiTest::child<QWidget>(cell, "label_subtitle");
+        QVERIFY(title && subtitle);
+        for (QWidget* text : {title, subtitle}) {
             const QRectF where(text->mapTo(games, QPoint(0, 0)), text->size());
             QVERIFY2(!where.intersects(moonArea), qPrintable(cell->objectName()));
         }

@@ -1,3 +1,4 @@
+#include "GameWindow.h"
 #include "StoryViewParts.h"
 #include "TestSupport.h"
 #include "UiTestSupport.h"
@@ -14,17 +15,15 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/View.h"
 #include "platform/ui/Views.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/scene/CameraNode.h"
 #include "platform/ui/scene/SceneView.h"
 #include "platform/ui/scene/SpriteNode.h"
 #include "core/Game.h"
-#include "core/StoryReader.h"
 #include "core/StorageManager.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QtTest>
 
 #include <cmath>
@@ -71,49 +70,33 @@ private:
     CityController* openedMap() const;
     void chooseMarker(CityController* map, OfficeType type);
 
-    std::unique_ptr<TempDataDir> m_data;
-    std::unique_ptr<Window> m_window;
-    /// The game the game screen is handed, as the menu hands its own.
-    std::unique_ptr<Game> m_play;
-    NavigationController* m_nav = nullptr;
+    std::unique_ptr<GameWindow> m_stage;
     OfficeController* m_game = nullptr;
 };
 
 void TestCity::initTestCase()
 {
-    m_data = std::make_unique<TempDataDir>();
-    UiTest::useManualClock();
-    Fonts::registerBundled();
-    StorageManager::shared().levels() = StoryReader::levelsFromPassages(QJsonDocument::fromJson(QByteArray(story)).array());
-    Strings::setTable({{QStringLiteral("beginning"), QStringLiteral("Start")},
-                       {QStringLiteral("office_nextLevel_garage"), QStringLiteral("Garage")},
-                       {QStringLiteral("office_nextLevel_small"), QStringLiteral("Loft")},
-                       {QStringLiteral("office_nextLevel_large"), QStringLiteral("Tower")}});
+    m_stage = std::make_unique<GameWindow>(
+        story, QHash<QString, QString>{{QStringLiteral("beginning"), QStringLiteral("Start")},
+                                       {QStringLiteral("office_nextLevel_garage"), QStringLiteral("Garage")},
+                                       {QStringLiteral("office_nextLevel_small"), QStringLiteral("Loft")},
+                                       {QStringLiteral("office_nextLevel_large"), QStringLiteral("Tower")}});
 }
 
 void TestCity::init()
 {
-    m_data->clearStore();
-    m_play = std::make_unique<Game>();
-    m_window = std::make_unique<Window>();
-    m_nav = new NavigationController(new Screen);
-    m_window->setRootScreen(m_nav);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_stage->open();
 }
 
 void TestCity::cleanup()
 {
-    m_window.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    Animator::shared().settle(5);
+    m_stage->close();
 }
 
 OfficeController* TestCity::openGame()
 {
-    m_game = new OfficeController(*m_play);
-    m_nav->push(m_game, false);
-    UiTest::settle();
+    m_game = new OfficeController(m_stage->game());
+    m_stage->push(m_game);
     return m_game;
 }
 
@@ -139,11 +122,11 @@ void TestCity::rentFromTheStoryIsFreeAndMovesTheStory()
     CityController* map = openedMap();
     QVERIFY(map);
     QVERIFY(map->button_back->isHidden());
-    QVERIFY(!map->view_subscribers->isHidden());
+    QVERIFY(!UiTest::child<DataView>(map, "view_subscribers")->isHidden());
     chooseMarker(map, OfficeType::small);
     QCOMPARE(map->view_office->type, OfficeType(OfficeType::small));
     QVERIFY(map->scene->isDisabled);
-    UiTest::tapAt(m_window.get(), UiTest::centreOf(map->view_office->button_rent));
+    UiTest::tapAt(m_stage->window(), UiTest::centreOf(map->view_office->button_rent));
     // Stored at the tap, with nothing taken.
     QCOMPARE(StorageManager::shared().office(), std::optional<QString>(QStringLiteral("small")));
     QCOMPARE(StorageManager::shared().money(), qint64(1000));
@@ -187,14 +170,14 @@ void TestCity::relocationIsCharged()
     s.setPurchasedMoney(purchased);
     if (!card.isEmpty())
         s.setChosenCard(card);
-    UiTest::tapAt(m_window.get(), UiTest::centreOf(m_game->button_relocate));
+    UiTest::tapAt(m_stage->window(), UiTest::centreOf(m_game->button_relocate));
     UiTest::settle();
     CityController* map = openedMap();
     QVERIFY(map);
     QVERIFY(!map->fromGameScreen);
     QVERIFY(!map->button_back->isHidden());
     const OfficeType type{OfficeType::Value(office)};
-    map->view_office->configure(type);
+    map->showOfficeOffer(type);
     map->rent(type);
     QCOMPARE(s.money(), moneyAfter);
     QCOMPARE(s.purchasedMoney(), purchasedAfter);
@@ -254,9 +237,9 @@ void TestCity::unaffordableFollowUpShowsItsPassage()
     openedMap()->rent(OfficeType::garage); // its follow-up costs 100; the player has 0
     UiTest::settle();
     QCOMPARE(s.currentLevel(), QStringLiteral("Garage"));
-    QVERIFY(qobject_cast<UITopUpController*>(m_nav->top()));
+    QVERIFY(qobject_cast<UITopUpController*>(m_stage->navigation()->top()));
     QCOMPARE(s.money(), qint64(0));
-    m_nav->pop(false);
+    m_stage->navigation()->pop(false);
     UiTest::settle();
     // The panel shows the passage the story is on, not the map passage.
     QCOMPARE(StoryViewParts::panel(m_game)->passage().name, QStringLiteral("Garage"));
@@ -282,23 +265,29 @@ void TestCity::followUpMapWaitsForTheFirst()
 
 void TestCity::rentedOfficeCannotBeRentedAgain()
 {
-    StorageManager::shared().setOffice(QStringLiteral("small"));
-    OfficeOfferView card(OfficeType::small);
+    const OfficeType rented = OfficeType::small;
+    OfficeOfferView card(OfficeType::small, rented);
     card.resize(358, card.heightFor(358));
     card.show();
+    auto* label = UiTest::child<Label>(card.button_rent, "label");
+    auto* background = UiTest::child<View>(card.button_rent, "view_background");
+    QVERIFY(label && background);
     QVERIFY(card.button_rent->isRented());
-    QCOMPARE(card.button_rent->label->text(), QStringLiteral("Rented"));
-    int taps = 0;
-    card.onDidTapRent = [&](OfficeType) { ++taps; };
-    QTest::mouseClick(card.button_rent->view_background, Qt::LeftButton);
-    card.configure(OfficeType::garage);
+    QCOMPARE(label->text(), QStringLiteral("Rented"));
+    QList<OfficeType> taps;
+    connect(&card, &OfficeOfferView::didTapRent, &card, [&taps](OfficeType type) { taps.append(type); });
+    QTest::mouseClick(background, Qt::LeftButton);
+    card.configure(OfficeType::garage, rented);
     QVERIFY(!card.button_rent->isRented());
-    QCOMPARE(card.button_rent->label->text(), QStringLiteral("Rent"));
+    QCOMPARE(label->text(), QStringLiteral("Rent"));
     QTest::mouseClick(card.button_rent, Qt::LeftButton);
-    QCOMPARE(taps, 1);
-    card.configure(OfficeType::large);
-    QCOMPARE(card.imageView_icon->size(), QSize(120, 150));
-    QCOMPARE(card.label_price->text(), QStringLiteral("$30,000"));
+    QCOMPARE(taps, QList<OfficeType>{OfficeType::garage});
+    card.configure(OfficeType::large, rented);
+    auto* icon = UiTest::child<ImageView>(&card, "imageView_icon");
+    auto* price = UiTest::child<Label>(&card, "label_price");
+    QVERIFY(icon && price);
+    QCOMPARE(icon->size(), QSize(120, 150));
+    QCOMPARE(price->text(), QStringLiteral("$30,000"));
 }
 
 void TestCity::offerCardDrag_data()
@@ -327,12 +316,12 @@ void TestCity::offerCardDrag()
     UiTest::settle();
     QCOMPARE(ui::transform(map->view_office), QTransform());
     if (closes) {
-        QVERIFY(map->view_office->geometry().top() > m_window->height());
-        QCOMPARE(ui::alpha(map->view_overlay), 0.0);
+        QVERIFY(map->view_office->geometry().top() > m_stage->window()->height());
+        QCOMPARE(ui::alpha(UiTest::child<View>(map, "view_overlay")), 0.0);
         QVERIFY(!map->scene->isDisabled);
     } else {
         QCOMPARE(map->view_office->geometry(), shown);
-        QCOMPARE(ui::alpha(map->view_overlay), 1.0);
+        QCOMPARE(ui::alpha(UiTest::child<View>(map, "view_overlay")), 1.0);
         QVERIFY(map->scene->isDisabled);
     }
 }
@@ -344,7 +333,7 @@ void TestCity::backClosesWithoutRenting()
     openGame();
     m_game->button_relocate_tapped();
     UiTest::settle();
-    UiTest::tapAt(m_window.get(), UiTest::centreOf(openedMap()->button_back));
+    UiTest::tapAt(m_stage->window(), UiTest::centreOf(openedMap()->button_back));
     UiTest::settle();
     QVERIFY(!m_game->presentedScreen());
     QCOMPARE(StorageManager::shared().money(), qint64(90000));
@@ -422,11 +411,11 @@ void TestCity::flightIgnoresTapsUntilItLands()
     QVERIFY(midway != landing);
     if (tapped >= 0) {
         const QPoint at = markerInWindow(OfficeType{OfficeType::Value(tapped)});
-        QVERIFY2(m_window->rect().contains(at), "the marker is in sight");
-        UiTest::tapAt(m_window.get(), at);
+        QVERIFY2(m_stage->window()->rect().contains(at), "the marker is in sight");
+        UiTest::tapAt(m_stage->window(), at);
     } else {
-        const QPoint centre = m_window->rect().center();
-        UiTest::dragFrom(m_window.get(), centre, centre + QPoint(150, 0));
+        const QPoint centre = m_stage->window()->rect().center();
+        UiTest::dragFrom(m_stage->window(), centre, centre + QPoint(150, 0));
     }
     UiTest::advance(Animator::frameSeconds);
     QVERIFY(city->isFlying());
@@ -440,16 +429,16 @@ void TestCity::flightIgnoresTapsUntilItLands()
     QCOMPARE(city->cam->xScale(), 0.5);
     // No offer came up.
     UiTest::settle();
-    QVERIFY(map->view_office->geometry().top() > m_window->height());
-    QCOMPARE(ui::alpha(map->view_overlay), 0.0);
+    QVERIFY(map->view_office->geometry().top() > m_stage->window()->height());
+    QCOMPARE(ui::alpha(UiTest::child<View>(map, "view_overlay")), 0.0);
 
     // Landed, the map takes taps again.
     const QPoint at = markerInWindow(destination);
-    QVERIFY2(m_window->rect().contains(at), "the marker is in sight");
-    UiTest::tapAt(m_window.get(), at);
+    QVERIFY2(m_stage->window()->rect().contains(at), "the marker is in sight");
+    UiTest::tapAt(m_stage->window(), at);
     UiTest::settle();
     QCOMPARE(map->view_office->type, destination);
-    QVERIFY(map->view_office->geometry().bottom() < m_window->height());
+    QVERIFY(map->view_office->geometry().bottom() < m_stage->window()->height());
     QVERIFY(city->isDisabled);
 }
 
@@ -459,11 +448,11 @@ void TestCity::rendersTheMap()
     openGame();
     m_game->apply(Link());
     UiTest::settle();
-    UiTest::saveScreenshot(m_window.get(), QStringLiteral("city-story"));
+    UiTest::saveScreenshot(m_stage->window(), QStringLiteral("city-story"));
     CityController* map = openedMap();
     map->closeStoryView();
     chooseMarker(map, OfficeType::small);
-    UiTest::saveScreenshot(m_window.get(), QStringLiteral("city-offer"));
+    UiTest::saveScreenshot(m_stage->window(), QStringLiteral("city-offer"));
 }
 
 QTEST_MAIN(TestCity)

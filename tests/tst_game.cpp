@@ -634,7 +634,7 @@ void TestGame::mentorStandsBelowTheTopBar()
                                  m_game->button_restart, m_game->label_name,      m_game->label_status,
                                  m_game->view_money,     m_game->view_subscribers};
     const QObjectList& stacking = m_game->children();
-    const qsizetype story = stacking.indexOf(static_cast<QObject*>(m_game->view_dialogs));
+    const qsizetype story = stacking.indexOf(static_cast<QObject*>(UiTest::child<DialogsView>(m_game, "view_dialogs")));
     int barBottom = 0;
     for (QWidget* item : bar) {
         QVERIFY2(stacking.indexOf(static_cast<QObject*>(item)) > story, qPrintable(item->objectName()));

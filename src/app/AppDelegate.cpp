@@ -1,5 +1,6 @@
 #include "AppDelegate.h"
 
+#include "AppManager.h"
 #include "LoadingController.h"
 #include "bank/HouseAdAdapter.h"
 #include "platform/services/RemoteSwitch.h"
@@ -9,6 +10,7 @@
 #include "platform/Log.h"
 #include "platform/services/AttributionClient.h"
 #include "platform/services/NotificationPermission.h"
+#include "platform/services/RemoteConfiguration.h"
 #include "platform/services/SocialClient.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowFrame.h"
@@ -114,7 +116,15 @@ void AppDelegate::fillDefaultSteps()
     if (!s.loadStory)
         s.loadStory = [] { StoryReader::shared().loadLevels(); };
     if (!s.showLoadingScreen)
-        s.showLoadingScreen = [this] { m_window->setRootScreen(new LoadingController); };
+        s.showLoadingScreen = [this] {
+            auto* loading = new LoadingController;
+            connect(loading, &LoadingController::didStartLoading, loading, [] {
+                // The router goes in with the first use, before the fetch that
+                // use starts can possibly end.
+                RemoteConfiguration::shared().setRouter([] { AppManager::shared().showFirstScreen(); });
+            });
+            m_window->setRootScreen(loading);
+        };
 }
 
 WindowFrame* AppDelegate::showOnDesktop()

@@ -1,7 +1,5 @@
 #include "LoadingController.h"
 
-#include "AppManager.h"
-#include "platform/services/RemoteConfiguration.h"
 #include "platform/Strings.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Fonts.h"
@@ -29,14 +27,14 @@ LoadingController::LoadingController(QWidget* parent)
       imageView_logotype(new ImageView(QStringLiteral("images_new_logotype"), Images::ContentMode::AspectFit, this)),
       view_progress(new View(this)), view_progressFill(new View(view_progress)),
       label_loading(new Label(Strings::localized(QStringLiteral("loading")), Fonts::bold(14), Color::hex(0xD5D5D5),
-                              this)),
-      startRemoteConfiguration([] {
-          // The router goes in with the first use, before the fetch that
-          // use starts can possibly end.
-          RemoteConfiguration::shared().setRouter([] { AppManager::shared().showFirstScreen(); });
-      })
+                              this))
 {
     setObjectName(QStringLiteral("loading"));
+    imageView_background->setObjectName(QStringLiteral("imageView_background"));
+    imageView_logotype->setObjectName(QStringLiteral("imageView_logotype"));
+    view_progress->setObjectName(QStringLiteral("view_progress"));
+    view_progressFill->setObjectName(QStringLiteral("view_progressFill"));
+    label_loading->setObjectName(QStringLiteral("label_loading"));
 }
 
 void LoadingController::viewDidLoad()
@@ -83,6 +81,5 @@ void LoadingController::viewDidAppear(bool)
     m_started = true;
     ui::animateValue(this, QStringLiteral("progress"), m_progress, 1.0, fillSeconds,
                      [this](qreal value) { setProgress(value); });
-    if (startRemoteConfiguration)
-        startRemoteConfiguration();
+    emit didStartLoading();
 }

@@ -2,8 +2,6 @@
 
 #include "platform/ui/Screen.h"
 
-#include <functional>
-
 class ImageView;
 class Label;
 class View;
@@ -16,22 +14,16 @@ class LoadingController : public Screen {
 public:
     explicit LoadingController(QWidget* parent = nullptr);
 
-    ImageView* imageView_background;
-    ImageView* imageView_logotype;
-    View* view_progress;
-    View* view_progressFill;
-    Label* label_loading;
-
     /// 0 (empty) to 1 (full).
     qreal progress() const { return m_progress; }
     void setProgress(qreal progress);
 
-    /// What the screen starts when it appears: the first use of the remote
-    /// configuration, which fetches and then routes to the main menu.
-    /// Tests that only look at the screen replace it.
-    std::function<void()> startRemoteConfiguration;
-
     static constexpr double fillSeconds = 3.0;
+
+Q_SIGNALS:
+    /// The screen appeared and its bar started filling: what it waits for
+    /// (the remote configuration's first fetch) starts now.
+    void didStartLoading();
 
 protected:
     void viewDidLoad() override;
@@ -40,6 +32,12 @@ protected:
 
 private:
     void layoutProgressFill();
+
+    ImageView* imageView_background;
+    ImageView* imageView_logotype;
+    View* view_progress;
+    View* view_progressFill;
+    Label* label_loading;
 
     qreal m_progress = 0;
     bool m_started = false;

@@ -38,6 +38,11 @@ MainMenuController::MainMenuController(QWidget* parent)
       stackView_buttons(new QWidget(this)), m_game(new Game(this))
 {
     setObjectName(QStringLiteral("mainMenu"));
+    view_scene->setObjectName(QStringLiteral("view_scene"));
+    view_overlay->setObjectName(QStringLiteral("view_overlay"));
+    imageView_logotype->setObjectName(QStringLiteral("imageView_logotype"));
+    label_subtitle->setObjectName(QStringLiteral("label_subtitle"));
+    stackView_buttons->setObjectName(QStringLiteral("stackView_buttons"));
 }
 
 void MainMenuController::viewDidLoad()
@@ -133,7 +138,7 @@ void MainMenuController::didTap(MenuButtonType type)
     switch (type) {
     case MenuButtonType::play:
         if (!covered)
-            push(makeGameScreen ? makeGameScreen() : new OfficeController(*m_game));
+            push(m_makeGameScreen ? m_makeGameScreen() : new OfficeController(*m_game));
         break;
     case MenuButtonType::contact:
         contactUs();
@@ -159,7 +164,7 @@ void MainMenuController::push(Screen* screen)
 void MainMenuController::contactUs()
 {
     const QString address = AppConfig::shared().supportEmail().trimmed();
-    const ExternalLinks links(address, openUrl);
+    const ExternalLinks links(address, m_openUrl);
     const QString title = Strings::localized(QStringLiteral("settings_button_contact"), QStringLiteral("Contact us"));
     // A build without a support address is normal, but a button that does
     // nothing looks broken: say why instead.

@@ -23,13 +23,7 @@ class MainMenuController : public Screen {
 public:
     explicit MainMenuController(QWidget* parent = nullptr);
 
-    SceneView* view_scene;
     Menu* scene = nullptr;
-    View* view_overlay;
-    ImageView* imageView_logotype;
-    Label* label_subtitle;
-    QWidget* stackView_buttons;
-    QList<MenuButton*> buttons;
 
     /// Decided once, when the view loads.
     bool isReviewMode() const { return m_reviewMode; }
@@ -38,10 +32,10 @@ public:
 
     void didTap(MenuButtonType type);
 
-    /// A new game screen for every tap on Play (empty: the office).
-    std::function<Screen*()> makeGameScreen;
-    /// Opens the support mail (empty: the desktop's mail client).
-    ExternalLinks::Opener openUrl;
+    /// What makes a new game screen for every tap on Play (empty: the office).
+    void setGameScreenMaker(std::function<Screen*()> make) { m_makeGameScreen = std::move(make); }
+    /// What opens the support mail (empty: the desktop's mail client).
+    void setUrlOpener(ExternalLinks::Opener open) { m_openUrl = std::move(open); }
 
     static constexpr int buttonHeight = 53;
     static constexpr int buttonSpacing = 6;
@@ -57,6 +51,15 @@ private:
     void loadScene();
     void push(Screen* screen);
     void contactUs();
+
+    SceneView* view_scene;
+    View* view_overlay;
+    ImageView* imageView_logotype;
+    Label* label_subtitle;
+    QWidget* stackView_buttons;
+    QList<MenuButton*> buttons;
+    std::function<Screen*()> m_makeGameScreen;
+    ExternalLinks::Opener m_openUrl;
 
     /// The game the game screen is handed: one for the whole run, as the
     /// saved game is.

@@ -8,11 +8,12 @@
 #include "platform/ui/Views.h"
 
 MenuButton::MenuButton(MenuButtonType type, QWidget* parent)
-    : Button(parent), view_base(new View(this)), view_face(new View(this)),
-      label_title(new Label(Strings::localized(titleKey(type)), Fonts::bold(17), Qt::white, view_face)),
-      m_type(type)
+    : Button(parent), view_base(new View(this)), view_face(new View(this)), m_type(type)
 {
+    label_title = new Label(Strings::localized(titleKey(type)), Fonts::bold(17), Qt::white, view_face);
     setObjectName(rawValue(type));
+    view_base->setObjectName(QStringLiteral("view_base"));
+    view_face->setObjectName(QStringLiteral("view_face"));
     setAccessibleName(label_title->text());
     view_base->setBackgroundColor(Color::hex(0x0030A1));
     view_base->setCornerRadius(cornerRadius);

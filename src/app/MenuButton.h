@@ -25,9 +25,7 @@ public:
     /// The string-table key of the button's title.
     static QString titleKey(MenuButtonType type);
 
-    View* view_base;
-    View* view_face;
-    Label* label_title;
+    Label* label_title = nullptr;
 
     static constexpr int edge = 3;
     static constexpr qreal cornerRadius = 25;
@@ -39,5 +37,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Children, by object name: "view_base" and "view_face".
+    View* view_base;
+    View* view_face;
     MenuButtonType m_type;
 };

@@ -29,6 +29,11 @@ OtherGameCell::OtherGameCell(QWidget* parent)
       view_install(new View(this)),
       label_install(new Label(Strings::localized(QStringLiteral("install")), Fonts::bold(16), Qt::white, view_install))
 {
+    imageView_logo->setObjectName(QStringLiteral("imageView_logo"));
+    label_title->setObjectName(QStringLiteral("label_title"));
+    label_subtitle->setObjectName(QStringLiteral("label_subtitle"));
+    view_install->setObjectName(QStringLiteral("view_install"));
+    label_install->setObjectName(QStringLiteral("label_install"));
     imageView_logo->setContentMode(Images::ContentMode::AspectFill);
     imageView_logo->setCornerRadius(20);
     label_title->setNumberOfLines(0);

@@ -17,14 +17,15 @@ public:
 
     void configure(const MoreGames& game);
 
+    static constexpr int rowHeight = 160;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
     ImageView* imageView_logo;
     Label* label_title;
     Label* label_subtitle;
     View* view_install;
     Label* label_install;
-
-    static constexpr int rowHeight = 160;
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
 };

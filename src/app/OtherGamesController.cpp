@@ -34,10 +34,14 @@ OtherGamesController::OtherGamesController(QWidget* parent)
     : Screen(parent),
       imageView_background(new ImageView(QStringLiteral("images_loading_background"),
                                          Images::ContentMode::AspectFill, this)),
-      view_overlay(new View(this)), view_top(new QWidget(this)),
-      button_back(new ImageButton(QStringLiteral("images_button_back"), view_top)), tableView(new TableView(this))
+      view_overlay(new View(this)), view_top(new QWidget(this)), tableView(new TableView(this))
 {
+    button_back = new ImageButton(QStringLiteral("images_button_back"), view_top);
     setObjectName(QStringLiteral("otherGames"));
+    imageView_background->setObjectName(QStringLiteral("imageView_background"));
+    view_overlay->setObjectName(QStringLiteral("view_overlay"));
+    view_top->setObjectName(QStringLiteral("view_top"));
+    tableView->setObjectName(QStringLiteral("tableView"));
     // Below the raised picture: the colour its foot fades into.
     setAutoFillBackground(true);
     QPalette p = palette();
@@ -125,7 +129,7 @@ void OtherGamesController::open(const MoreGames& game)
                                             title, setting));
         return;
     }
-    ExternalLinks(QString(), openUrl).openUrl(url, [game, title](bool opened) {
+    ExternalLinks(QString(), m_openUrl).openUrl(url, [game, title](bool opened) {
         if (opened) {
             Analytics::shared().logEvent(game.eventName());
             return;

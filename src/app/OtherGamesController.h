@@ -19,19 +19,15 @@ class OtherGamesController : public Screen {
 public:
     explicit OtherGamesController(QWidget* parent = nullptr);
 
-    ImageView* imageView_background;
-    View* view_overlay;
-    QWidget* view_top;
-    ImageButton* button_back;
-    TableView* tableView;
+    ImageButton* button_back = nullptr;
 
     const QList<MoreGames>& games() const { return m_games; }
 
     /// Opens the game's store page; only a page that opened is logged.
     void open(const MoreGames& game);
 
-    /// Opens store pages (empty: the desktop's browser). Tests replace it.
-    ExternalLinks::Opener openUrl;
+    /// What opens store pages (empty: the desktop's browser).
+    void setUrlOpener(ExternalLinks::Opener open) { m_openUrl = std::move(open); }
 
     static constexpr int topHeight = 76;
     /// The background picture's moon, in the picture's own points (it is
@@ -48,6 +44,12 @@ protected:
 private:
     /// How far the background picture is raised.
     int backgroundLift() const;
+
+    ImageView* imageView_background;
+    View* view_overlay;
+    QWidget* view_top;
+    TableView* tableView;
+    ExternalLinks::Opener m_openUrl;
 
     QList<MoreGames> m_games = MoreGames::listed();
 };

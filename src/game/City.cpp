@@ -5,7 +5,6 @@
 #include "platform/ui/scene/CameraNode.h"
 #include "platform/ui/scene/SceneView.h"
 #include "platform/ui/scene/SpriteNode.h"
-#include "core/StorageManager.h"
 
 #include <cmath>
 
@@ -42,11 +41,9 @@ void City::didMove(SceneView* view)
         if (SpriteNode* m = marker(type))
             m_markerHomes[type.value()] = m->position();
     }
-    if (const auto office = StorageManager::shared().office()) {
-        if (const auto type = OfficeType::fromRawValue(*office); type && marker(*type))
-            marker(*type)->run(Action::setTexture(QStringLiteral("images_icon_building_purchased")),
+    if (m_rented && marker(*m_rented))
+        marker(*m_rented)->run(Action::setTexture(QStringLiteral("images_icon_building_purchased")),
                                QStringLiteral("rented"));
-    }
     cam = new CameraNode;
     setCamera(cam);
     addChild(cam);
@@ -95,8 +92,7 @@ void City::touchesBegan(const QPointF& point)
         if (!type)
             continue;
         isDisabled = true;
-        if (onDidSelectOffice)
-            onDidSelectOffice(*type);
+        emit didSelectOffice(*type);
         if (cam)
             cam->run(Action::moveToX(node->position().x(), 0.5), QStringLiteral("pan"));
     }

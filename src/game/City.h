@@ -5,8 +5,6 @@
 
 #include <QPointF>
 
-#include <functional>
-
 class CameraNode;
 class SpriteNode;
 
@@ -19,7 +17,6 @@ class City : public Scene {
 public:
     explicit City(QObject* parent = nullptr);
 
-    std::function<void(OfficeType)> onDidSelectOffice;
     /// While set, panning is ignored (a marker tap sets it; the choice screen
     /// clears it when the offer is pushed away). Marker taps still work.
     bool isDisabled = false;
@@ -35,6 +32,9 @@ public:
     static constexpr double flightSeconds = 1.5;
 
     SpriteNode* marker(OfficeType type) const;
+    /// The office rented now, whose marker shows it (set before the map is
+    /// shown).
+    void setRentedOffice(std::optional<OfficeType> office) { m_rented = office; }
     /// The markers fade in and bob; calling it again restarts them from
     /// their places instead of piling moves on top.
     void animateMarkers();
@@ -48,8 +48,13 @@ public:
     void touchesBegan(const QPointF& point) override;
     void update(double seconds) override;
 
+Q_SIGNALS:
+    /// A building marker was tapped.
+    void didSelectOffice(OfficeType type);
+
 private:
     void clampCamera();
     bool m_started = false;
+    std::optional<OfficeType> m_rented;
     QPointF m_markerHomes[3];
 };

@@ -15,7 +15,6 @@
 #include "core/Game.h"
 #include "core/Level.h"
 #include "core/Mentor.h"
-#include "core/StorageManager.h"
 #include "story/DialogsView.h"
 
 namespace {
@@ -24,11 +23,16 @@ constexpr double dragToClose = 80;
 } // namespace
 
 CityController::CityController(Game& game, QWidget* parent)
-    : Screen(parent), view_scene(new SceneView(this)), view_overlay_top(new View(this)), view_overlay(new View(this)),
-      button_back(new ImageButton(QStringLiteral("images_button_back"), this)), view_money(nullptr),
-      view_subscribers(nullptr), view_office(nullptr), view_dialogs(nullptr), m_game(game)
+    : Screen(parent), view_scene(new SceneView(this)), button_back(nullptr), view_office(nullptr),
+      view_overlay_top(new View(this)), view_overlay(new View(this)), view_money(nullptr), view_subscribers(nullptr),
+      view_dialogs(nullptr), m_game(game)
 {
+    // After the overlays, as it always stood above them.
+    button_back = new ImageButton(QStringLiteral("images_button_back"), this);
     setObjectName(QStringLiteral("city"));
+    view_scene->setObjectName(QStringLiteral("view_scene"));
+    view_overlay_top->setObjectName(QStringLiteral("view_overlay_top"));
+    view_overlay->setObjectName(QStringLiteral("view_overlay"));
 }
 
 void CityController::viewDidLoad()
@@ -55,17 +59,18 @@ void CityController::setupViews()
     view_money = new DataView(DataType::money, DataView::Style::Game, this);
     view_money->setObjectName(QStringLiteral("view_money"));
     view_subscribers = new DataView(DataType::subscribers, DataView::Style::Game, this);
+    view_subscribers->setObjectName(QStringLiteral("view_subscribers"));
     ui::setUserInteractionEnabled(view_subscribers, false);
     view_subscribers->setVisible(fromGameScreen);
     refreshMoney();
-    view_subscribers->setValue(StorageManager::shared().subscribers());
+    view_subscribers->setValue(m_game.subscribers());
 
     view_dialogs = new DialogsView(this);
     view_dialogs->setObjectName(QStringLiteral("view_dialogs"));
     connect(view_dialogs, &DialogsView::didTapLink, this, [this] { closeStoryView(); });
 
-    view_office = new OfficeOfferView(OfficeType::garage, this);
-    view_office->onDidTapRent = [this](OfficeType type) { rent(type); };
+    view_office = new OfficeOfferView(OfficeType::garage, m_game.office(), this);
+    connect(view_office, &OfficeOfferView::didTapRent, this, &CityController::rent);
 
     button_back->setObjectName(QStringLiteral("button_back"));
     button_back->setVisible(!fromGameScreen);
@@ -78,8 +83,9 @@ void CityController::viewWillLayoutSubviews()
     if (scene)
         return;
     scene = new City(this);
+    scene->setRentedOffice(m_game.office());
     scene->load(QStringLiteral("City"));
-    scene->onDidSelectOffice = [this](OfficeType type) { showOfficeOffer(type); };
+    connect(scene, &City::didSelectOffice, this, &CityController::showOfficeOffer);
     view_scene->setScaleMode(SceneView::ScaleMode::AspectFill);
     view_scene->presentScene(scene);
 }
@@ -130,11 +136,11 @@ void CityController::viewDidAppear(bool)
 
 void CityController::checkMentorDialog()
 {
-    const Level* level = Level::find(StorageManager::shared().currentLevel());
+    const Level* level = m_game.currentPassage();
     if (!level)
         return;
     ui::animateAlpha(view_overlay, Mentor::speaks(level->text) ? 1 : 0, 0.5);
-    view_dialogs->showPassage(*level, StorageManager::shared().company());
+    view_dialogs->showPassage(*level, m_game.company());
 }
 
 void CityController::closeStoryView()
@@ -149,7 +155,7 @@ void CityController::showOfficeOffer(OfficeType type)
 {
     if (m_renting)
         return;
-    view_office->configure(type);
+    view_office->configure(type, m_game.office());
     m_cardShown = true;
     ui::animateTransform(view_office, QTransform(), 0);
     layoutCard(true, slideSeconds);
@@ -201,8 +207,7 @@ void CityController::rent(OfficeType type)
         if (scene)
             scene->focus(type);
         Animator::shared().after(this, 1.2, [this, type, followUp] {
-            if (onDidChoseOffice)
-                onDidChoseOffice(type, followUp);
+            emit didChoseOffice(type, followUp);
             dismiss(true);
         });
     });

@@ -4,8 +4,6 @@
 #include "core/OfficeType.h"
 #include "core/StoryRules.h"
 
-#include <functional>
-
 class City;
 class DataView;
 class DialogsView;
@@ -30,20 +28,12 @@ public:
     /// `game` outlives the map (the game screen hands its own).
     explicit CityController(Game& game, QWidget* parent = nullptr);
 
-    /// The office rented; for a rent the story asked for, with the story's
-    /// follow-up (saved with the rent).
-    std::function<void(OfficeType, const std::optional<StoryRules::Applied>&)> onDidChoseOffice;
     bool fromGameScreen = false;
 
     City* scene = nullptr;
     SceneView* view_scene;
-    View* view_overlay_top;
-    View* view_overlay;
     ImageButton* button_back;
-    DataView* view_money;
-    DataView* view_subscribers;
     OfficeOfferView* view_office;
-    DialogsView* view_dialogs;
 
     void showTopUpController();
     void showOfficeOffer(OfficeType type);
@@ -54,6 +44,11 @@ public:
     void button_back_tapped();
 
     bool isRenting() const { return m_renting; }
+
+Q_SIGNALS:
+    /// The office rented; for a rent the story asked for, with the story's
+    /// follow-up (saved with the rent).
+    void didChoseOffice(OfficeType office, const std::optional<StoryRules::Applied>& followUp);
 
 protected:
     void viewDidLoad() override;
@@ -67,6 +62,13 @@ private:
     /// The money badge shows the stored total.
     void refreshMoney();
 
+    // Children, by object name: "view_overlay_top", "view_overlay",
+    // "view_money", "view_subscribers", "view_dialogs".
+    View* view_overlay_top;
+    View* view_overlay;
+    DataView* view_money;
+    DataView* view_subscribers;
+    DialogsView* view_dialogs;
     Game& m_game;
     bool m_cardShown = false;
     bool m_renting = false;

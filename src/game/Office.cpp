@@ -9,7 +9,8 @@
 #include "platform/ui/scene/Action.h"
 #include "platform/ui/scene/LabelNode.h"
 #include "platform/ui/scene/SpriteNode.h"
-#include "core/StorageManager.h"
+#include "core/Game.h"
+#include "core/Teams.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ const char* const smokeFrames[] = {"sprites_smoke_02", "sprites_smoke_03", "spri
 
 } // namespace
 
-Office::Office(QObject* parent) : Scene(QSizeF(), parent)
+Office::Office(const Game& game, QObject* parent) : Scene(QSizeF(), parent), m_game(game)
 {
     registerNodeClasses();
 }
@@ -64,7 +65,7 @@ void Office::configureScene()
 {
     setupNodes();
     updateEmployees();
-    setComputers(computerTier(StorageManager::shared().computer()));
+    setComputers(m_game.computerTier().value_or(3));
     if (ceo)
         ceo->animate();
 }
@@ -163,14 +164,6 @@ QList<SpriteNode*> Office::otherOfficeElements(OfficeType type) const
     return {};
 }
 
-int Office::computerTier(const std::optional<QString>& computer)
-{
-    if (!computer)
-        return 3;
-    const auto value = ShopCategories::computerFromRawValue(*computer);
-    return value ? int(*value) : 3;
-}
-
 QList<SpriteNode*> Office::computerNodes() const
 {
     QList<SpriteNode*> nodes;
@@ -225,7 +218,7 @@ void Office::hideLogotypes()
 
 void Office::showCompanyLogotype(std::function<void()> completion)
 {
-    const auto company = StorageManager::shared().company();
+    const auto company = m_game.company();
     if (!company) {
         hideLogotypes();
         if (completion)
@@ -261,7 +254,6 @@ void Office::showCompanyLogotype(std::function<void()> completion)
 
 void Office::updateEmployees()
 {
-    StorageManager& state = StorageManager::shared();
     struct Desk {
         SpriteNode* table;
         Human* human;
@@ -270,10 +262,10 @@ void Office::updateEmployees()
         std::optional<QString> hired;
     };
     const Desk desks[] = {
-        {developer_table, developer_human, view_developer_name, developer_name, state.developer()},
-        {designer_table, designer_human, view_designer_name, designer_name, state.designer()},
-        {marketer_table, marketer_human, view_marketer_name, marketer_name, state.marketer()},
-        {admin_table, admin_human, view_sysAdmin_name, sysAdmin_name, state.systemAdmin()},
+        {developer_table, developer_human, view_developer_name, developer_name, m_game.hired(Teams::developers)},
+        {designer_table, designer_human, view_designer_name, designer_name, m_game.hired(Teams::designers)},
+        {marketer_table, marketer_human, view_marketer_name, marketer_name, m_game.hired(Teams::marketers)},
+        {admin_table, admin_human, view_sysAdmin_name, sysAdmin_name, m_game.hired(Teams::systemadmins)},
     };
     for (const Desk& desk : desks) {
         const bool empty = !desk.hired.has_value();
@@ -290,17 +282,17 @@ void Office::updateEmployees()
     }
 
     if (btn_hire) {
-        SpriteNode* target = state.developer() ? designer_table : developer_table;
-        if (state.designer())
+        SpriteNode* target = m_game.hired(Teams::developers) ? designer_table : developer_table;
+        if (m_game.hired(Teams::designers))
             target = marketer_table;
-        if (state.marketer())
+        if (m_game.hired(Teams::marketers))
             target = admin_table;
         if (target)
             btn_hire->setPosition(target->position());
     }
 
     if (designer_human) {
-        if (const auto designer = state.designer()) {
+        if (const auto designer = m_game.hired(Teams::designers)) {
             if (const auto member = Team::fromRawValue(*designer)) {
                 const bool female = *member == Team(Team::sallyellison) || *member == Team(Team::sandylester);
                 qCDebug(lcGame) << "SET DESIGNER TO FEMALE" << female;
@@ -317,7 +309,7 @@ void Office::updateEmployees()
             desk.human->showMember(*member);
     }
 
-    if (state.currentLevel() == Strings::localized(QStringLiteral("beginning")))
+    if (m_game.currentLevel() == Strings::localized(QStringLiteral("beginning")))
         hideHireButton();
 }
 
@@ -344,9 +336,7 @@ void Office::showHireButton()
 
 void Office::applyOfficeType()
 {
-    const auto stored = StorageManager::shared().office();
-    const auto type = stored ? OfficeType::fromRawValue(*stored) : std::nullopt;
-    const OfficeType shown = type.value_or(OfficeType::garage);
+    const OfficeType shown = m_game.office().value_or(OfficeType::garage);
     for (SpriteNode* node : otherOfficeElements(shown))
         node->setHidden(true);
     const QList<SpriteNode*> own = shown == OfficeType::small   ? smallOfficeElements()
@@ -399,7 +389,6 @@ void Office::handleTap(const QPointF& point)
 {
     if (isDisabled)
         return;
-    StorageManager& state = StorageManager::shared();
     for (SceneNode* node : nodesAt(point)) {
         // The front-most node the player can see takes the tap; invisible
         // ones never stand in the way.
@@ -410,32 +399,30 @@ void Office::handleTap(const QPointF& point)
             continue;
         if (name == QLatin1String("developer") || name == QLatin1String("designer") ||
             name == QLatin1String("marketer") || name == QLatin1String("admin")) {
-            if (onDidTapComputer)
-                onDidTapComputer();
+            emit didTapComputer();
             return;
         }
         if (name == QLatin1String("btn_hire")) {
-            if (onDidTapHire)
-                onDidTapHire();
+            emit didTapHire();
             return;
         }
         std::optional<QString> hired;
         bool person = true;
         if (name == QLatin1String("view_designer_name") || name == QLatin1String("designer_human"))
-            hired = state.designer();
+            hired = m_game.hired(Teams::designers);
         else if (name == QLatin1String("view_developer_name") || name == QLatin1String("developer_human"))
-            hired = state.developer();
+            hired = m_game.hired(Teams::developers);
         else if (name == QLatin1String("view_marketer_name") || name == QLatin1String("marketer_human"))
-            hired = state.marketer();
+            hired = m_game.hired(Teams::marketers);
         else if (name == QLatin1String("view_sysAdmin_name") || name == QLatin1String("admin_human"))
-            hired = state.systemAdmin();
+            hired = m_game.hired(Teams::systemadmins);
         else
             person = false;
         if (!person)
             continue;
         if (hired) {
-            if (const auto member = Team::fromRawValue(*hired); member && onDidTapEmployee)
-                onDidTapEmployee(*member);
+            if (const auto member = Team::fromRawValue(*hired))
+                emit didTapEmployee(*member);
         }
         return;
     }

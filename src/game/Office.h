@@ -10,6 +10,7 @@
 #include <functional>
 
 class CEO;
+class Game;
 class Human;
 class LabelNode;
 class SpriteNode;
@@ -18,21 +19,19 @@ class SpriteNode;
 /// hired team at their desks with name badges, the bought computers, the CEO,
 /// the brand's logo with a puff of smoke, and a bobbing hire button.
 ///
-/// It is built from the scene file "Office", shows what the game state says
-/// at each call, never writes the game state, and reports taps through its
-/// closures. While `isDisabled` is set (the story is on screen) it ignores
+/// It is built from the scene file "Office", shows what the game it is handed
+/// says at each call, never writes the game state, and reports taps through its
+/// signals. While `isDisabled` is set (the story is on screen) it ignores
 /// taps.
 class Office : public Scene {
     Q_OBJECT
 public:
-    explicit Office(QObject* parent = nullptr);
+    /// `game` outlives the scene (the game screen hands its own).
+    explicit Office(const Game& game, QObject* parent = nullptr);
 
     /// Registers the node classes the office's scene file uses.
     static void registerNodeClasses();
 
-    std::function<void()> onDidTapHire;
-    std::function<void()> onDidTapComputer;
-    std::function<void(Team)> onDidTapEmployee;
     bool isDisabled = false;
 
     SpriteNode* wall_top = nullptr;
@@ -60,8 +59,6 @@ public:
     /// Computers of a tier (0 cheap, 1 medium, 2 expensive) on every desk;
     /// 3 hides them.
     void setComputers(int tier);
-    /// The tier the stored computer stands for (3: none).
-    static int computerTier(const std::optional<QString>& computer);
     QList<SpriteNode*> computerNodes() const;
     /// Fades in the stored brand's logo with a puff of smoke; `completion`
     /// runs as soon as they have started.
@@ -81,8 +78,16 @@ public:
     /// What a tap at a scene point does (also for tests).
     void handleTap(const QPointF& point);
 
+Q_SIGNALS:
+    void didTapHire();
+    /// A desk was tapped (its computer).
+    void didTapComputer();
+    /// The person or name badge of a hired employee was tapped.
+    void didTapEmployee(Team member);
+
 private:
     void configureScene();
     void setupNodes();
+    const Game& m_game;
     bool m_configured = false;
 };

@@ -37,17 +37,12 @@ namespace {
 
 constexpr double overlaySeconds = 0.5;
 
-StorageManager& state()
-{
-    return StorageManager::shared();
-}
-
 // The story view shows the passage the story is on; an unknown one leaves it
 // as it was.
-void showCurrentPassage(DialogsView* dialogs)
+void showCurrentPassage(DialogsView* dialogs, const Game& game)
 {
-    if (const Level* level = Level::find(state().currentLevel()))
-        dialogs->showPassage(*level, state().company());
+    if (const Level* level = game.currentPassage())
+        dialogs->showPassage(*level, game.company());
 }
 
 } // namespace
@@ -68,11 +63,17 @@ OfficeController::OfficeController(Game& game, QWidget* parent)
       button_restart(new ImageButton(QStringLiteral("images_button_rewind"), this)),
       button_shop(new ImageButton(QStringLiteral("images_button_cart"), this)),
       button_relocate(new ImageButton(QStringLiteral("images_button_relocate"), this)),
-      view_money(nullptr), view_subscribers(nullptr), view_overlay(new View(this)),
-      view_overlay_bottom(new View(this)), view_zavOverlay(new View(this)), view_dialogs(nullptr),
-      view_member(nullptr), stackView_swipe(new QWidget(this)), view_rating(nullptr), m_game(game)
+      view_money(nullptr), view_subscribers(nullptr), view_zavOverlay(nullptr), stackView_swipe(nullptr),
+      view_rating(nullptr), m_game(game)
 {
+    // In this order, each above the one before.
+    view_overlay = new View(this);
+    view_overlay_bottom = new View(this);
+    view_zavOverlay = new View(this);
+    stackView_swipe = new QWidget(this);
     setObjectName(QStringLiteral("game"));
+    view_overlay->setObjectName(QStringLiteral("view_overlay"));
+    view_overlay_bottom->setObjectName(QStringLiteral("view_overlay_bottom"));
 }
 
 OfficeController::~OfficeController() = default;
@@ -115,9 +116,10 @@ void OfficeController::setupViews()
     connect(button_relocate, &QAbstractButton::clicked, this, [this] { button_relocate_tapped(); });
     label_name->raise();
     label_status->raise();
-    if (const auto company = state().company())
+    if (const auto company = m_game.company())
         label_name->setText(*company);
-    button_relocate->setVisible(state().office().has_value());
+    // Any stored office, even one this version does not know, can be moved out of.
+    button_relocate->setVisible(StorageManager::shared().office().has_value());
 
     view_money = new DataView(DataType::money, DataView::Style::Game, this);
     view_money->setObjectName(QStringLiteral("view_money"));
@@ -146,7 +148,7 @@ void OfficeController::setupViews()
     stackView_swipe->raise();
 
     view_rating = new UIRatingView(this);
-    view_rating->onDidRate = [this](int stars) { onDidRate(stars); };
+    connect(view_rating, &UIRatingView::didRate, this, &OfficeController::onDidRate);
     view_rating->setHidden(true);
     view_rating->raise();
 }
@@ -159,19 +161,19 @@ void OfficeController::viewWillLayoutSubviews()
 
 void OfficeController::loadScene()
 {
-    scene = new Office(this);
+    scene = new Office(m_game, this);
     if (!scene->load(QStringLiteral("Office")))
         qCCritical(lcGame) << "the office scene could not be loaded; the game screen shows no office";
-    scene->onDidTapComputer = [this] { openComputerShop(); };
-    scene->onDidTapHire = [this] {
+    connect(scene, &Office::didTapComputer, this, &OfficeController::openComputerShop);
+    connect(scene, &Office::didTapHire, this, [this] {
         hideSwipeHint();
         openHiring();
-    };
-    scene->onDidTapEmployee = [this](Team member) {
+    });
+    connect(scene, &Office::didTapEmployee, this, [this](Team member) {
         hideSwipeHint();
         view_member->configure(member, HiringRules::resumeOf(member));
         showMemberView();
-    };
+    });
     view_scene->setScaleMode(SceneView::ScaleMode::AspectFill);
     view_scene->presentScene(scene);
 }
@@ -222,7 +224,7 @@ void OfficeController::viewDidAppear(bool)
     if (!isAnimated) {
         if (scene)
             scene->isDisabled = true;
-        showCurrentPassage(view_dialogs);
+        showCurrentPassage(view_dialogs, m_game);
         dimForCurrentPassage();
         // Brought up at a hiring passage (a relaunch, Home then Play), the
         // passage's way on is the hire button, as when the story got there.
@@ -279,7 +281,6 @@ void OfficeController::didTapLink(int index)
         if (tap.showRating) {
             view_rating->setHidden(false);
             view_rating->raise();
-            ui::setUserInteractionEnabled(view_rating->view_overlay, true);
             view_rating->animateIn(0.3);
         }
         if (step.applied)
@@ -295,7 +296,7 @@ void OfficeController::apply(const Link& link)
 
 void OfficeController::dimForCurrentPassage()
 {
-    if (const Level* level = Level::find(state().currentLevel()))
+    if (const Level* level = m_game.currentPassage())
         fadeZavOverlay(Mentor::speaks(level->text));
 }
 
@@ -321,7 +322,7 @@ void OfficeController::showOutcome(const StoryRules::Applied& applied)
         presentCityMap(true);
         return;
     case Kind::Brand:
-        if (const auto company = state().company())
+        if (const auto company = m_game.company())
             label_name->setText(*company);
         fadeZavOverlay(false);
         hideViews();
@@ -353,7 +354,7 @@ void OfficeController::storyComesBack()
         scene->isDisabled = true;
         scene->hideNameBadges();
     }
-    showCurrentPassage(view_dialogs);
+    showCurrentPassage(view_dialogs, m_game);
 }
 
 void OfficeController::showCompanyLogotype(quint64 step, bool mentorSpeaks)
@@ -373,13 +374,13 @@ void OfficeController::showDialogsAfterLogo(quint64 step, bool mentorSpeaks)
     fadeZavOverlay(mentorSpeaks);
     if (scene)
         scene->isDisabled = true;
-    showCurrentPassage(view_dialogs);
+    showCurrentPassage(view_dialogs, m_game);
 }
 
 void OfficeController::refreshBadges()
 {
-    view_money->setValue(state().totalMoney());
-    view_subscribers->setValue(state().subscribers());
+    view_money->setValue(m_game.money());
+    view_subscribers->setValue(m_game.subscribers());
 }
 
 void OfficeController::hideViews()
@@ -398,7 +399,7 @@ void OfficeController::showViews()
         scene->isDisabled = true;
         scene->hideNameBadges();
     }
-    showCurrentPassage(view_dialogs);
+    showCurrentPassage(view_dialogs, m_game);
     hideSwipeHint();
     dimForCurrentPassage();
 }
@@ -561,16 +562,16 @@ void OfficeController::presentCityMap(bool fromGameScreen)
         return; // one map at a time; a follow-up map waits for this one to go
     auto* map = new CityController(m_game);
     map->fromGameScreen = fromGameScreen;
-    map->onDidChoseOffice = [this, fromGameScreen](OfficeType office,
-                                                   const std::optional<StoryRules::Applied>& followUp) {
-        if (fromGameScreen) {
-            onDidChoseOffice(office, followUp);
-        } else {
-            if (scene)
-                scene->applyOfficeType();
-            hideViews();
-        }
-    };
+    connect(map, &CityController::didChoseOffice, this,
+            [this, fromGameScreen](OfficeType office, const std::optional<StoryRules::Applied>& followUp) {
+                if (fromGameScreen) {
+                    onDidChoseOffice(office, followUp);
+                } else {
+                    if (scene)
+                        scene->applyOfficeType();
+                    hideViews();
+                }
+            });
     auto* nav = new NavigationController(map);
     nav->modalTransitionStyle = TransitionStyle::CrossDissolve;
     nav->modalPresentationStyle = PresentationStyle::FullScreen;
@@ -602,10 +603,8 @@ void OfficeController::officeBought()
 {
     refreshBadges();
     if (scene) {
-        const auto computer = state().computer() ? ShopCategories::computerFromRawValue(*state().computer())
-                                                 : std::nullopt;
-        if (computer)
-            scene->setComputers(int(*computer));
+        if (const auto tier = m_game.computerTier())
+            scene->setComputers(*tier);
     }
 }
 
@@ -673,7 +672,7 @@ void OfficeController::startOver()
         scene->hideHireButton();
     }
     showHireButtonIfOffered();
-    showCurrentPassage(view_dialogs);
+    showCurrentPassage(view_dialogs, m_game);
     dimForCurrentPassage();
 }
 

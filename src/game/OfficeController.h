@@ -51,12 +51,7 @@ public:
     ImageButton* button_relocate;
     DataView* view_money;
     DataView* view_subscribers;
-    View* view_overlay;
-    View* view_overlay_bottom;
     View* view_zavOverlay;
-    DialogsView* view_dialogs;
-    /// The card about a tapped employee; off screen until shown.
-    MemberView* view_member;
     QWidget* stackView_swipe;
     UIRatingView* view_rating;
 
@@ -154,5 +149,12 @@ private:
     Animator::Id m_swipeHint = 0;
     bool m_swipeHintShown = false; // the hint bobs while this holds
     std::optional<StoryRules::Applied> m_pendingFollowUp;
+    // Children, by object name: "view_overlay", "view_overlay_bottom",
+    // "view_dialogs" and "view_member" (the card about a tapped employee,
+    // off screen until shown).
+    View* view_overlay = nullptr;
+    View* view_overlay_bottom = nullptr;
+    DialogsView* view_dialogs = nullptr;
+    MemberView* view_member = nullptr;
     Game& m_game;
 };

@@ -8,35 +8,39 @@
 #include "platform/ui/Label.h"
 #include "core/Amounts.h"
 
-OfficeOfferView::OfficeOfferView(OfficeType offerType, QWidget* parent)
-    : View(parent), type(offerType),
-      imageView_swipe(new ImageView(QStringLiteral("images_icon_swipe"), Images::ContentMode::AspectFit, this)),
-      imageView_icon(new ImageView(QString(), Images::ContentMode::AspectFit, this)),
-      label_title(new Label(QString(), Fonts::extraBold(20), Qt::black, this)),
-      label_price(new Label(QString(), Fonts::extraBold(20), Color::hex(0x6E9E51), this)),
-      label_duration(new Label(QStringLiteral("/month"), Fonts::extraBold(14), Color::hex(0x505050), this)),
-      label_description(new Label(QString(), Fonts::semiBold(16), Color::hex(0x6C6C6C), this)),
-      button_rent(new RentButton(this))
+OfficeOfferView::OfficeOfferView(OfficeType offerType, std::optional<OfficeType> rented, QWidget* parent)
+    : View(parent), type(offerType)
 {
+    // Made in this order, each above the one before.
+    imageView_swipe = new ImageView(QStringLiteral("images_icon_swipe"), Images::ContentMode::AspectFit, this);
+    imageView_icon = new ImageView(QString(), Images::ContentMode::AspectFit, this);
+    label_title = new Label(QString(), Fonts::extraBold(20), Qt::black, this);
+    label_price = new Label(QString(), Fonts::extraBold(20), Color::hex(0x6E9E51), this);
+    label_duration = new Label(QStringLiteral("/month"), Fonts::extraBold(14), Color::hex(0x505050), this);
+    label_description = new Label(QString(), Fonts::semiBold(16), Color::hex(0x6C6C6C), this);
+    button_rent = new RentButton(this);
     setObjectName(QStringLiteral("view_office"));
+    imageView_swipe->setObjectName(QStringLiteral("imageView_swipe"));
+    imageView_icon->setObjectName(QStringLiteral("imageView_icon"));
+    label_title->setObjectName(QStringLiteral("label_title"));
+    label_price->setObjectName(QStringLiteral("label_price"));
+    label_duration->setObjectName(QStringLiteral("label_duration"));
+    label_description->setObjectName(QStringLiteral("label_description"));
     setBackgroundColor(Qt::white);
     setCornerRadius(24);
     imageView_swipe->setTint(Color::hex(0xBFBFBF));
     label_title->setNumberOfLines(0);
     label_description->setNumberOfLines(0);
     button_rent->setObjectName(QStringLiteral("button_rent"));
-    button_rent->configure(type);
-    connect(button_rent, &QAbstractButton::clicked, this, [this] {
-        if (onDidTapRent)
-            onDidTapRent(type);
-    });
+    button_rent->configure(type, rented);
+    connect(button_rent, &QAbstractButton::clicked, this, [this] { emit didTapRent(type); });
     updateTexts();
 }
 
-void OfficeOfferView::configure(OfficeType newType)
+void OfficeOfferView::configure(OfficeType newType, std::optional<OfficeType> rented)
 {
     type = newType;
-    button_rent->configure(type);
+    button_rent->configure(type, rented);
     updateTexts();
     layoutSubviews();
 }

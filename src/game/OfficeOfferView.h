@@ -3,7 +3,7 @@
 #include "core/OfficeType.h"
 #include "platform/ui/View.h"
 
-#include <functional>
+#include <optional>
 
 class ImageView;
 class Label;
@@ -15,27 +15,34 @@ class RentButton;
 class OfficeOfferView : public View {
     Q_OBJECT
 public:
-    explicit OfficeOfferView(OfficeType type, QWidget* parent = nullptr);
+    /// `rented`: the office rented now (its card says so and takes no rent).
+    explicit OfficeOfferView(OfficeType type, std::optional<OfficeType> rented, QWidget* parent = nullptr);
 
-    std::function<void(OfficeType)> onDidTapRent;
     OfficeType type;
 
-    ImageView* imageView_swipe;
-    ImageView* imageView_icon;
-    Label* label_title;
-    Label* label_price;
-    Label* label_duration;
-    Label* label_description;
-    RentButton* button_rent;
+    Label* label_title = nullptr;
+    RentButton* button_rent = nullptr;
 
-    void configure(OfficeType type);
+    void configure(OfficeType type, std::optional<OfficeType> rented);
     /// The card's height at a width (it sizes itself to its content).
     int heightFor(int width) const;
+
+Q_SIGNALS:
+    /// The rent button was tapped on the card of this office.
+    void didTapRent(OfficeType type);
 
 protected:
     void layoutSubviews() override;
 
 private:
     void updateTexts();
+
+    // Children, by object name: "imageView_swipe", "imageView_icon",
+    // "label_price", "label_duration", "label_description".
+    ImageView* imageView_swipe = nullptr;
+    ImageView* imageView_icon = nullptr;
+    Label* label_price = nullptr;
+    Label* label_duration = nullptr;
+    Label* label_description = nullptr;
     QSize iconSize() const;
 };

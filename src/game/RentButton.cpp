@@ -6,7 +6,6 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Views.h"
-#include "core/StorageManager.h"
 
 #include <QEvent>
 
@@ -43,6 +42,9 @@ public:
 
 void RentButton::setupViews()
 {
+    view_background->setObjectName(QStringLiteral("view_background"));
+    imageView_icon->setObjectName(QStringLiteral("imageView_icon"));
+    label->setObjectName(QStringLiteral("label"));
     view_background->installEventFilter(new SwallowTaps(view_background));
     view_background->setCornerRadius(8);
     view_background->setBackgroundColor(Color::hex(0x3573F4));
@@ -58,12 +60,11 @@ void RentButton::resizeEvent(QResizeEvent* event)
     label->setGeometry(rect());
 }
 
-void RentButton::configure(OfficeType type)
+void RentButton::configure(OfficeType type, std::optional<OfficeType> rented)
 {
-    const auto stored = StorageManager::shared().office();
-    if (!stored || !OfficeType::fromRawValue(*stored))
+    if (!rented)
         return;
-    m_rented = *stored == type.rawValue();
+    m_rented = *rented == type;
     view_background->setBackgroundColor(m_rented ? Color::hex(0x6E9E51) : Color::hex(0x3573F4));
     label->setTextColor(m_rented ? Color::hex(0x2D4F18) : QColor(Qt::white));
     imageView_icon->setImage(m_rented ? QStringLiteral("images_tick_rented") : QStringLiteral("images_icon_money"));

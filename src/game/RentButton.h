@@ -3,6 +3,8 @@
 #include "platform/ui/Button.h"
 #include "core/OfficeType.h"
 
+#include <optional>
+
 class ImageView;
 class Label;
 class View;
@@ -14,13 +16,9 @@ class RentButton : public Button {
 public:
     explicit RentButton(QWidget* parent = nullptr);
 
-    View* view_background;
-    ImageView* imageView_icon;
-    Label* label;
-
-    /// Rent or Rented for this type, from the stored office; nothing stored
-    /// (or no office type) leaves the button as it was.
-    void configure(OfficeType type);
+    /// Rent or Rented for this type against the office rented now; with
+    /// none rented the button stays as it was.
+    void configure(OfficeType type, std::optional<OfficeType> rented);
     bool isRented() const { return m_rented; }
 
 protected:
@@ -29,5 +27,9 @@ protected:
 
 private:
     void setupViews();
+
+    View* view_background;
+    ImageView* imageView_icon;
+    Label* label;
     bool m_rented = false;
 };

@@ -47,9 +47,12 @@ constexpr double springSeconds = 0.3;
 
 UIRatingView::UIRatingView(QWidget* parent)
     : QWidget(parent), view_overlay(new View(this)), view_background(new View(this)),
-      imageView_icon(new ImageView(appIcon(), Images::ContentMode::AspectFill, view_background)),
-      label(new Label(Strings::localized(QStringLiteral("rating_title")), Fonts::bold(16), Qt::black, view_background))
+      imageView_icon(new ImageView(appIcon(), Images::ContentMode::AspectFill, view_background))
 {
+    label = new Label(Strings::localized(QStringLiteral("rating_title")), Fonts::bold(16), Qt::black, view_background);
+    view_overlay->setObjectName(QStringLiteral("view_overlay"));
+    view_background->setObjectName(QStringLiteral("view_background"));
+    imageView_icon->setObjectName(QStringLiteral("imageView_icon"));
     setupViews();
 }
 
@@ -94,6 +97,8 @@ void UIRatingView::resizeEvent(QResizeEvent* event)
 
 void UIRatingView::animateIn(double seconds)
 {
+    // From now on the overlay keeps taps from what lies beneath.
+    ui::setUserInteractionEnabled(view_overlay, true);
     ui::animateTransform(view_background, QTransform(), seconds, {}, Curve::Spring);
     ui::animateAlpha(view_background, 1, seconds, {}, Curve::Spring);
     ui::animateAlpha(view_overlay, 1, seconds, {}, Curve::Spring);
@@ -101,8 +106,7 @@ void UIRatingView::animateIn(double seconds)
 
 void UIRatingView::button_star_tapped(int stars)
 {
-    if (onDidRate)
-        onDidRate(stars);
+    emit didRate(stars);
     if (stars <= 3) {
         ui::animateAlpha(label, 0, 0.3, [this](bool) {
             label->setText(Strings::localized(QStringLiteral("rating_subtitle")));

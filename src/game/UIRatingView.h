@@ -3,8 +3,6 @@
 #include <QList>
 #include <QWidget>
 
-#include <functional>
-
 class ImageView;
 class Label;
 class QAbstractButton;
@@ -18,15 +16,12 @@ class UIRatingView : public QWidget {
 public:
     explicit UIRatingView(QWidget* parent = nullptr);
 
-    std::function<void(int)> onDidRate;
 
-    View* view_overlay;
-    View* view_background;
-    ImageView* imageView_icon;
-    Label* label;
+    Label* label = nullptr;
     QList<QAbstractButton*> buttons;
 
-    /// The pop-up's shown state (the caller animates it in).
+    /// The pop-up's shown state (the caller animates it in); from then on it
+    /// takes every tap.
     void animateIn(double seconds);
     void button_star_tapped(int stars);
     /// Stops taking taps and leaves 2.0 s later.
@@ -36,9 +31,19 @@ public:
     /// The app's own icon, shown on the card.
     static QString appIcon() { return QStringLiteral("images_app_icon"); }
 
+Q_SIGNALS:
+    /// A star was tapped: the rating, one to five.
+    void didRate(int stars);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void setupViews();
+
+    // Children, by object name: "view_overlay", "view_background",
+    // "imageView_icon".
+    View* view_overlay;
+    View* view_background;
+    ImageView* imageView_icon;
 };
