@@ -79,6 +79,7 @@ private Q_SLOTS:
     void loadingTakesTheSettingsDelay_data();
     void loadingTakesTheSettingsDelay();
     void watchedToTheEnd();
+    void closedEarlyEarnsNothing_data();
     void closedEarlyEarnsNothing();
     void aScreenThatGoesTakesItsAdAlong();
     void slotPassesOnEachAnswer_data();
@@ -251,8 +252,17 @@ void TestHouseAd::watchedToTheEnd()
     QCOMPARE(ad->state(), RewardedAd::State::Done);
 }
 
+void TestHouseAd::closedEarlyEarnsNothing_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("close button") << false;
+    // Esc closes the ad, not the screen under it.
+    QTest::newRow("Esc") << true;
+}
+
 void TestHouseAd::closedEarlyEarnsNothing()
 {
+    QFETCH(bool, escape);
     Screen* screen = pushScreen();
     auto* ad = new HouseAd(QStringLiteral("house"), 1, screen);
     Transcript transcript;
@@ -261,10 +271,17 @@ void TestHouseAd::closedEarlyEarnsNothing()
     UiTest::advance(2.0);
     HouseAdPanel* panel = panelIn(m_stage->window());
     QVERIFY(panel);
-    m_stage->tap(UiTest::child<UIDefaultButton>(panel, "button_close"));
+    if (escape) {
+        QTest::keyClick(m_stage->window(), Qt::Key_Escape);
+        QCOMPARE(transcript.lines, QStringList{QStringLiteral("closed")});
+        QCOMPARE(m_stage->top(), screen);
+    } else {
+        m_stage->tap(UiTest::child<UIDefaultButton>(panel, "button_close"));
+    }
     UiTest::advance(HouseAdPanel::countdownSeconds + 1.0);
     QCOMPARE(transcript.lines, QStringList{QStringLiteral("closed")});
     QVERIFY(!panelIn(m_stage->window()));
+    QCOMPARE(m_stage->top(), screen);
 }
 
 void TestHouseAd::aScreenThatGoesTakesItsAdAlong()

@@ -9,6 +9,7 @@
 #include "widgets/UIDefaultButton.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 
 HouseAdPanel::HouseAdPanel(QWidget* window)
     : View(window),
@@ -64,6 +65,16 @@ bool HouseAdPanel::eventFilter(QObject* watchedObject, QEvent* event)
     // The panel covers the window whatever size it is given.
     if (watchedObject == parentWidget() && event->type() == QEvent::Resize)
         setGeometry(parentWidget()->rect());
+    // Esc closes the ad, as its button does: it must not reach the window,
+    // which would close the screen under the ad instead. Once closed (and
+    // hidden until it goes) the panel leaves the key alone.
+    if (watchedObject == parentWidget() && event->type() == QEvent::KeyPress && isVisible()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            Q_EMIT closeTapped();
+            return true;
+        }
+    }
     return View::eventFilter(watchedObject, event);
 }
 

@@ -27,7 +27,7 @@ public:
 Q_SIGNALS:
     /// The countdown has reached its end: the ad was watched.
     void watched();
-    /// The close button was tapped.
+    /// The close button was tapped, or Esc pressed.
     void closeTapped();
 
 protected:
