@@ -64,6 +64,23 @@ HouseAdPanel* panelIn(QWidget* window)
     return panel && panel->isVisible() ? panel : nullptr;
 }
 
+/// A screen that closes itself on Esc, as the bank's screens do, and has
+/// the keyboard.
+class EscapingScreen : public Screen {
+public:
+    EscapingScreen() { setFocusPolicy(Qt::StrongFocus); }
+    int escapes = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() != Qt::Key_Escape)
+            return Screen::keyPressEvent(event);
+        ++escapes;
+        event->accept();
+    }
+};
+
 } // namespace
 
 class TestHouseAd : public QObject {
@@ -263,7 +280,9 @@ void TestHouseAd::closedEarlyEarnsNothing_data()
 void TestHouseAd::closedEarlyEarnsNothing()
 {
     QFETCH(bool, escape);
-    Screen* screen = pushScreen();
+    auto* screen = new EscapingScreen;
+    m_stage->push(screen);
+    screen->setFocus();
     auto* ad = new HouseAd(QStringLiteral("house"), 1, screen);
     Transcript transcript;
     transcript.listen(ad);
@@ -272,16 +291,18 @@ void TestHouseAd::closedEarlyEarnsNothing()
     HouseAdPanel* panel = panelIn(m_stage->window());
     QVERIFY(panel);
     if (escape) {
-        QTest::keyClick(m_stage->window(), Qt::Key_Escape);
+        // Where a player's key goes: to the widget with the keyboard.
+        QWidget* focused = m_stage->window()->focusWidget();
+        QTest::keyClick(focused ? focused : m_stage->window(), Qt::Key_Escape);
         QCOMPARE(transcript.lines, QStringList{QStringLiteral("closed")});
-        QCOMPARE(m_stage->top(), screen);
+        QCOMPARE(screen->escapes, 0);
     } else {
         m_stage->tap(UiTest::child<UIDefaultButton>(panel, "button_close"));
     }
     UiTest::advance(HouseAdPanel::countdownSeconds + 1.0);
     QCOMPARE(transcript.lines, QStringList{QStringLiteral("closed")});
     QVERIFY(!panelIn(m_stage->window()));
-    QCOMPARE(m_stage->top(), screen);
+    QCOMPARE(m_stage->top(), static_cast<Screen*>(screen));
 }
 
 void TestHouseAd::aScreenThatGoesTakesItsAdAlong()

@@ -3,6 +3,7 @@
 #include "platform/ui/View.h"
 
 class ImageView;
+class QKeyEvent;
 class Label;
 class UIDefaultButton;
 
@@ -33,8 +34,11 @@ Q_SIGNALS:
 protected:
     void layoutSubviews() override;
     bool eventFilter(QObject* watchedObject, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    /// Closes the ad on Esc; whether it did.
+    bool closeOnEscape(QKeyEvent* event);
     void tick();
 
     int m_secondsLeft = countdownSeconds;
