@@ -11,6 +11,7 @@
 // Best of several runs. Nothing here fails on a time: read the figures.
 //
 //   bench_markup [runs]
+#include "BestOf.h"
 #include "core/StoryReader.h"
 #include "core/JSONManager.h"
 #include "core/StorageManager.h"
@@ -31,18 +32,6 @@
 #include <vector>
 
 namespace {
-
-double bestMs(int runs, const std::function<void()>& work)
-{
-    double best = std::numeric_limits<double>::max();
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        best = std::min(best, timer.nsecsElapsed() / 1e6);
-    }
-    return best;
-}
 
 // Pairs, lone closers and then an opener that never closes.
 QString pathological(int units)

@@ -1,5 +1,5 @@
-// What the shop's and the top-up's screens cost to show, next to the game
-// screen's story panel, which the player sees after every answer.
+// What the shop's, the top-up's and the bank's screens cost to show, next to
+// the game screen's story panel, which the player sees after every answer.
 //
 // For each screen: build it (the screen, and its view tree as it is loaded
 // on a navigation stack that becomes the game window's root), lay it out
@@ -11,7 +11,17 @@
 // a game over an empty saved game kept in memory. Nothing here fails on a
 // time: read the figures.
 //
+// The bank's screens then get the frames a player waits for once they are
+// open: one card copied from its painted picture (what a scrolling list
+// pays), a frame of the accounts' carousel at offsets across its content,
+// and a frame of the customisation after each choice of material and
+// colour; best of the runs.
+//
 //   bench_screens [runs] [folder]   (a folder: the last picture of each screen is saved there)
+#include "BestOf.h"
+#include "bank/BankAccountsController.h"
+#include "bank/CreditCardCustomizationController.h"
+#include "bank/UIBankCardView.h"
 #include "bank/UITopUpController.h"
 #include "core/Game.h"
 #include "core/Level.h"
@@ -29,6 +39,8 @@
 #include "shop/ProductController.h"
 #include "shop/ShopController.h"
 #include "story/DialogsView.h"
+#include "widgets/CarouselView.h"
+#include "widgets/TableView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -41,6 +53,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -60,6 +73,19 @@ protected:
 
 private:
     DialogsView* m_panel;
+};
+
+// One card, 320 x 200, on a screen of its own.
+class CardScreen : public Screen {
+public:
+    explicit CardScreen(const Card& card) : m_card(new UIBankCardView(CreditCard{card}, this)) {}
+
+protected:
+    void layoutSubviews() override { m_card->setGeometry(QRect(QPoint(0, 0), cardSize)); }
+
+private:
+    static constexpr QSize cardSize{320, 200};
+    UIBankCardView* m_card;
 };
 
 struct Times {
@@ -153,6 +179,81 @@ Row measure(Window& window, const char* name, int runs, const std::function<Scre
             median(paints), median(totals), *std::min_element(totals.begin(), totals.end())};
 }
 
+void draw(QWidget* screen)
+{
+    QImage frame(screen->size(), QImage::Format_ARGB32_Premultiplied);
+    screen->render(&frame);
+}
+
+void settle()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Animator::shared().settle(5);
+}
+
+// The bank's frames once its screens are open.
+void bankFrames(Game& game, int runs)
+{
+    std::printf("\nbank frames, best of %d runs; milliseconds\n", runs);
+    auto report = [](const char* what, double ms) { std::printf("%-40s %8.3f\n", what, ms); };
+
+    const Card gold = Cards::Gold::rose;
+    QImage card(320, 200, QImage::Format_ARGB32_Premultiplied);
+    report("card 320x200, painted", bestMs(runs, [&] {
+               card.fill(Qt::transparent);
+               QPainter painter(&card);
+               painter.setRenderHint(QPainter::Antialiasing);
+               UIBankCardView::paint(&painter, gold, QRectF(0, 0, 320, 200));
+           }));
+    UIBankCardView view(CreditCard{gold});
+    view.resize(320, 200);
+    view.picture();
+    report("card 320x200, from its picture", bestMs(runs, [&] {
+               card.fill(Qt::transparent);
+               QPainter painter(&card);
+               painter.drawPixmap(0, 0, view.picture());
+           }));
+
+    {
+        BankAccountsController screen(game);
+        screen.resize(phone);
+        screen.loadViewIfNeeded();
+        auto* carousel = screen.findChild<CarouselView*>(QStringLiteral("collectionView"));
+        draw(&screen);
+        const int steps = std::max(1, carousel->maximumContentOffset() / 30);
+        report("accounts: one carousel frame", bestMs(runs, [&] {
+                                                   for (int i = 0; i <= steps; ++i) {
+                                                       carousel->setContentOffset(i * 30, false);
+                                                       draw(&screen);
+                                                   }
+                                               }) / (steps + 1));
+    }
+    settle();
+
+    {
+        CreditCardCustomizationController screen(game, Cards::Classic::blue);
+        screen.resize(phone);
+        screen.loadViewIfNeeded();
+        auto* options = screen.findChild<TableView*>(QStringLiteral("collectionView_top"));
+        auto* choices = screen.findChild<TableView*>(QStringLiteral("collectionView_bottom"));
+        draw(&screen);
+        report("customisation: a choice and its frame", bestMs(runs, [&] {
+                                                            Q_EMIT options->rowSelected(0);
+                                                            for (int tier = 0; tier < 5; ++tier) {
+                                                                Q_EMIT choices->rowSelected(tier);
+                                                                draw(&screen);
+                                                            }
+                                                            Q_EMIT options->rowSelected(1);
+                                                            for (int colour = 0; colour < 3; ++colour) {
+                                                                Q_EMIT choices->rowSelected(colour);
+                                                                draw(&screen);
+                                                            }
+                                                            settle();
+                                                        }) / 8);
+    }
+    settle();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -203,6 +304,13 @@ int main(int argc, char** argv)
         folder));
     rows.push_back(measure(
         window, "top-up screen", runs, [&game] { return new UITopUpController(game, true); }, folder));
+    rows.push_back(measure(
+        window, "accounts carousel", runs, [&game] { return new BankAccountsController(game); }, folder));
+    rows.push_back(measure(
+        window, "card customisation", runs,
+        [&game] { return new CreditCardCustomizationController(game, Cards::Classic::blue); }, folder));
+    rows.push_back(measure(
+        window, "one card, 320x200", runs, [] { return new CardScreen(Cards::Gold::rose); }, folder));
 
     std::printf("%d runs at %dx%d, %s build; milliseconds, medians (best total)\n", runs, phone.width(),
                 phone.height(), BRIMVALE_BUILD_TYPE);
@@ -212,5 +320,6 @@ int main(int argc, char** argv)
     for (const Row& row : rows)
         std::printf("%-20s %8.2f %8.2f %8.2f %8.2f %8.2f %10.2f\n", row.name, row.build, row.layout,
                     row.paint, row.total, row.best, panel > 0 ? row.total / panel : 0.0);
+    bankFrames(game, runs);
     return 0;
 }

@@ -64,6 +64,23 @@ HouseAdPanel* panelIn(QWidget* window)
     return panel && panel->isVisible() ? panel : nullptr;
 }
 
+/// A screen that closes itself on Esc, as the bank's screens do, and has
+/// the keyboard.
+class EscapingScreen : public Screen {
+public:
+    EscapingScreen() { setFocusPolicy(Qt::StrongFocus); }
+    int escapes = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() != Qt::Key_Escape)
+            return Screen::keyPressEvent(event);
+        ++escapes;
+        event->accept();
+    }
+};
+
 } // namespace
 
 class TestHouseAd : public QObject {
@@ -79,6 +96,7 @@ private Q_SLOTS:
     void loadingTakesTheSettingsDelay_data();
     void loadingTakesTheSettingsDelay();
     void watchedToTheEnd();
+    void closedEarlyEarnsNothing_data();
     void closedEarlyEarnsNothing();
     void aScreenThatGoesTakesItsAdAlong();
     void slotPassesOnEachAnswer_data();
@@ -251,9 +269,20 @@ void TestHouseAd::watchedToTheEnd()
     QCOMPARE(ad->state(), RewardedAd::State::Done);
 }
 
+void TestHouseAd::closedEarlyEarnsNothing_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("close button") << false;
+    // Esc closes the ad, not the screen under it.
+    QTest::newRow("Esc") << true;
+}
+
 void TestHouseAd::closedEarlyEarnsNothing()
 {
-    Screen* screen = pushScreen();
+    QFETCH(bool, escape);
+    auto* screen = new EscapingScreen;
+    m_stage->push(screen);
+    screen->setFocus();
     auto* ad = new HouseAd(QStringLiteral("house"), 1, screen);
     Transcript transcript;
     transcript.listen(ad);
@@ -261,10 +290,19 @@ void TestHouseAd::closedEarlyEarnsNothing()
     UiTest::advance(2.0);
     HouseAdPanel* panel = panelIn(m_stage->window());
     QVERIFY(panel);
-    m_stage->tap(UiTest::child<UIDefaultButton>(panel, "button_close"));
+    if (escape) {
+        // Where a player's key goes: to the widget with the keyboard.
+        QWidget* focused = m_stage->window()->focusWidget();
+        QTest::keyClick(focused ? focused : m_stage->window(), Qt::Key_Escape);
+        QCOMPARE(transcript.lines, QStringList{QStringLiteral("closed")});
+        QCOMPARE(screen->escapes, 0);
+    } else {
+        m_stage->tap(UiTest::child<UIDefaultButton>(panel, "button_close"));
+    }
     UiTest::advance(HouseAdPanel::countdownSeconds + 1.0);
     QCOMPARE(transcript.lines, QStringList{QStringLiteral("closed")});
     QVERIFY(!panelIn(m_stage->window()));
+    QCOMPARE(m_stage->top(), static_cast<Screen*>(screen));
 }
 
 void TestHouseAd::aScreenThatGoesTakesItsAdAlong()

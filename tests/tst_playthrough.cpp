@@ -18,7 +18,15 @@
 #include "app/MenuButton.h"
 #include "app/OtherGamesController.h"
 #include "widgets/UINavBar.h"
+#include "FakeRewardedAds.h"
+#include "bank/BankAccountDetailsController.h"
+#include "bank/BankAccountsController.h"
+#include "bank/CreditCardCustomizationController.h"
 #include "bank/UITopUpController.h"
+#include "bank/WatchAdsButton.h"
+#include "core/BankRules.h"
+#include "core/Card.h"
+#include "widgets/CarouselView.h"
 #include "game/City.h"
 #include "game/CityController.h"
 #include "game/Human.h"
@@ -185,6 +193,12 @@ private:
     UICircularUnlockButton* unlockButton(ProductController* browser);
     void buy(int category, const QString& product, const QString& passage);
     void goBackFrom(Screen* screen);
+    /// From the short top-up screen to the customisation of the account at
+    /// `index`, by taps; nullptr (and a failure) when a screen is missing.
+    CreditCardCustomizationController* openCustomization(UITopUpController* topUp, int index);
+    /// The bank's screens are gone and `topUp` is on top again, showing
+    /// `card` in its row.
+    void expectBankClosedTo(UITopUpController* topUp, const QString& card);
 
     void shot(const QString& name);
 
@@ -196,6 +210,8 @@ private:
     int m_shots = 0;
     /// Spent from the office after the ending was reached.
     qint64 m_spentAtTheEnd = 0;
+    /// Spent on the credit card taken on the way.
+    qint64 m_spentInTheBank = 0;
 };
 
 // --- Set-up ---------------------------------------------------------------
@@ -641,6 +657,70 @@ void TestPlaythrough::goBackFrom(Screen* screen)
     QVERIFY2(back, qPrintable(describe(screen) + QStringLiteral(" has no back button")));
     STEP(tap(back));
     settle();
+}
+
+CreditCardCustomizationController* TestPlaythrough::openCustomization(UITopUpController* topUp, int index)
+{
+    // A tap on `target`, then the screen on top, as the expected kind.
+    auto tapTo = [this]<typename Next>(QWidget* target, Next*, const char* what) -> Next* {
+        tap(target);
+        if (QTest::currentTestFailed())
+            return nullptr;
+        settle();
+        auto* next = qobject_cast<Next*>(topScreen());
+        if (!next)
+            QTest::qFail(qPrintable(describe(topScreen()) + QStringLiteral(" is on top, not ") +
+                                    QLatin1String(what)),
+                         __FILE__, __LINE__);
+        return next;
+    };
+    auto* accounts = tapTo(UiTest::child<QWidget>(topUp, "cell_notEnough"),
+                           static_cast<BankAccountsController*>(nullptr), "the bank's accounts");
+    if (!accounts)
+        return nullptr;
+    auto* carousel = UiTest::child<CarouselView>(accounts, "collectionView");
+    if (!carousel || !carousel->cellForRowAt(index)) {
+        QTest::qFail("the accounts show too few accounts", __FILE__, __LINE__);
+        return nullptr;
+    }
+    // A thumb's swipe per account, right to left, until it is the current one.
+    for (int swipes = 0; carousel->currentPage() < index && swipes < 6; ++swipes) {
+        const QPoint middle = carousel->mapTo(window(), carousel->rect().center());
+        UiTest::dragFrom(window(), middle + QPoint(100, 0), middle - QPoint(100, 0));
+        settle();
+    }
+    if (carousel->currentPage() != index) {
+        QTest::qFail(qPrintable(QStringLiteral("the carousel stopped at account %1, not %2")
+                                    .arg(carousel->currentPage())
+                                    .arg(index)),
+                     __FILE__, __LINE__);
+        return nullptr;
+    }
+    auto* details = tapTo(carousel->cellForRowAt(index), static_cast<BankAccountDetailsController*>(nullptr),
+                          "the account's details");
+    if (!details)
+        return nullptr;
+    if (details->card() != accounts->cards().at(index)) {
+        QTest::qFail(qPrintable(QStringLiteral("the details show %1").arg(details->card().id())), __FILE__,
+                     __LINE__);
+        return nullptr;
+    }
+    return tapTo(UiTest::child<QWidget>(details, "button_upgrade"),
+                 static_cast<CreditCardCustomizationController*>(nullptr), "the card's customisation");
+}
+
+void TestPlaythrough::expectBankClosedTo(UITopUpController* topUp, const QString& card)
+{
+    QCOMPARE(topScreen(), topUp);
+    QVERIFY(!topUp->presentedScreen());
+    QVERIFY(!window()->findChild<BankAccountsController*>());
+    QVERIFY(!window()->findChild<BankAccountDetailsController*>());
+    QVERIFY(!window()->findChild<CreditCardCustomizationController*>());
+    QCOMPARE(state().chosenCard(), std::optional<QString>(card));
+    auto* row = UiTest::child<QWidget>(topUp, "cell_notEnough");
+    QVERIFY(row && row->isVisible());
+    QCOMPARE(UiTest::child<Label>(row, "label_top")->text(),
+             Strings::localized(QStringLiteral("card_manage_title")));
 }
 
 void TestPlaythrough::shot(const QString& name)
@@ -1209,12 +1289,100 @@ void TestPlaythrough::unaffordableAnswerAsksForMoney()
     expectBalances(478200, 7051);
     shot(QStringLiteral("not-enough-money"));
 
+    // The row opens the bank, where the Classic card is bought with the
+    // company's money; the bank's screens close together, back to the
+    // top-up screen, which stays.
+    const int stacked = navigation()->screens().size();
+    const Card classic = Card(Cards::Classic::blue);
+    QPointer<CreditCardCustomizationController> customization = openCustomization(topUp, 0);
+    QVERIFY(customization);
+    QCOMPARE(customization->shownCard(), classic);
+    shot(QStringLiteral("bank-customization"));
+    STEP(tap(UiTest::child<QWidget>(customization, "button_upgrade")));
+    settle();
+    QVERIFY(!customization);
+    STEP(expectBankClosedTo(topUp, classic.id()));
+    QCOMPARE(navigation()->screens().size(), stacked);
+    m_spentInTheBank = classic.price();
+    QCOMPARE(state().money(), 478200 - m_spentInTheBank); // money first: none of the purchased money
+    QCOMPARE(state().purchasedMoney(), qint64(0));
+    const QList<QJsonObject> purchased = loggedEvents(QStringLiteral("Purchased Card"));
+    QCOMPARE(purchased.size(), 1);
+    QCOMPARE(purchased.first().value(QLatin1String("type")).toString(), QStringLiteral("classic"));
+    QCOMPARE(UiTest::child<DataView>(topUp, "view_money")->text(), QStringLiteral("$476K"));
+
+    // The card's limit counts now, but $900,000 is still out of reach: the
+    // step is refused again, and the row shows the card held.
+    STEP(goBackFrom(topUp));
+    QCOMPARE(topScreen(), m_game.data());
+    QCOMPARE(state().spendableFunds(), 478200 - m_spentInTheBank + classic.creditLimit());
+    STEP(tap(answerRow(QStringLiteral("Sponsor the festival"))));
+    settle();
+    topUp = qobject_cast<UITopUpController*>(topScreen());
+    QVERIFY2(topUp, qPrintable(describe(topScreen())));
+    QCOMPARE(state().currentLevel(), QStringLiteral("Big decision"));
+
+    // A Gold card earned with house ads: an ad closed early counts nothing,
+    // one watched to the end counts before it closes, and the last one
+    // takes the card for no money.
+    {
+        FakeRewardedAds ads;
+        ads.setWatch(FakeRewardedAds::Watch::StayOpen);
+        // Each ad would reward all the ads the tier asks for.
+        ads.setRewardAmount(Card(Cards::Gold::gold).rewardedAdsCount());
+        const Card gold = Card(Cards::Gold::gold);
+        customization = openCustomization(topUp, 1);
+        QVERIFY(customization);
+        QCOMPARE(customization->shownCard(), gold);
+        auto* watch = UiTest::child<WatchAdsButton>(customization, "button_watch");
+        QVERIFY(watch && watch->isVisible());
+        const qint64 toWatch = gold.rewardedAdsCount();
+        QCOMPARE(watch->adsAmount(), toWatch);
+        STEP(tap(watch));
+        settle();
+        QCOMPARE(ads.presentations(), 1);
+        ads.finishShowing(false);
+        settle();
+        QCOMPARE(state().rewardedAds(Cards::Tier::Gold), toWatch);
+        QCOMPARE(watch->adsAmount(), toWatch);
+        QCOMPARE(state().chosenCard(), std::optional<QString>(classic.id()));
+        QVERIFY(customization);
+
+        STEP(tap(watch));
+        settle();
+        QCOMPARE(ads.presentations(), 2);
+        ads.finishShowing(true);
+        settle();
+        QVERIFY(!customization);
+        QCOMPARE(state().rewardedAds(Cards::Tier::Gold), qint64(0));
+        STEP(expectBankClosedTo(topUp, gold.id()));
+        QCOMPARE(state().money(), 478200 - m_spentInTheBank);
+        QCOMPARE(loggedEvents(QStringLiteral("Purchased Card")).size(), 2);
+    }
+
+    // Closed and started again: the card is still the player's, and the
+    // top-up screen's row shows it.
+    STEP(relaunch());
+    STEP(tapPlay());
+    expectPassage(QStringLiteral("Big decision"));
+    QCOMPARE(state().chosenCard(), std::optional<QString>(QStringLiteral("gold-gold")));
+    QCOMPARE(state().spendableFunds(), 478200 - m_spentInTheBank + Card(Cards::Gold::gold).creditLimit());
+    STEP(tap(answerRow(QStringLiteral("Sponsor the festival"))));
+    settle();
+    topUp = qobject_cast<UITopUpController*>(topScreen());
+    QVERIFY2(topUp, qPrintable(describe(topScreen())));
+    auto* held = UiTest::child<QWidget>(topUp, "cell_notEnough");
+    QVERIFY(held && held->isVisible());
+    QCOMPARE(UiTest::child<Label>(held, "label_top")->text(),
+             Strings::localized(QStringLiteral("card_manage_title")));
+    shot(QStringLiteral("top-up-card-held"));
+
     // Back, and something the company can pay for.
     STEP(goBackFrom(topUp));
     QCOMPARE(topScreen(), m_game.data());
     expectPassage(QStringLiteral("Big decision"));
     STEP(play({{"Harbour film nights", "Film nights"}}));
-    expectBalances(478200 - 12000, 7051 + 2500);
+    expectBalances(478200 - m_spentInTheBank - 12000, 7051 + 2500);
 }
 
 void TestPlaythrough::playingOnToAnEnding()
@@ -1243,8 +1411,8 @@ void TestPlaythrough::playingOnToAnEnding()
                {"What a year", "Business of the year"},
                {"One more thing", "Brimvale's favourite"},
                {"Thank you, Zav", "Favourite ending"}}));
-    expectBalances(543200, 26051);
-    QCOMPARE(m_game->view_money->text(), QStringLiteral("$543K"));
+    expectBalances(543200 - m_spentInTheBank, 26051);
+    QCOMPARE(m_game->view_money->text(), QStringLiteral("$%1K").arg((543200 - m_spentInTheBank) / 1000));
     shot(QStringLiteral("ending"));
 }
 
@@ -1365,7 +1533,8 @@ void TestPlaythrough::endingStartsOver()
     QCOMPARE(startedOver.size(), 1);
     QCOMPARE(startedOver.first().value(QLatin1String("level")).toString(),
              QStringLiteral("Favourite ending"));
-    QCOMPARE(startedOver.first().value(QLatin1String("money")).toInteger(), qint64(543200) - m_spentAtTheEnd);
+    QCOMPARE(startedOver.first().value(QLatin1String("money")).toInteger(),
+             qint64(543200) - m_spentInTheBank - m_spentAtTheEnd);
     QCOMPARE(startedOver.first().value(QLatin1String("subscribers")).toInteger(), qint64(26051));
 
     // And the screen says so: a bare garage with nobody in it.

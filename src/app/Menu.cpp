@@ -60,11 +60,8 @@ void Menu::startTraffic()
     // where the file puts the vehicle; later ones from the jump point.
     if (car_station_01)
         car_station_01->run(Action::moveTo(stationCarParking, stationCarSeconds), driveKey);
-    if (movingCar) {
-        // Behind the corner building, where every later pass starts too.
-        movingCar->setPosition(movingCarEntry);
+    if (movingCar)
         movingCar->run(loopingDrive(movingCarExit, movingCarEntry), driveKey);
-    }
     if (bus)
         bus->run(loopingDrive({553, -56}, {-52, 296}), driveKey);
     if (truck)

@@ -9,6 +9,7 @@
 #include "widgets/UIDefaultButton.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 
 HouseAdPanel::HouseAdPanel(QWidget* window)
     : View(window),
@@ -37,6 +38,9 @@ HouseAdPanel::HouseAdPanel(QWidget* window)
     setGeometry(window->rect());
     show();
     raise();
+    // Keys come here first, before the screen under the panel sees them.
+    setFocusPolicy(Qt::StrongFocus);
+    setFocus(Qt::OtherFocusReason);
     Animator::shared().after(this, 1.0, [this] { tick(); });
 }
 
@@ -64,7 +68,29 @@ bool HouseAdPanel::eventFilter(QObject* watchedObject, QEvent* event)
     // The panel covers the window whatever size it is given.
     if (watchedObject == parentWidget() && event->type() == QEvent::Resize)
         setGeometry(parentWidget()->rect());
+    // Esc sent to the window itself closes the ad too.
+    if (watchedObject == parentWidget() && event->type() == QEvent::KeyPress &&
+        closeOnEscape(static_cast<QKeyEvent*>(event)))
+        return true;
     return View::eventFilter(watchedObject, event);
+}
+
+void HouseAdPanel::keyPressEvent(QKeyEvent* event)
+{
+    if (!closeOnEscape(event))
+        View::keyPressEvent(event);
+}
+
+bool HouseAdPanel::closeOnEscape(QKeyEvent* event)
+{
+    // Esc closes the ad, as its button does: it must not reach the screen
+    // under the ad, which would close itself instead. Once closed (and
+    // hidden until it goes) the panel leaves the key alone.
+    if (!isVisible() || event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier)
+        return false;
+    event->accept();
+    Q_EMIT closeTapped();
+    return true;
 }
 
 void HouseAdPanel::layoutSubviews()

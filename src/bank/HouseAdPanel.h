@@ -3,6 +3,7 @@
 #include "platform/ui/View.h"
 
 class ImageView;
+class QKeyEvent;
 class Label;
 class UIDefaultButton;
 
@@ -27,14 +28,17 @@ public:
 Q_SIGNALS:
     /// The countdown has reached its end: the ad was watched.
     void watched();
-    /// The close button was tapped.
+    /// The close button was tapped, or Esc pressed.
     void closeTapped();
 
 protected:
     void layoutSubviews() override;
     bool eventFilter(QObject* watchedObject, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    /// Closes the ad on Esc; whether it did.
+    bool closeOnEscape(QKeyEvent* event);
     void tick();
 
     int m_secondsLeft = countdownSeconds;
