@@ -2,6 +2,9 @@
 #include "StoryViewParts.h"
 #include "TestSupport.h"
 #include "UiTestSupport.h"
+#include "bank/BankAccountDetailsController.h"
+#include "bank/BankAccountsController.h"
+#include "bank/CreditCardCustomizationController.h"
 #include "bank/UITopUpController.h"
 #include "core/Game.h"
 #include "core/HiringRules.h"
@@ -30,6 +33,7 @@
 #include "shop/ShopController.h"
 #include "story/DialogsView.h"
 #include "story/RightCharacterView.h"
+#include "widgets/CarouselView.h"
 #include "widgets/DataView.h"
 #include "widgets/TableView.h"
 
@@ -81,6 +85,7 @@ private Q_SLOTS:
     void outOfRangeAndRepeatedTapsAreIgnored();
     void shopAnswerOpensShopAndPurchaseMovesStory();
     void followUpThatNeedsATopUpKeepsItOnScreen();
+    void answerGoesThroughOnATakenCard();
     void openedScreensAreHandedTheGame_data();
     void openedScreensAreHandedTheGame();
     void brandAnswerShowsLogoThenStory();
@@ -273,6 +278,64 @@ void TestGame::followUpThatNeedsATopUpKeepsItOnScreen()
     UiTest::settle();
     QCOMPARE(m_stage->top(), m_game);
     QCOMPARE(StoryViewParts::panel(m_game)->passage().name, QStringLiteral("Hosting bought"));
+}
+
+// The player short of money for an answer takes a card in the bank that
+// the top-up screen opens; back on the game screen the same answer goes
+// through on the card's credit limit, money first.
+void TestGame::answerGoesThroughOnATakenCard()
+{
+    StorageManager::shared().setCurrentLevel(QStringLiteral("Start"));
+    StorageManager::shared().setMoney(4800); // "Costly" takes 5,000
+    openGame();
+    tapAnswer(1);
+    UiTest::settle();
+    auto* topUp = qobject_cast<UITopUpController*>(m_stage->top());
+    QVERIFY(topUp);
+    QVERIFY(topUp->isInsufficientFunds);
+    QCOMPARE(StorageManager::shared().currentLevel(), QStringLiteral("Start"));
+
+    // Row, accounts, the Gold account's details, its customisation.
+    m_stage->tap(UiTest::child<QWidget>(topUp, "cell_notEnough"));
+    UiTest::settle();
+    auto* accounts = qobject_cast<BankAccountsController*>(m_stage->top());
+    QVERIFY(accounts);
+    auto* carousel = UiTest::child<CarouselView>(accounts, "collectionView");
+    QVERIFY(carousel);
+    const QPoint middle = carousel->mapTo(m_stage->window(), carousel->rect().center());
+    UiTest::dragFrom(m_stage->window(), middle + QPoint(100, 0), middle - QPoint(100, 0));
+    UiTest::settle();
+    QCOMPARE(carousel->currentPage(), 1);
+    const Card gold = accounts->cards().at(1);
+    QCOMPARE(gold.tier(), Cards::Tier::Gold);
+    m_stage->tap(carousel->cellForRowAt(1));
+    UiTest::settle();
+    auto* details = qobject_cast<BankAccountDetailsController*>(m_stage->top());
+    QVERIFY(details);
+    m_stage->tap(UiTest::child<QWidget>(details, "button_upgrade"));
+    UiTest::settle();
+    auto* customization = qobject_cast<CreditCardCustomizationController*>(m_stage->top());
+    QVERIFY(customization);
+    const Card taken = customization->shownCard();
+    QCOMPARE(taken.tier(), Cards::Tier::Gold);
+    m_stage->tap(UiTest::child<QWidget>(customization, "button_upgrade"));
+    UiTest::settle();
+    QCOMPARE(m_stage->top(), topUp);
+    QCOMPARE(StorageManager::shared().chosenCard(), std::optional<QString>(taken.id()));
+    const qint64 left = 4800 - taken.price();
+    QCOMPARE(StorageManager::shared().money(), left);
+
+    // Back in the game the same answer goes through: money first, then the
+    // card's limit.
+    m_stage->tap(UiTest::child<QWidget>(UiTest::child<QWidget>(topUp, "view_navBar"), "button_back"));
+    UiTest::settle();
+    QCOMPARE(m_stage->top(), m_game);
+    QVERIFY(left + taken.creditLimit() >= 5000);
+    tapAnswer(1);
+    UiTest::settle();
+    QCOMPARE(m_stage->top(), m_game);
+    QCOMPARE(StorageManager::shared().currentLevel(), QStringLiteral("Costly"));
+    QCOMPARE(StorageManager::shared().money(), left - 5000);
 }
 
 void TestGame::openedScreensAreHandedTheGame_data()

@@ -1269,7 +1269,7 @@ void TestPlaythrough::unaffordableAnswerAsksForMoney()
                {"How do we out-love them?", "Big decision"}}));
     expectBalances(478200, 7051);
 
-    // $900,000 is more than the company has: the step is refused.
+    // $700,000 is more than the company has: the step is refused.
     STEP(tap(answerRow(QStringLiteral("Sponsor the festival"))));
     settle();
     auto* topUp = qobject_cast<UITopUpController*>(topScreen());
@@ -1311,7 +1311,7 @@ void TestPlaythrough::unaffordableAnswerAsksForMoney()
     QCOMPARE(purchased.first().value(QLatin1String("type")).toString(), QStringLiteral("classic"));
     QCOMPARE(UiTest::child<DataView>(topUp, "view_money")->text(), QStringLiteral("$476K"));
 
-    // The card's limit counts now, but $900,000 is still out of reach: the
+    // The card's limit counts now, but $700,000 is still out of reach: the
     // step is refused again, and the row shows the card held.
     STEP(goBackFrom(topUp));
     QCOMPARE(topScreen(), m_game.data());
