@@ -377,7 +377,7 @@ int main(int argc, char* argv[])
     auto* office = qobject_cast<OfficeController*>(navigation()->top());
     // The slide, the passage's typewriter and the logo's puff of smoke end.
     runFor(4);
-    phase.paints.watch(office->view_scene->viewport());
+    phase.paints.watch(office->findChild<SceneView*>(QStringLiteral("view_scene"))->viewport());
     if (wanted("office"))
         print("office", measure(phase, seconds), bare);
 

@@ -134,7 +134,7 @@ void TestCity::rentFromTheStoryIsFreeAndMovesTheStory()
     QVERIFY(!m_game->presentedScreen());
     QCOMPARE(StorageManager::shared().currentLevel(), QStringLiteral("Loft"));
     QCOMPARE(StorageManager::shared().subscribers(), qint64(10));
-    QVERIFY(!m_game->button_relocate->isHidden());
+    QVERIFY(!UiTest::child<ImageButton>(m_game, "button_relocate")->isHidden());
     QCOMPARE(StoryViewParts::panel(m_game)->passage().name, QStringLiteral("Loft"));
 }
 
@@ -170,7 +170,7 @@ void TestCity::relocationIsCharged()
     s.setPurchasedMoney(purchased);
     if (!card.isEmpty())
         s.setChosenCard(card);
-    UiTest::tapAt(m_stage->window(), UiTest::centreOf(m_game->button_relocate));
+    UiTest::tapAt(m_stage->window(), UiTest::centreOf(UiTest::child<ImageButton>(m_game, "button_relocate")));
     UiTest::settle();
     CityController* map = openedMap();
     QVERIFY(map);
@@ -395,8 +395,8 @@ void TestCity::flightIgnoresTapsUntilItLands()
     // Where a player's finger lands on a marker, as the camera stands now.
     auto markerInWindow = [map, city](OfficeType type) {
         const QPointF view =
-            map->view_scene->convertFromScene(city->marker(type)->scenePosition() + QPointF(0, 20));
-        return map->view_scene->mapTo(map->window(), view.toPoint());
+            UiTest::child<SceneView>(map, "view_scene")->convertFromScene(city->marker(type)->scenePosition() + QPointF(0, 20));
+        return UiTest::child<SceneView>(map, "view_scene")->mapTo(map->window(), view.toPoint());
     };
     const OfficeType destination{OfficeType::Value(target)};
     // The building, or as near as the camera may go.

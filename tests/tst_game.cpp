@@ -156,8 +156,8 @@ void TestGame::tapAnswer(int index)
 
 QPoint TestGame::scenePointInWindow(const QPointF& scenePoint) const
 {
-    const QPointF view = m_game->view_scene->convertFromScene(scenePoint);
-    return m_game->view_scene->mapTo(m_stage->window(), view.toPoint());
+    const QPointF view = UiTest::child<SceneView>(m_game, "view_scene")->convertFromScene(scenePoint);
+    return UiTest::child<SceneView>(m_game, "view_scene")->mapTo(m_stage->window(), view.toPoint());
 }
 
 void TestGame::showsCurrentPassageOnFirstAppearance()
@@ -167,8 +167,8 @@ void TestGame::showsCurrentPassageOnFirstAppearance()
     QCOMPARE(StoryViewParts::text(m_game)->text(), QStringLiteral("Zav: Welcome."));
     QVERIFY(m_game->scene);
     QVERIFY(m_game->scene->isDisabled);
-    QCOMPARE(m_game->label_name->text(), QStringLiteral("Your start-up"));
-    QVERIFY(m_game->button_relocate->isHidden());
+    QCOMPARE(UiTest::child<Label>(m_game, "label_name")->text(), QStringLiteral("Your start-up"));
+    QVERIFY(UiTest::child<ImageButton>(m_game, "button_relocate")->isHidden());
 }
 
 void TestGame::unknownPassageLeavesTheStoryHidden()
@@ -188,10 +188,10 @@ void TestGame::plainAnswerUpdatesBadgesAndStory()
     tapAnswer(0);
     UiTest::settle();
     QCOMPARE(StorageManager::shared().currentLevel(), QStringLiteral("Rich"));
-    QCOMPARE(m_game->view_money->text(), QStringLiteral("$250K"));
-    QCOMPARE(m_game->view_subscribers->text(), QStringLiteral("120K"));
+    QCOMPARE(UiTest::child<DataView>(m_game, "view_money")->text(), QStringLiteral("$250K"));
+    QCOMPARE(UiTest::child<DataView>(m_game, "view_subscribers")->text(), QStringLiteral("120K"));
     QCOMPARE(StoryViewParts::panel(m_game)->passage().name, QStringLiteral("Rich"));
-    QCOMPARE(ui::alpha(m_game->view_zavOverlay), 0.0); // Rich is not the mentor's
+    QCOMPARE(ui::alpha(UiTest::child<View>(m_game, "view_zavOverlay")), 0.0); // Rich is not the mentor's
 }
 
 void TestGame::unaffordableAnswerPushesTopUp()
@@ -493,27 +493,27 @@ void TestGame::rentSurvivesQuittingMidFlight()
     m_stage->reopen();
     openGame();
     QCOMPARE(StoryViewParts::panel(m_game)->passage().name, QStringLiteral("Loft"));
-    QVERIFY(!m_game->button_relocate->isHidden());
+    QVERIFY(!UiTest::child<ImageButton>(m_game, "button_relocate")->isHidden());
     QVERIFY(!m_game->scene->office_small_clock->isHidden());
 }
 
 void TestGame::ratingShownOnceAndStored()
 {
     openGame();
-    QVERIFY(m_game->view_rating->isHidden());
+    QVERIFY(UiTest::child<UIRatingView>(m_game, "view_rating")->isHidden());
     tapAnswer(0);
-    QVERIFY(!m_game->view_rating->isHidden());
+    QVERIFY(!UiTest::child<UIRatingView>(m_game, "view_rating")->isHidden());
     QVERIFY(StorageManager::shared().haveSeenReview());
     UiTest::settle();
     // Four stars: filled up to four, gone after 2.3 s.
-    UiTest::tapAt(m_stage->window(), UiTest::centreOf(m_game->view_rating->buttons[3]));
+    UiTest::tapAt(m_stage->window(), UiTest::centreOf(UiTest::child<UIRatingView>(m_game, "view_rating")->buttons[3]));
     UiTest::advance(2.4);
-    QVERIFY(m_game->view_rating->isHidden());
+    QVERIFY(UiTest::child<UIRatingView>(m_game, "view_rating")->isHidden());
     StorageManager::shared().setCurrentLevel(QStringLiteral("Start"));
     m_game->showViews();
     UiTest::settle();
     tapAnswer(0);
-    QVERIFY(m_game->view_rating->isHidden());
+    QVERIFY(UiTest::child<UIRatingView>(m_game, "view_rating")->isHidden());
 }
 
 void TestGame::swipeDownShowsOfficeAndHint()
@@ -524,10 +524,10 @@ void TestGame::swipeDownShowsOfficeAndHint()
     QVERIFY(!m_game->scene->isDisabled);
     QCOMPARE(ui::alpha(StoryViewParts::panel(m_game)), 0.0);
     UiTest::advance(3.0);
-    QVERIFY(ui::alpha(m_game->stackView_swipe) > 0.9);
+    QVERIFY(ui::alpha(UiTest::child<QWidget>(m_game, "stackView_swipe")) > 0.9);
     UiTest::dragFrom(m_stage->window(), QPoint(195, 600), QPoint(195, 400));
     UiTest::advance(1.0);
-    QCOMPARE(ui::alpha(m_game->stackView_swipe), 0.0);
+    QCOMPARE(ui::alpha(UiTest::child<QWidget>(m_game, "stackView_swipe")), 0.0);
     QVERIFY(m_game->scene->isDisabled);
     QCOMPARE(ui::alpha(StoryViewParts::panel(m_game)), 1.0);
 }
@@ -541,13 +541,13 @@ void TestGame::swipeUpBeforeHintCancelsIt()
     UiTest::advance(1.0);
     UiTest::dragFrom(m_stage->window(), QPoint(195, 600), QPoint(195, 400));
     UiTest::advance(4.0);
-    QCOMPARE(ui::alpha(m_game->stackView_swipe), 0.0);
+    QCOMPARE(ui::alpha(UiTest::child<QWidget>(m_game, "stackView_swipe")), 0.0);
 }
 
 void TestGame::swipeHintBobsUntilHidden()
 {
     openGame();
-    QWidget* hint = m_game->stackView_swipe;
+    QWidget* hint = UiTest::child<QWidget>(m_game, "stackView_swipe");
     m_game->showSwipeHint();
     // Up in 1.5 s, down in 1.5 s, again and again.
     const qreal heights[] = {-10, 0, -10, 0, -10, 0};
@@ -573,7 +573,7 @@ void TestGame::swipeHintEndsWithItsScreen()
     openGame();
     m_game->showSwipeHint();
     UiTest::advance(2.0); // in the middle of a bob
-    QVERIFY(Animator::shared().isRunning(m_game->stackView_swipe, QStringLiteral("transform")));
+    QVERIFY(Animator::shared().isRunning(UiTest::child<QWidget>(m_game, "stackView_swipe"), QStringLiteral("transform")));
 
     m_stage->close(false); // the window goes; the clock is not run to its end
     UiTest::advance(Animator::frameSeconds);
@@ -626,8 +626,8 @@ void TestGame::officeSceneShowsStoredState()
     const bool small = office == QLatin1String("small");
     QCOMPARE(scene->office_small_clock->isHidden(), !small);
     QCOMPARE(scene->office_garage_pump->isHidden(), office == QLatin1String("small") || office == QLatin1String("large"));
-    QCOMPARE(m_game->button_relocate->isHidden(), office.isEmpty());
-    QCOMPARE(m_game->label_name->text(), QStringLiteral("MovieTV"));
+    QCOMPARE(UiTest::child<ImageButton>(m_game, "button_relocate")->isHidden(), office.isEmpty());
+    QCOMPARE(UiTest::child<Label>(m_game, "label_name")->text(), QStringLiteral("MovieTV"));
 }
 
 void TestGame::officeTapsReachTheirHandlers()
@@ -660,9 +660,9 @@ void TestGame::endingStartsOver()
     QCOMPARE(s.money(), qint64(0));
     QCOMPARE(s.purchasedMoney(), qint64(77));
     QVERIFY(!s.office());
-    QVERIFY(m_game->button_relocate->isHidden());
+    QVERIFY(UiTest::child<ImageButton>(m_game, "button_relocate")->isHidden());
     QCOMPARE(m_game->scene->wall_top->texture(), QStringLiteral("images_office_garage_wallTop"));
-    QCOMPARE(m_game->view_money->text(), QStringLiteral("$77"));
+    QCOMPARE(UiTest::child<DataView>(m_game, "view_money")->text(), QStringLiteral("$77"));
 }
 
 void TestGame::rendersGameScreen()
@@ -693,9 +693,9 @@ void TestGame::mentorStandsBelowTheTopBar()
 
     // The bar: the buttons, the company's name and status, the two badges,
     // all stacked in front of the story view.
-    const QList<QWidget*> bar = {m_game->button_home,    m_game->button_relocate, m_game->button_shop,
-                                 m_game->button_restart, m_game->label_name,      m_game->label_status,
-                                 m_game->view_money,     m_game->view_subscribers};
+    const QList<QWidget*> bar = {UiTest::child<ImageButton>(m_game, "button_home"),    UiTest::child<ImageButton>(m_game, "button_relocate"), UiTest::child<ImageButton>(m_game, "button_shop"),
+                                 UiTest::child<ImageButton>(m_game, "button_restart"), UiTest::child<Label>(m_game, "label_name"),      UiTest::child<Label>(m_game, "label_status"),
+                                 UiTest::child<DataView>(m_game, "view_money"),     UiTest::child<DataView>(m_game, "view_subscribers")};
     const QObjectList& stacking = m_game->children();
     const qsizetype story = stacking.indexOf(static_cast<QObject*>(UiTest::child<DialogsView>(m_game, "view_dialogs")));
     int barBottom = 0;

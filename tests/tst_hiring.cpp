@@ -360,8 +360,8 @@ void TestHiring::dismissAlert()
 
 QPoint TestHiring::scenePointInWindow(const QPointF& scenePoint) const
 {
-    const QPointF view = m_game->view_scene->convertFromScene(scenePoint);
-    return m_game->view_scene->mapTo(m_stage->window(), view.toPoint());
+    const QPointF view = UiTest::child<SceneView>(m_game, "view_scene")->convertFromScene(scenePoint);
+    return UiTest::child<SceneView>(m_game, "view_scene")->mapTo(m_stage->window(), view.toPoint());
 }
 
 void TestHiring::tapEmployee(SceneNode* badge)
@@ -1416,7 +1416,7 @@ void TestHiring::replacementIsChargedAndStoryStays()
     QCOMPARE(s.money(), qint64(20000));
     QCOMPARE(s.stability(), qint64(10));
     QCOMPARE(s.currentLevel(), QStringLiteral("Start of the way"));
-    QCOMPARE(m_game->view_money->text(), QStringLiteral("$20,000"));
+    QCOMPARE(UiTest::child<DataView>(m_game, "view_money")->text(), QStringLiteral("$20,000"));
     QCOMPARE(m_game->scene->developer_name->text(), Strings::localized(QStringLiteral("ryanpeters")));
     // The card is still up, now about whoever took the desk.
     QVERIFY(m_game->isMemberViewActive);
@@ -1439,7 +1439,7 @@ void TestHiring::swipesIgnoredWhileMemberCardShown()
     UiTest::settle();
     QVERIFY(m_game->isMemberViewActive);
     QCOMPARE(ui::alpha(StoryViewParts::panel(m_game)), 0.0);
-    QCOMPARE(ui::alpha(m_game->stackView_swipe), 0.0);
+    QCOMPARE(ui::alpha(UiTest::child<QWidget>(m_game, "stackView_swipe")), 0.0);
     QCOMPARE(memberCard()->geometry(), shown);
     // Taps meant for the office are swallowed while the card is up.
     QVERIFY(m_game->scene->isDisabled);
@@ -1454,15 +1454,15 @@ void TestHiring::dismissHidesCardAndShowsHint()
     UiTest::settle();
     tapEmployee(m_game->scene->view_designer_name);
     QVERIFY(m_game->isMemberViewActive);
-    QCOMPARE(ui::alpha(m_game->view_zavOverlay), 1.0);
+    QCOMPARE(ui::alpha(UiTest::child<View>(m_game, "view_zavOverlay")), 1.0);
 
     m_stage->tap(UiTest::child<TextButton>(memberCard(), "button_dismiss"));
     UiTest::advance(1.0);
     QVERIFY(!m_game->isMemberViewActive);
     QVERIFY(!m_game->scene->isDisabled);
-    QCOMPARE(ui::alpha(m_game->view_zavOverlay), 0.0);
+    QCOMPARE(ui::alpha(UiTest::child<View>(m_game, "view_zavOverlay")), 0.0);
     QVERIFY(!m_game->rect().intersects(memberCard()->geometry()));
-    QVERIFY(ui::alpha(m_game->stackView_swipe) > 0.9);
+    QVERIFY(ui::alpha(UiTest::child<QWidget>(m_game, "stackView_swipe")) > 0.9);
     // The swipes work again: up brings the story back.
     UiTest::dragFrom(m_stage->window(), QPoint(195, 600), QPoint(195, 400));
     UiTest::advance(1.0);
@@ -1504,7 +1504,7 @@ void TestHiring::startingOverPutsTheCardAway()
     // mentor, who speaks the first passage.
     const Level* first = Level::find(state().currentLevel());
     QVERIFY(first);
-    QCOMPARE(ui::alpha(m_game->view_zavOverlay), Mentor::speaks(first->text) ? 1.0 : 0.0);
+    QCOMPARE(ui::alpha(UiTest::child<View>(m_game, "view_zavOverlay")), Mentor::speaks(first->text) ? 1.0 : 0.0);
 }
 
 void TestHiring::hireButtonOpensOneHiringScreen()
@@ -1668,7 +1668,7 @@ void TestHiring::shopOpensOnceOnADoubleClick()
     QFETCH(bool, computer);
     QFETCH(double, gap);
     openGame();
-    const QPoint cart = UiTest::centreOf(m_game->button_shop);
+    const QPoint cart = UiTest::centreOf(UiTest::child<ImageButton>(m_game, "button_shop"));
     for (int click = 0; click < 2; ++click) {
         if (computer)
             m_game->openComputerShop();

@@ -513,7 +513,7 @@ void TestPlaythrough::hire(Teams kind, int row, const QString& name, const QStri
     QVERIFY2(!office->isDisabled, "the office does not take taps while the hire button is up");
     const QPointF hireButton =
         office->btn_hire->scenePosition() + QPointF(0, office->btn_hire->size().height()); // its middle
-    STEP(tapScene(m_game->view_scene, hireButton));
+    STEP(tapScene(UiTest::child<SceneView>(m_game, "view_scene"), hireButton));
     settle();
 
     auto* hiring = qobject_cast<TeamController*>(topScreen());
@@ -772,7 +772,7 @@ void TestPlaythrough::playOpensTheFirstPassageWithTheMentor()
     settle();
     QCOMPARE(navigation()->screens().size(), 2);
     QVERIFY2(qobject_cast<OfficeController*>(topScreen()), qPrintable(describe(topScreen())));
-    STEP(tap(qobject_cast<OfficeController*>(topScreen())->button_home));
+    STEP(tap(UiTest::child<ImageButton>(qobject_cast<OfficeController*>(topScreen()), "button_home")));
     settle();
     STEP(tapPlay());
     expectPassage(QStringLiteral("Start of the way"));
@@ -782,11 +782,11 @@ void TestPlaythrough::playOpensTheFirstPassageWithTheMentor()
     QVERIFY(!text.contains(QStringLiteral("%@")));
     // The mentor speaks: he stands beside the panel, the office dims behind.
     QVERIFY(mentorShown());
-    QCOMPARE(ui::alpha(m_game->view_zavOverlay), 1.0);
-    QCOMPARE(m_game->label_name->text(), Strings::localized(QStringLiteral("woah")));
-    QCOMPARE(m_game->view_money->text(), QStringLiteral("$0"));
-    QCOMPARE(m_game->view_subscribers->text(), QStringLiteral("0"));
-    QVERIFY(m_game->button_relocate->isHidden());
+    QCOMPARE(ui::alpha(UiTest::child<View>(m_game, "view_zavOverlay")), 1.0);
+    QCOMPARE(UiTest::child<Label>(m_game, "label_name")->text(), Strings::localized(QStringLiteral("woah")));
+    QCOMPARE(UiTest::child<DataView>(m_game, "view_money")->text(), QStringLiteral("$0"));
+    QCOMPARE(UiTest::child<DataView>(m_game, "view_subscribers")->text(), QStringLiteral("0"));
+    QVERIFY(UiTest::child<ImageButton>(m_game, "button_relocate")->isHidden());
     QVERIFY(m_game->scene && m_game->scene->isDisabled);
     expectBalances(0, 0);
     shot(QStringLiteral("game-mentor"));
@@ -797,8 +797,8 @@ void TestPlaythrough::foundingChapter()
     STEP(play({{"Who are you, exactly?", "About Zav"}, {"Then teach me", "The inheritance"}}));
     // Grandmother's money arrives, and the office is no longer the mentor's.
     expectBalances(600000, 0);
-    QCOMPARE(m_game->view_money->text(), QStringLiteral("$600K"));
-    QCOMPARE(ui::alpha(m_game->view_zavOverlay), 0.0);
+    QCOMPARE(UiTest::child<DataView>(m_game, "view_money")->text(), QStringLiteral("$600K"));
+    QCOMPARE(ui::alpha(UiTest::child<View>(m_game, "view_zavOverlay")), 0.0);
     QVERIFY(!mentorShown());
 
     STEP(play({{"Ask Zav where to start", "Zav on ideas"}, {"The ferry is always late", "Ferry idea"}}));
@@ -851,7 +851,7 @@ void TestPlaythrough::brandChoicePutsTheLogoOnTheWall()
     expectPassage(QStringLiteral("Named FilmFlix"));
     QCOMPARE(office->logotype_filmflix->alpha(), 1.0);
     // The header names the company at once, not only after a relaunch.
-    QCOMPARE(m_game->label_name->text(), QStringLiteral("FilmFlix"));
+    QCOMPARE(UiTest::child<Label>(m_game, "label_name")->text(), QStringLiteral("FilmFlix"));
 }
 
 void TestPlaythrough::appLookAndIconAreBoughtOnCards()
@@ -886,7 +886,7 @@ void TestPlaythrough::appLookAndIconAreBoughtOnCards()
                {"Only 150?", "Zav on small crowds"},
                {"Write 150 e-mails", "Kitchen table"}}));
     expectBalances(587700, 150);
-    QCOMPARE(m_game->view_subscribers->text(), QStringLiteral("150"));
+    QCOMPARE(UiTest::child<DataView>(m_game, "view_subscribers")->text(), QStringLiteral("150"));
 }
 
 void TestPlaythrough::officeIsRentedOnTheCityMap()
@@ -911,7 +911,7 @@ void TestPlaythrough::officeIsRentedOnTheCityMap()
     shot(QStringLiteral("city-map"));
     SpriteNode* loft = map->scene->marker(OfficeType::small);
     QVERIFY(loft->alpha() > 0.99);
-    STEP(tapScene(map->view_scene, loft->scenePosition() + QPointF(0, loft->size().height() / 2)));
+    STEP(tapScene(UiTest::child<SceneView>(map, "view_scene"), loft->scenePosition() + QPointF(0, loft->size().height() / 2)));
     settle();
     QCOMPARE(map->view_office->type, OfficeType(OfficeType::small));
     QVERIFY(window()->rect().contains(map->view_office->geometry()));
@@ -942,7 +942,7 @@ void TestPlaythrough::officeIsRentedOnTheCityMap()
     QCOMPARE(m_game->scene->wall_top->texture(), QStringLiteral("images_wallTop"));
     QVERIFY(!m_game->scene->office_small_clock->isHidden());
     QVERIFY(m_game->scene->office_garage_pump->isHidden());
-    QVERIFY(!m_game->button_relocate->isHidden());
+    QVERIFY(!UiTest::child<ImageButton>(m_game, "button_relocate")->isHidden());
 
     STEP(play({{"Whose cat is that?", "Loft cat"},
                {"Keep the cat", "Office cat"},
@@ -968,7 +968,7 @@ void TestPlaythrough::fourHiresFillTheDesks()
 
     // Home, then Play: the game screen comes up at the hiring passage, whose
     // only way on is the hire button. It is there, past the story.
-    STEP(tap(m_game->button_home));
+    STEP(tap(UiTest::child<ImageButton>(m_game, "button_home")));
     settle();
     STEP(tapPlay());
     office = m_game->scene;
@@ -987,7 +987,7 @@ void TestPlaythrough::fourHiresFillTheDesks()
     // and a tap on a desk above the panel does nothing.
     QCOMPARE(office->view_developer_name->alpha(), 0.0);
     const qint64 before = state().money();
-    STEP(tapScene(m_game->view_scene, office->developer_table->scenePosition()));
+    STEP(tapScene(UiTest::child<SceneView>(m_game, "view_scene"), office->developer_table->scenePosition()));
     settle();
     QCOMPARE(topScreen(), m_game.data());
     if (auto* shop = qobject_cast<ShopController*>(topScreen())) {
@@ -1053,10 +1053,10 @@ void TestPlaythrough::officeCanBeLookedAtAndTheGameResumed()
     shot(QStringLiteral("office-team"));
     // Left alone, the office suggests swiping back up.
     advance(3.5);
-    QVERIFY(ui::alpha(m_game->stackView_swipe) > 0.99);
+    QVERIFY(ui::alpha(UiTest::child<QWidget>(m_game, "stackView_swipe")) > 0.99);
     STEP(swipe(640, 380));
     settle();
-    QCOMPARE(ui::alpha(m_game->stackView_swipe), 0.0);
+    QCOMPARE(ui::alpha(UiTest::child<QWidget>(m_game, "stackView_swipe")), 0.0);
     QVERIFY(m_game->scene->isDisabled);
     expectPassage(QStringLiteral("Team photo"));
     QCOMPARE(m_game->scene->view_developer_name->alpha(), 0.0);
@@ -1064,20 +1064,20 @@ void TestPlaythrough::officeCanBeLookedAtAndTheGameResumed()
 
     // Home goes back to the main menu; Play picks the game up where it was.
     QPointer<OfficeController> first(m_game);
-    STEP(tap(m_game->button_home));
+    STEP(tap(UiTest::child<ImageButton>(m_game, "button_home")));
     settle();
     QVERIFY(qobject_cast<MainMenuController*>(topScreen()));
     QVERIFY(first.isNull());
     STEP(tapPlay());
     expectPassage(QStringLiteral("Team photo"));
-    QCOMPARE(m_game->label_name->text(), QStringLiteral("FilmFlix"));
+    QCOMPARE(UiTest::child<Label>(m_game, "label_name")->text(), QStringLiteral("FilmFlix"));
     QCOMPARE(m_game->scene->logotype_filmflix->alpha(), 1.0);
     QCOMPARE(m_game->scene->wall_top->texture(), QStringLiteral("images_wallTop"));
     for (Human* human : {m_game->scene->developer_human, m_game->scene->designer_human,
                          m_game->scene->marketer_human, m_game->scene->admin_human})
         QVERIFY(!human->isHidden());
-    QCOMPARE(m_game->view_money->text(), QStringLiteral("$578K"));
-    QCOMPARE(m_game->view_subscribers->text(), QLocale().toString(1451));
+    QCOMPARE(UiTest::child<DataView>(m_game, "view_money")->text(), QStringLiteral("$578K"));
+    QCOMPARE(UiTest::child<DataView>(m_game, "view_subscribers")->text(), QLocale().toString(1451));
 }
 
 void TestPlaythrough::shoppingForTheLaunch()
@@ -1164,14 +1164,14 @@ void TestPlaythrough::launchAsksForARating()
                {"Press the button", "Launch day"}}));
     expectBalances(453200 + 20000, 1751 + 600 + 5000);
     QVERIFY(!state().haveSeenReview());
-    QVERIFY(m_game->view_rating->isHidden());
+    QVERIFY(UiTest::child<UIRatingView>(m_game, "view_rating")->isHidden());
 
     // Leaving the launch passage asks for stars, once.
     STEP(tap(answerRow(QStringLiteral("We did it!"))));
     settle();
     QCOMPARE(state().currentLevel(), QStringLiteral("Celebration"));
     QVERIFY(state().haveSeenReview());
-    UIRatingView* rating = m_game->view_rating;
+    UIRatingView* rating = UiTest::child<UIRatingView>(m_game, "view_rating");
     QVERIFY(!rating->isHidden());
     QCOMPARE(rating->buttons.size(), 5);
     QCOMPARE(rating->label->text(), Strings::localized(QStringLiteral("rating_title")));
@@ -1197,7 +1197,7 @@ void TestPlaythrough::moneyBadgeAndRestartButton()
 {
     const QString here = state().currentLevel();
     // The money badge opens the top-up screen, which asks nothing.
-    STEP(tap(m_game->view_money));
+    STEP(tap(UiTest::child<DataView>(m_game, "view_money")));
     settle();
     auto* topUp = qobject_cast<UITopUpController*>(topScreen());
     QVERIFY2(topUp, qPrintable(describe(topScreen())));
@@ -1211,7 +1211,7 @@ void TestPlaythrough::moneyBadgeAndRestartButton()
     expectPassage(here);
 
     // Start over? Cancel keeps everything.
-    STEP(tap(m_game->button_restart));
+    STEP(tap(UiTest::child<ImageButton>(m_game, "button_restart")));
     settle();
     Screen* alert = topScreen();
     QCOMPARE(alert->objectName(), QStringLiteral("alert"));
@@ -1412,7 +1412,7 @@ void TestPlaythrough::playingOnToAnEnding()
                {"One more thing", "Brimvale's favourite"},
                {"Thank you, Zav", "Favourite ending"}}));
     expectBalances(543200 - m_spentInTheBank, 26051);
-    QCOMPARE(m_game->view_money->text(), QStringLiteral("$%1K").arg((543200 - m_spentInTheBank) / 1000));
+    QCOMPARE(UiTest::child<DataView>(m_game, "view_money")->text(), QStringLiteral("$%1K").arg((543200 - m_spentInTheBank) / 1000));
     shot(QStringLiteral("ending"));
 }
 
@@ -1420,7 +1420,7 @@ void TestPlaythrough::officeShopAndAReplacement()
 {
     // The office's shop charges, and the desks show the new computers at once.
     const qint64 before = state().totalMoney();
-    STEP(doubleTap(m_game->button_shop));
+    STEP(doubleTap(UiTest::child<ImageButton>(m_game, "button_shop")));
     settle();
     QCOMPARE(navigation()->screens().size(), 3); // the menu, the game and one shop
     auto* shop = qobject_cast<ShopController*>(topScreen());
@@ -1439,7 +1439,7 @@ void TestPlaythrough::officeShopAndAReplacement()
     QCOMPARE(state().computer(), std::optional<QString>(QStringLiteral("expensive")));
     const qint64 computers = ShopCategories::product(ShopCategories::Computers::expensive).price;
     QCOMPARE(state().totalMoney(), before - computers);
-    QCOMPARE(m_game->view_money->value(), before - computers);
+    QCOMPARE(UiTest::child<DataView>(m_game, "view_money")->value(), before - computers);
     for (SpriteNode* computer : m_game->scene->computerNodes())
         QCOMPARE(computer->texture(), QStringLiteral("images_computers_expensive"));
     STEP(goBackFrom(browser));
@@ -1457,7 +1457,7 @@ void TestPlaythrough::officeShopAndAReplacement()
     Office* office = m_game->scene;
     // Over the desk a tap buys computers; the name badge is the person's.
     QCOMPARE(office->view_designer_name->alpha(), 1.0);
-    STEP(tapScene(m_game->view_scene, office->view_designer_name->scenePosition()));
+    STEP(tapScene(UiTest::child<SceneView>(m_game, "view_scene"), office->view_designer_name->scenePosition()));
     settle();
     QVERIFY2(m_game->isMemberViewActive, qPrintable(describe(topScreen())));
     auto* card = UiTest::child<MemberView>(m_game, "view_member");
@@ -1539,10 +1539,10 @@ void TestPlaythrough::endingStartsOver()
 
     // And the screen says so: a bare garage with nobody in it.
     Office* office = m_game->scene;
-    QCOMPARE(m_game->view_money->text(), QStringLiteral("$0"));
-    QCOMPARE(m_game->view_subscribers->text(), QStringLiteral("0"));
-    QCOMPARE(m_game->label_name->text(), Strings::localized(QStringLiteral("woah")));
-    QVERIFY(m_game->button_relocate->isHidden());
+    QCOMPARE(UiTest::child<DataView>(m_game, "view_money")->text(), QStringLiteral("$0"));
+    QCOMPARE(UiTest::child<DataView>(m_game, "view_subscribers")->text(), QStringLiteral("0"));
+    QCOMPARE(UiTest::child<Label>(m_game, "label_name")->text(), Strings::localized(QStringLiteral("woah")));
+    QVERIFY(UiTest::child<ImageButton>(m_game, "button_relocate")->isHidden());
     QCOMPARE(office->wall_top->texture(), QStringLiteral("images_office_garage_wallTop"));
     QCOMPARE(office->logotype_filmflix->alpha(), 0.0);
     for (Human* human :

@@ -70,8 +70,13 @@ OfficeController::OfficeController(Game& game, QWidget* parent)
     view_overlay = new View(this);
     view_overlay_bottom = new View(this);
     view_zavOverlay = new View(this);
+    view_zavOverlay->setObjectName(QStringLiteral("view_zavOverlay"));
     stackView_swipe = new QWidget(this);
+    stackView_swipe->setObjectName(QStringLiteral("stackView_swipe"));
     setObjectName(QStringLiteral("game"));
+    view_scene->setObjectName(QStringLiteral("view_scene"));
+    label_name->setObjectName(QStringLiteral("label_name"));
+    label_status->setObjectName(QStringLiteral("label_status"));
     view_overlay->setObjectName(QStringLiteral("view_overlay"));
     view_overlay_bottom->setObjectName(QStringLiteral("view_overlay_bottom"));
 }
@@ -148,6 +153,7 @@ void OfficeController::setupViews()
     stackView_swipe->raise();
 
     view_rating = new UIRatingView(this);
+    view_rating->setObjectName(QStringLiteral("view_rating"));
     connect(view_rating, &UIRatingView::didRate, this, &OfficeController::onDidRate);
     view_rating->setHidden(true);
     view_rating->raise();

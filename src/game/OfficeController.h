@@ -42,19 +42,6 @@ public:
     bool isAnimated = false;
     bool isMemberViewActive = false;
 
-    SceneView* view_scene;
-    Label* label_name;
-    Label* label_status;
-    ImageButton* button_home;
-    ImageButton* button_restart;
-    ImageButton* button_shop;
-    ImageButton* button_relocate;
-    DataView* view_money;
-    DataView* view_subscribers;
-    View* view_zavOverlay;
-    QWidget* stackView_swipe;
-    UIRatingView* view_rating;
-
     /// The answer at `index` of the current passage was tapped.
     void didTapLink(int index);
     /// Applies a link to the passage `currentLevel` names now.
@@ -116,6 +103,19 @@ protected:
     void viewDidAppear(bool animated) override;
 
 private:
+    SceneView* view_scene;
+    Label* label_name;
+    Label* label_status;
+    ImageButton* button_home;
+    ImageButton* button_restart;
+    ImageButton* button_shop;
+    ImageButton* button_relocate;
+    DataView* view_money;
+    DataView* view_subscribers;
+    View* view_zavOverlay;
+    QWidget* stackView_swipe;
+    UIRatingView* view_rating;
+
     void setupViews();
     void loadScene();
     void showOutcome(const StoryRules::Applied& applied);
