@@ -91,6 +91,10 @@ bool sameValue(const Record& record, const Member& member, const QJsonValue& dum
 {
     return std::visit(
         [&](auto pointer) {
+            if constexpr (std::is_same_v<decltype(pointer), Link::Flag>) {
+                return dumped.toVariant().typeId() == QMetaType::LongLong &&
+                       dumped.toInteger() == record.flag(pointer);
+            } else {
             using Value = std::remove_cvref_t<decltype(record.*pointer)>;
             if constexpr (std::is_same_v<Value, bool>)
                 return dumped.isBool() && dumped.toBool() == record.*pointer;
@@ -99,6 +103,7 @@ bool sameValue(const Record& record, const Member& member, const QJsonValue& dum
             else
                 return dumped.toVariant().typeId() == QMetaType::LongLong &&
                        dumped.toInteger() == record.*pointer;
+            }
         },
         member);
 }

@@ -16,6 +16,9 @@ template <typename Record, typename Member> QString fieldValue(const Record& rec
 {
     return std::visit(
         [&record](auto pointer) -> QString {
+            if constexpr (std::is_same_v<decltype(pointer), Link::Flag>) {
+                return QString::number(record.flag(pointer));
+            } else {
             using Value = std::remove_cvref_t<decltype(record.*pointer)>;
             if constexpr (std::is_same_v<Value, bool>)
                 return record.*pointer ? QStringLiteral("true") : QStringLiteral("false");
@@ -23,6 +26,7 @@ template <typename Record, typename Member> QString fieldValue(const Record& rec
                 return jsonString(record.*pointer);
             else
                 return QString::number(record.*pointer);
+            }
         },
         member);
 }
