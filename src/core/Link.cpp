@@ -43,8 +43,16 @@ void Link::setFlag(Flag which, qint64 value)
 
 const std::vector<Link::Field>& Link::fields()
 {
-#define BRIMVALE_MEMBER(f) Field{#f, &Link::f}
-#define BRIMVALE_FLAG(f) Field{#f, Flag::f}
+#define BRIMVALE_MEMBER(f)                                                                                   \
+    Field                                                                                                    \
+    {                                                                                                        \
+#f, &Link::f                                                                                         \
+    }
+#define BRIMVALE_FLAG(f)                                                                                     \
+    Field                                                                                                    \
+    {                                                                                                        \
+#f, Flag::f                                                                                          \
+    }
     static const std::vector<Field> all = {
         BRIMVALE_FLAG(isResume),
         BRIMVALE_MEMBER(resumeType),

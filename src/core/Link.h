@@ -91,8 +91,14 @@ struct Link {
     void setFlag(Flag which, qint64 value);
 
 #define BRIMVALE_LINK_FLAG_ACCESSORS(getter, Setter)                                                         \
-    qint64 getter() const { return flag(Flag::getter); }                                                     \
-    void set##Setter(qint64 value) { setFlag(Flag::getter, value); }
+    qint64 getter() const                                                                                    \
+    {                                                                                                        \
+        return flag(Flag::getter);                                                                           \
+    }                                                                                                        \
+    void set##Setter(qint64 value)                                                                           \
+    {                                                                                                        \
+        setFlag(Flag::getter, value);                                                                        \
+    }
     BRIMVALE_LINK_FLAGS(BRIMVALE_LINK_FLAG_ACCESSORS)
 #undef BRIMVALE_LINK_FLAG_ACCESSORS
 
@@ -109,11 +115,14 @@ struct Link {
     static const std::vector<Field>& fields();
 
 private:
-    static constexpr quint64 bit(Flag which) { return quint64(1) << int(which); }
+    static constexpr quint64 bit(Flag which)
+    {
+        return quint64(1) << int(which);
+    }
 
-    quint64 m_ones = 0;            // the fields that hold 1
-    quint64 m_others = 0;          // the fields that hold another non-zero value...
-    std::vector<qint64> m_values;  // ...and those values, in field order
+    quint64 m_ones = 0;           // the fields that hold 1
+    quint64 m_others = 0;         // the fields that hold another non-zero value...
+    std::vector<qint64> m_values; // ...and those values, in field order
 };
 
 static_assert(Link::flagCount <= 64, "the whole-number fields of an answer are kept in 64-bit masks");
