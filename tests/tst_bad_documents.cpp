@@ -17,12 +17,23 @@ namespace {
 
 constexpr qsizetype markupBytes = 5 * 1024 * 1024;
 
+// A field's value through the member fields() names it by: the member a
+// pointer points to, or a whole-number field of an answer.
+template <typename Record, typename Member> decltype(auto) memberValue(const Record& record, Member member)
+{
+    if constexpr (std::is_same_v<Member, Link::Flag>)
+        return record.flag(member);
+    else
+        return (record.*member);
+}
+
 template <typename Record> bool isDefault(const Record& record)
 {
     static const Record unset{};
     for (const auto& field : Record::fields()) {
         const bool same =
-            std::visit([&](auto pointer) { return record.*pointer == unset.*pointer; }, field.member);
+            std::visit([&](auto member) { return memberValue(record, member) == memberValue(unset, member); },
+                       field.member);
         if (!same)
             return false;
     }

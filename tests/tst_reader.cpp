@@ -32,6 +32,8 @@ private Q_SLOTS:
     void linkPresenceFlags();
     void linkValues();
     void freshLinkDefaults();
+    void linkWholeNumbersHoldAnyValue_data();
+    void linkWholeNumbersHoldAnyValue();
     void targetName_data();
     void targetName();
     void nothingIsSkipped();
@@ -108,11 +110,11 @@ void TestReader::linkPresenceFlags()
     const Link link = StoryReader::linkFromJson(QJsonDocument::fromJson(("{" + key + "}").toUtf8()).object());
     int set = 0;
     for (const Link::Field& f : Link::fields()) {
-        if (const auto* member = std::get_if<qint64 Link::*>(&f.member)) {
-            if (link.**member != 0) {
+        if (const auto* member = std::get_if<Link::Flag>(&f.member)) {
+            if (link.flag(*member) != 0) {
                 ++set;
                 QCOMPARE(QString::fromLatin1(f.name), field);
-                QCOMPARE(link.**member, qint64(1));
+                QCOMPARE(link.flag(*member), qint64(1));
             }
         }
     }
@@ -122,15 +124,15 @@ void TestReader::linkPresenceFlags()
 void TestReader::linkValues()
 {
     // A key spelled like the field name is no key of the document.
-    QCOMPARE(linkOf(R"({"fourKSupport": 1})").fourKSupport, qint64(0));
+    QCOMPARE(linkOf(R"({"fourKSupport": 1})").fourKSupport(), qint64(0));
 
-    QCOMPARE(linkOf(R"({"conditions": 0})").conditions, qint64(1));
-    QCOMPARE(linkOf(R"({"conditions": 4})").conditions, qint64(5));
-    QCOMPARE(linkOf(R"({})").conditions, qint64(0));
-    QCOMPARE(linkOf(R"({"conditions": 9223372036854775807})").conditions, std::numeric_limits<qint64>::max());
+    QCOMPARE(linkOf(R"({"conditions": 0})").conditions(), qint64(1));
+    QCOMPARE(linkOf(R"({"conditions": 4})").conditions(), qint64(5));
+    QCOMPARE(linkOf(R"({})").conditions(), qint64(0));
+    QCOMPARE(linkOf(R"({"conditions": 9223372036854775807})").conditions(), std::numeric_limits<qint64>::max());
 
-    QCOMPARE(linkOf(R"({"timer": 0})").timer, qint64(0));
-    QCOMPARE(linkOf(R"({"timer": 45})").timer, qint64(45));
+    QCOMPARE(linkOf(R"({"timer": 0})").timer(), qint64(0));
+    QCOMPARE(linkOf(R"({"timer": 45})").timer(), qint64(45));
 
     const Link rich = linkOf(R"({"name": "Buy", "link": "Buy|Shop", "hiring": true, "moreGames": 1,
         "shop": "engine+ pro", "company": "CinePlus", "venture": 7, "disablePrivateInvestors": 2,
@@ -139,24 +141,24 @@ void TestReader::linkValues()
     QCOMPARE(rich.name, QStringLiteral("Buy"));
     QCOMPARE(rich.link, QStringLiteral("Buy|Shop"));
     QVERIFY(rich.hiring);
-    QCOMPARE(rich.moreGames, qint64(1));
+    QCOMPARE(rich.moreGames(), qint64(1));
     QCOMPARE(rich.shop, QStringLiteral("engine+ pro"));
     QCOMPARE(rich.company, QStringLiteral("CinePlus"));
-    QCOMPARE(rich.isVenture, qint64(1));
-    QCOMPARE(rich.venture, qint64(7));
-    QCOMPARE(rich.disablePrivateInvestors, qint64(2));
-    QCOMPARE(rich.isCompany, qint64(1));
-    QCOMPARE(rich.companyID, qint64(3));
+    QCOMPARE(rich.isVenture(), qint64(1));
+    QCOMPARE(rich.venture(), qint64(7));
+    QCOMPARE(rich.disablePrivateInvestors(), qint64(2));
+    QCOMPARE(rich.isCompany(), qint64(1));
+    QCOMPARE(rich.companyID(), qint64(3));
     QCOMPARE(rich.companyType, QStringLiteral("rival"));
-    QCOMPARE(rich.isResume, qint64(1));
+    QCOMPARE(rich.isResume(), qint64(1));
     QCOMPARE(rich.resumeType, QStringLiteral("System"));
-    QCOMPARE(rich.resumeID, qint64(2));
-    QCOMPARE(rich.investor, qint64(1));
-    QCOMPARE(rich.investorID, qint64(9));
+    QCOMPARE(rich.resumeID(), qint64(2));
+    QCOMPARE(rich.investor(), qint64(1));
+    QCOMPARE(rich.investorID(), qint64(9));
     QCOMPARE(rich.logotype, QStringLiteral("images_logo_%@"));
     QCOMPARE(rich.interface, QStringLiteral("images_i"));
     QCOMPARE(rich.price, QStringLiteral("$5,000"));
-    QCOMPARE(rich.areNeededPrivateInvestors, qint64(0));
+    QCOMPARE(rich.areNeededPrivateInvestors(), qint64(0));
 
     // "hiring" takes its value; a wrong type reads as false.
     QVERIFY(!linkOf(R"({"hiring": false})").hiring);
@@ -167,12 +169,56 @@ void TestReader::freshLinkDefaults()
 {
     const Link link;
     QVERIFY(link.link.isEmpty());
-    QCOMPARE(link.ending, qint64(0));
-    QCOMPARE(link.moreGames, qint64(0));
+    QCOMPARE(link.ending(), qint64(0));
+    QCOMPARE(link.moreGames(), qint64(0));
     QVERIFY(link.shop.isEmpty());
     QVERIFY(link.company.isEmpty());
     QVERIFY(!link.hiring);
     QCOMPARE(Link::fields().size(), size_t(52));
+}
+
+void TestReader::linkWholeNumbersHoldAnyValue_data()
+{
+    QTest::addColumn<qint64>("value");
+    QTest::newRow("one") << qint64(1);
+    QTest::newRow("two") << qint64(2);
+    QTest::newRow("minus one") << qint64(-1);
+    QTest::newRow("largest") << std::numeric_limits<qint64>::max();
+    QTest::newRow("smallest") << std::numeric_limits<qint64>::min();
+}
+
+// The whole-number fields share one compact store: setting, changing and
+// clearing any of them, in any order, leaves every other one as it was.
+void TestReader::linkWholeNumbersHoldAnyValue()
+{
+    QFETCH(qint64, value);
+    const auto expected = [value](int field, int upTo) {
+        // Every third field holds `value`, the others their position (0 and 1 included).
+        return field > upTo ? qint64(0) : field % 3 == 0 ? value : qint64(field);
+    };
+    Link link;
+    for (int f = Link::flagCount - 1; f >= 0; --f)
+        link.setFlag(Link::Flag(f), f % 3 == 0 ? value : qint64(f));
+    for (int f = 0; f < Link::flagCount; ++f)
+        QCOMPARE(link.flag(Link::Flag(f)), expected(f, Link::flagCount));
+    const Link copy = link;
+    QCOMPARE(copy.timer(), expected(int(Link::Flag::timer), Link::flagCount));
+    QCOMPARE(copy.final(), expected(int(Link::Flag::final), Link::flagCount));
+
+    // Cleared from the last down, a field at a time.
+    for (int cleared = Link::flagCount - 1; cleared >= 0; --cleared) {
+        link.setFlag(Link::Flag(cleared), 0);
+        for (int f = 0; f < Link::flagCount; ++f)
+            QCOMPARE(link.flag(Link::Flag(f)), expected(f, cleared - 1));
+    }
+    // A field changed between 1, another value and back keeps only the last.
+    link.setConditions(1);
+    link.setConditions(value);
+    QCOMPARE(link.conditions(), value);
+    link.setConditions(1);
+    QCOMPARE(link.conditions(), qint64(1));
+    QCOMPARE(link.venture(), qint64(0));
+    QCOMPARE(copy.conditions(), expected(int(Link::Flag::conditions), Link::flagCount));
 }
 
 void TestReader::targetName_data()

@@ -91,14 +91,19 @@ bool sameValue(const Record& record, const Member& member, const QJsonValue& dum
 {
     return std::visit(
         [&](auto pointer) {
-            using Value = std::remove_cvref_t<decltype(record.*pointer)>;
-            if constexpr (std::is_same_v<Value, bool>)
-                return dumped.isBool() && dumped.toBool() == record.*pointer;
-            else if constexpr (std::is_same_v<Value, QString>)
-                return dumped.isString() && dumped.toString() == record.*pointer;
-            else
+            if constexpr (std::is_same_v<decltype(pointer), Link::Flag>) {
                 return dumped.toVariant().typeId() == QMetaType::LongLong &&
-                       dumped.toInteger() == record.*pointer;
+                       dumped.toInteger() == record.flag(pointer);
+            } else {
+                using Value = std::remove_cvref_t<decltype(record.*pointer)>;
+                if constexpr (std::is_same_v<Value, bool>)
+                    return dumped.isBool() && dumped.toBool() == record.*pointer;
+                else if constexpr (std::is_same_v<Value, QString>)
+                    return dumped.isString() && dumped.toString() == record.*pointer;
+                else
+                    return dumped.toVariant().typeId() == QMetaType::LongLong &&
+                           dumped.toInteger() == record.*pointer;
+            }
         },
         member);
 }

@@ -5,22 +5,67 @@
 #include <variant>
 #include <vector>
 
+// The whole-number fields of an answer, in declaration order: (getter, setter
+// suffix). Nearly all of them are 0 on nearly every answer, so they are kept
+// in a compact form (see Link) rather than as forty plain members.
+#define BRIMVALE_LINK_FLAGS(X)                                                                               \
+    X(isResume, IsResume)                                                                                    \
+    X(resumeID, ResumeID)                                                                                    \
+    X(isCompany, IsCompany)                                                                                  \
+    X(companyID, CompanyID)                                                                                  \
+    X(investor, Investor)                                                                                    \
+    X(investorID, InvestorID)                                                                                \
+    X(creditCard, CreditCard)                                                                                \
+    X(hasTurnedSteveDown, HasTurnedSteveDown)                                                                \
+    X(hasTurnedLarryDown, HasTurnedLarryDown)                                                                \
+    X(hasTurnedLeeDown, HasTurnedLeeDown)                                                                    \
+    X(isMercuryUnavailable, IsMercuryUnavailable)                                                            \
+    X(isHyperionUnavailable, IsHyperionUnavailable)                                                          \
+    X(isHighriseUnavailable, IsHighriseUnavailable)                                                          \
+    X(isMercuryNeeded, IsMercuryNeeded)                                                                      \
+    X(isHyperionNeeded, IsHyperionNeeded)                                                                    \
+    X(isHighriseNeeded, IsHighriseNeeded)                                                                    \
+    X(isSteveNeeded, IsSteveNeeded)                                                                          \
+    X(isLarryNeeded, IsLarryNeeded)                                                                          \
+    X(isLeeNeeded, IsLeeNeeded)                                                                              \
+    X(isVictorNeeded, IsVictorNeeded)                                                                        \
+    X(isEdNeeded, IsEdNeeded)                                                                                \
+    X(isReedNeeded, IsReedNeeded)                                                                            \
+    X(hasTurnedVictorDown, HasTurnedVictorDown)                                                              \
+    X(hasTurnedEdDown, HasTurnedEdDown)                                                                      \
+    X(hasTurnedReedDown, HasTurnedReedDown)                                                                  \
+    X(deepLearning, DeepLearning)                                                                            \
+    X(fourKSupport, FourKSupport)                                                                            \
+    X(betaTesting, BetaTesting)                                                                              \
+    X(isDeepLearningNeeded, IsDeepLearningNeeded)                                                            \
+    X(is4KSupportNeeded, Is4KSupportNeeded)                                                                  \
+    X(isBetaTestingNeeded, IsBetaTestingNeeded)                                                              \
+    X(areNeededPrivateInvestors, AreNeededPrivateInvestors)                                                  \
+    X(disablePrivateInvestors, DisablePrivateInvestors)                                                      \
+    X(endGame, EndGame)                                                                                      \
+    X(moreGames, MoreGames)                                                                                  \
+    X(timer, Timer)                                                                                          \
+    X(isVenture, IsVenture)                                                                                  \
+    X(venture, Venture)                                                                                      \
+    X(ending, Ending)                                                                                        \
+    X(conditions, Conditions)                                                                                \
+    X(final, Final)
+
 /// One answer of a passage, as the story document describes it.
 ///
 /// Only `link`, `name`, `shop`, `company`, `hiring`, `ending`, `moreGames`,
 /// `logotype`, `interface` and `price` drive the game; every other field is
 /// read from the document and carried unchanged. A default-constructed link
 /// is what the game screen applies to move to a follow-up passage.
+///
+/// The whole-number fields are read with `ending()`, `timer()`... and set
+/// with `setEnding(qint64)`...; each holds any qint64 and starts at 0. A
+/// story holds tens of thousands of answers, nearly all with at most a flag
+/// or two set: the fields that hold 1 are bits, and only other non-zero
+/// values take room of their own.
 struct Link {
-    qint64 isResume = 0;
     QString resumeType;
-    qint64 resumeID = 0;
-    qint64 isCompany = 0;
-    qint64 companyID = 0;
     QString companyType;
-    qint64 investor = 0;
-    qint64 investorID = 0;
-    qint64 creditCard = 0;
     QString name;
     /// The target passage; "caption|target" leads to "target". Empty keeps
     /// the story on the current passage.
@@ -29,53 +74,55 @@ struct Link {
     QString logotype;
     QString price;
     QString interface;
-    qint64 hasTurnedSteveDown = 0;
-    qint64 hasTurnedLarryDown = 0;
-    qint64 hasTurnedLeeDown = 0;
-    qint64 isMercuryUnavailable = 0;
-    qint64 isHyperionUnavailable = 0;
-    qint64 isHighriseUnavailable = 0;
-    qint64 isMercuryNeeded = 0;
-    qint64 isHyperionNeeded = 0;
-    qint64 isHighriseNeeded = 0;
-    qint64 isSteveNeeded = 0;
-    qint64 isLarryNeeded = 0;
-    qint64 isLeeNeeded = 0;
-    qint64 isVictorNeeded = 0;
-    qint64 isEdNeeded = 0;
-    qint64 isReedNeeded = 0;
-    qint64 hasTurnedVictorDown = 0;
-    qint64 hasTurnedEdDown = 0;
-    qint64 hasTurnedReedDown = 0;
-    qint64 deepLearning = 0;
-    qint64 fourKSupport = 0;
-    qint64 betaTesting = 0;
-    qint64 isDeepLearningNeeded = 0;
-    qint64 is4KSupportNeeded = 0;
-    qint64 isBetaTestingNeeded = 0;
-    qint64 areNeededPrivateInvestors = 0;
-    qint64 disablePrivateInvestors = 0;
-    qint64 endGame = 0;
-    qint64 moreGames = 0;
     QString shop;
-    qint64 timer = 0;
-    qint64 isVenture = 0;
-    qint64 venture = 0;
-    qint64 ending = 0;
-    qint64 conditions = 0;
     QString company;
-    qint64 final = 0;
     bool hiring = false;
+
+    /// The whole-number fields by position.
+    enum class Flag : quint8 {
+#define BRIMVALE_LINK_FLAG_ENUM(getter, Setter) getter,
+        BRIMVALE_LINK_FLAGS(BRIMVALE_LINK_FLAG_ENUM)
+#undef BRIMVALE_LINK_FLAG_ENUM
+            Count
+    };
+    static constexpr int flagCount = int(Flag::Count);
+
+    qint64 flag(Flag which) const;
+    void setFlag(Flag which, qint64 value);
+
+#define BRIMVALE_LINK_FLAG_ACCESSORS(getter, Setter)                                                         \
+    qint64 getter() const                                                                                    \
+    {                                                                                                        \
+        return flag(Flag::getter);                                                                           \
+    }                                                                                                        \
+    void set##Setter(qint64 value)                                                                           \
+    {                                                                                                        \
+        setFlag(Flag::getter, value);                                                                        \
+    }
+    BRIMVALE_LINK_FLAGS(BRIMVALE_LINK_FLAG_ACCESSORS)
+#undef BRIMVALE_LINK_FLAG_ACCESSORS
 
     /// The passage this answer leads to: the text after the first "|" when
     /// there is one, else the whole `link`.
     QString targetName() const;
 
     /// Every field by its code name, in declaration order (for tools and tests).
-    using Member = std::variant<qint64 Link::*, QString Link::*, bool Link::*>;
+    using Member = std::variant<Flag, QString Link::*, bool Link::*>;
     struct Field {
         const char* name;
         Member member;
     };
     static const std::vector<Field>& fields();
+
+private:
+    static constexpr quint64 bit(Flag which)
+    {
+        return quint64(1) << int(which);
+    }
+
+    quint64 m_ones = 0;           // the fields that hold 1
+    quint64 m_others = 0;         // the fields that hold another non-zero value...
+    std::vector<qint64> m_values; // ...and those values, in field order
 };
+
+static_assert(Link::flagCount <= 64, "the whole-number fields of an answer are kept in 64-bit masks");

@@ -78,7 +78,7 @@ struct LinkKey {
     enum Kind { Text, Presence, Integer, Hiring, Venture, CompanyInfo, Resume, Investor, Timer, Conditions };
     Kind kind;
     QString Link::*text = nullptr;
-    qint64 Link::*number = nullptr;
+    Link::Flag number = Link::Flag::Count;
 };
 
 const QHash<QString, LinkKey>& linkKeys()
@@ -86,12 +86,12 @@ const QHash<QString, LinkKey>& linkKeys()
     static const QHash<QString, LinkKey> keys = [] {
         QHash<QString, LinkKey> k;
         auto text = [&k](const char* key, QString Link::*field) {
-            k.insert(QString::fromLatin1(key), {LinkKey::Text, field, nullptr});
+            k.insert(QString::fromLatin1(key), {LinkKey::Text, field});
         };
-        auto flag = [&k](const char* key, qint64 Link::*field) {
+        auto flag = [&k](const char* key, Link::Flag field) {
             k.insert(QString::fromLatin1(key), {LinkKey::Presence, nullptr, field});
         };
-        auto other = [&k](const char* key, LinkKey::Kind kind, qint64 Link::*field = nullptr) {
+        auto other = [&k](const char* key, LinkKey::Kind kind, Link::Flag field = Link::Flag::Count) {
             k.insert(QString::fromLatin1(key), {kind, nullptr, field});
         };
         text("name", &Link::name);
@@ -103,8 +103,8 @@ const QHash<QString, LinkKey>& linkKeys()
         text("company", &Link::company);
         text("shop", &Link::shop);
         other("hiring", LinkKey::Hiring);
-        other("disablePrivateInvestors", LinkKey::Integer, &Link::disablePrivateInvestors);
-        other("moreGames", LinkKey::Integer, &Link::moreGames);
+        other("disablePrivateInvestors", LinkKey::Integer, Link::Flag::disablePrivateInvestors);
+        other("moreGames", LinkKey::Integer, Link::Flag::moreGames);
         other("venture", LinkKey::Venture);
         other("company-info", LinkKey::CompanyInfo);
         other("resume", LinkKey::Resume);
@@ -112,34 +112,34 @@ const QHash<QString, LinkKey>& linkKeys()
         other("timer", LinkKey::Timer);
         other("conditions", LinkKey::Conditions);
         // Flags that count by presence alone; "4KSupport" sets fourKSupport.
-        flag("final", &Link::final);
-        flag("creditCard", &Link::creditCard);
-        flag("endGame", &Link::endGame);
-        flag("ending", &Link::ending);
-        flag("isMercuryUnavailable", &Link::isMercuryUnavailable);
-        flag("isHyperionUnavailable", &Link::isHyperionUnavailable);
-        flag("isHighriseUnavailable", &Link::isHighriseUnavailable);
-        flag("hasTurnedSteveDown", &Link::hasTurnedSteveDown);
-        flag("hasTurnedLarryDown", &Link::hasTurnedLarryDown);
-        flag("hasTurnedLeeDown", &Link::hasTurnedLeeDown);
-        flag("hasTurnedVictorDown", &Link::hasTurnedVictorDown);
-        flag("hasTurnedReedDown", &Link::hasTurnedReedDown);
-        flag("hasTurnedEdDown", &Link::hasTurnedEdDown);
-        flag("isMercuryNeeded", &Link::isMercuryNeeded);
-        flag("isHyperionNeeded", &Link::isHyperionNeeded);
-        flag("isHighriseNeeded", &Link::isHighriseNeeded);
-        flag("isSteveNeeded", &Link::isSteveNeeded);
-        flag("isLarryNeeded", &Link::isLarryNeeded);
-        flag("isLeeNeeded", &Link::isLeeNeeded);
-        flag("isVictorNeeded", &Link::isVictorNeeded);
-        flag("isEdNeeded", &Link::isEdNeeded);
-        flag("isReedNeeded", &Link::isReedNeeded);
-        flag("deepLearning", &Link::deepLearning);
-        flag("4KSupport", &Link::fourKSupport);
-        flag("betaTesting", &Link::betaTesting);
-        flag("isDeepLearningNeeded", &Link::isDeepLearningNeeded);
-        flag("is4KSupportNeeded", &Link::is4KSupportNeeded);
-        flag("isBetaTestingNeeded", &Link::isBetaTestingNeeded);
+        flag("final", Link::Flag::final);
+        flag("creditCard", Link::Flag::creditCard);
+        flag("endGame", Link::Flag::endGame);
+        flag("ending", Link::Flag::ending);
+        flag("isMercuryUnavailable", Link::Flag::isMercuryUnavailable);
+        flag("isHyperionUnavailable", Link::Flag::isHyperionUnavailable);
+        flag("isHighriseUnavailable", Link::Flag::isHighriseUnavailable);
+        flag("hasTurnedSteveDown", Link::Flag::hasTurnedSteveDown);
+        flag("hasTurnedLarryDown", Link::Flag::hasTurnedLarryDown);
+        flag("hasTurnedLeeDown", Link::Flag::hasTurnedLeeDown);
+        flag("hasTurnedVictorDown", Link::Flag::hasTurnedVictorDown);
+        flag("hasTurnedReedDown", Link::Flag::hasTurnedReedDown);
+        flag("hasTurnedEdDown", Link::Flag::hasTurnedEdDown);
+        flag("isMercuryNeeded", Link::Flag::isMercuryNeeded);
+        flag("isHyperionNeeded", Link::Flag::isHyperionNeeded);
+        flag("isHighriseNeeded", Link::Flag::isHighriseNeeded);
+        flag("isSteveNeeded", Link::Flag::isSteveNeeded);
+        flag("isLarryNeeded", Link::Flag::isLarryNeeded);
+        flag("isLeeNeeded", Link::Flag::isLeeNeeded);
+        flag("isVictorNeeded", Link::Flag::isVictorNeeded);
+        flag("isEdNeeded", Link::Flag::isEdNeeded);
+        flag("isReedNeeded", Link::Flag::isReedNeeded);
+        flag("deepLearning", Link::Flag::deepLearning);
+        flag("4KSupport", Link::Flag::fourKSupport);
+        flag("betaTesting", Link::Flag::betaTesting);
+        flag("isDeepLearningNeeded", Link::Flag::isDeepLearningNeeded);
+        flag("is4KSupportNeeded", Link::Flag::is4KSupportNeeded);
+        flag("isBetaTestingNeeded", Link::Flag::isBetaTestingNeeded);
         return k;
     }();
     return keys;
@@ -152,39 +152,39 @@ void readLinkMember(Link& link, const LinkKey& key, const QString& name, const Q
         link.*key.text = readString(v, name, where);
         break;
     case LinkKey::Presence:
-        link.*key.number = 1;
+        link.setFlag(key.number, 1);
         break;
     case LinkKey::Integer:
-        link.*key.number = readInteger(v, name, where);
+        link.setFlag(key.number, readInteger(v, name, where));
         break;
     case LinkKey::Hiring:
         link.hiring = readBool(v, name, where);
         break;
     case LinkKey::Venture:
-        link.isVenture = 1;
-        link.venture = readInteger(v, name, where);
+        link.setIsVenture(1);
+        link.setVenture(readInteger(v, name, where));
         break;
     case LinkKey::CompanyInfo:
-        link.isCompany = 1;
-        link.companyID = readInteger(v[QLatin1String("id")], u"company-info.id", where);
+        link.setIsCompany(1);
+        link.setCompanyID(readInteger(v[QLatin1String("id")], u"company-info.id", where));
         link.companyType = readString(v[QLatin1String("type")], u"company-info.type", where);
         break;
     case LinkKey::Resume:
-        link.isResume = 1;
+        link.setIsResume(1);
         link.resumeType = readString(v[QLatin1String("type")], u"resume.type", where);
-        link.resumeID = readInteger(v[QLatin1String("id")], u"resume.id", where);
+        link.setResumeID(readInteger(v[QLatin1String("id")], u"resume.id", where));
         break;
     case LinkKey::Investor:
-        link.investor = 1;
-        link.investorID = readInteger(v[QLatin1String("id")], u"investor.id", where);
+        link.setInvestor(1);
+        link.setInvestorID(readInteger(v[QLatin1String("id")], u"investor.id", where));
         break;
     case LinkKey::Timer: {
         const qint64 value = readInteger(v, name, where);
-        link.timer = StoryReader::isSandbox() ? sandboxTimer : value;
+        link.setTimer(StoryReader::isSandbox() ? sandboxTimer : value);
         break;
     }
     case LinkKey::Conditions:
-        link.conditions = Money::add(readInteger(v, name, where), 1);
+        link.setConditions(Money::add(readInteger(v, name, where), 1));
         break;
     }
 }

@@ -65,11 +65,11 @@ StoryRules::Tap StoryRules::tap(int index)
         return result;
     const Link link = current->links.at(index);
     const bool leavingReview = current->review == 1;
-    if (link.ending == 1) {
+    if (link.ending() == 1) {
         result.kind = Tap::Kind::StartOver;
         return result;
     }
-    if (link.moreGames == 1) {
+    if (link.moreGames() == 1) {
         result.kind = Tap::Kind::MoreGames;
         return result;
     }

@@ -266,9 +266,9 @@ QList<Finding> checkReachability(const StoryDocument& story, const StringTable* 
             // As a tap does: an ending starts over, "more games" and the shop
             // keep the story where it is; the shop and the hiring board move
             // it themselves once the player buys or hires.
-            if (link.ending == 1)
+            if (link.ending() == 1)
                 reach(beginning);
-            else if (link.moreGames != 1 && link.shop.isEmpty())
+            else if (link.moreGames() != 1 && link.shop.isEmpty())
                 reach(link.targetName());
             if (!link.shop.isEmpty())
                 reachAll(productFollowUpKeys() + (strings ? ownProductFollowUpKeys(*strings) : QStringList()));

@@ -16,13 +16,17 @@ template <typename Record, typename Member> QString fieldValue(const Record& rec
 {
     return std::visit(
         [&record](auto pointer) -> QString {
-            using Value = std::remove_cvref_t<decltype(record.*pointer)>;
-            if constexpr (std::is_same_v<Value, bool>)
-                return record.*pointer ? QStringLiteral("true") : QStringLiteral("false");
-            else if constexpr (std::is_same_v<Value, QString>)
-                return jsonString(record.*pointer);
-            else
-                return QString::number(record.*pointer);
+            if constexpr (std::is_same_v<decltype(pointer), Link::Flag>) {
+                return QString::number(record.flag(pointer));
+            } else {
+                using Value = std::remove_cvref_t<decltype(record.*pointer)>;
+                if constexpr (std::is_same_v<Value, bool>)
+                    return record.*pointer ? QStringLiteral("true") : QStringLiteral("false");
+                else if constexpr (std::is_same_v<Value, QString>)
+                    return jsonString(record.*pointer);
+                else
+                    return QString::number(record.*pointer);
+            }
         },
         member);
 }

@@ -132,7 +132,7 @@ Walker::Step Walker::walkOnce(int walk)
         // Every walk that gets to an ending closes and reopens the game at
         // least once: at the latest where it could end.
         const bool canEnd = std::any_of(level->links.begin(), level->links.end(),
-                                        [](const Link& link) { return link.ending == 1; });
+                                        [](const Link& link) { return link.ending() == 1; });
         if (m_relaunchDue || chance(m_options.relaunchChance) || (canEnd && !m_relaunchedThisWalk)) {
             relaunch();
             const QString way = wayOnAfterRelaunch(*level);
@@ -224,9 +224,9 @@ QString Walker::wayOnAfterRelaunch(const Level& level) const
     if (HiringRules::offersHire())
         return QStringLiteral("the hire button");
     for (const Link& link : level.links) {
-        if (link.ending == 1)
+        if (link.ending() == 1)
             return QStringLiteral("an ending answer");
-        if (link.moreGames == 1)
+        if (link.moreGames() == 1)
             continue; // the story stays
         if (!link.shop.isEmpty())
             return QStringLiteral("a shop answer");
