@@ -634,8 +634,8 @@ void TestApp::otherGamesOpensAndGoesBack()
     QVERIFY(games);
     QCOMPARE(nav->screens().size(), 2);
 
-    QCOMPARE(games->button_back->geometry(), QRect(16, 76 - 20 - 24, 24, 24));
-    UiTest::tapAt(m_window.get(), UiTest::centreOf(games->button_back));
+    QCOMPARE(UiTest::child<ImageButton>(games, "button_back")->geometry(), QRect(16, 76 - 20 - 24, 24, 24));
+    UiTest::tapAt(m_window.get(), UiTest::centreOf(UiTest::child<ImageButton>(games, "button_back")));
     UiTest::settle();
     QCOMPARE(nav->top(), menu);
     QCOMPARE(nav->screens().size(), 1);
@@ -1022,7 +1022,7 @@ void TestApp::rendersOtherGames()
     const qreal moonRadius = 17 * background->width() / qreal(OtherGamesController::pictureWidth);
     const QRectF moonArea(moon - QPointF(moonRadius, moonRadius), QSizeF(2 * moonRadius, 2 * moonRadius));
     QVERIFY(moonArea.bottom() <= table->y());
-    QVERIFY(moonArea.left() >= games->button_back->geometry().right());
+    QVERIFY(moonArea.left() >= UiTest::child<ImageButton>(games, "button_back")->geometry().right());
     for (int row = 0; row < table->rowCount(); ++row) {
         auto* cell = qobject_cast<OtherGameCell*>(table->cellForRowAt(row));
         QVERIFY(cell);

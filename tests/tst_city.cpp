@@ -121,12 +121,12 @@ void TestCity::rentFromTheStoryIsFreeAndMovesTheStory()
     UiTest::settle();
     CityController* map = openedMap();
     QVERIFY(map);
-    QVERIFY(map->button_back->isHidden());
+    QVERIFY(UiTest::child<ImageButton>(map, "button_back")->isHidden());
     QVERIFY(!UiTest::child<DataView>(map, "view_subscribers")->isHidden());
     chooseMarker(map, OfficeType::small);
-    QCOMPARE(map->view_office->type, OfficeType(OfficeType::small));
+    QCOMPARE(UiTest::child<OfficeOfferView>(map, "view_office")->type, OfficeType(OfficeType::small));
     QVERIFY(map->scene->isDisabled);
-    UiTest::tapAt(m_stage->window(), UiTest::centreOf(map->view_office->button_rent));
+    UiTest::tapAt(m_stage->window(), UiTest::centreOf(UiTest::child<RentButton>(UiTest::child<OfficeOfferView>(map, "view_office"), "button_rent")));
     // Stored at the tap, with nothing taken.
     QCOMPARE(StorageManager::shared().office(), std::optional<QString>(QStringLiteral("small")));
     QCOMPARE(StorageManager::shared().money(), qint64(1000));
@@ -175,7 +175,7 @@ void TestCity::relocationIsCharged()
     CityController* map = openedMap();
     QVERIFY(map);
     QVERIFY(!map->fromGameScreen);
-    QVERIFY(!map->button_back->isHidden());
+    QVERIFY(!UiTest::child<ImageButton>(map, "button_back")->isHidden());
     const OfficeType type{OfficeType::Value(office)};
     map->showOfficeOffer(type);
     map->rent(type);
@@ -309,18 +309,18 @@ void TestCity::offerCardDrag()
     UiTest::settle();
     CityController* map = openedMap();
     chooseMarker(map, OfficeType::large);
-    const QRect shown = map->view_office->geometry();
+    const QRect shown = UiTest::child<OfficeOfferView>(map, "view_office")->geometry();
     map->hideOfficeView(Qt::GestureStarted, QPointF(0, 10));
     map->hideOfficeView(Qt::GestureUpdated, QPointF(0, distance));
     map->hideOfficeView(Qt::GestureFinished, QPointF(0, distance));
     UiTest::settle();
-    QCOMPARE(ui::transform(map->view_office), QTransform());
+    QCOMPARE(ui::transform(UiTest::child<OfficeOfferView>(map, "view_office")), QTransform());
     if (closes) {
-        QVERIFY(map->view_office->geometry().top() > m_stage->window()->height());
+        QVERIFY(UiTest::child<OfficeOfferView>(map, "view_office")->geometry().top() > m_stage->window()->height());
         QCOMPARE(ui::alpha(UiTest::child<View>(map, "view_overlay")), 0.0);
         QVERIFY(!map->scene->isDisabled);
     } else {
-        QCOMPARE(map->view_office->geometry(), shown);
+        QCOMPARE(UiTest::child<OfficeOfferView>(map, "view_office")->geometry(), shown);
         QCOMPARE(ui::alpha(UiTest::child<View>(map, "view_overlay")), 1.0);
         QVERIFY(map->scene->isDisabled);
     }
@@ -333,7 +333,7 @@ void TestCity::backClosesWithoutRenting()
     openGame();
     m_game->button_relocate_tapped();
     UiTest::settle();
-    UiTest::tapAt(m_stage->window(), UiTest::centreOf(openedMap()->button_back));
+    UiTest::tapAt(m_stage->window(), UiTest::centreOf(UiTest::child<ImageButton>(openedMap(), "button_back")));
     UiTest::settle();
     QVERIFY(!m_game->presentedScreen());
     QCOMPARE(StorageManager::shared().money(), qint64(90000));
@@ -429,7 +429,7 @@ void TestCity::flightIgnoresTapsUntilItLands()
     QCOMPARE(city->cam->xScale(), 0.5);
     // No offer came up.
     UiTest::settle();
-    QVERIFY(map->view_office->geometry().top() > m_stage->window()->height());
+    QVERIFY(UiTest::child<OfficeOfferView>(map, "view_office")->geometry().top() > m_stage->window()->height());
     QCOMPARE(ui::alpha(UiTest::child<View>(map, "view_overlay")), 0.0);
 
     // Landed, the map takes taps again.
@@ -437,8 +437,8 @@ void TestCity::flightIgnoresTapsUntilItLands()
     QVERIFY2(m_stage->window()->rect().contains(at), "the marker is in sight");
     UiTest::tapAt(m_stage->window(), at);
     UiTest::settle();
-    QCOMPARE(map->view_office->type, destination);
-    QVERIFY(map->view_office->geometry().bottom() < m_stage->window()->height());
+    QCOMPARE(UiTest::child<OfficeOfferView>(map, "view_office")->type, destination);
+    QVERIFY(UiTest::child<OfficeOfferView>(map, "view_office")->geometry().bottom() < m_stage->window()->height());
     QVERIFY(city->isDisabled);
 }
 

@@ -765,7 +765,7 @@ void TestPlaythrough::playOpensTheFirstPassageWithTheMentor()
     QCOMPARE(navigation()->screens().size(), 2);
     auto* others = qobject_cast<OtherGamesController*>(topScreen());
     QVERIFY2(others, qPrintable(describe(topScreen())));
-    STEP(tap(others->button_back));
+    STEP(tap(UiTest::child<ImageButton>(others, "button_back")));
     settle();
     QCOMPARE(topScreen(), menu);
     STEP(doubleTap(menu->button(MenuButtonType::play)));
@@ -897,7 +897,7 @@ void TestPlaythrough::officeIsRentedOnTheCityMap()
     auto* map = qobject_cast<CityController*>(topScreen());
     QVERIFY2(map, qPrintable(describe(topScreen()) + QStringLiteral(" is on top, not the city map")));
     QVERIFY(map->fromGameScreen);
-    QVERIFY(map->button_back->isHidden());
+    QVERIFY(UiTest::child<ImageButton>(map, "button_back")->isHidden());
     // The mentor explains the map over it first.
     expectPassage(QStringLiteral("Find an office"), map);
     STEP(tap(answerRow(QStringLiteral("Show me the map"), map)));
@@ -913,16 +913,16 @@ void TestPlaythrough::officeIsRentedOnTheCityMap()
     QVERIFY(loft->alpha() > 0.99);
     STEP(tapScene(UiTest::child<SceneView>(map, "view_scene"), loft->scenePosition() + QPointF(0, loft->size().height() / 2)));
     settle();
-    QCOMPARE(map->view_office->type, OfficeType(OfficeType::small));
-    QVERIFY(window()->rect().contains(map->view_office->geometry()));
-    QCOMPARE(map->view_office->label_title->text(), Strings::localized(QStringLiteral("office_small_title")));
-    QVERIFY(!map->view_office->button_rent->isRented());
+    QCOMPARE(UiTest::child<OfficeOfferView>(map, "view_office")->type, OfficeType(OfficeType::small));
+    QVERIFY(window()->rect().contains(UiTest::child<OfficeOfferView>(map, "view_office")->geometry()));
+    QCOMPARE(UiTest::child<Label>(UiTest::child<OfficeOfferView>(map, "view_office"), "label_title")->text(), Strings::localized(QStringLiteral("office_small_title")));
+    QVERIFY(!UiTest::child<RentButton>(UiTest::child<OfficeOfferView>(map, "view_office"), "button_rent")->isRented());
     shot(QStringLiteral("city-map-offer"));
 
     // Renting from the story costs nothing, and the office is ours at the
     // tap, saved together with the story's step to the follow-up: a game
     // closed during the flight relaunches there.
-    STEP(tap(map->view_office->button_rent));
+    STEP(tap(UiTest::child<RentButton>(UiTest::child<OfficeOfferView>(map, "view_office"), "button_rent")));
     QCOMPARE(state().office(), std::optional<QString>(QStringLiteral("small")));
     QCOMPARE(state().currentLevel(), QStringLiteral("Small office life"));
     expectBalances(587700 - 6000, 150);
@@ -1254,7 +1254,7 @@ void TestPlaythrough::unaffordableAnswerAsksForMoney()
     auto* others = qobject_cast<OtherGamesController*>(topScreen());
     QVERIFY2(others, qPrintable(describe(topScreen())));
     QCOMPARE(state().currentLevel(), QStringLiteral("Sunday off"));
-    STEP(tap(others->button_back));
+    STEP(tap(UiTest::child<ImageButton>(others, "button_back")));
     settle();
     QCOMPARE(topScreen(), m_game.data());
     expectPassage(QStringLiteral("Sunday off"));

@@ -19,8 +19,6 @@ class OtherGamesController : public Screen {
 public:
     explicit OtherGamesController(QWidget* parent = nullptr);
 
-    ImageButton* button_back = nullptr;
-
     const QList<MoreGames>& games() const { return m_games; }
 
     /// Opens the game's store page; only a page that opened is logged.
@@ -42,6 +40,7 @@ protected:
     void layoutSubviews() override;
 
 private:
+    ImageButton* button_back = nullptr;
     /// How far the background picture is raised.
     int backgroundLift() const;
 

@@ -70,6 +70,7 @@ void CityController::setupViews()
     connect(view_dialogs, &DialogsView::didTapLink, this, [this] { closeStoryView(); });
 
     view_office = new OfficeOfferView(OfficeType::garage, m_game.office(), this);
+    view_office->setObjectName(QStringLiteral("view_office"));
     connect(view_office, &OfficeOfferView::didTapRent, this, &CityController::rent);
 
     button_back->setObjectName(QStringLiteral("button_back"));

@@ -31,9 +31,6 @@ public:
     bool fromGameScreen = false;
 
     City* scene = nullptr;
-    SceneView* view_scene;
-    ImageButton* button_back;
-    OfficeOfferView* view_office;
 
     void showTopUpController();
     void showOfficeOffer(OfficeType type);
@@ -57,6 +54,10 @@ protected:
     void viewDidAppear(bool animated) override;
 
 private:
+    SceneView* view_scene;
+    ImageButton* button_back;
+    OfficeOfferView* view_office;
+
     void setupViews();
     void layoutCard(bool shown, double seconds);
     /// The money badge shows the stored total.
