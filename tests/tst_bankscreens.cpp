@@ -408,7 +408,7 @@ void TestBankScreens::customizationLists()
     QCOMPARE(cardView->width(), 318);
     QCOMPARE(top->geometry(), QRect(0, cardView->geometry().bottom() + 1 + 16, 390, 60));
     QCOMPARE(bottom->geometry(), QRect(0, top->geometry().bottom() + 1 + 24, 390, 64));
-    QCOMPARE(upgrade->geometry(), QRect(36, 844 - 64, 318, 64));
+    QCOMPARE(upgrade->geometry(), QRect(36, 844 - 34 - 64, 318, 64));
     QCOMPARE(orLabel->text(), QStringLiteral("OR"));
     QCOMPARE(orLabel->geometry().bottom() + 1 + 14, upgrade->y());
     QCOMPARE(watch->geometry().bottom() + 1 + 14, orLabel->y());

@@ -245,7 +245,10 @@ void CreditCardCustomizationController::layoutSubviews()
     m_bottom->setContentInsets(insetFor(choiceLength), insetFor(choiceLength));
 
     const int buttonWidth = w - 2 * buttonInset;
-    m_upgrade->setGeometry(buttonInset, safeArea().bottom() + 1 - buttonHeight, buttonWidth, buttonHeight);
+    // The phone keeps its home-indicator strip below the safe area; the
+    // window has none, so the button keeps that much clear of the edge.
+    m_upgrade->setGeometry(buttonInset, safeArea().bottom() + 1 - homeIndicator - buttonHeight, buttonWidth,
+                           buttonHeight);
     const QSize orSize = m_or->sizeHint();
     m_or->setGeometry(buttonInset + (buttonWidth - orSize.width()) / 2,
                       m_upgrade->y() - gap - orSize.height(), orSize.width(), orSize.height());

@@ -54,6 +54,7 @@ public:
     static constexpr int choiceLength = 64;
     static constexpr int buttonInset = 36;
     static constexpr int buttonHeight = 64;
+    static constexpr int homeIndicator = 34;
 
 Q_SIGNALS:
     /// The card on show was taken and is now the chosen card.
