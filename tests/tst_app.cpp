@@ -506,7 +506,7 @@ void TestApp::menuLayout()
     QVERIFY(baseView && faceView);
     QCOMPARE(baseView->geometry(), play->rect());
     QCOMPARE(faceView->geometry(), QRect(0, 0, play->width(), 50));
-    QCOMPARE(play->label_title->text(), Strings::localized(QStringLiteral("menu_button_play")));
+    QCOMPARE(UiTest::child<Label>(play, "label_title")->text(), Strings::localized(QStringLiteral("menu_button_play")));
     // The title is drawn white on the blue face (a label inside a button
     // would otherwise take the button-text colour).
     const QImage face = play->grab().toImage();

@@ -506,7 +506,7 @@ void TestGame::ratingShownOnceAndStored()
     QVERIFY(StorageManager::shared().haveSeenReview());
     UiTest::settle();
     // Four stars: filled up to four, gone after 2.3 s.
-    UiTest::tapAt(m_stage->window(), UiTest::centreOf(UiTest::child<UIRatingView>(m_game, "view_rating")->buttons[3]));
+    UiTest::tapAt(m_stage->window(), UiTest::centreOf(UiTest::child<QAbstractButton>(UiTest::child<UIRatingView>(m_game, "view_rating"), "star_4")));
     UiTest::advance(2.4);
     QVERIFY(UiTest::child<UIRatingView>(m_game, "view_rating")->isHidden());
     StorageManager::shared().setCurrentLevel(QStringLiteral("Start"));

@@ -750,7 +750,7 @@ void TestPlaythrough::launchRoutesThroughLoadingToTheMainMenu()
     QCOMPARE(navigation()->screens().size(), 1);
     QVERIFY(menu->scene);
     QVERIFY(menu->button(MenuButtonType::play));
-    QCOMPARE(menu->button(MenuButtonType::play)->label_title->text(), QStringLiteral("Play"));
+    QCOMPARE(UiTest::child<Label>(menu->button(MenuButtonType::play), "label_title")->text(), QStringLiteral("Play"));
     QVERIFY(menu->button(MenuButtonType::contact));
     shot(QStringLiteral("main-menu"));
 }
@@ -1173,8 +1173,8 @@ void TestPlaythrough::launchAsksForARating()
     QVERIFY(state().haveSeenReview());
     UIRatingView* rating = UiTest::child<UIRatingView>(m_game, "view_rating");
     QVERIFY(!rating->isHidden());
-    QCOMPARE(rating->buttons.size(), 5);
-    QCOMPARE(rating->label->text(), Strings::localized(QStringLiteral("rating_title")));
+    QCOMPARE(rating->findChildren<QAbstractButton*>(QRegularExpression(QStringLiteral("^star_[1-5]$"))).size(), 5);
+    QCOMPARE(UiTest::child<Label>(rating, "label_rating")->text(), Strings::localized(QStringLiteral("rating_title")));
     shot(QStringLiteral("rating"));
 
     // The pop-up lies over the story: the answers beneath take no taps.
@@ -1183,9 +1183,9 @@ void TestPlaythrough::launchAsksForARating()
     QVERIFY(rating->isAncestorOf(window()->childAt(UiTest::centreOf(underneath))) ||
             window()->childAt(UiTest::centreOf(underneath)) == rating);
 
-    STEP(tap(rating->buttons.value(2)));
+    STEP(tap(UiTest::child<QAbstractButton>(rating, "star_3")));
     advance(0.7);
-    QCOMPARE(rating->label->text(), Strings::localized(QStringLiteral("rating_subtitle")));
+    QCOMPARE(UiTest::child<Label>(rating, "label_rating")->text(), Strings::localized(QStringLiteral("rating_subtitle")));
     shot(QStringLiteral("rating-thanks"));
     settle();
     QVERIFY(rating->isHidden());

@@ -11,6 +11,7 @@ MenuButton::MenuButton(MenuButtonType type, QWidget* parent)
     : Button(parent), view_base(new View(this)), view_face(new View(this)), m_type(type)
 {
     label_title = new Label(Strings::localized(titleKey(type)), Fonts::bold(17), Qt::white, view_face);
+    label_title->setObjectName(QStringLiteral("label_title"));
     setObjectName(rawValue(type));
     view_base->setObjectName(QStringLiteral("view_base"));
     view_face->setObjectName(QStringLiteral("view_face"));

@@ -25,7 +25,6 @@ public:
     /// The string-table key of the button's title.
     static QString titleKey(MenuButtonType type);
 
-    Label* label_title = nullptr;
 
     static constexpr int edge = 3;
     static constexpr qreal cornerRadius = 25;
@@ -37,6 +36,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    Label* label_title = nullptr;
     // Children, by object name: "view_base" and "view_face".
     View* view_base;
     View* view_face;

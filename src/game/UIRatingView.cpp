@@ -50,6 +50,7 @@ UIRatingView::UIRatingView(QWidget* parent)
       imageView_icon(new ImageView(appIcon(), Images::ContentMode::AspectFill, view_background))
 {
     label = new Label(Strings::localized(QStringLiteral("rating_title")), Fonts::bold(16), Qt::black, view_background);
+    label->setObjectName(QStringLiteral("label_rating"));
     view_overlay->setObjectName(QStringLiteral("view_overlay"));
     view_background->setObjectName(QStringLiteral("view_background"));
     imageView_icon->setObjectName(QStringLiteral("imageView_icon"));

@@ -16,10 +16,6 @@ class UIRatingView : public QWidget {
 public:
     explicit UIRatingView(QWidget* parent = nullptr);
 
-
-    Label* label = nullptr;
-    QList<QAbstractButton*> buttons;
-
     /// The pop-up's shown state (the caller animates it in); from then on it
     /// takes every tap.
     void animateIn(double seconds);
@@ -39,6 +35,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    Label* label = nullptr;
+    QList<QAbstractButton*> buttons;
     void setupViews();
 
     // Children, by object name: "view_overlay", "view_background",
