@@ -20,9 +20,6 @@ public:
 
     OfficeType type;
 
-    Label* label_title = nullptr;
-    RentButton* button_rent = nullptr;
-
     void configure(OfficeType type, std::optional<OfficeType> rented);
     /// The card's height at a width (it sizes itself to its content).
     int heightFor(int width) const;
@@ -35,6 +32,8 @@ protected:
     void layoutSubviews() override;
 
 private:
+    Label* label_title = nullptr;
+    RentButton* button_rent = nullptr;
     void updateTexts();
 
     // Children, by object name: "imageView_swipe", "imageView_icon",
