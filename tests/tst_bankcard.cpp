@@ -507,7 +507,9 @@ void TestBankCard::anotherCardInTheSameView()
     view.resize(320, 200);
     view.setType(CreditCard{*Card::fromId(second)});
     QCOMPARE(view.type(), CreditCard{*Card::fromId(second)});
-    const Part* shown = find(view.parts(), qPrintable(part));
+    // Kept: `find` points into the list it is given.
+    const QList<Part> parts = view.parts();
+    const Part* shown = find(parts, qPrintable(part));
     QVERIFY(shown);
     QCOMPARE(shown->text, text);
     QCOMPARE(shown->color, colour);
