@@ -21,6 +21,16 @@
 
 namespace {
 
+// Every tier's title reads alike, so a rule that compared titles would
+// take one tier for another.
+void giveEveryTierTheSameTitle()
+{
+    QHash<QString, QString> table;
+    for (const Card& each : Card::all())
+        table.insert(each.titleKey(), QStringLiteral("Member"));
+    Strings::setTable(table);
+}
+
 std::optional<QString> storedValue(const QString& stored)
 {
     return stored == QLatin1String("-") ? std::nullopt : std::optional<QString>(stored);
@@ -259,12 +269,8 @@ void TestBankRules::cardOfHeldTier()
     QFETCH(QString, card);
     QFETCH(bool, held);
     QFETCH(bool, sameTitles);
-    if (sameTitles) {
-        QHash<QString, QString> table;
-        for (const Card& each : Card::all())
-            table.insert(each.titleKey(), QStringLiteral("Member"));
-        Strings::setTable(table);
-    }
+    if (sameTitles)
+        giveEveryTierTheSameTitle();
     const std::optional<QString> chosen =
         stored == QLatin1String("-") ? std::nullopt : std::optional<QString>(stored);
     const std::optional<Card> shown = Card::fromId(card);
@@ -361,12 +367,8 @@ void TestBankRules::quote()
     QFETCH(int, outcome);
     QFETCH(qint64, charged);
     QFETCH(bool, sameTitles);
-    if (sameTitles) {
-        QHash<QString, QString> table;
-        for (const Card& each : Card::all())
-            table.insert(each.titleKey(), QStringLiteral("Member"));
-        Strings::setTable(table);
-    }
+    if (sameTitles)
+        giveEveryTierTheSameTitle();
     const BankRules::Take take = BankRules::quote(::card(card), storedValue(stored), money, purchased);
     Strings::setTable({{QStringLiteral("beginning"), QStringLiteral("Opening")}});
     QCOMPARE(int(take.outcome), outcome);

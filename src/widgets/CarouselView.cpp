@@ -40,14 +40,6 @@ std::optional<int> CarouselView::nearestStart(const QList<int>& itemStarts, int 
     return nearest;
 }
 
-int CarouselView::pageAt(int offset, int width, int count)
-{
-    if (width <= 0 || count <= 0)
-        return 0;
-    const long long page = std::llround(double(offset) / double(width));
-    return int(std::clamp<long long>(page, 0, count - 1));
-}
-
 int CarouselView::currentPage() const
 {
     return pageAt(contentOffset(), m_itemLength, rowCount());

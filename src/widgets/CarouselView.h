@@ -28,9 +28,6 @@ public:
     /// rest when let go at `proposed`: the nearest start, the earlier one
     /// on a tie; none without items, when the list stays where it is.
     static std::optional<int> nearestStart(const QList<int>& itemStarts, int proposed);
-    /// The page an offset shows: `offset` / `width` rounded, kept between
-    /// 0 and `count` - 1; 0 without items or without a width.
-    static int pageAt(int offset, int width, int count);
 
     int currentPage() const;
 

@@ -21,14 +21,6 @@ PagingTableView::PagingTableView(QWidget* parent) : TableView(Qt::Horizontal, pa
     });
 }
 
-int PagingTableView::pageAt(int offset, int pageWidth, int pageCount)
-{
-    if (pageWidth <= 0 || pageCount <= 0)
-        return 0;
-    const long page = std::lround(double(offset) / double(pageWidth));
-    return int(std::clamp<long>(page, 0, pageCount - 1));
-}
-
 int PagingTableView::pageWidth() const
 {
     return viewport()->width();

@@ -18,11 +18,6 @@ class PagingTableView : public TableView {
 public:
     explicit PagingTableView(QWidget* parent = nullptr);
 
-    /// The page an offset shows: the offset divided by the page width,
-    /// rounded, and clamped to the pages there are; 0 without pages or
-    /// without a width.
-    static int pageAt(int offset, int pageWidth, int pageCount);
-
     int pageWidth() const;
     int currentPage() const;
     void scrollToPage(int page, bool animated);

@@ -7,6 +7,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 // How far a finger travels before a press becomes a drag.
@@ -339,4 +340,12 @@ bool TableView::track(QWidget* watched, QMouseEvent* me)
     default:
         return false;
     }
+}
+
+int TableView::pageAt(int offset, int width, int count)
+{
+    if (width <= 0 || count <= 0)
+        return 0;
+    const long long page = std::llround(double(offset) / double(width));
+    return int(std::clamp<long long>(page, 0, count - 1));
 }

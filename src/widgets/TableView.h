@@ -40,6 +40,11 @@ public:
 
     Qt::Orientation orientation() const { return m_orientation; }
 
+    /// The page an offset shows in a list of equal pages: `offset` / `width`
+    /// rounded, kept between 0 and `count` - 1; 0 without pages or without a
+    /// width. The paging list and the carousel share it.
+    static int pageAt(int offset, int width, int count);
+
     void setNumberOfRows(std::function<int()> numberOfRows);
     /// A new widget for a row; the list owns it.
     void setCellForRow(std::function<QWidget*(int row)> cellForRow);
