@@ -1,28 +1,53 @@
-// Feeds arbitrary bytes to the story reader as the game's story document:
-// the same parse and passage reading StoryReader::loadLevels does at launch, and
-// the text the passage panel would show for every passage read.
+// Feeds arbitrary bytes to the story reader as the game's story document: the
+// passage reading StoryReader::loadLevels does at launch (straight from the
+// bytes), and the text the passage panel would show for every passage read.
+//
+// The same bytes also go the way the tools read the story (the parsed
+// document, then StoryReader::levelsFromPassages); the two must agree on
+// every passage and every console message, or the run stops there.
 
 #include "core/JSONManager.h"
 #include "core/PassageText.h"
 #include "core/StoryReader.h"
+#include "core/StoryStreamReader.h"
 
 #include <QByteArray>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
-// Every bad document is reported on the console; thousands of reports a
-// second would only slow the run down. A qFatal still aborts after this.
-void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
+// Every bad document is reported on the console; the reports are kept to
+// compare, not printed (thousands a second would only slow the run down).
+// A qFatal still aborts after this.
+QStringList g_messages;
+
+void keep(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    g_messages.append(message);
+}
+
+QStringList takeMessages()
+{
+    return std::exchange(g_messages, {});
+}
+
+[[noreturn]] void disagree(const char* what)
+{
+    std::fprintf(stderr, "the story read from the bytes and from the parsed document differ: %s\n", what);
+    std::abort();
+}
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    qInstallMessageHandler(quiet);
+    qInstallMessageHandler(keep);
     return 0;
 }
 
@@ -30,9 +55,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const QByteArray bytes =
         QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    const QJsonValue document = JSONManager::parseDocument(bytes, QStringLiteral("fuzz input"));
-    const QList<Level> levels = StoryReader::levelsFromPassages(document[QLatin1String("passages")]);
+    const QString what = QStringLiteral("fuzz input");
+
+    const QList<Level> levels = StoryStreamReader::read(bytes, what);
+    const QStringList messages = takeMessages();
     for (const Level& level : levels)
         static_cast<void>(PassageText::displayText(level));
+
+    const QJsonValue document = JSONManager::parseDocument(bytes, what);
+    const QList<Level> parsed = StoryReader::levelsFromPassages(document[QLatin1String("passages")]);
+    const QStringList parsedMessages = takeMessages();
+
+    if (levels != parsed)
+        disagree("passages");
+    if (messages.size() != parsedMessages.size())
+        disagree("number of messages");
+    for (qsizetype i = 0; i < messages.size(); ++i) {
+        // A broken document's message gains a line and a column.
+        if (messages[i] != parsedMessages[i] && !messages[i].startsWith(parsedMessages[i] + QLatin1String(" (line ")))
+            disagree(qPrintable(messages[i] + QLatin1String(" / ") + parsedMessages[i]));
+    }
     return 0;
 }

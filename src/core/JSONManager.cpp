@@ -13,18 +13,24 @@ JSONManager& JSONManager::shared()
     return manager;
 }
 
-bool JSONManager::isValidUtf8(const QByteArray& bytes)
+bool JSONManager::isValidUtf8(QByteArrayView bytes)
 {
     // Rejects overlong forms, surrogates and anything above U+10FFFF.
     return bytes.isValidUtf8();
 }
 
+bool JSONManager::checkUtf8(QByteArrayView bytes, const QString& what)
+{
+    if (isValidUtf8(bytes))
+        return true;
+    qCCritical(lcStory).noquote() << what << "is not valid UTF-8 text; it is ignored";
+    return false;
+}
+
 QJsonValue JSONManager::parseDocument(const QByteArray& bytes, const QString& what)
 {
-    if (!isValidUtf8(bytes)) {
-        qCCritical(lcStory).noquote() << what << "is not valid UTF-8 text; it is ignored";
+    if (!checkUtf8(bytes, what))
         return QJsonValue(QJsonValue::Null);
-    }
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError) {
@@ -39,19 +45,33 @@ QJsonValue JSONManager::parseDocument(const QByteArray& bytes, const QString& wh
     return QJsonValue(QJsonValue::Null);
 }
 
-QJsonValue JSONManager::readDocument(const QString& path)
+bool JSONManager::readFile(const QString& path, QByteArray& bytes)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         qCCritical(lcStory).noquote() << "cannot read" << path << ":" << file.errorString();
-        return QJsonValue(QJsonValue::Null);
+        return false;
     }
-    return parseDocument(file.readAll(), path);
+    bytes = file.readAll();
+    return true;
+}
+
+QJsonValue JSONManager::readDocument(const QString& path)
+{
+    QByteArray bytes;
+    if (!readFile(path, bytes))
+        return QJsonValue(QJsonValue::Null);
+    return parseDocument(bytes, path);
+}
+
+QString JSONManager::documentPath(const QString& name) const
+{
+    return m_directory + QLatin1Char('/') + name + QStringLiteral(".json");
 }
 
 QJsonValue JSONManager::document(const QString& name) const
 {
-    return readDocument(m_directory + QLatin1Char('/') + name + QStringLiteral(".json"));
+    return readDocument(documentPath(name));
 }
 
 QJsonValue JSONManager::loadPassages() const

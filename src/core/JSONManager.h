@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QJsonValue>
 #include <QString>
 
@@ -26,17 +27,25 @@ public:
     QString documentDirectory() const { return m_directory; }
     void setDocumentDirectory(const QString& directory) { m_directory = directory; }
 
+    /// Where the story document is read from.
+    QString storyPath() const { return documentPath(QStringLiteral("Brimvale")); }
+
     /// Parses a whole document; null (with a console error naming `what`)
     /// when the bytes are not valid UTF-8 or not JSON.
     static QJsonValue parseDocument(const QByteArray& bytes, const QString& what);
     /// Reads and parses a file; null when it cannot be read.
     static QJsonValue readDocument(const QString& path);
+    /// Reads a whole file; false (with a console error) when it cannot.
+    static bool readFile(const QString& path, QByteArray& bytes);
 
-    static bool isValidUtf8(const QByteArray& bytes);
+    static bool isValidUtf8(QByteArrayView bytes);
+    /// isValidUtf8, with a console error naming `what` when it is not.
+    static bool checkUtf8(QByteArrayView bytes, const QString& what);
 
 private:
     JSONManager() = default;
     QJsonValue document(const QString& name) const;
+    QString documentPath(const QString& name) const;
 
     QString m_directory = QStringLiteral(":/story");
 };

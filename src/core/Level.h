@@ -38,4 +38,6 @@ struct Level {
     };
     /// Every scalar field by its code name, in declaration order (`links` aside).
     static const std::vector<Field>& fields();
+
+    friend bool operator==(const Level&, const Level&) = default;
 };

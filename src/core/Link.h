@@ -114,6 +114,10 @@ struct Link {
     };
     static const std::vector<Field>& fields();
 
+    /// Same text and whole-number fields (the compact store has one form for
+    /// each set of values).
+    friend bool operator==(const Link&, const Link&) = default;
+
 private:
     static constexpr quint64 bit(Flag which)
     {
