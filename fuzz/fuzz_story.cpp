@@ -22,14 +22,15 @@
 
 namespace {
 
-// Every bad document is reported on the console; the reports are kept to
-// compare, not printed (thousands a second would only slow the run down).
+// Every bad document is reported on the console; the story's reports are
+// kept to compare, and none is printed (thousands a second would only slow the run down).
 // A qFatal still aborts after this.
 QStringList g_messages;
 
-void keep(QtMsgType, const QMessageLogContext&, const QString& message)
+void keep(QtMsgType, const QMessageLogContext& context, const QString& message)
 {
-    g_messages.append(message);
+    if (QByteArrayView(context.category) == QByteArrayView("brimvale.story"))
+        g_messages.append(message);
 }
 
 QStringList takeMessages()
@@ -37,9 +38,11 @@ QStringList takeMessages()
     return std::exchange(g_messages, {});
 }
 
-[[noreturn]] void disagree(const char* what)
+[[noreturn]] void disagree(const char* what, const QStringList& messages, const QStringList& parsedMessages)
 {
     std::fprintf(stderr, "the story read from the bytes and from the parsed document differ: %s\n", what);
+    std::fprintf(stderr, "read from the bytes:\n%s\nread from the parsed document:\n%s\n",
+                 qPrintable(messages.join(QLatin1Char('\n'))), qPrintable(parsedMessages.join(QLatin1Char('\n'))));
     std::abort();
 }
 
@@ -67,13 +70,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QStringList parsedMessages = takeMessages();
 
     if (levels != parsed)
-        disagree("passages");
+        disagree("passages", messages, parsedMessages);
     if (messages.size() != parsedMessages.size())
-        disagree("number of messages");
+        disagree("number of messages", messages, parsedMessages);
     for (qsizetype i = 0; i < messages.size(); ++i) {
         // A broken document's message gains a line and a column.
         if (messages[i] != parsedMessages[i] && !messages[i].startsWith(parsedMessages[i] + QLatin1String(" (line ")))
-            disagree(qPrintable(messages[i] + QLatin1String(" / ") + parsedMessages[i]));
+            disagree("messages", messages, parsedMessages);
     }
     return 0;
 }

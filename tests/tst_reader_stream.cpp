@@ -329,6 +329,13 @@ void TestReaderStream::storyAgreesWithParsedStory_data()
     row("escaped keys", passagesWith(R"({"n\u0061me": "A", "\u0074ext": "t\u00e9xt\n",
             "links": [{"l\u0069nk": "B", "4K\u0053upport": 1}]})"),
         1);
+    // QString::fromUtf8 drops a leading byte order mark: from texts, and from
+    // an answer's keys as a walk over its members meets them.
+    row("byte order marks in keys and texts",
+        passagesWith(QByteArray(R"({"#name": "A", "text": "#text", "links": [{"#4KSupport": 1, "#timer": 5,
+            "timer": 7, "#name": "ignored", "##final": 1, "\ufeffending": 1, "#company-info": {"#id": 3}}]})")
+                         .replace('#', "\xEF\xBB\xBF")),
+        1);
     row("links not an array", passagesWith(R"({"name": "A", "links": {"0": {"link": "x"}}}, {"links": "x"})"), 2);
     row("passages and answers not objects",
         passagesWith(R"(1, "two", null, true, [], {"name": "A", "links": [1, "two", null, [], {"name": "ok"}]})"),
@@ -402,7 +409,7 @@ void TestReaderStream::brokenStorySaysWhere_data()
                                              "(line 3, column 19)";
     QTest::newRow("cut short in a text")
         << QByteArray("{\"passages\": [\n{\"text\": \"no end") << "story is not JSON: unterminated string at "
-                                                                  "offset 32 (line 2, column 18)";
+                                                                  "offset 32 (line 2, column 17)";
     QTest::newRow("garbage after") << QByteArray("{}\n\n  x")
                                    << "story is not JSON: garbage at the end of the document at offset 6 (line "
                                       "3, column 3)";

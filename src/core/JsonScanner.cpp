@@ -1,5 +1,6 @@
 #include "core/JsonScanner.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -386,6 +387,7 @@ bool JsonScanner::readKey(QByteArrayView& key)
     bool escaped = false;
     if (!scanText(close, escaped))
         return false;
+    m_keyEscaped = escaped;
     if (!escaped) {
         key = QByteArrayView(m_pos, close - m_pos);
     } else {
@@ -508,7 +510,8 @@ QString JsonScanner::errorText() const
     error.offset = int(m_errorOffset);
     qsizetype line = 1;
     const char* lineStart = m_begin;
-    const char* errorAt = m_begin + m_errorOffset;
+    // (Qt may place an error one past the end.)
+    const char* errorAt = std::min(m_begin + m_errorOffset, m_end);
     for (const char* p = m_begin; (p = find(p, errorAt, '\n')) != nullptr; ++p) {
         ++line;
         lineStart = p + 1;

@@ -67,6 +67,9 @@ public:
     /// `member(QByteArrayView key)` is called for each member, the cursor on
     /// its value; the key is its UTF-8 bytes, escapes resolved.
     template <typename Member> bool readObject(Member&& member);
+    /// Whether the key `member` was last called with was written with
+    /// escapes (QJsonObject keeps such keys as UTF-16, others as UTF-8).
+    bool keyEscaped() const { return m_keyEscaped; }
     /// `element()` is called for each element, the cursor on it.
     template <typename Element> bool readArray(Element&& element);
 
@@ -100,6 +103,7 @@ private:
     QJsonParseError::ParseError m_error = QJsonParseError::NoError;
     qsizetype m_errorOffset = 0;
     QByteArray m_key; // an escaped key, resolved
+    bool m_keyEscaped = false;
 };
 
 template <typename Member> bool JsonScanner::readObject(Member&& member)

@@ -153,7 +153,7 @@ const std::vector<LinkKey>& linkKeys()
         for (size_t i = 0; i < k.size(); ++i)
             k[i].order = k[i].name == QLatin1StringView("name") ? 0
                          : k[i].name == QLatin1StringView("link") ? 1
-                                                                  : 2 + int(i);
+                                                                  : LinkKey::firstWalkedOrder + int(i);
         return k;
     }();
     return keys;

@@ -52,9 +52,11 @@ struct LinkKey {
     Kind kind = Text;
     QString Link::*text = nullptr;
     Link::Flag number = Link::Flag::Count;
-    /// When it is read among an answer's members: "name", then "link", then
-    /// the others in the order of their keys (as QJsonObject keeps them).
+    /// When it is read among an answer's members: "name", then "link" (both
+    /// looked up by name), then the others in the order of their keys, as
+    /// QJsonObject keeps them and a walk over it meets them.
     int order = 0;
+    static constexpr int firstWalkedOrder = 2;
 
     /// Its value is an object whose "id" and "type" members are read.
     bool readsIdAndType() const { return kind == CompanyInfo || kind == Resume || kind == Investor; }

@@ -36,6 +36,7 @@ struct Message {
 // parsed document's object would give them (so messages come in that order).
 struct LinkMember {
     const LinkKey* key = nullptr;
+    bool afterPlainKeys = false;
     Value value;
     Value id;
     Value type;
@@ -225,16 +226,27 @@ bool Reader::readLink(Link& link, QStringList& warnings)
     }
     QVarLengthArray<LinkMember, 4> members;
     const bool read = m_json.readObject([&](QByteArrayView name) {
+        // The parsed document's walk over an answer's members sees its keys
+        // through QString::fromUtf8, which drops a leading byte order mark
+        // from one kept as UTF-8: such a key reads as the key without it (but
+        // for "name" and "link", which are looked up by name), as a member of
+        // its own that sorts after every plain key.
+        bool afterPlainKeys = false;
+        if (name.startsWith("\xEF\xBB\xBF") && !m_json.keyEscaped()) {
+            name = name.sliced(3);
+            afterPlainKeys = true;
+        }
         const LinkKey* key = StoryFields::linkKey(name);
-        if (!key)
+        if (!key || (afterPlainKeys && key->order < StoryFields::LinkKey::firstWalkedOrder))
             return m_json.skipValue();
-        auto member = std::find_if(members.begin(), members.end(),
-                                   [key](const LinkMember& m) { return m.key == key; });
+        auto member = std::find_if(members.begin(), members.end(), [&](const LinkMember& m) {
+            return m.key == key && m.afterPlainKeys == afterPlainKeys;
+        });
         if (member == members.end()) {
-            members.append(LinkMember{key, {}, {}, {}});
+            members.append(LinkMember{key, afterPlainKeys, {}, {}, {}});
             member = members.end() - 1;
         } else {
-            *member = LinkMember{key, {}, {}, {}};
+            *member = LinkMember{key, afterPlainKeys, {}, {}, {}};
         }
         if (key->presenceOnly())
             return m_json.skipValue();
@@ -252,8 +264,9 @@ bool Reader::readLink(Link& link, QStringList& warnings)
     });
     if (!read)
         return false;
-    std::sort(members.begin(), members.end(),
-              [](const LinkMember& a, const LinkMember& b) { return a.key->order < b.key->order; });
+    std::sort(members.begin(), members.end(), [](const LinkMember& a, const LinkMember& b) {
+        return std::pair(a.afterPlainKeys, a.key->order) < std::pair(b.afterPlainKeys, b.key->order);
+    });
     for (LinkMember& member : members)
         StoryFields::applyLinkMember(link, *member.key, member.value, member.id, member.type, warnings);
     return true;
