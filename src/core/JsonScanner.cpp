@@ -6,11 +6,6 @@
 
 namespace {
 
-bool isSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
 bool isToken(char c)
 {
     switch (c) {
@@ -130,13 +125,6 @@ bool JsonScanner::fail(QJsonParseError::ParseError error)
         m_errorOffset = m_pos - m_begin;
     }
     return false;
-}
-
-bool JsonScanner::eatSpace()
-{
-    while (m_pos < m_end && isSpace(*m_pos))
-        ++m_pos;
-    return m_pos < m_end;
 }
 
 char JsonScanner::nextToken()

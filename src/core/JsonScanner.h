@@ -5,6 +5,8 @@
 #include <QJsonParseError>
 #include <QString>
 
+#include <cstring>
+
 /// Walks the bytes of a JSON document value by value and builds nothing: the
 /// caller takes the values it wants (texts become QStrings only when asked
 /// for) and skips the rest.
@@ -84,7 +86,19 @@ public:
 
 private:
     bool fail(QJsonParseError::ParseError error);
-    bool eatSpace();
+    // True when something other than white space is left.
+    bool eatSpace()
+    {
+        // Indentation first, eight spaces at a time.
+        constexpr quint64 eightSpaces = 0x2020202020202020;
+        quint64 word = 0;
+        while (m_end - m_pos >= 8 && (std::memcpy(&word, m_pos, 8), word == eightSpaces))
+            m_pos += 8;
+        constexpr quint64 spaces = 1ull << ' ' | 1ull << '\t' | 1ull << '\n' | 1ull << '\r';
+        while (m_pos < m_end && uchar(*m_pos) <= ' ' && (spaces >> uchar(*m_pos) & 1))
+            ++m_pos;
+        return m_pos < m_end;
+    }
     char nextToken();
     bool enter();
     bool beginObject(char& token);

@@ -81,14 +81,6 @@ constexpr QLatin1StringView passageMemberNames[PassageMemberCount] = {
     QLatin1StringView("initialMoney"), QLatin1StringView("isZav"),
 };
 
-int compareUtf8(QByteArrayView a, QLatin1StringView b)
-{
-    const int common = std::memcmp(a.data(), b.data(), size_t(std::min(a.size(), b.size())));
-    if (common != 0)
-        return common;
-    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
-}
-
 // Every key of an answer, sorted by key.
 const std::vector<LinkKey>& linkKeys()
 {
@@ -159,14 +151,6 @@ const std::vector<LinkKey>& linkKeys()
     return keys;
 }
 
-template <typename Compare> const LinkKey* findLinkKey(Compare compare)
-{
-    const auto& keys = linkKeys();
-    const auto it = std::lower_bound(keys.cbegin(), keys.cend(), 0,
-                                     [&compare](const LinkKey& key, int) { return compare(key.name) > 0; });
-    return it != keys.cend() && compare(it->name) == 0 ? &*it : nullptr;
-}
-
 } // namespace
 
 Value Value::fromJson(const QJsonValue& json)
@@ -214,7 +198,8 @@ QLatin1StringView passageMemberName(int member)
 int passageMember(QByteArrayView name)
 {
     for (int member = 0; member < PassageMemberCount; ++member) {
-        if (compareUtf8(name, passageMemberNames[member]) == 0)
+        const QLatin1StringView known = passageMemberNames[member];
+        if (name.size() == known.size() && std::memcmp(name.data(), known.data(), size_t(name.size())) == 0)
             return member;
     }
     return -1;
@@ -228,13 +213,13 @@ void fillPassage(Level& level, Value (&members)[PassageMemberCount], QStringList
     else
         readString(name, u"name", warnings); // says what is wrong with it
 
-    const QString rawText = readString(members[Text], u"text", warnings);
+    level.text = readString(members[Text], u"text", warnings);
     level.office = readBool(members[Office], u"office", warnings);
-    const StoryText::Macros macros = StoryText::readMacros(rawText);
+    const StoryText::Macros macros = StoryText::readMacros(level.text);
     level.money = macros.money.value_or(0);
     level.subscribers = macros.subscribers.value_or(0);
     level.stability = macros.stability.value_or(0);
-    level.text = StoryText::clean(rawText);
+    StoryText::cleanInPlace(level.text);
     level.pid = readString(members[Pid], u"pid", warnings);
     const qint64 timer = readInteger(members[Timer], u"timer", warnings);
     if (timer >= 1)
@@ -246,12 +231,32 @@ void fillPassage(Level& level, Value (&members)[PassageMemberCount], QStringList
 
 const LinkKey* linkKey(QStringView key)
 {
-    return findLinkKey([key](QLatin1StringView name) { return key.compare(name); });
+    const auto& keys = linkKeys();
+    const auto it = std::lower_bound(keys.cbegin(), keys.cend(), key,
+                                     [](const LinkKey& known, QStringView k) { return k.compare(known.name) > 0; });
+    return it != keys.cend() && key.compare(it->name) == 0 ? &*it : nullptr;
 }
 
 const LinkKey* linkKey(QByteArrayView utf8Key)
 {
-    return findLinkKey([utf8Key](QLatin1StringView name) { return compareUtf8(utf8Key, name); });
+    // Read for every member of every answer: the keys of each length are
+    // compared in full, and only those.
+    static const std::vector<std::vector<const LinkKey*>> byLength = [] {
+        std::vector<std::vector<const LinkKey*>> lists;
+        for (const LinkKey& key : linkKeys()) {
+            if (size_t(key.name.size()) >= lists.size())
+                lists.resize(size_t(key.name.size()) + 1);
+            lists[size_t(key.name.size())].push_back(&key);
+        }
+        return lists;
+    }();
+    if (size_t(utf8Key.size()) >= byLength.size())
+        return nullptr;
+    for (const LinkKey* key : byLength[size_t(utf8Key.size())]) {
+        if (std::memcmp(key->name.data(), utf8Key.data(), size_t(utf8Key.size())) == 0)
+            return key;
+    }
+    return nullptr;
 }
 
 void applyLinkMember(Link& link, const LinkKey& key, Value& value, const Value& id, const Value& type,

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -64,6 +66,9 @@ private:
     QList<Level> m_levels;
     QList<Message> m_messages;
     bool m_passagesNotArray = false;
+    // A passage's answers while it is read, kept from passage to passage so
+    // that each list is built once, at its size.
+    std::vector<Link> m_links;
 };
 
 bool Reader::readDocument()
@@ -174,7 +179,8 @@ bool Reader::readPassage()
     }
 
     Value members[StoryFields::PassageMemberCount];
-    QList<Link> links;
+    std::vector<Link>& links = m_links;
+    links.clear();
     QList<Message> linkMessages;
     bool linksNotArray = false;
     const auto readLinks = [&] {
@@ -183,7 +189,7 @@ bool Reader::readPassage()
         return readList(
             [&] {
                 QStringList warnings;
-                if (!readLink(links.emplaceBack(), warnings))
+                if (!readLink(links.emplace_back(), warnings))
                     return false;
                 if (!warnings.isEmpty())
                     linkMessages.append({QString(), int(links.size() - 1), warnings});
@@ -203,7 +209,7 @@ bool Reader::readPassage()
     Level& level = m_levels.emplaceBack();
     QStringList warnings;
     StoryFields::fillPassage(level, members, warnings);
-    level.links = std::move(links);
+    level.links = QList<Link>(std::make_move_iterator(links.begin()), std::make_move_iterator(links.end()));
     if (!warnings.isEmpty())
         m_messages.append({level.name, -1, warnings});
     if (linksNotArray)
@@ -264,11 +270,14 @@ bool Reader::readLink(Link& link, QStringList& warnings)
     });
     if (!read)
         return false;
-    std::sort(members.begin(), members.end(), [](const LinkMember& a, const LinkMember& b) {
-        return std::pair(a.afterPlainKeys, a.key->order) < std::pair(b.afterPlainKeys, b.key->order);
-    });
-    for (LinkMember& member : members)
+    QVarLengthArray<qsizetype, 8> order(members.size());
+    std::iota(order.begin(), order.end(), 0);
+    const auto rank = [&members](qsizetype i) { return std::pair(members[i].afterPlainKeys, members[i].key->order); };
+    std::sort(order.begin(), order.end(), [&rank](qsizetype a, qsizetype b) { return rank(a) < rank(b); });
+    for (const qsizetype i : order) {
+        LinkMember& member = members[i];
         StoryFields::applyLinkMember(link, *member.key, member.value, member.id, member.type, warnings);
+    }
     return true;
 }
 

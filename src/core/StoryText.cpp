@@ -126,19 +126,25 @@ Macros readMacros(QStringView text)
 
 QString clean(QStringView text)
 {
-    // One buffer: the "<<...>>" pairs go on the way into it, then the
-    // "[[...]]" pairs (a "[[" may only appear once those are gone) in place.
-    QString result(text.size(), Qt::Uninitialized);
-    QChar* buffer = result.data();
-    qsizetype size = deletePairs(text, buffer, u"<<", u">>");
+    QString result = text.toString();
+    cleanInPlace(result);
+    return result;
+}
+
+void cleanInPlace(QString& text)
+{
+    // The "<<...>>" pairs go first, then the "[[...]]" pairs (a "[[" may
+    // only appear once those are gone), each pass writing what it keeps over
+    // what it has read.
+    QChar* buffer = text.data();
+    qsizetype size = deletePairs(QStringView(buffer, text.size()), buffer, u"<<", u">>");
     size = deletePairs(QStringView(buffer, size), buffer, u"[[", u"]]");
-    result.truncate(size);
+    text.truncate(size);
     // A closing "\r\n" is one character to the original authoring tool, and
     // not a line feed, so it stays and ends the trimming.
-    while (result.endsWith(u'\n') && !result.endsWith(u"\r\n"))
-        result.chop(1);
-    result.remove(u']');
-    return result;
+    while (text.endsWith(u'\n') && !text.endsWith(u"\r\n"))
+        text.chop(1);
+    text.remove(u']');
 }
 
 } // namespace StoryText

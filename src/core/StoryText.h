@@ -39,5 +39,7 @@ Macros readMacros(QStringView text);
 /// trailing line feeds are dropped (a final "\r\n" stays); every "]" goes.
 /// Runs in time linear in the text.
 QString clean(QStringView text);
+/// clean() in the text's own buffer.
+void cleanInPlace(QString& text);
 
 } // namespace StoryText
