@@ -4,9 +4,11 @@
 //
 // The same bytes also go the way the tools read the story (the parsed
 // document, then StoryReader::levelsFromPassages); the two must agree on
-// every passage and every console message, or the run stops there.
+// every passage and every console message, or the run stops there. The
+// scanner also walks the bytes alone, before any check of their encoding.
 
 #include "core/JSONManager.h"
+#include "core/JsonScanner.h"
 #include "core/PassageText.h"
 #include "core/StoryReader.h"
 #include "core/StoryStreamReader.h"
@@ -38,6 +40,35 @@ QStringList takeMessages()
     return std::exchange(g_messages, {});
 }
 
+// Reads every text of a document with the scanner alone, on bytes that may
+// not be UTF-8 (the story reader turns those down first): whatever they
+// are, nothing may be read out of bounds.
+void walk(JsonScanner& json)
+{
+    switch (json.peek()) {
+    case JsonScanner::Kind::String: {
+        QString text;
+        json.readString(text);
+        break;
+    }
+    case JsonScanner::Kind::Array:
+        json.readArray([&json] {
+            walk(json);
+            return !json.failed();
+        });
+        break;
+    case JsonScanner::Kind::Object:
+        json.readObject([&json](QByteArrayView) {
+            walk(json);
+            return !json.failed();
+        });
+        break;
+    default:
+        json.skipValue();
+        break;
+    }
+}
+
 [[noreturn]] void disagree(const char* what, const QStringList& messages, const QStringList& parsedMessages)
 {
     std::fprintf(stderr, "the story read from the bytes and from the parsed document differ: %s\n", what);
@@ -59,6 +90,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray bytes =
         QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const QString what = QStringLiteral("fuzz input");
+
+    JsonScanner scanner(bytes);
+    if (scanner.beginDocument() != JsonScanner::Kind::None)
+        walk(scanner);
+    static_cast<void>(scanner.finishDocument());
+    if (scanner.failed())
+        static_cast<void>(scanner.errorText());
 
     const QList<Level> levels = StoryStreamReader::read(bytes, what);
     const QStringList messages = takeMessages();

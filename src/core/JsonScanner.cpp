@@ -347,6 +347,9 @@ bool JsonScanner::readString(QString& text)
     bool escaped = false;
     if (!scanText(close, escaped))
         return false;
+    // As QJsonValue::toString gives a text: one without escapes is kept as
+    // UTF-8 and goes through QString::fromUtf8 (which drops a leading byte
+    // order mark); one with escapes is kept as UTF-16 as it was read.
     if (!escaped) {
         text = QString::fromUtf8(m_pos, close - m_pos);
     } else {

@@ -19,10 +19,11 @@
 /// counts once, with its last value (the caller sees every occurrence and
 /// lets the last one win); numbers follow Qt's lenient form (".5", "1." and
 /// "-.5" are numbers, "01" and "+1" are not, and one that a double cannot
-/// hold is refused); in texts an unknown escape stands for its character,
-/// "\uXXXX" gives that UTF-16 unit as it is (pairs join, lone surrogates
-/// stay), control characters and NUL are kept, and a backslash before a
-/// non-ASCII character is an error.
+/// hold is refused). Texts read as QJsonValue::toString gives them: an
+/// unknown escape stands for its character, "\uXXXX" gives that UTF-16 unit
+/// as it is (pairs join, lone surrogates stay), control characters and NUL
+/// are kept, a backslash before a non-ASCII character is an error, and a
+/// text without escapes loses a leading byte order mark.
 ///
 /// Texts are expected to be valid UTF-8 (JSONManager checks the whole
 /// document first, as it always has); other bytes never make it read out
