@@ -20,10 +20,13 @@ public:
     /// "Start of the way", for ever; the bank sends it with its events.
     QString current() const { return QStringLiteral("Start of the way"); }
 
-    /// Reads the story document and appends its passages to the passage list.
+    /// Reads the story document and appends its passages to the passage list,
+    /// straight from the document's bytes (StoryStreamReader).
     void loadLevels();
 
-    /// The passages of a "passages" value (null or a non-array counts as empty).
+    /// The passages of a "passages" value of a parsed document (null or a
+    /// non-array counts as empty), for the tools and tests that hold one; the
+    /// same passages and messages as loadLevels (StoryFields holds the rules).
     static QList<Level> levelsFromPassages(const QJsonValue& passages);
     static Level levelFromJson(const QJsonValue& passage);
     /// `passageName` and `index` only name the answer in console messages.
