@@ -73,7 +73,8 @@ void walk(JsonScanner& json)
 {
     std::fprintf(stderr, "the story read from the bytes and from the parsed document differ: %s\n", what);
     std::fprintf(stderr, "read from the bytes:\n%s\nread from the parsed document:\n%s\n",
-                 qPrintable(messages.join(QLatin1Char('\n'))), qPrintable(parsedMessages.join(QLatin1Char('\n'))));
+                 qPrintable(messages.join(QLatin1Char('\n'))),
+                 qPrintable(parsedMessages.join(QLatin1Char('\n'))));
     std::abort();
 }
 
@@ -113,7 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         disagree("number of messages", messages, parsedMessages);
     for (qsizetype i = 0; i < messages.size(); ++i) {
         // A broken document's message gains a line and a column.
-        if (messages[i] != parsedMessages[i] && !messages[i].startsWith(parsedMessages[i] + QLatin1String(" (line ")))
+        if (messages[i] != parsedMessages[i] &&
+            !messages[i].startsWith(parsedMessages[i] + QLatin1String(" (line ")))
             disagree("messages", messages, parsedMessages);
     }
     return 0;

@@ -255,7 +255,8 @@ void TestReaderStream::scannerAgreesWithParser_data()
     row("text at the top", R"("top")", false);
     row("number at the top", "42", false);
     row("null at the top", "null", false);
-    row("every kind of value", R"({"a": [true, false, null, 1, "x", {}, []], "b": {"c": {"d": [[]]}}})", true);
+    row("every kind of value", R"({"a": [true, false, null, 1, "x", {}, []], "b": {"c": {"d": [[]]}}})",
+        true);
 }
 
 void TestReaderStream::scannerAgreesWithParser()
@@ -336,15 +337,18 @@ void TestReaderStream::storyAgreesWithParsedStory_data()
             "timer": 7, "#name": "ignored", "##final": 1, "\ufeffending": 1, "#company-info": {"#id": 3}}]})")
                          .replace('#', "\xEF\xBB\xBF")),
         1);
-    row("links not an array", passagesWith(R"({"name": "A", "links": {"0": {"link": "x"}}}, {"links": "x"})"), 2);
+    row("links not an array", passagesWith(R"({"name": "A", "links": {"0": {"link": "x"}}}, {"links": "x"})"),
+        2);
     row("passages and answers not objects",
-        passagesWith(R"(1, "two", null, true, [], {"name": "A", "links": [1, "two", null, [], {"name": "ok"}]})"),
+        passagesWith(
+            R"(1, "two", null, true, [], {"name": "A", "links": [1, "two", null, [], {"name": "ok"}]})"),
         6);
     row("passages not an array", R"({"passages": {"name": "A"}})", 0);
     row("passages null", R"({"passages": null})", 0);
     row("no passages", R"({"story": [{"name": "A"}]})", 0);
     row("top-level array", R"([{"passages": [{"name": "A"}]}])", 0);
-    row("deep but within bounds", passagesWith(R"({"name": "A", "junk": )" + nested("[", "]", 1021) + "}"), 1);
+    row("deep but within bounds", passagesWith(R"({"name": "A", "junk": )" + nested("[", "]", 1021) + "}"),
+        1);
     row("too deep", passagesWith(R"({"name": "A", "junk": )" + nested("[", "]", 1022) + "}"), 0);
     row("broken after the passages", passagesWith(R"({"name": "A"})") + ",", 0);
     row("broken inside an answer", passagesWith(R"({"name": "A", "links": [{"link": 01}]})"), 0);
@@ -352,7 +356,10 @@ void TestReaderStream::storyAgreesWithParsedStory_data()
     row("byte order mark", "\xEF\xBB\xBF" + passagesWith(R"({"name": "A"})"), 1);
     row("texts with escapes, surrogates and NUL",
         passagesWith(QByteArray(R"({"name": "\ud83d\ude00 \ud800", "text": "a\u0000b\tc\\d\"e\/f\x",
-            "pid": "caf\u00e9 )" "\xE2\x82\xAC\0" R"("})", 102)),
+            "pid": "caf\u00e9 )"
+                                "\xE2\x82\xAC\0"
+                                R"("})",
+                                102)),
         1);
 }
 
@@ -404,15 +411,17 @@ void TestReaderStream::brokenStorySaysWhere_data()
     QTest::addColumn<QByteArray>("story");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("comma before a brace") << QByteArray("{\n  \"passages\": [\n    {\"name\": \"A\",}\n  ]\n}")
-                                          << "story is not JSON: object is missing after a comma at offset 36 "
-                                             "(line 3, column 19)";
-    QTest::newRow("cut short in a text")
-        << QByteArray("{\"passages\": [\n{\"text\": \"no end") << "story is not JSON: unterminated string at "
-                                                                  "offset 32 (line 2, column 17)";
-    QTest::newRow("garbage after") << QByteArray("{}\n\n  x")
-                                   << "story is not JSON: garbage at the end of the document at offset 6 (line "
-                                      "3, column 3)";
+    QTest::newRow("comma before a brace")
+        << QByteArray("{\n  \"passages\": [\n    {\"name\": \"A\",}\n  ]\n}")
+        << "story is not JSON: object is missing after a comma at offset 36 "
+           "(line 3, column 19)";
+    QTest::newRow("cut short in a text") << QByteArray("{\"passages\": [\n{\"text\": \"no end")
+                                         << "story is not JSON: unterminated string at "
+                                            "offset 32 (line 2, column 17)";
+    QTest::newRow("garbage after")
+        << QByteArray("{}\n\n  x")
+        << "story is not JSON: garbage at the end of the document at offset 6 (line "
+           "3, column 3)";
 }
 
 void TestReaderStream::brokenStorySaysWhere()

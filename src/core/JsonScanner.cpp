@@ -316,7 +316,8 @@ bool JsonScanner::scanText(const char*& close, bool& escaped)
         if (at >= m_end) {
             // Qt sees the text end there before it reads any escape.
             m_pos = at;
-            return fail(escaped ? QJsonParseError::IllegalEscapeSequence : QJsonParseError::UnterminatedString);
+            return fail(escaped ? QJsonParseError::IllegalEscapeSequence
+                                : QJsonParseError::UnterminatedString);
         }
         escaped = true;
         if (static_cast<uchar>(*at) >= 0x80) {

@@ -38,6 +38,12 @@ bool isAbsent(const Value& value)
     return value.type == Value::Undefined || value.type == Value::Null;
 }
 
+// ": <key> should be ...; read as ...", after the place it is about.
+void mistyped(QStringList& warnings, QAnyStringView key, const char* what)
+{
+    warnings.append(QLatin1String(": ") + key.toString() + QLatin1Char(' ') + QLatin1String(what));
+}
+
 // Typed reads that never fail: null or absent gives the default quietly; a
 // value of another type gives the default and says so.
 QString readString(Value& value, QAnyStringView key, QStringList& warnings)
@@ -45,7 +51,7 @@ QString readString(Value& value, QAnyStringView key, QStringList& warnings)
     if (value.type == Value::String)
         return std::move(value.text);
     if (!isAbsent(value))
-        warnings.append(QLatin1String(": ") + key.toString() + QLatin1String(" should be text; read as empty"));
+        mistyped(warnings, key, "should be text; read as empty");
     return {};
 }
 
@@ -57,12 +63,13 @@ qint64 readInteger(const Value& value, QAnyStringView key, QStringList& warnings
         if (value.whole)
             return value.integer;
         QString warning;
-        QTextStream(&warning) << ": " << key.toString() << " = " << value.real << " is not a whole 64-bit number; read as 0";
+        QTextStream(&warning) << ": " << key.toString() << " = " << value.real
+                              << " is not a whole 64-bit number; read as 0";
         warnings.append(warning);
         return 0;
     }
     if (!isAbsent(value))
-        warnings.append(QLatin1String(": ") + key.toString() + QLatin1String(" should be a whole number; read as 0"));
+        mistyped(warnings, key, "should be a whole number; read as 0");
     return 0;
 }
 
@@ -71,13 +78,13 @@ bool readBool(const Value& value, QAnyStringView key, QStringList& warnings)
     if (value.type == Value::Bool)
         return value.boolean;
     if (!isAbsent(value))
-        warnings.append(QLatin1String(": ") + key.toString() + QLatin1String(" should be true or false; read as false"));
+        mistyped(warnings, key, "should be true or false; read as false");
     return false;
 }
 
 constexpr QLatin1StringView passageMemberNames[PassageMemberCount] = {
-    QLatin1StringView("name"),   QLatin1StringView("text"),         QLatin1StringView("office"),
-    QLatin1StringView("pid"),    QLatin1StringView("timer"),        QLatin1StringView("review"),
+    QLatin1StringView("name"),         QLatin1StringView("text"),  QLatin1StringView("office"),
+    QLatin1StringView("pid"),          QLatin1StringView("timer"), QLatin1StringView("review"),
     QLatin1StringView("initialMoney"), QLatin1StringView("isZav"),
 };
 
@@ -143,7 +150,7 @@ const std::vector<LinkKey>& linkKeys()
         flag("isBetaTestingNeeded", Link::Flag::isBetaTestingNeeded);
         std::sort(k.begin(), k.end(), [](const LinkKey& a, const LinkKey& b) { return a.name < b.name; });
         for (size_t i = 0; i < k.size(); ++i)
-            k[i].order = k[i].name == QLatin1StringView("name") ? 0
+            k[i].order = k[i].name == QLatin1StringView("name")   ? 0
                          : k[i].name == QLatin1StringView("link") ? 1
                                                                   : LinkKey::firstWalkedOrder + int(i);
         return k;
@@ -232,8 +239,9 @@ void fillPassage(Level& level, Value (&members)[PassageMemberCount], QStringList
 const LinkKey* linkKey(QStringView key)
 {
     const auto& keys = linkKeys();
-    const auto it = std::lower_bound(keys.cbegin(), keys.cend(), key,
-                                     [](const LinkKey& known, QStringView k) { return k.compare(known.name) > 0; });
+    const auto it =
+        std::lower_bound(keys.cbegin(), keys.cend(), key,
+                         [](const LinkKey& known, QStringView k) { return k.compare(known.name) > 0; });
     return it != keys.cend() && key.compare(it->name) == 0 ? &*it : nullptr;
 }
 

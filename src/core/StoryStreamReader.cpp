@@ -272,7 +272,9 @@ bool Reader::readLink(Link& link, QStringList& warnings)
         return false;
     QVarLengthArray<qsizetype, 8> order(members.size());
     std::iota(order.begin(), order.end(), 0);
-    const auto rank = [&members](qsizetype i) { return std::pair(members[i].afterPlainKeys, members[i].key->order); };
+    const auto rank = [&members](qsizetype i) {
+        return std::pair(members[i].afterPlainKeys, members[i].key->order);
+    };
     std::sort(order.begin(), order.end(), [&rank](qsizetype a, qsizetype b) { return rank(a) < rank(b); });
     for (const qsizetype i : order) {
         LinkMember& member = members[i];
@@ -289,8 +291,8 @@ QList<Level> StoryStreamReader::read(QByteArrayView bytes, const QString& what)
         return {};
     // QJsonDocument counts a document's bytes in an int.
     if (bytes.size() > std::numeric_limits<int>::max()) {
-        qCCritical(lcStory).noquote() << what
-                                      << QStringLiteral("is too large to read (%1 bytes)").arg(bytes.size());
+        qCCritical(lcStory).noquote()
+            << what << QStringLiteral("is too large to read (%1 bytes)").arg(bytes.size());
         return {};
     }
     Reader reader(bytes);
