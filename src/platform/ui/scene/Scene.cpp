@@ -7,6 +7,8 @@
 #include "platform/ui/Animator.h"
 
 #include <QCoreApplication>
+#include <QEvent>
+#include <QWidget>
 #include <QHash>
 
 #include <algorithm>
@@ -58,6 +60,38 @@ QRectF coverage(const SceneNode* node)
         return {};
     return node->sceneBoundingRect() | node->mapRectToScene(node->childrenBoundingRect());
 }
+
+// Holds back the window's drawing while it lives: the request to draw is
+// put back in the queue, behind what else this turn of the event loop does.
+class DeferredDrawing : public QObject {
+public:
+    explicit DeferredDrawing(QWidget* window) : m_window(window)
+    {
+        if (m_window)
+            m_window->installEventFilter(this);
+    }
+    ~DeferredDrawing() override
+    {
+        if (!m_window)
+            return;
+        m_window->removeEventFilter(this);
+        if (m_held)
+            QCoreApplication::postEvent(m_window, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_window || event->type() != QEvent::UpdateRequest)
+            return false;
+        m_held = true;
+        return true;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+    bool m_held = false;
+};
 
 } // namespace
 
@@ -257,8 +291,10 @@ void Scene::update(double seconds)
                 areas[i] |= coverage(busy.at(i));
         }
         if (shown && m_view) {
-            if (m_view)
-                m_view->coverChanges(areas);
+            m_view->coverChanges(areas);
+            handOverChanges(m_view->window());
+            if (!self)
+                return;
         }
         m_busy.removeIf([this](const QPointer<SceneNode>& node) {
             return !node || node->scene() != this || !node->hasActions();
@@ -267,6 +303,18 @@ void Scene::update(double seconds)
     Q_EMIT frameUpdated();
     if (self)
         refreshClock();
+}
+
+void Scene::handOverChanges(QWidget* window)
+{
+    // Qt hands what the items did to the views on a later turn of the event
+    // loop, and then has the window draw at once. With two scenes on screen
+    // (the office and the mentor beside the story) the window would draw
+    // twice a frame, the second time for the second scene's few changes.
+    // Handed over now, with the drawing held back, the window draws every
+    // scene's changes of a frame in one pass.
+    DeferredDrawing deferred(window);
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
 bool Scene::isHiddenFromPlayer() const

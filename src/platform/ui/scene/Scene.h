@@ -112,6 +112,7 @@ private:
 
     void wake();
     void refreshClock();
+    void handOverChanges(QWidget* window);
     /// The nodes or their actions changed: the list of busy nodes is made
     /// again before the next frame.
     void busyNodesChanged() { m_busyStale = true; }
