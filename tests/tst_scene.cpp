@@ -240,6 +240,8 @@ private Q_SLOTS:
 
     void drawsOncePerFrame_data();
     void drawsOncePerFrame();
+    void movesWithinAPixelDrawNothing_data();
+    void movesWithinAPixelDrawNothing();
 
 private:
     bool loadText(Scene& scene, const QByteArray& json);
@@ -1452,6 +1454,45 @@ void TestScene::drawsOncePerFrame()
              qPrintable(QColor(image.pixel(QPoint(55, 200 - 60))).name()));
     QVERIFY2(sameColour(image.pixel(QPoint(34, 200 - 60)), Qt::darkBlue),
              qPrintable(QColor(image.pixel(QPoint(34, 200 - 60))).name()));
+}
+
+void TestScene::movesWithinAPixelDrawNothing_data()
+{
+    QTest::addColumn<qreal>("pixelsPerFrame");
+    QTest::addColumn<int>("paints"); // in 12 frames
+    QTest::newRow("a pixel a frame") << qreal(1) << 12;
+    // Drawn on whole pixels, it shows a new place every fourth frame.
+    QTest::newRow("a quarter of a pixel a frame") << qreal(0.25) << 3;
+    QTest::newRow("standing still") << qreal(0) << 0;
+}
+
+void TestScene::movesWithinAPixelDrawNothing()
+{
+    QFETCH(qreal, pixelsPerFrame);
+    QFETCH(int, paints);
+
+    const auto scene = glidingBox(Qt::darkBlue, pixelsPerFrame, 60);
+    SceneView view;
+    view.resize(200, 200);
+    view.presentScene(scene.get());
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    playFrame();
+
+    PaintCount painted(view.viewport());
+    for (int frame = 0; frame < 12; ++frame)
+        playFrame();
+    QCOMPARE(painted.count, paints);
+
+    // The box is where it really is, and drawn where that rounds to.
+    SceneNode* box = scene->childNodes().constFirst();
+    const qreal x = 40 + 13 * pixelsPerFrame;
+    QVERIFY2(near(box->position().x(), x, 1e-6), qPrintable(text(box->position())));
+    const int left = int(std::round(x)) - 10;
+    const QImage image = view.grab().toImage();
+    QVERIFY2(sameColour(image.pixel(left, 140), Qt::red), qPrintable(QColor(image.pixel(left, 140)).name()));
+    QVERIFY2(sameColour(image.pixel(left - 1, 140), Qt::darkBlue),
+             qPrintable(QColor(image.pixel(left - 1, 140)).name()));
 }
 
 QTEST_MAIN(TestScene)

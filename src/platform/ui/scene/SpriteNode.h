@@ -44,6 +44,9 @@ public:
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
+protected:
+    bool drawsOnWholePixels(const QTransform& device) const override;
+
 private:
     /// The picture rendered at exactly `pixels`, kept for the next frame: a
     /// sprite drawn at the same size again only copies pixels.
