@@ -2,6 +2,7 @@
 
 #include "platform/ui/Images.h"
 
+#include <QImage>
 #include <QPainter>
 
 #include <algorithm>
@@ -115,6 +116,7 @@ const QPixmap& SpriteNode::picture(const QSize& pixels)
     if (pixels != m_picturePixels) {
         m_picture = Images::pixmap(m_image, pixels);
         m_picturePixels = pixels;
+        m_rimmed = QPixmap();
     }
     return m_picture;
 }
@@ -147,6 +149,22 @@ void SpriteNode::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidg
     const QPixmap& shown = picture(imagePixels(rect.size(), std::sqrt(std::abs(device.determinant()))));
     if (shown.isNull())
         return;
+    // Drawn with a clear pixel around it and without smoothing the frame's
+    // edges: sampling the picture smoothly into its clear rim softens its
+    // edges as much, and the fill then takes one span a row and stays off
+    // Qt's thread pool (smoothed edges take several, and a turned sprite
+    // would wake the pool every frame it turns).
+    if (m_rimmed.isNull()) {
+        QImage rimmed(shown.size() + QSize(2, 2), QImage::Format_ARGB32_Premultiplied);
+        rimmed.fill(Qt::transparent);
+        QPainter p(&rimmed);
+        p.drawPixmap(1, 1, shown);
+        p.end();
+        m_rimmed = QPixmap::fromImage(std::move(rimmed));
+    }
+    const qreal texelWidth = rect.width() / shown.width();
+    const qreal texelHeight = rect.height() / shown.height();
+    const QRectF target = rect.adjusted(-texelWidth, -texelHeight, texelWidth, texelHeight);
     painter->save();
     const QPointF shift = snappedDevicePoint(device, QPointF()) - device.map(QPointF());
     const QTransform world = painter->worldTransform();
@@ -156,8 +174,9 @@ void SpriteNode::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidg
         painter->setWorldTransform(world * beyondWorld * QTransform::fromTranslate(shift.x(), shift.y()) *
                                    beyondWorld.inverted());
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    drawInBands(painter, painter->deviceTransform().mapRect(rect),
-                [&] { painter->drawPixmap(rect, shown, QRectF(shown.rect())); });
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    drawInBands(painter, painter->deviceTransform().mapRect(target),
+                [&] { painter->drawPixmap(target, m_rimmed, QRectF(m_rimmed.rect())); });
     painter->restore();
 }
 

@@ -58,4 +58,6 @@ private:
     QColor m_color{Qt::transparent};
     QPixmap m_picture;
     QSize m_picturePixels;
+    // The picture with a clear pixel around it, for drawing it turned.
+    QPixmap m_rimmed;
 };
