@@ -158,14 +158,15 @@ void playFrame()
         QCoreApplication::processEvents();
 }
 
-// A scene with one box gliding sideways at `pixelsPerFrame`.
-std::unique_ptr<Scene> glidingBox(const QColor& background, qreal pixelsPerFrame, qreal y)
+// A scene with one box, turned by `degrees`, gliding sideways at `pixelsPerFrame`.
+std::unique_ptr<Scene> glidingBox(const QColor& background, qreal pixelsPerFrame, qreal y, qreal degrees = 0)
 {
     auto scene = std::make_unique<Scene>(QSizeF(200, 200));
     scene->setBackgroundColor(background);
     auto* box = new SpriteNode(QStringLiteral("test_box"));
     box->setSize(QSizeF(20, 20));
     box->setPosition(QPointF(40, y));
+    box->setZRotation(degrees);
     scene->addChild(box);
     const Action glide = Action::moveBy(pixelsPerFrame * 60, 0, 1.0).withTiming(Curve::Linear);
     box->run(Action::repeatForever(Action::sequence({glide, glide.reversed()})));
@@ -1459,19 +1460,23 @@ void TestScene::drawsOncePerFrame()
 void TestScene::movesWithinAPixelDrawNothing_data()
 {
     QTest::addColumn<qreal>("pixelsPerFrame");
+    QTest::addColumn<qreal>("degrees");
     QTest::addColumn<int>("paints"); // in 12 frames
-    QTest::newRow("a pixel a frame") << qreal(1) << 12;
+    QTest::newRow("a pixel a frame") << qreal(1) << qreal(0) << 12;
     // Drawn on whole pixels, it shows a new place every fourth frame.
-    QTest::newRow("a quarter of a pixel a frame") << qreal(0.25) << 3;
-    QTest::newRow("standing still") << qreal(0) << 0;
+    QTest::newRow("a quarter of a pixel a frame") << qreal(0.25) << qreal(0) << 3;
+    QTest::newRow("standing still") << qreal(0) << qreal(0) << 0;
+    // Turned, it is drawn about its whole-pixel origin all the same.
+    QTest::newRow("turned, a quarter of a pixel a frame") << qreal(0.25) << qreal(30) << 3;
 }
 
 void TestScene::movesWithinAPixelDrawNothing()
 {
     QFETCH(qreal, pixelsPerFrame);
+    QFETCH(qreal, degrees);
     QFETCH(int, paints);
 
-    const auto scene = glidingBox(Qt::darkBlue, pixelsPerFrame, 60);
+    const auto scene = glidingBox(Qt::darkBlue, pixelsPerFrame, 60, degrees);
     SceneView view;
     view.resize(200, 200);
     view.presentScene(scene.get());
@@ -1488,11 +1493,21 @@ void TestScene::movesWithinAPixelDrawNothing()
     SceneNode* box = scene->childNodes().constFirst();
     const qreal x = 40 + 13 * pixelsPerFrame;
     QVERIFY2(near(box->position().x(), x, 1e-6), qPrintable(text(box->position())));
-    const int left = int(std::round(x)) - 10;
+    const int centre = int(std::round(x));
     const QImage image = view.grab().toImage();
-    QVERIFY2(sameColour(image.pixel(left, 140), Qt::red), qPrintable(QColor(image.pixel(left, 140)).name()));
-    QVERIFY2(sameColour(image.pixel(left - 1, 140), Qt::darkBlue),
-             qPrintable(QColor(image.pixel(left - 1, 140)).name()));
+    const auto expect = [&image](int px, const QColor& colour) {
+        return sameColour(image.pixel(px, 140), colour) ? QString()
+                                                        : QStringLiteral("%1: %2").arg(px).arg(QColor(image.pixel(px, 140)).name());
+    };
+    // Upright, its edges are exact; turned, it stays within its diagonal.
+    const int reach = degrees == 0 ? 10 : 15;
+    for (const QString& wrong : {expect(centre, Qt::red), expect(centre - reach - 1, Qt::darkBlue),
+                                 expect(centre + reach, Qt::darkBlue)})
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    if (degrees == 0) {
+        for (const QString& wrong : {expect(centre - 10, Qt::red), expect(centre + 9, Qt::red)})
+            QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    }
 }
 
 QTEST_MAIN(TestScene)

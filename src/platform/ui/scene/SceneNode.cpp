@@ -501,14 +501,14 @@ void SceneNode::drawInBands(QPainter* painter, const QRectF& deviceBounds, const
     bool invertible = false;
     const QTransform world = painter->worldTransform();
     const QTransform undo = (world.inverted(&invertible) * painter->deviceTransform()).inverted();
-    if (!invertible || bounds.height() <= edgeBandRows) {
+    if (!invertible || bounds.height() < 96) {
         draw();
         return;
     }
-    for (int top = bounds.top(); top <= bounds.bottom(); top += edgeBandRows) {
+    for (int top = bounds.top(); top <= bounds.bottom(); top += bandRows) {
         painter->save();
         painter->setWorldTransform(undo);
-        painter->setClipRect(QRect(bounds.left(), top, bounds.width(), edgeBandRows), Qt::IntersectClip);
+        painter->setClipRect(QRect(bounds.left(), top, bounds.width(), bandRows), Qt::IntersectClip);
         painter->setWorldTransform(world);
         draw();
         painter->restore();

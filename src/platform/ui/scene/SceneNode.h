@@ -114,15 +114,14 @@ protected:
     /// Copies `pixmap` pixel for pixel with its top-left corner at a device
     /// point (whole pixels), whatever the painter's transform.
     static void blit(QPainter* painter, const QPointF& devicePoint, const QPixmap& pixmap);
-    /// Runs `draw` once per band of at most `edgeBandRows` device rows of
+    /// Runs `draw` once per band of at most `bandRows` device rows of
     /// `deviceBounds`, clipped to it. Qt spreads a fill of more than about a
     /// hundred spans over its thread pool, which costs a pair of wake-ups per
-    /// thread; in bands the same pixels are drawn on this thread alone.
-    /// (A copy is a span a row; a turned picture with smoothed edges takes
-    /// a few spans a row, hence the narrower bands.)
+    /// thread; in bands the same pixels are drawn on this thread alone. (A
+    /// fill is a span a row unless its edges are smoothed, which takes a few
+    /// spans a row: draw without.)
     static void drawInBands(QPainter* painter, const QRectF& deviceBounds, const std::function<void()>& draw);
     static constexpr int bandRows = 64;
-    static constexpr int edgeBandRows = 16;
     bool event(QEvent* event) override;
 
     /// True when all the node draws lands on whole device pixels under
