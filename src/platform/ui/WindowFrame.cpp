@@ -4,6 +4,7 @@
 #include "Screen.h"
 #include "Window.h"
 
+#include <QCoreApplication>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QIcon>
@@ -137,4 +138,35 @@ void WindowFrame::mousePressEvent(QMouseEvent* event)
 {
     QGraphicsView::mousePressEvent(event);
     focusStage();
+}
+
+void WindowFrame::changeEvent(QEvent* event)
+{
+    QGraphicsView::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        tellStageItsSightChanged();
+}
+
+void WindowFrame::showEvent(QShowEvent* event)
+{
+    QGraphicsView::showEvent(event);
+    tellStageItsSightChanged();
+}
+
+void WindowFrame::hideEvent(QHideEvent* event)
+{
+    QGraphicsView::hideEvent(event);
+    tellStageItsSightChanged();
+}
+
+void WindowFrame::tellStageItsSightChanged()
+{
+    // Shown through the frame, the stage is never hidden or minimised
+    // itself; it hears it as a change of what covers it.
+    if (!m_stage)
+        return;
+    QEvent changed(Screen::coverChangeEvent());
+    const QList<QWidget*> inside = m_stage->findChildren<QWidget*>();
+    for (QWidget* widget : inside)
+        QCoreApplication::sendEvent(widget, &changed);
 }

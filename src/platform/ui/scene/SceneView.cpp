@@ -4,6 +4,7 @@
 #include "Scene.h"
 #include "platform/ui/Screen.h"
 
+#include <QGraphicsProxyWidget>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -208,7 +209,19 @@ bool SceneView::isHiddenFromPlayer() const
     if (!isVisible() || m_unmapped)
         return true;
     const QWidget* top = window();
-    return top->isMinimized() || Screen::isInsideCoveredScreen(this);
+    if (top->isMinimized())
+        return true;
+    // A window shown through a desktop frame (see WindowFrame) is out of
+    // sight when every frame showing it is hidden or minimised.
+    if (const QGraphicsProxyWidget* proxy = top->graphicsProxyWidget(); proxy && proxy->scene()) {
+        const QList<QGraphicsView*> frames = proxy->scene()->views();
+        const bool seen = std::any_of(frames.cbegin(), frames.cend(), [](const QGraphicsView* frame) {
+            return frame->isVisible() && !frame->window()->isMinimized();
+        });
+        if (!frames.isEmpty() && !seen)
+            return true;
+    }
+    return Screen::isInsideCoveredScreen(this);
 }
 
 void SceneView::mousePressEvent(QMouseEvent* event)
