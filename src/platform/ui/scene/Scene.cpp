@@ -382,6 +382,8 @@ void Scene::refreshClock()
 
 void Scene::setView(SceneView* view)
 {
+    // Held positions were judged by the pixels of the view the scene leaves.
+    releaseHeld(nullptr, true);
     m_view = view;
     refreshClock();
 }
