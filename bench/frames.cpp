@@ -18,6 +18,9 @@
 //
 // Phases: bare, menu, office, covered, minimised (all by default; the
 // later ones go through the earlier screens, unmeasured, to get there).
+// With BRIMVALE_BENCH_DESKTOP set the game is shown as the executable shows
+// it, scaled inside its desktop frame, rather than in its own phone-sized
+// window.
 #include "app/Launch.h"
 #include "app/MainMenuController.h"
 #include "core/OfficeType.h"
@@ -30,6 +33,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/WindowFrame.h"
 #include "platform/ui/scene/SceneView.h"
 
 #include <QApplication>
@@ -346,7 +350,8 @@ int main(int argc, char* argv[])
         }
         return false;
     });
-    const auto delegate = Launch::start();
+    const bool desktop = !qEnvironmentVariableIsEmpty("BRIMVALE_BENCH_DESKTOP");
+    const auto delegate = Launch::start({}, desktop ? Launch::Presentation::Desktop : Launch::Presentation::Phone);
     if (!delegate) {
         std::fprintf(stderr, "the game did not launch\n");
         return 1;
@@ -390,10 +395,11 @@ int main(int argc, char* argv[])
         print("office again", measure(phase, seconds), bare);
     }
     if (wanted("minimised")) {
-        window->showMinimized();
+        QWidget* shown = desktop ? static_cast<QWidget*>(delegate->showOnDesktop()) : window;
+        shown->showMinimized();
         runFor(1);
         print("minimised", measure(phase, seconds), bare);
-        window->showNormal();
+        shown->showNormal();
         runFor(1);
         print("restored", measure(phase, seconds), bare);
     }

@@ -135,6 +135,44 @@ void sendMouse(QWidget* target, QEvent::Type type, const QPoint& at)
     QCoreApplication::sendEvent(target, &event);
 }
 
+// Counts the paint events a widget receives.
+class PaintCount : public QObject {
+public:
+    explicit PaintCount(QWidget* widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+// One frame of the clock and everything the window does for it.
+void playFrame()
+{
+    Animator::shared().advance(kFrame);
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+// A scene with one box, turned by `degrees`, gliding sideways at `pixelsPerFrame`.
+std::unique_ptr<Scene> glidingBox(const QColor& background, qreal pixelsPerFrame, qreal y, qreal degrees = 0)
+{
+    auto scene = std::make_unique<Scene>(QSizeF(200, 200));
+    scene->setBackgroundColor(background);
+    auto* box = new SpriteNode(QStringLiteral("test_box"));
+    box->setSize(QSizeF(20, 20));
+    box->setPosition(QPointF(40, y));
+    box->setZRotation(degrees);
+    scene->addChild(box);
+    const Action glide = Action::moveBy(pixelsPerFrame * 60, 0, 1.0).withTiming(Curve::Linear);
+    box->run(Action::repeatForever(Action::sequence({glide, glide.reversed()})));
+    return scene;
+}
+
 bool sameColour(QRgb pixel, const QColor& expected, int tolerance = 3)
 {
     return std::abs(qRed(pixel) - expected.red()) <= tolerance &&
@@ -200,6 +238,11 @@ private Q_SLOTS:
     void transparentViewShowsWhatIsBehind_data();
     void transparentViewShowsWhatIsBehind();
     void rendersAFixtureScene();
+
+    void drawsOncePerFrame_data();
+    void drawsOncePerFrame();
+    void movesWithinAPixelDrawNothing_data();
+    void movesWithinAPixelDrawNothing();
 
 private:
     bool loadText(Scene& scene, const QByteArray& json);
@@ -1365,6 +1408,105 @@ void TestScene::rendersAFixtureScene()
         const QRgb pixel = image.pixel(probe.at);
         QVERIFY2(sameColour(pixel, probe.colour),
                  qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(probe.what), QColor(pixel).name())));
+    }
+}
+
+// --- Drawing per frame ------------------------------------------------------
+
+void TestScene::drawsOncePerFrame_data()
+{
+    QTest::addColumn<bool>("secondScene");
+    QTest::newRow("one scene") << false;
+    // The mentor's transparent scene over the office: each scene's changes
+    // must not make the window draw a pass of its own.
+    QTest::newRow("a transparent scene over another") << true;
+}
+
+void TestScene::drawsOncePerFrame()
+{
+    QFETCH(bool, secondScene);
+
+    QWidget window;
+    window.resize(200, 200);
+    const auto back = glidingBox(Qt::darkBlue, 1, 60);
+    auto* backView = new SceneView(&window);
+    backView->setGeometry(0, 0, 200, 200);
+    backView->presentScene(back.get());
+    const auto front = glidingBox(Qt::transparent, 1, 140);
+    if (secondScene) {
+        auto* frontView = new SceneView(&window);
+        frontView->setAllowsTransparency(true);
+        frontView->setGeometry(0, 0, 200, 200);
+        frontView->presentScene(front.get());
+    }
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    playFrame();
+
+    PaintCount paints(backView->viewport());
+    for (int frame = 0; frame < 6; ++frame) {
+        paints.count = 0;
+        playFrame();
+        QCOMPARE(paints.count, 1);
+    }
+    // And what it drew is where the box went: 7 pixels on from 30 to 50.
+    const QImage image = window.grab().toImage();
+    QVERIFY2(sameColour(image.pixel(QPoint(55, 200 - 60)), Qt::red),
+             qPrintable(QColor(image.pixel(QPoint(55, 200 - 60))).name()));
+    QVERIFY2(sameColour(image.pixel(QPoint(34, 200 - 60)), Qt::darkBlue),
+             qPrintable(QColor(image.pixel(QPoint(34, 200 - 60))).name()));
+}
+
+void TestScene::movesWithinAPixelDrawNothing_data()
+{
+    QTest::addColumn<qreal>("pixelsPerFrame");
+    QTest::addColumn<qreal>("degrees");
+    QTest::addColumn<int>("paints"); // in 12 frames
+    QTest::newRow("a pixel a frame") << qreal(1) << qreal(0) << 12;
+    // Drawn on whole pixels, it shows a new place every fourth frame.
+    QTest::newRow("a quarter of a pixel a frame") << qreal(0.25) << qreal(0) << 3;
+    QTest::newRow("standing still") << qreal(0) << qreal(0) << 0;
+    // Turned, it is drawn about its whole-pixel origin all the same.
+    QTest::newRow("turned, a quarter of a pixel a frame") << qreal(0.25) << qreal(30) << 3;
+}
+
+void TestScene::movesWithinAPixelDrawNothing()
+{
+    QFETCH(qreal, pixelsPerFrame);
+    QFETCH(qreal, degrees);
+    QFETCH(int, paints);
+
+    const auto scene = glidingBox(Qt::darkBlue, pixelsPerFrame, 60, degrees);
+    SceneView view;
+    view.resize(200, 200);
+    view.presentScene(scene.get());
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    playFrame();
+
+    PaintCount painted(view.viewport());
+    for (int frame = 0; frame < 12; ++frame)
+        playFrame();
+    QCOMPARE(painted.count, paints);
+
+    // The box is where it really is, and drawn where that rounds to.
+    SceneNode* box = scene->childNodes().constFirst();
+    const qreal x = 40 + 13 * pixelsPerFrame;
+    QVERIFY2(near(box->position().x(), x, 1e-6), qPrintable(text(box->position())));
+    const int centre = int(std::round(x));
+    const QImage image = view.grab().toImage();
+    const auto expect = [&image](int px, const QColor& colour) {
+        return sameColour(image.pixel(px, 140), colour) ? QString()
+                                                        : QStringLiteral("%1: %2").arg(px).arg(QColor(image.pixel(px, 140)).name());
+    };
+    // Upright, its edges are exact; turned, it stays within its diagonal.
+    const int reach = degrees == 0 ? 10 : 15;
+    for (const QString& wrong : {expect(centre, Qt::red), expect(centre - reach - 1, Qt::darkBlue),
+                                 expect(centre + reach, Qt::darkBlue)})
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    if (degrees == 0) {
+        for (const QString& wrong : {expect(centre - 10, Qt::red), expect(centre + 9, Qt::red)})
+            QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
 }
 

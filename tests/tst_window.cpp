@@ -13,6 +13,10 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowFrame.h"
+#include "platform/ui/scene/Action.h"
+#include "platform/ui/scene/Scene.h"
+#include "platform/ui/scene/SceneView.h"
+#include "platform/ui/scene/SpriteNode.h"
 
 #include <QImage>
 #include <QKeyEvent>
@@ -108,6 +112,7 @@ private slots:
     void escapeGoesBack();
     void escapePicksAnAlertsCancel();
     void escapeReachesTheStageThroughTheFrame();
+    void minimisedFrameStopsItsScenes();
 
 private:
     std::unique_ptr<TempDataDir> m_data;
@@ -378,6 +383,34 @@ void TestWindow::escapeReachesTheStageThroughTheFrame()
     QTest::mouseClick(m_frame->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
     QTest::keyClick(m_frame.get(), Qt::Key_Escape);
     QCOMPARE(top->presses, 1);
+}
+
+void TestWindow::minimisedFrameStopsItsScenes()
+{
+    Scene scene(QSizeF(390, 844));
+    auto* box = SpriteNode::withColor(Qt::red, QSizeF(20, 20));
+    scene.addChild(box);
+    box->run(Action::repeatForever(Action::moveBy(60, 0, 1.0)));
+    m_stage = std::make_unique<Window>();
+    auto* view = new SceneView(m_stage.get());
+    view->setGeometry(QRect(QPoint(), Window::defaultSize));
+    view->presentScene(&scene);
+    m_frame = std::make_unique<WindowFrame>(m_stage.get());
+    m_frame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
+
+    const auto movesOnAFrame = [&] {
+        const qreal before = box->position().x();
+        Animator::shared().advance(Animator::frameSeconds);
+        return box->position().x() != before;
+    };
+    QVERIFY(movesOnAFrame());
+    m_frame->showMinimized();
+    QVERIFY(scene.isHiddenFromPlayer());
+    QVERIFY(!movesOnAFrame());
+    m_frame->showNormal();
+    QVERIFY(!scene.isHiddenFromPlayer());
+    QVERIFY(movesOnAFrame());
 }
 
 QTEST_MAIN(TestWindow)

@@ -4,6 +4,7 @@
 #include "Screen.h"
 #include "Window.h"
 
+#include <QCoreApplication>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QIcon>
@@ -108,19 +109,29 @@ void WindowFrame::drawBackground(QPainter* painter, const QRectF&)
 {
     // Drawn in the window's own pixels: the scene rectangle is the window.
     const QRectF all(QPointF(0, 0), QSizeF(viewport()->size()));
+    painter->save();
+    // Nothing shows through the pixels the stage covers whole (it fills its
+    // background): a frame of the game redraws the backdrop only around it,
+    // if at all.
+    if (m_proxy && m_stage && m_stage->autoFillBackground() && m_stage->palette().window().isOpaque()) {
+        const QRectF shown = m_proxy->sceneBoundingRect();
+        const QRect covered(QPoint(int(std::ceil(shown.left())), int(std::ceil(shown.top()))),
+                            QPoint(int(std::floor(shown.right())) - 1, int(std::floor(shown.bottom())) - 1));
+        if (!covered.isEmpty())
+            painter->setClipRegion(QRegion(all.toAlignedRect()).subtracted(covered), Qt::IntersectClip);
+    }
     QLinearGradient backdrop(all.topLeft(), all.bottomLeft());
     backdrop.setColorAt(0, backdropTop);
     backdrop.setColorAt(1, backdropBottom);
     painter->fillRect(all, backdrop);
-    if (m_stageGeometry.isEmpty() || m_stageGeometry.size() == viewport()->size())
-        return;
-    // A soft shadow lifts the stage off the backdrop.
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setPen(Qt::NoPen);
-    for (int i = shadowWidth; i > 0; i -= 3) {
-        painter->setBrush(QColor(0, 0, 0, 14));
-        painter->drawRoundedRect(QRectF(m_stageGeometry).adjusted(-i, -i + 4, i, i + 4), i, i);
+    if (!m_stageGeometry.isEmpty() && m_stageGeometry.size() != viewport()->size()) {
+        // A soft shadow lifts the stage off the backdrop.
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        for (int i = shadowWidth; i > 0; i -= 3) {
+            painter->setBrush(QColor(0, 0, 0, 14));
+            painter->drawRoundedRect(QRectF(m_stageGeometry).adjusted(-i, -i + 4, i, i + 4), i, i);
+        }
     }
     painter->restore();
 }
@@ -137,4 +148,35 @@ void WindowFrame::mousePressEvent(QMouseEvent* event)
 {
     QGraphicsView::mousePressEvent(event);
     focusStage();
+}
+
+void WindowFrame::changeEvent(QEvent* event)
+{
+    QGraphicsView::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        tellStageItsSightChanged();
+}
+
+void WindowFrame::showEvent(QShowEvent* event)
+{
+    QGraphicsView::showEvent(event);
+    tellStageItsSightChanged();
+}
+
+void WindowFrame::hideEvent(QHideEvent* event)
+{
+    QGraphicsView::hideEvent(event);
+    tellStageItsSightChanged();
+}
+
+void WindowFrame::tellStageItsSightChanged()
+{
+    // Shown through the frame, the stage is never hidden or minimised
+    // itself; it hears it as a change of what covers it.
+    if (!m_stage)
+        return;
+    QEvent changed(Screen::coverChangeEvent());
+    const QList<QWidget*> inside = m_stage->findChildren<QWidget*>();
+    for (QWidget* widget : inside)
+        QCoreApplication::sendEvent(widget, &changed);
 }

@@ -37,10 +37,16 @@ protected:
     void drawBackground(QPainter* painter, const QRectF& rect) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void placeStage();
     void focusStage();
+    /// The stage's widgets hear that the player's sight of them changed
+    /// (minimised, shown again): what animates for the eye can stop.
+    void tellStageItsSightChanged();
 
     QPointer<Window> m_stage;
     QGraphicsProxyWidget* m_proxy;

@@ -41,6 +41,7 @@ void LabelNode::setFontSize(qreal points)
 
 void LabelNode::setFontColor(const QColor& color)
 {
+    willChangeContent();
     m_fontColor = color;
     m_picture = QPixmap();
     update();
@@ -56,6 +57,7 @@ void LabelNode::setHorizontalAlignment(Alignment alignment)
 
 void LabelNode::relayout()
 {
+    willChangeContent();
     prepareGeometryChange();
     m_picture = QPixmap();
     m_font = Fonts::manrope(m_fontName, m_fontSize);
@@ -77,32 +79,49 @@ QRectF LabelNode::boundingRect() const
     return m_rect;
 }
 
+namespace {
+
+// The pixels the text in `rect` is drawn into and copied from under an
+// upright `device`; empty when it is drawn as text, transformed.
+QSize copiedPixels(const QTransform& device, const QRectF& rect)
+{
+    if (device.type() > QTransform::TxScale || device.m11() <= 0 || device.m22() <= 0)
+        return {};
+    const QRectF target = device.mapRect(rect);
+    const QSize pixels(int(std::ceil(target.width())), int(std::ceil(target.height())));
+    if (pixels.isEmpty() || pixels.width() > SpriteNode::maxImageSide || pixels.height() > SpriteNode::maxImageSide)
+        return {};
+    return pixels;
+}
+
+} // namespace
+
+bool LabelNode::drawsOnWholePixels(const QTransform& device) const
+{
+    return m_text.isEmpty() || !copiedPixels(device, m_rect).isEmpty();
+}
+
 void LabelNode::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
     if (m_text.isEmpty())
         return;
     const QTransform& device = painter->deviceTransform();
-    if (device.type() <= QTransform::TxScale && device.m11() > 0 && device.m22() > 0) {
-        const QRectF target = device.mapRect(m_rect);
-        const QSize pixels(int(std::ceil(target.width())), int(std::ceil(target.height())));
-        if (!pixels.isEmpty() && pixels.width() <= SpriteNode::maxImageSide &&
-            pixels.height() <= SpriteNode::maxImageSide) {
-            const QSizeF scale(device.m11(), device.m22());
-            if (m_picture.isNull() || scale != m_pictureScale) {
-                QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-                image.fill(Qt::transparent);
-                QPainter p(&image);
-                p.setRenderHints(painter->renderHints());
-                p.scale(scale.width(), scale.height());
-                p.translate(-m_rect.topLeft());
-                drawText(&p);
-                p.end();
-                m_picture = QPixmap::fromImage(std::move(image));
-                m_pictureScale = scale;
-            }
-            blit(painter, snappedDevicePoint(device, m_rect.topLeft()), m_picture);
-            return;
+    if (const QSize pixels = copiedPixels(device, m_rect); !pixels.isEmpty()) {
+        const QSizeF scale(device.m11(), device.m22());
+        if (m_picture.isNull() || scale != m_pictureScale) {
+            QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter p(&image);
+            p.setRenderHints(painter->renderHints());
+            p.scale(scale.width(), scale.height());
+            p.translate(-m_rect.topLeft());
+            drawText(&p);
+            p.end();
+            m_picture = QPixmap::fromImage(std::move(image));
+            m_pictureScale = scale;
         }
+        blit(painter, snappedDevicePoint(device, m_rect.topLeft()), m_picture);
+        return;
     }
     painter->save();
     drawText(painter);

@@ -33,6 +33,9 @@ public:
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
+protected:
+    bool drawsOnWholePixels(const QTransform& device) const override;
+
 private:
     void relayout();
     void drawText(QPainter* painter) const;

@@ -7,9 +7,12 @@
 #include "platform/ui/Animator.h"
 
 #include <QCoreApplication>
+#include <QEvent>
+#include <QWidget>
 #include <QHash>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -58,6 +61,38 @@ QRectF coverage(const SceneNode* node)
         return {};
     return node->sceneBoundingRect() | node->mapRectToScene(node->childrenBoundingRect());
 }
+
+// Holds back the window's drawing while it lives: the request to draw is
+// put back in the queue, behind what else this turn of the event loop does.
+class DeferredDrawing : public QObject {
+public:
+    explicit DeferredDrawing(QWidget* window) : m_window(window)
+    {
+        if (m_window)
+            m_window->installEventFilter(this);
+    }
+    ~DeferredDrawing() override
+    {
+        if (!m_window)
+            return;
+        m_window->removeEventFilter(this);
+        if (m_held)
+            QCoreApplication::postEvent(m_window, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_window || event->type() != QEvent::UpdateRequest)
+            return false;
+        m_held = true;
+        return true;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+    bool m_held = false;
+};
 
 } // namespace
 
@@ -121,6 +156,7 @@ CameraNode* Scene::camera() const
 
 void Scene::setCamera(CameraNode* camera)
 {
+    releaseHeld(nullptr, true);
     m_camera = camera;
     Q_EMIT layoutChanged();
 }
@@ -194,9 +230,11 @@ QList<SceneNode*> Scene::nodesAt(const QPointF& point) const
         if (!node->isVisible() || hits.contains(node))
             continue;
         const QRectF bounds = node->boundingRect();
-        if (bounds.isEmpty() || !node->sceneTransform().isInvertible())
+        if (bounds.isEmpty())
             continue;
-        if (!bounds.contains(node->mapFromScene(qtPoint)))
+        bool invertible = false;
+        const QTransform fromScene = node->exactSceneTransform().inverted(&invertible);
+        if (!invertible || !bounds.contains(fromScene.map(qtPoint)))
             continue;
         hits.append(node);
         for (SceneNode* ancestor = node->parentNode(); ancestor; ancestor = ancestor->parentNode()) {
@@ -239,26 +277,31 @@ void Scene::update(double seconds)
         // Nodes added during this frame start on the next one; nodes removed
         // or deleted by a code block are skipped.
         const QList<QPointer<SceneNode>> busy = m_busy;
-        // Where the moving nodes were and are: the view redraws that.
+        // Where the nodes that change were and are: the view redraws that.
+        // Nodes that only move within their pixels change nothing.
         const bool shown = m_view && m_view->isVisible();
-        QList<QRectF> areas;
-        if (shown) {
-            areas.reserve(busy.size());
-            for (const QPointer<SceneNode>& node : busy)
-                areas.append(node ? coverage(node) : QRectF());
-        }
-        for (qsizetype i = 0; i < busy.size(); ++i) {
-            SceneNode* node = busy.at(i);
+        ++m_frame;
+        m_changes.clear();
+        m_recording = shown;
+        for (const QPointer<SceneNode>& node : busy) {
             if (node && node->scene() == this)
                 node->updateActions(seconds);
             if (!self)
                 return;
-            if (shown && busy.at(i))
-                areas[i] |= coverage(busy.at(i));
         }
+        m_recording = false;
         if (shown && m_view) {
-            if (m_view)
-                m_view->coverChanges(areas);
+            QList<QRectF> areas;
+            areas.reserve(m_changes.size());
+            for (const Change& change : std::as_const(m_changes)) {
+                const SceneNode* node = change.node;
+                areas.append(node && node->scene() == this ? change.before | coverage(node) : change.before);
+            }
+            m_changes.clear();
+            m_view->coverChanges(areas);
+            handOverChanges(m_view->window());
+            if (!self)
+                return;
         }
         m_busy.removeIf([this](const QPointer<SceneNode>& node) {
             return !node || node->scene() != this || !node->hasActions();
@@ -267,6 +310,48 @@ void Scene::update(double seconds)
     Q_EMIT frameUpdated();
     if (self)
         refreshClock();
+}
+
+void Scene::handOverChanges(QWidget* window)
+{
+    // Qt hands what the items did to the views on a later turn of the event
+    // loop, and then has the window draw at once. With two scenes on screen
+    // (the office and the mentor beside the story) the window would draw
+    // twice a frame, the second time for the second scene's few changes.
+    // Handed over now, with the drawing held back, the window draws every
+    // scene's changes of a frame in one pass.
+    DeferredDrawing deferred(window);
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
+
+void Scene::nodeWillChange(SceneNode* node)
+{
+    if (!m_recording || node->m_changedInFrame == m_frame)
+        return;
+    node->m_changedInFrame = m_frame;
+    m_changes.append({node, coverage(node)});
+}
+
+void Scene::releaseHeld(const SceneNode* node, bool self)
+{
+    if (m_held.isEmpty())
+        return;
+    const QList<QPointer<SceneNode>> held = std::exchange(m_held, {});
+    for (const QPointer<SceneNode>& entry : held) {
+        SceneNode* heldNode = entry;
+        if (!heldNode || !heldNode->m_held || heldNode->scene() != this)
+            continue;
+        const bool below = !node || (heldNode == node ? self : node->isAncestorOf(heldNode));
+        if (below)
+            heldNode->applyPosition(heldNode->m_heldPosition);
+        else
+            m_held.append(entry);
+    }
+}
+
+bool Scene::sceneToDevice(QTransform* transform) const
+{
+    return m_view && m_view->sceneToDevice(transform);
 }
 
 bool Scene::isHiddenFromPlayer() const
@@ -297,6 +382,8 @@ void Scene::refreshClock()
 
 void Scene::setView(SceneView* view)
 {
+    // Held positions were judged by the pixels of the view the scene leaves.
+    releaseHeld(nullptr, true);
     m_view = view;
     refreshClock();
 }

@@ -112,6 +112,15 @@ private:
 
     void wake();
     void refreshClock();
+    void handOverChanges(QWidget* window);
+    /// A node is about to look different: during a frame, where it was is
+    /// redrawn with where it goes.
+    void nodeWillChange(SceneNode* node);
+    /// Passes the held positions of `node`'s subtree (all, for nullptr) to Qt.
+    void releaseHeld(const SceneNode* node, bool self);
+    /// Scene coordinates to the pixels the view last drew on; false before
+    /// it has drawn under its present transform.
+    bool sceneToDevice(QTransform* transform) const;
     /// The nodes or their actions changed: the list of busy nodes is made
     /// again before the next frame.
     void busyNodesChanged() { m_busyStale = true; }
@@ -129,4 +138,14 @@ private:
     // the tree or the set of busy nodes changes, not on every frame.
     QList<QPointer<SceneNode>> m_busy;
     bool m_busyStale = false;
+    // Nodes whose position Qt has not been given yet (see SceneNode).
+    QList<QPointer<SceneNode>> m_held;
+    // The nodes changed during the present frame, with where they were.
+    struct Change {
+        QPointer<SceneNode> node;
+        QRectF before;
+    };
+    QList<Change> m_changes;
+    bool m_recording = false;
+    quint64 m_frame = 0;
 };

@@ -1,6 +1,7 @@
 #include "SceneNode.h"
 
 #include "ActionRunner.h"
+#include "CameraNode.h"
 #include "Scene.h"
 #include "platform/Log.h"
 
@@ -50,17 +51,124 @@ void SceneNode::setName(const QString& name)
 
 QPointF SceneNode::position() const
 {
-    const QPointF p = pos();
+    const QPointF p = qtPosition();
     return QPointF(p.x(), -p.y());
 }
 
 void SceneNode::setPosition(const QPointF& position)
 {
-    setPos(position.x(), -position.y());
+    const QPointF target(position.x(), -position.y());
+    if (target == qtPosition())
+        return;
+    if (target == pos()) {
+        m_held = false; // back where it is drawn
+        return;
+    }
+    Scene* owner = sceneOwner();
+    if (owner && mayHoldPosition(target)) {
+        if (!m_held)
+            owner->m_held.append(this);
+        m_held = true;
+        m_heldPosition = target;
+        return;
+    }
+    applyPosition(target);
+}
+
+void SceneNode::applyPosition(const QPointF& qtPosition)
+{
+    m_held = false;
+    if (qtPosition == pos())
+        return;
+    willChangeLooks();
+    setPos(qtPosition);
+    // What it carries was judged from where it was drawn.
+    releaseHeldBelow(false);
+}
+
+void SceneNode::releaseHeldBelow(bool self)
+{
+    if (Scene* owner = sceneOwner())
+        owner->releaseHeld(this, self);
+}
+
+bool SceneNode::mayHoldPosition(const QPointF& qtPosition) const
+{
+    const Scene* owner = sceneOwner();
+    QTransform toDevice;
+    if (!owner || !owner->sceneToDevice(&toDevice) || !isVisible())
+        return false;
+    // The camera decides where everything else is drawn.
+    if (const CameraNode* camera = owner->camera(); camera && (camera == this || isAncestorOf(camera)))
+        return false;
+    // Everything it carries must land on whole pixels: a turned or filled
+    // part would show the smallest move. A large subtree is not worth the
+    // look.
+    int budget = 32;
+    const std::function<bool(const SceneNode*)> whole = [&](const SceneNode* node) {
+        if (--budget < 0)
+            return false;
+        if (!node->isVisible())
+            return true;
+        if (!node->drawsOnWholePixels(node->sceneTransform() * toDevice))
+            return false;
+        const QList<QGraphicsItem*> children = node->childItems();
+        for (const QGraphicsItem* item : children) {
+            const auto* child = dynamic_cast<const SceneNode*>(item);
+            if (!child || !whole(child))
+                return false;
+        }
+        return true;
+    };
+    if (!whole(this))
+        return false;
+    // Drawn on the same pixels either way: the node's origin is rounded to a
+    // whole pixel, and all it draws and carries is placed from there.
+    return snappedOrigin(toDevice, nullptr) == snappedOrigin(toDevice, &qtPosition);
+}
+
+bool SceneNode::drawsOnWholePixels(const QTransform&) const
+{
+    return flags() & ItemHasNoContents;
+}
+
+void SceneNode::willChangeLooks()
+{
+    if (Scene* owner = sceneOwner())
+        owner->nodeWillChange(this);
+}
+
+void SceneNode::willChangeContent()
+{
+    // The new look may not land on whole pixels: whatever holds its position
+    // for it passes it on.
+    for (SceneNode* node = this; node; node = node->parentNode()) {
+        if (node->m_held) {
+            node->applyPosition(node->m_heldPosition);
+            break;
+        }
+    }
+    willChangeLooks();
+}
+
+QTransform SceneNode::exactSceneTransform() const
+{
+    bool held = false;
+    for (const SceneNode* node = this; node && !held; node = node->parentNode())
+        held = node->m_held;
+    if (!held)
+        return sceneTransform();
+    const QPointF p = qtPosition();
+    const QTransform own = transform() * QTransform::fromTranslate(p.x(), p.y());
+    if (const SceneNode* parent = parentNode())
+        return own * parent->exactSceneTransform();
+    return parentItem() ? own * parentItem()->sceneTransform() : own;
 }
 
 void SceneNode::setZPosition(qreal z)
 {
+    if (z != zValue())
+        willChangeLooks();
     setZValue(z);
     setFlag(ItemStacksBehindParent, z < 0);
 }
@@ -94,16 +202,27 @@ void SceneNode::applyTransform()
 {
     // Scale first, then turn; counter-clockwise in y-up space is clockwise
     // for Qt's y-down items.
-    setTransform(QTransform().rotate(-m_rotation).scale(m_xScale, m_yScale));
+    const QTransform next = QTransform().rotate(-m_rotation).scale(m_xScale, m_yScale);
+    if (next == transform())
+        return;
+    willChangeLooks();
+    setTransform(next);
+    // What it carries was judged under the old transform.
+    releaseHeldBelow(false);
 }
 
 void SceneNode::setAlpha(qreal alpha)
 {
-    setOpacity(std::clamp<qreal>(alpha, 0, 1));
+    const qreal bounded = std::clamp<qreal>(alpha, 0, 1);
+    if (bounded != opacity())
+        willChangeLooks();
+    setOpacity(bounded);
 }
 
 void SceneNode::setHidden(bool hidden)
 {
+    if (hidden != m_hidden || isVisible() == hidden)
+        willChangeLooks();
     m_hidden = hidden;
     setVisible(!hidden);
 }
@@ -204,13 +323,13 @@ QPointF SceneNode::scenePosition() const
 
 QPointF SceneNode::convertToScene(const QPointF& point) const
 {
-    const QPointF q = mapToScene(QPointF(point.x(), -point.y()));
+    const QPointF q = exactSceneTransform().map(QPointF(point.x(), -point.y()));
     return QPointF(q.x(), -q.y());
 }
 
 QPointF SceneNode::convertFromScene(const QPointF& point) const
 {
-    const QPointF q = mapFromScene(QPointF(point.x(), -point.y()));
+    const QPointF q = exactSceneTransform().inverted().map(QPointF(point.x(), -point.y()));
     return QPointF(q.x(), -q.y());
 }
 
@@ -219,7 +338,8 @@ QRectF SceneNode::frame() const
     const QRectF bounds = boundingRect();
     if (bounds.isEmpty())
         return QRectF(position(), QSizeF(0, 0));
-    const QRectF r = mapRectToParent(bounds);
+    const QPointF p = qtPosition();
+    const QRectF r = (transform() * QTransform::fromTranslate(p.x(), p.y())).mapRect(bounds);
     return QRectF(r.left(), -r.bottom(), r.width(), r.height());
 }
 
@@ -309,27 +429,43 @@ void SceneNode::markAttached()
     m_order = ++g_attachCount;
 }
 
-QPointF SceneNode::snappedDevicePoint(const QTransform& device, const QPointF& point) const
+namespace {
+
+QPointF rounded(const QPointF& p)
 {
-    const auto round = [](const QPointF& p) { return QPointF(std::round(p.x()), std::round(p.y())); };
-    bool invertible = false;
-    const QTransform toDevice = sceneTransform().inverted(&invertible) * device; // scene -> device
-    const QPointF exactPoint = device.map(point);
-    if (!invertible)
-        return round(exactPoint);
+    return QPointF(std::round(p.x()), std::round(p.y()));
+}
+
+} // namespace
+
+QPointF SceneNode::snappedOrigin(const QTransform& toDevice, const QPointF* movedTo) const
+{
     // The chain of origins, the scene's first.
     const QGraphicsItem* chain[32];
     int depth = 0;
     for (const QGraphicsItem* item = this; item && depth < int(std::size(chain)); item = item->parentItem())
         chain[depth++] = item;
     QPointF exact = toDevice.map(QPointF(0, 0));
-    QPointF snapped = round(exact);
+    QPointF snapped = rounded(exact);
     for (int i = depth - 1; i >= 0; --i) {
-        const QPointF next = toDevice.map(chain[i]->scenePos());
-        snapped = round(snapped + (next - exact));
+        QPointF origin = chain[i]->scenePos();
+        if (i == 0 && movedTo)
+            origin = parentItem() ? parentItem()->sceneTransform().map(*movedTo) : *movedTo;
+        const QPointF next = toDevice.map(origin);
+        snapped = rounded(snapped + (next - exact));
         exact = next;
     }
-    return round(snapped + (exactPoint - exact));
+    return snapped;
+}
+
+QPointF SceneNode::snappedDevicePoint(const QTransform& device, const QPointF& point) const
+{
+    bool invertible = false;
+    const QTransform toDevice = sceneTransform().inverted(&invertible) * device; // scene -> device
+    const QPointF exactPoint = device.map(point);
+    if (!invertible)
+        return rounded(exactPoint);
+    return rounded(snappedOrigin(toDevice, nullptr) + (exactPoint - toDevice.map(scenePos())));
 }
 
 void SceneNode::blit(QPainter* painter, const QPointF& devicePoint, const QPixmap& pixmap)
@@ -381,7 +517,10 @@ void SceneNode::drawInBands(QPainter* painter, const QRectF& deviceBounds, const
 
 QVariant SceneNode::itemChange(GraphicsItemChange change, const QVariant& value)
 {
-    if (change == ItemParentHasChanged) {
+    if (change == ItemParentChange || change == ItemSceneChange) {
+        // Held positions were judged where the node is now.
+        releaseHeldBelow(true);
+    } else if (change == ItemParentHasChanged) {
         markAttached();
         if (Scene* owner = sceneOwner())
             owner->busyNodesChanged();

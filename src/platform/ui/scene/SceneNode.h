@@ -5,6 +5,7 @@
 #include <QGraphicsObject>
 #include <QList>
 #include <QPointF>
+#include <QTransform>
 #include <QString>
 
 #include <functional>
@@ -115,17 +116,39 @@ protected:
     static void blit(QPainter* painter, const QPointF& devicePoint, const QPixmap& pixmap);
     /// Runs `draw` once per band of at most `bandRows` device rows of
     /// `deviceBounds`, clipped to it. Qt spreads a fill of more than about a
-    /// hundred rows over its thread pool, which costs a pair of wake-ups per
-    /// thread; in bands the same pixels are drawn on this thread alone.
+    /// hundred spans over its thread pool, which costs a pair of wake-ups per
+    /// thread; in bands the same pixels are drawn on this thread alone. (A
+    /// fill is a span a row unless its edges are smoothed, which takes a few
+    /// spans a row: draw without.)
     static void drawInBands(QPainter* painter, const QRectF& deviceBounds, const std::function<void()>& draw);
     static constexpr int bandRows = 64;
     bool event(QEvent* event) override;
+
+    /// True when all the node draws lands on whole device pixels under
+    /// `device` (its whole transform to the screen's pixels), so that moving
+    /// it by less than a pixel changes nothing anyone can see. A node that
+    /// draws nothing does; a class that draws otherwise must say no.
+    virtual bool drawsOnWholePixels(const QTransform& device) const;
+    /// Subclasses call it before they change what they draw (a picture, a
+    /// size, a text), so that the frame redraws where it was.
+    void willChangeContent();
 
 private:
     friend class Scene;
     void applyTransform();
     void stopAll();
     void markAttached();
+    void willChangeLooks();
+    // Positions that would not move a drawn pixel are kept here and not
+    // passed to Qt (which would redraw the node and all over it, every
+    // frame); they are passed on once a pixel moves or anything they were
+    // judged by changes.
+    bool mayHoldPosition(const QPointF& qtPosition) const;
+    void applyPosition(const QPointF& qtPosition);
+    void releaseHeldBelow(bool self);
+    QPointF qtPosition() const { return m_held ? m_heldPosition : pos(); }
+    QTransform exactSceneTransform() const;
+    QPointF snappedOrigin(const QTransform& toDevice, const QPointF* movedTo) const;
 
     QString m_name;
     qreal m_xScale = 1;
@@ -134,6 +157,9 @@ private:
     bool m_hidden = false;
     quint64 m_order = 0; // when it was attached: children are listed in this order
     bool m_removalPending = false;
+    bool m_held = false;
+    QPointF m_heldPosition; // Qt's coordinates
+    quint64 m_changedInFrame = 0;
 
     // One running action: shared so that a step in progress survives the
     // action being removed (or the node deleted) by a code block it calls.

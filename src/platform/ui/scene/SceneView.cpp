@@ -4,6 +4,7 @@
 #include "Scene.h"
 #include "platform/ui/Screen.h"
 
+#include <QGraphicsProxyWidget>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -152,6 +153,9 @@ void SceneView::updateTransform(bool force)
         return;
     m_applied = transform;
     m_hasApplied = true;
+    // Positions held back were judged by the old pixels.
+    m_drawn = false;
+    scene->releaseHeld(nullptr, true);
     // QGraphicsView scrolls in whole pixels; a scene rectangle smaller than
     // the view is centred instead, exactly. A one-pixel rectangle at the
     // centre keeps the mapping entirely in the transform. Items outside it
@@ -205,7 +209,19 @@ bool SceneView::isHiddenFromPlayer() const
     if (!isVisible() || m_unmapped)
         return true;
     const QWidget* top = window();
-    return top->isMinimized() || Screen::isInsideCoveredScreen(this);
+    if (top->isMinimized())
+        return true;
+    // A window shown through a desktop frame (see WindowFrame) is out of
+    // sight when every frame showing it is hidden or minimised.
+    if (const QGraphicsProxyWidget* proxy = top->graphicsProxyWidget(); proxy && proxy->scene()) {
+        const QList<QGraphicsView*> frames = proxy->scene()->views();
+        const bool seen = std::any_of(frames.cbegin(), frames.cend(), [](const QGraphicsView* frame) {
+            return frame->isVisible() && !frame->window()->isMinimized();
+        });
+        if (!frames.isEmpty() && !seen)
+            return true;
+    }
+    return Screen::isInsideCoveredScreen(this);
 }
 
 void SceneView::mousePressEvent(QMouseEvent* event)
@@ -356,8 +372,36 @@ void SceneView::paintEvent(QPaintEvent* event)
     m_paintRect = QRect();
 }
 
+bool SceneView::sceneToDevice(QTransform* transform) const
+{
+    if (!m_drawn)
+        return false;
+    *transform = m_sceneToDevice;
+    return true;
+}
+
 void SceneView::drawBackground(QPainter* painter, const QRectF& rect)
 {
+    // The painter maps the scene to device pixels now. Moved by whole pixels
+    // (drawn into another window, or grabbed) the same positions land on
+    // the same pixels; otherwise positions held back are passed on.
+    const QTransform device = painter->deviceTransform();
+    if (m_drawn && device != m_sceneToDevice) {
+        const QPointF shift(device.dx() - m_sceneToDevice.dx(), device.dy() - m_sceneToDevice.dy());
+        const bool sameLinear = device.m11() == m_sceneToDevice.m11() && device.m12() == m_sceneToDevice.m12() &&
+                                device.m21() == m_sceneToDevice.m21() && device.m22() == m_sceneToDevice.m22() &&
+                                device.type() <= QTransform::TxShear;
+        const bool wholeShift = shift.x() == std::round(shift.x()) && shift.y() == std::round(shift.y());
+        if (!sameLinear || !wholeShift) {
+            m_drawn = false;
+            QMetaObject::invokeMethod(
+                this, [this] { if (m_scene) m_scene->releaseHeld(nullptr, true); }, Qt::QueuedConnection);
+        }
+    }
+    if (!m_drawn) {
+        m_sceneToDevice = device;
+        m_drawn = true;
+    }
     // Called first in every pass; the clip holds for the nodes drawn after.
     if (!m_paintRect.isNull()) {
         const QTransform world = painter->worldTransform();

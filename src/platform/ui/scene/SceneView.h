@@ -82,6 +82,9 @@ private:
     /// redraws a handful of rectangles rather than the many thin bands Qt's
     /// own record of what changed breaks into.
     void coverChanges(const QList<QRectF>& sceneAreas);
+    /// Scene coordinates to the device pixels of the last drawing; false
+    /// until the view has drawn under its present transform.
+    bool sceneToDevice(QTransform* transform) const;
     void forgetScene();
     void detach();
     void updateTransform(bool force = false);
@@ -95,6 +98,8 @@ private:
     QTransform m_applied;
     bool m_hasApplied = false;
     QRect m_paintRect; // the part of the view being drawn now
+    QTransform m_sceneToDevice;
+    bool m_drawn = false; // m_sceneToDevice holds
     bool m_shownOnce = false;
     bool m_unmapped = false; // the window system took the window away (minimised)
 

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Images.h"
 
+#include <QImage>
 #include <QPainter>
 
 #include <algorithm>
@@ -24,6 +25,7 @@ SpriteNode* SpriteNode::withColor(const QColor& color, const QSizeF& size, const
 
 void SpriteNode::setTexture(const QString& image, bool resize)
 {
+    willChangeContent();
     if (image != m_image) {
         m_picture = QPixmap();
         m_picturePixels = QSize();
@@ -35,6 +37,20 @@ void SpriteNode::setTexture(const QString& image, bool resize)
 }
 
 namespace {
+
+// The pixels an upright sprite covering `rect` is copied at under `device`;
+// empty when it is turned, mirrored or too large to be copied and is drawn
+// transformed instead.
+QSize copiedPixels(const QTransform& device, const QRectF& rect)
+{
+    if (device.type() > QTransform::TxScale || device.m11() <= 0 || device.m22() <= 0)
+        return {};
+    const QRectF target = device.mapRect(rect);
+    const QSize pixels(int(std::lround(target.width())), int(std::lround(target.height())));
+    if (pixels.isEmpty() || pixels.width() > SpriteNode::maxImageSide || pixels.height() > SpriteNode::maxImageSide)
+        return {};
+    return pixels;
+}
 
 qreal boundedSide(qreal side)
 {
@@ -48,6 +64,7 @@ void SpriteNode::setSize(const QSizeF& size)
     const QSizeF bounded(boundedSide(size.width()), boundedSide(size.height()));
     if (bounded == m_size)
         return;
+    willChangeContent();
     prepareGeometryChange();
     m_size = bounded;
 }
@@ -56,12 +73,14 @@ void SpriteNode::setAnchorPoint(const QPointF& anchor)
 {
     if (anchor == m_anchor)
         return;
+    willChangeContent();
     prepareGeometryChange();
     m_anchor = anchor;
 }
 
 void SpriteNode::setColor(const QColor& color)
 {
+    willChangeContent();
     m_color = color;
     update();
 }
@@ -97,6 +116,7 @@ const QPixmap& SpriteNode::picture(const QSize& pixels)
     if (pixels != m_picturePixels) {
         m_picture = Images::pixmap(m_image, pixels);
         m_picturePixels = pixels;
+        m_rimmed = QPixmap();
     }
     return m_picture;
 }
@@ -112,27 +132,61 @@ void SpriteNode::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidg
         return;
     }
     const QTransform& device = painter->deviceTransform();
-    if (device.type() <= QTransform::TxScale && device.m11() > 0 && device.m22() > 0) {
-        // Upright and not mirrored, as nearly every sprite is: the picture is
-        // rendered at the size it covers on screen and copied onto whole
-        // device pixels, with no resampling on any frame.
-        const QRectF target = device.mapRect(rect);
-        const QSize pixels(int(std::lround(target.width())), int(std::lround(target.height())));
-        if (!pixels.isEmpty() && pixels.width() <= maxImageSide && pixels.height() <= maxImageSide) {
-            const QPixmap& shown = picture(pixels);
-            if (shown.isNull())
-                return;
-            blit(painter, snappedDevicePoint(device, rect.topLeft()), shown);
+    // Upright and not mirrored, as nearly every sprite is: the picture is
+    // rendered at the size it covers on screen and copied onto whole device
+    // pixels, with no resampling on any frame.
+    if (const QSize pixels = copiedPixels(device, rect); !pixels.isEmpty()) {
+        const QPixmap& shown = picture(pixels);
+        if (shown.isNull())
             return;
-        }
+        blit(painter, snappedDevicePoint(device, rect.topLeft()), shown);
+        return;
     }
     // Turned, mirrored or blown up past the bound: rendered at the
-    // resolution it is shown at, up to that bound, and drawn transformed.
+    // resolution it is shown at, up to that bound, and drawn transformed,
+    // about the same whole-pixel origin an upright sprite is placed from,
+    // so that it keeps to its parent pixel for pixel as upright ones do.
     const QPixmap& shown = picture(imagePixels(rect.size(), std::sqrt(std::abs(device.determinant()))));
     if (shown.isNull())
         return;
+    // Drawn with a clear pixel around it and without smoothing the frame's
+    // edges: sampling the picture smoothly into its clear rim softens its
+    // edges as much, and the fill then takes one span a row and stays off
+    // Qt's thread pool (smoothed edges take several, and a turned sprite
+    // would wake the pool every frame it turns).
+    if (m_rimmed.isNull()) {
+        QImage rimmed(shown.size() + QSize(2, 2), QImage::Format_ARGB32_Premultiplied);
+        rimmed.fill(Qt::transparent);
+        QPainter p(&rimmed);
+        p.drawPixmap(1, 1, shown);
+        p.end();
+        m_rimmed = QPixmap::fromImage(std::move(rimmed));
+    }
+    const qreal texelWidth = rect.width() / shown.width();
+    const qreal texelHeight = rect.height() / shown.height();
+    const QRectF target = rect.adjusted(-texelWidth, -texelHeight, texelWidth, texelHeight);
     painter->save();
+    const QPointF shift = snappedDevicePoint(device, QPointF()) - device.map(QPointF());
+    const QTransform world = painter->worldTransform();
+    bool invertible = false;
+    const QTransform beyondWorld = world.inverted(&invertible) * device;
+    if (invertible && beyondWorld.isInvertible())
+        painter->setWorldTransform(world * beyondWorld * QTransform::fromTranslate(shift.x(), shift.y()) *
+                                   beyondWorld.inverted());
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    drawInBands(painter, device.mapRect(rect), [&] { painter->drawPixmap(rect, shown, QRectF(shown.rect())); });
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    drawInBands(painter, painter->deviceTransform().mapRect(target),
+                [&] { painter->drawPixmap(target, m_rimmed, QRectF(m_rimmed.rect())); });
     painter->restore();
+}
+
+bool SpriteNode::drawsOnWholePixels(const QTransform& device) const
+{
+    const QRectF rect = boundingRect();
+    if (rect.isEmpty())
+        return true;
+    if (m_image.isEmpty())
+        return m_color.alpha() == 0; // a filled rectangle is drawn where it is, in fractions of pixels
+    // Copied or drawn transformed, a picture is placed from its whole-pixel origin.
+    return device.isInvertible();
 }

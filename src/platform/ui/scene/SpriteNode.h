@@ -44,6 +44,9 @@ public:
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
+protected:
+    bool drawsOnWholePixels(const QTransform& device) const override;
+
 private:
     /// The picture rendered at exactly `pixels`, kept for the next frame: a
     /// sprite drawn at the same size again only copies pixels.
@@ -55,4 +58,6 @@ private:
     QColor m_color{Qt::transparent};
     QPixmap m_picture;
     QSize m_picturePixels;
+    // The picture with a clear pixel around it, for drawing it turned.
+    QPixmap m_rimmed;
 };
