@@ -80,6 +80,8 @@ private Q_SLOTS:
     void borderFadeStartsFromTheShownColour();
     void gradientFillsTheCurrentBounds_data();
     void gradientFillsTheCurrentBounds();
+    void layerMemoryIsReusedClean_data();
+    void layerMemoryIsReusedClean();
     void sketchShadowIsPainted_data();
     void sketchShadowIsPainted();
     void presentAndDismissFromInsideAStack();
@@ -381,6 +383,43 @@ void TestPlatform::gradientFillsTheCurrentBounds()
     QVERIFY2(close(bottom, QColor(127, 127, 255)), qPrintable(bottom.name()));
     const QColor middle = image.pixelColor(x, then.height() / 2);
     QVERIFY2(close(middle, QColor(191, 127, 191)), qPrintable(middle.name()));
+}
+
+void TestPlatform::layerMemoryIsReusedClean_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("a button") << QSize(40, 40);
+    QTest::newRow("a whole screen") << Window::defaultSize;
+}
+
+void TestPlatform::layerMemoryIsReusedClean()
+{
+    // A view goes and another of its size is drawn: the new one's picture
+    // reuses the old one's memory, and none of the old drawing shows.
+    QFETCH(QSize, size);
+    auto* host = new QWidget(m_window.get());
+    host->setGeometry(QRect(QPoint(), size));
+    host->setAutoFillBackground(true);
+    QPalette palette = host->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    host->setPalette(palette);
+    auto* filled = new View(host);
+    filled->setGeometry(host->rect());
+    filled->setBackgroundColor(Qt::red);
+    filled->setCornerRadius(4);
+    host->show();
+    QCOMPARE(host->grab().toImage().pixelColor(size.width() / 2, size.height() / 2), QColor(Qt::red));
+    delete filled;
+
+    auto* framed = new View(host);
+    framed->setGeometry(host->rect());
+    framed->setBorder(2, Qt::blue);
+    framed->setCornerRadius(4);
+    framed->show();
+    const QImage image = host->grab().toImage();
+    QCOMPARE(image.size(), size);
+    QCOMPARE(image.pixelColor(size.width() / 2, size.height() / 2), QColor(Qt::white));
+    QCOMPARE(image.pixelColor(1, size.height() / 2), QColor(Qt::blue));
 }
 
 void TestPlatform::sketchShadowIsPainted_data()
