@@ -97,6 +97,8 @@ private Q_SLOTS:
     void unsafeImageNamesGiveNothing();
     void largePicturesAreKeptBetweenLaunches_data();
     void largePicturesAreKeptBetweenLaunches();
+    void compiledInPicturesAreKeyedByContent_data();
+    void compiledInPicturesAreKeyedByContent();
 
 private:
     std::unique_ptr<TempDataDir> m_data;
@@ -764,4 +766,47 @@ void TestPlatform::largePicturesAreKeptBetweenLaunches()
 }
 
 QTEST_MAIN(TestPlatform)
+void TestPlatform::compiledInPicturesAreKeyedByContent_data()
+{
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<QString>("other"); // another large picture
+    QTest::newRow("the street") << QStringLiteral("images_menu_street") << QStringLiteral("images_city_map");
+    QTest::newRow("a card") << QStringLiteral("images_card_gold_gold")
+                            << QStringLiteral("images_card_private_gold");
+}
+
+void TestPlatform::compiledInPicturesAreKeyedByContent()
+{
+    // A compiled-in picture's key comes from its stored bytes, unpacked or
+    // not: the same picture gives the same key, its copy on disk as well,
+    // another picture another key, and a small one none (it is not kept).
+    QFETCH(QString, picture);
+    QFETCH(QString, other);
+    const QString resource = QStringLiteral(":/images/%1.svg").arg(picture);
+    const QByteArray key = RasterCache::contentHashOf(resource);
+    QCOMPARE(key.size(), 20);
+    QCOMPARE(RasterCache::contentHashOf(resource), key);
+    QVERIFY(RasterCache::contentHashOf(QStringLiteral(":/images/%1.svg").arg(other)) != key);
+    QVERIFY(RasterCache::contentHashOf(QStringLiteral(":/images/images_new_logotype.svg")).isEmpty());
+
+    // The same picture as a file is keyed by its bytes too, and a changed
+    // byte changes its key.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QFile source(resource);
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    QByteArray bytes = source.readAll();
+    const QString copy = folder.filePath(picture + QStringLiteral(".svg"));
+    auto write = [&copy](const QByteArray& content) {
+        QFile file(copy);
+        return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+    };
+    QVERIFY(write(bytes));
+    const QByteArray fileKey = RasterCache::contentHashOf(copy);
+    QCOMPARE(fileKey.size(), 20);
+    bytes[bytes.size() / 2] = bytes[bytes.size() / 2] == 'a' ? 'b' : 'a';
+    QVERIFY(write(bytes));
+    QVERIFY(RasterCache::contentHashOf(copy) != fileKey);
+}
+
 #include "tst_platform.moc"

@@ -31,7 +31,8 @@ public:
 
     /// The folder the rasters live in; empty when there is none to use.
     static QString folder();
-    /// The content hash that makes a picture's key, for a picture large
+    /// The content hash that makes a picture's key (of its bytes as stored:
+    /// packed for a compiled-in one), for a picture large
     /// enough to be kept (at least `smallest` bytes of SVG); empty otherwise.
     static QByteArray contentHashOf(const QString& svgPath);
     static constexpr qint64 smallest = 128 * 1024;
