@@ -92,6 +92,20 @@ private:
     qsizetype m_kept = 0;
 };
 
+// Stops at the first pixel that is not opaque: most layers have one in
+// their first row.
+bool isOpaque(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(row[x]) != 255)
+                return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 bool PaintCache::isValid(const QWidget* widget) const
@@ -139,6 +153,10 @@ void PaintCache::addLayer(const QWidget* widget, const std::function<void(QPaint
         painter.setLayoutDirection(widget->layoutDirection());
         draw(painter);
     }
+    // A layer with no transparent pixel is copied as a plain block of rows
+    // (what a pixmap made from it would have found for itself).
+    if (isOpaque(image))
+        image.reinterpretAsFormat(QImage::Format_RGB32);
     m_layers.push_back(std::move(image));
 }
 
