@@ -184,4 +184,3 @@ void PaintCache::paint(QWidget* widget, const QRegion& region, qreal opacity) co
         }
     }
 }
-

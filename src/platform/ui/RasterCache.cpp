@@ -124,9 +124,10 @@ std::optional<QImage> RasterCache::read(const QString& name, const Key& key)
     const qsizetype pixelBytes = qsizetype(key.pixels.width()) * 4 * key.pixels.height();
     if (image.isNull() || image.sizeInBytes() != pixelBytes)
         return std::nullopt;
-    const bool intact = file.size() == qint64(sizeof(Header)) + pixelBytes &&
-                        file.read(reinterpret_cast<char*>(image.bits()), pixelBytes) == pixelBytes &&
-                        checksumOf(reinterpret_cast<const char*>(image.constBits()), pixelBytes) == header->checksum;
+    const bool intact =
+        file.size() == qint64(sizeof(Header)) + pixelBytes &&
+        file.read(reinterpret_cast<char*>(image.bits()), pixelBytes) == pixelBytes &&
+        checksumOf(reinterpret_cast<const char*>(image.constBits()), pixelBytes) == header->checksum;
     if (!intact) {
         qCWarning(lcUi) << "the kept picture" << path << "is damaged; it is drawn again";
         return std::nullopt;
