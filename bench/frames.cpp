@@ -14,7 +14,17 @@
 //   bench_frames [seconds per phase] [phase...]   (QT_QPA_PLATFORM=offscreen unless set)
 //
 // It also prints how long the launch takes to paint the main menu against a
-// bare window's first frame (with the bare phase).
+// bare window's first frame (with the bare phase). Each first frame is timed
+// in a process of its own, started afresh as the executable is: from a new
+// QApplication with nothing shown, until the frame that first shows the
+// window (the bare QWidget's, or the one with the main menu in it) is
+// finished, not merely begun. The game runs as a relaunch: a saved game and
+// the street's kept picture are already there from an untimed first run.
+// A window with one line of text is timed too, for what Qt pays to start
+// drawing text at all. Under callgrind (--collect-atstart=no), only the
+// launch until the menu's frame is collected:
+//
+//   bench_frames --first-frame bare|text|menu   (prints the milliseconds)
 //
 // Phases: bare, menu, office, covered, minimised (all by default; the
 // later ones go through the earlier screens, unmeasured, to get there).
@@ -39,10 +49,12 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QLoggingCategory>
 #include <QHash>
+#include <QLabel>
+#include <QLoggingCategory>
 #include <QPaintEvent>
 #include <QPointer>
+#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -58,6 +70,7 @@
 #include <cstdio>
 #include <functional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -161,7 +174,8 @@ protected:
 
 PaintCensus* g_census = nullptr;
 
-// The time from a start until the first paint of a widget `wanted` accepts.
+// The time from a start until the first frame that paints a widget `wanted`
+// accepts is finished (the event loop is back from painting it).
 class FirstPaint : public QObject {
 public:
     explicit FirstPaint(std::function<bool(const QWidget*)> wanted) : m_wanted(std::move(wanted))
@@ -169,23 +183,97 @@ public:
         m_clock.start();
         QCoreApplication::instance()->installEventFilter(this);
     }
-    /// Milliseconds, or a negative number until the first paint.
+    /// Milliseconds, or a negative number until the frame is finished.
     double milliseconds() const { return m_ms; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (m_ms < 0 && event->type() == QEvent::Paint && watched->isWidgetType() &&
-            m_wanted(static_cast<QWidget*>(watched)))
-            m_ms = m_clock.nsecsElapsed() / 1e6;
+        if (!m_painted && event->type() == QEvent::Paint && watched->isWidgetType() &&
+            m_wanted(static_cast<QWidget*>(watched))) {
+            m_painted = true;
+            // Runs once the frame this paint belongs to has been drawn.
+            QMetaObject::invokeMethod(
+                this, [this] { m_ms = m_clock.nsecsElapsed() / 1e6; }, Qt::QueuedConnection);
+        }
         return false;
     }
 
 private:
     std::function<bool(const QWidget*)> m_wanted;
     QElapsedTimer m_clock;
+    bool m_painted = false;
     double m_ms = -1;
 };
+
+bool insideMainMenu(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (qobject_cast<const MainMenuController*>(w))
+            return true;
+    }
+    return false;
+}
+
+// The game in its own phone-sized window, or with BRIMVALE_BENCH_DESKTOP set
+// scaled inside its desktop frame as the executable shows it.
+Launch::Presentation presentation()
+{
+    return qEnvironmentVariableIsEmpty("BRIMVALE_BENCH_DESKTOP") ? Launch::Presentation::Phone
+                                                                 : Launch::Presentation::Desktop;
+}
+
+// One first frame in this process, which has only just made its
+// QApplication: "bare" a plain QWidget, "text" the same with one label,
+// "menu" the game launched until the main menu is on screen.
+int firstFrameChild(const QString& what)
+{
+    double ms = -1;
+    if (what == QLatin1String("bare") || what == QLatin1String("text")) {
+        FirstPaint first([](const QWidget* widget) { return widget->isWindow(); });
+        QWidget window;
+        window.resize(Window::defaultSize);
+        if (what == QLatin1String("text"))
+            (new QLabel(QStringLiteral("Brimvale"), &window))->move(20, 20);
+        window.show();
+        runUntil([&first] { return first.milliseconds() >= 0; }, 10);
+        ms = first.milliseconds();
+    } else if (what == QLatin1String("menu")) {
+#ifdef BRIMVALE_HAVE_CALLGRIND
+        CALLGRIND_TOGGLE_COLLECT;
+#endif
+        FirstPaint first(insideMainMenu);
+        const auto delegate = Launch::start({}, presentation());
+        if (delegate)
+            runUntil([&first] { return first.milliseconds() >= 0; }, 10);
+        ms = first.milliseconds();
+#ifdef BRIMVALE_HAVE_CALLGRIND
+        CALLGRIND_TOGGLE_COLLECT;
+#endif
+    }
+    if (ms < 0)
+        return 1;
+    std::printf("%.3f\n", ms);
+    return 0;
+}
+
+// The median of `runs` first frames, each in a new process; negative when
+// one failed.
+double firstFrame(const QString& what, int runs)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--first-frame"), what});
+        if (!child.waitForFinished(60000) || child.exitStatus() != QProcess::NormalExit ||
+            child.exitCode() != 0)
+            return -1;
+        times.push_back(child.readAllStandardOutput().trimmed().toDouble());
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
 
 struct Result {
     double cpuPercent = 0;
@@ -285,6 +373,11 @@ int main(int argc, char* argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc == 3 && qstrcmp(argv[1], "--first-frame") == 0) {
+        QApplication app(argc, argv);
+        QLoggingCategory::setFilterRules(QStringLiteral("brimvale.*.info=false\nbrimvale.*.debug=false"));
+        return firstFrameChild(QString::fromLatin1(argv[2]));
+    }
     // A saved game and a picture cache of the bench's own.
     QTemporaryDir data;
     qputenv("BRIMVALE_DATA_DIR", data.path().toUtf8());
@@ -306,8 +399,8 @@ int main(int argc, char* argv[])
         g_census = &census;
         app.installEventFilter(&census);
     }
-    std::printf("platform: %s; %.0f s per phase after a warm-up\n", qPrintable(QGuiApplication::platformName()),
-                seconds);
+    std::printf("platform: %s; %.0f s per phase after a warm-up\n",
+                qPrintable(QGuiApplication::platformName()), seconds);
     std::printf("%-16s %8s %9s %9s %9s %11s\n", "phase", "CPU %", "over bare", "frames/s", "ticks/s",
                 "switches/s");
 
@@ -316,14 +409,29 @@ int main(int argc, char* argv[])
 
     // The bare window: what Qt costs for a window that shows and does nothing.
     Result bare;
-    double bareFirstFrame = -1;
     if (wanted("bare")) {
+        // The first frames, each in a process of its own, the game's with a
+        // saved game and a picture cache of their own, made by a first run.
+        constexpr int runs = 5;
+        QTemporaryDir launches;
+        qputenv("BRIMVALE_DATA_DIR", launches.filePath(QStringLiteral("data")).toUtf8());
+        qputenv("BRIMVALE_CACHE_DIR", launches.filePath(QStringLiteral("cache")).toUtf8());
+        firstFrame(QStringLiteral("menu"), 1);
+        const double bareFrame = firstFrame(QStringLiteral("bare"), runs);
+        const double textFrame = firstFrame(QStringLiteral("text"), runs);
+        const double menuFrame = firstFrame(QStringLiteral("menu"), runs);
+        qputenv("BRIMVALE_DATA_DIR", data.path().toUtf8());
+        qputenv("BRIMVALE_CACHE_DIR", data.filePath(QStringLiteral("cache")).toUtf8());
+        if (bareFrame > 0 && menuFrame > 0)
+            std::printf("first frame: bare window %.1f ms, main menu %.1f ms from the launch (%.2f times); "
+                        "a window with one label %.1f ms; medians of %d fresh processes\n",
+                        bareFrame, menuFrame, menuFrame / bareFrame, textFrame, runs);
+        else
+            std::fprintf(stderr, "a first frame could not be timed\n");
+
         QWidget window;
         window.resize(Window::defaultSize);
-        FirstPaint first([&window](const QWidget* widget) { return widget == &window; });
         window.show();
-        runUntil([&first] { return first.milliseconds() >= 0; }, 10);
-        bareFirstFrame = first.milliseconds();
         runFor(1);
         phase.paints.watch(&window);
         bare = measure(phase, seconds);
@@ -342,31 +450,21 @@ int main(int argc, char* argv[])
     state.setSystemAdmin(QStringLiteral("gregrandolph"));
     state.setComputer(QStringLiteral("medium"));
 
-    // The launch until the main menu is first painted.
-    FirstPaint menuPainted([](const QWidget* widget) {
-        for (const QWidget* w = widget; w; w = w->parentWidget()) {
-            if (qobject_cast<const MainMenuController*>(w))
-                return true;
-        }
-        return false;
-    });
-    const bool desktop = !qEnvironmentVariableIsEmpty("BRIMVALE_BENCH_DESKTOP");
-    const auto delegate = Launch::start({}, desktop ? Launch::Presentation::Desktop : Launch::Presentation::Phone);
+    FirstPaint menuPainted(insideMainMenu);
+    const auto delegate = Launch::start({}, presentation());
     if (!delegate) {
         std::fprintf(stderr, "the game did not launch\n");
         return 1;
     }
     Window* window = delegate->window();
     auto navigation = [window] { return qobject_cast<NavigationController*>(window->rootScreen()); };
-    if (!runUntil([&] { return navigation() && qobject_cast<MainMenuController*>(navigation()->top()); }, 10)) {
+    if (!runUntil([&] { return navigation() && qobject_cast<MainMenuController*>(navigation()->top()); },
+                  10)) {
         std::fprintf(stderr, "the main menu did not come up\n");
         return 1;
     }
     auto* menu = qobject_cast<MainMenuController*>(navigation()->top());
     runUntil([&menuPainted] { return menuPainted.milliseconds() >= 0; }, 10);
-    if (bareFirstFrame > 0)
-        std::printf("first frame: bare window %.1f ms, main menu %.1f ms from the launch (%.2f times)\n",
-                    bareFirstFrame, menuPainted.milliseconds(), menuPainted.milliseconds() / bareFirstFrame);
     runFor(1);
     phase.paints.watch(sceneViewOf(menu) ? sceneViewOf(menu)->viewport() : nullptr);
     if (wanted("menu"))
@@ -395,7 +493,9 @@ int main(int argc, char* argv[])
         print("office again", measure(phase, seconds), bare);
     }
     if (wanted("minimised")) {
-        QWidget* shown = desktop ? static_cast<QWidget*>(delegate->showOnDesktop()) : window;
+        QWidget* shown = presentation() == Launch::Presentation::Desktop
+                             ? static_cast<QWidget*>(delegate->showOnDesktop())
+                             : window;
         shown->showMinimized();
         runFor(1);
         print("minimised", measure(phase, seconds), bare);

@@ -138,6 +138,8 @@ private Q_SLOTS:
 
     void loadingScreenFillsItsBar();
     void launchRoutesFromLoadingToMainMenu();
+    void storyIsReadOnceTheMenuIsOnScreen_data();
+    void storyIsReadOnceTheMenuIsOnScreen();
 
     void reviewModeDecidesTheButtons_data();
     void reviewModeDecidesTheButtons();
@@ -432,6 +434,54 @@ void TestApp::launchRoutesFromLoadingToMainMenu()
     QVERIFY(firstMenu.isNull());
     auto* again = qobject_cast<NavigationController*>(delegate.window()->rootScreen());
     QVERIFY(again && again->screens().size() == 1 && qobject_cast<MainMenuController*>(again->top()));
+}
+
+void TestApp::storyIsReadOnceTheMenuIsOnScreen_data()
+{
+    QTest::addColumn<bool>("playFirst");
+    QTest::newRow("the menu painted") << false;
+    QTest::newRow("Play before the menu's first frame") << true;
+}
+
+void TestApp::storyIsReadOnceTheMenuIsOnScreen()
+{
+    QFETCH(bool, playFirst);
+    StorageManager& state = StorageManager::shared();
+    state.levels().clear();
+    // The whole launch, real steps, its window not yet shown: nothing is
+    // painted until the test says.
+    AppDelegate delegate;
+    QVERIFY(delegate.didFinishLaunching());
+    QVERIFY(state.hasPendingLevels());
+    AppManager::shared().showFirstScreen();
+    auto* nav = qobject_cast<NavigationController*>(delegate.window()->rootScreen());
+    QVERIFY(nav);
+    auto* menu = qobject_cast<MainMenuController*>(nav->top());
+    QVERIFY(menu);
+    QCoreApplication::sendPostedEvents();
+    // The launch's frames wait for none of the story.
+    QVERIFY(state.hasPendingLevels());
+
+    if (playFirst) {
+        // The game screen finds the passage it opens on.
+        const Level* opened = nullptr;
+        menu->setGameScreenMaker([&opened] {
+            opened = Game().currentPassage();
+            return new FakeGameScreen;
+        });
+        menu->didTap(MenuButtonType::play);
+        QVERIFY(opened);
+        QCOMPARE(opened->name, state.currentLevel());
+    } else {
+        const QImage frame = delegate.window()->grab().toImage();
+        QCOMPARE(frame.size(), Window::defaultSize);
+        // Read right after the frame, not during it.
+        QVERIFY(state.hasPendingLevels());
+        QCoreApplication::sendPostedEvents();
+    }
+    QVERIFY(!state.hasPendingLevels());
+    QVERIFY(state.levels().size() > 100);
+    QVERIFY(Level::find(QStringLiteral("Favourite ending")));
 }
 
 // --- Main menu ------------------------------------------------------------

@@ -80,6 +80,8 @@ private Q_SLOTS:
     void borderFadeStartsFromTheShownColour();
     void gradientFillsTheCurrentBounds_data();
     void gradientFillsTheCurrentBounds();
+    void layerMemoryIsReusedClean_data();
+    void layerMemoryIsReusedClean();
     void sketchShadowIsPainted_data();
     void sketchShadowIsPainted();
     void presentAndDismissFromInsideAStack();
@@ -95,6 +97,8 @@ private Q_SLOTS:
     void unsafeImageNamesGiveNothing();
     void largePicturesAreKeptBetweenLaunches_data();
     void largePicturesAreKeptBetweenLaunches();
+    void compiledInPicturesAreKeyedByContent_data();
+    void compiledInPicturesAreKeyedByContent();
 
 private:
     std::unique_ptr<TempDataDir> m_data;
@@ -381,6 +385,43 @@ void TestPlatform::gradientFillsTheCurrentBounds()
     QVERIFY2(close(bottom, QColor(127, 127, 255)), qPrintable(bottom.name()));
     const QColor middle = image.pixelColor(x, then.height() / 2);
     QVERIFY2(close(middle, QColor(191, 127, 191)), qPrintable(middle.name()));
+}
+
+void TestPlatform::layerMemoryIsReusedClean_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("a button") << QSize(40, 40);
+    QTest::newRow("a whole screen") << Window::defaultSize;
+}
+
+void TestPlatform::layerMemoryIsReusedClean()
+{
+    // A view goes and another of its size is drawn: the new one's picture
+    // reuses the old one's memory, and none of the old drawing shows.
+    QFETCH(QSize, size);
+    auto* host = new QWidget(m_window.get());
+    host->setGeometry(QRect(QPoint(), size));
+    host->setAutoFillBackground(true);
+    QPalette palette = host->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    host->setPalette(palette);
+    auto* filled = new View(host);
+    filled->setGeometry(host->rect());
+    filled->setBackgroundColor(Qt::red);
+    filled->setCornerRadius(4);
+    host->show();
+    QCOMPARE(host->grab().toImage().pixelColor(size.width() / 2, size.height() / 2), QColor(Qt::red));
+    delete filled;
+
+    auto* framed = new View(host);
+    framed->setGeometry(host->rect());
+    framed->setBorder(2, Qt::blue);
+    framed->setCornerRadius(4);
+    framed->show();
+    const QImage image = host->grab().toImage();
+    QCOMPARE(image.size(), size);
+    QCOMPARE(image.pixelColor(size.width() / 2, size.height() / 2), QColor(Qt::white));
+    QCOMPARE(image.pixelColor(1, size.height() / 2), QColor(Qt::blue));
 }
 
 void TestPlatform::sketchShadowIsPainted_data()
@@ -725,4 +766,47 @@ void TestPlatform::largePicturesAreKeptBetweenLaunches()
 }
 
 QTEST_MAIN(TestPlatform)
+void TestPlatform::compiledInPicturesAreKeyedByContent_data()
+{
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<QString>("other"); // another large picture
+    QTest::newRow("the street") << QStringLiteral("images_menu_street") << QStringLiteral("images_city_map");
+    QTest::newRow("a card") << QStringLiteral("images_card_gold_gold")
+                            << QStringLiteral("images_card_private_gold");
+}
+
+void TestPlatform::compiledInPicturesAreKeyedByContent()
+{
+    // A compiled-in picture's key comes from its stored bytes, unpacked or
+    // not: the same picture gives the same key, its copy on disk as well,
+    // another picture another key, and a small one none (it is not kept).
+    QFETCH(QString, picture);
+    QFETCH(QString, other);
+    const QString resource = QStringLiteral(":/images/%1.svg").arg(picture);
+    const QByteArray key = RasterCache::contentHashOf(resource);
+    QCOMPARE(key.size(), 20);
+    QCOMPARE(RasterCache::contentHashOf(resource), key);
+    QVERIFY(RasterCache::contentHashOf(QStringLiteral(":/images/%1.svg").arg(other)) != key);
+    QVERIFY(RasterCache::contentHashOf(QStringLiteral(":/images/images_new_logotype.svg")).isEmpty());
+
+    // The same picture as a file is keyed by its bytes too, and a changed
+    // byte changes its key.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QFile source(resource);
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    QByteArray bytes = source.readAll();
+    const QString copy = folder.filePath(picture + QStringLiteral(".svg"));
+    auto write = [&copy](const QByteArray& content) {
+        QFile file(copy);
+        return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+    };
+    QVERIFY(write(bytes));
+    const QByteArray fileKey = RasterCache::contentHashOf(copy);
+    QCOMPARE(fileKey.size(), 20);
+    bytes[bytes.size() / 2] = bytes[bytes.size() / 2] == 'a' ? 'b' : 'a';
+    QVERIFY(write(bytes));
+    QVERIFY(RasterCache::contentHashOf(copy) != fileKey);
+}
+
 #include "tst_platform.moc"

@@ -114,7 +114,11 @@ void AppDelegate::fillDefaultSteps()
                                 });
         };
     if (!s.loadStory)
-        s.loadStory = [] { StoryReader::shared().loadLevels(); };
+        s.loadStory = [] {
+            // Read at the first use, at the latest once the main menu's first
+            // frame is on screen (AppManager): nothing before reads a passage.
+            StorageManager::shared().setLevelsReader([] { StoryReader::shared().loadLevels(); });
+        };
     if (!s.showLoadingScreen)
         s.showLoadingScreen = [this] {
             auto* loading = new LoadingController;
@@ -152,7 +156,7 @@ bool AppDelegate::didFinishLaunching()
     s.requestNotificationPermission();
     s.logLaunch();
     s.startRewardedAds();
-    // Every screen reads passages, so the story is complete before the first exists.
+    // Screens read passages through the story's first use, which reads it.
     s.loadStory();
     s.showLoadingScreen();
     return true;

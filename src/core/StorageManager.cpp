@@ -70,6 +70,16 @@ void StorageManager::setStability(qint64 value)
     setInteger(StorageKeys::stability, value);
 }
 
+void StorageManager::readPendingLevels() const
+{
+    if (!m_levelsReader)
+        return;
+    // Taken first: the reader appends through levels().
+    const std::function<void()> read = std::move(m_levelsReader);
+    m_levelsReader = nullptr;
+    read();
+}
+
 QString StorageManager::currentLevel() const
 {
     const QString beginning = Strings::localized(QStringLiteral("beginning"));
@@ -78,7 +88,7 @@ QString StorageManager::currentLevel() const
         return beginning;
     // A name the story does not know (a story changed under a saved game, a
     // damaged value) would leave the player with no passage at all.
-    if (!m_levels.isEmpty() && !Level::find(*stored)) {
+    if (!levels().isEmpty() && !Level::find(*stored)) {
         if (m_unknownLevelWarned != *stored) {
             m_unknownLevelWarned = *stored;
             qCWarning(lcStory).noquote() << "the saved passage" << (stored->isEmpty() ? QStringLiteral("(empty)") : *stored)

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 /// The keys of the game state in the key-value store.
@@ -51,8 +52,25 @@ class StorageManager {
 public:
     static StorageManager& shared();
 
-    QList<Level>& levels() { return m_levels; }
-    const QList<Level>& levels() const { return m_levels; }
+    /// The story's passages; a reader handed over with setLevelsReader()
+    /// runs first, at the first use.
+    QList<Level>& levels()
+    {
+        readPendingLevels();
+        return m_levels;
+    }
+    const QList<Level>& levels() const
+    {
+        readPendingLevels();
+        return m_levels;
+    }
+    /// Hands over what reads the story, to run at the first use of the
+    /// passages or at readPendingLevels(), whichever comes first: the launch
+    /// draws its first frames without waiting for the story.
+    void setLevelsReader(std::function<void()> read) { m_levelsReader = std::move(read); }
+    /// Runs the reader handed over, if it has not run yet.
+    void readPendingLevels() const;
+    bool hasPendingLevels() const { return bool(m_levelsReader); }
 
     qint64 money() const;
     void setMoney(qint64 value);
@@ -166,5 +184,6 @@ private:
     void setInteger(const QString& key, qint64 value);
 
     QList<Level> m_levels;
+    mutable std::function<void()> m_levelsReader;
     mutable QString m_unknownLevelWarned;
 };

@@ -4,7 +4,109 @@
 #include <QPainter>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+// The memory of layers thrown away, kept for new layers of the same size: a
+// screen opened again, a view laid out anew. Fresh memory of that size comes
+// from the system untouched, and the first write to each of its pages stops
+// the process (on a virtual machine, for longer than drawing the layer).
+class LayerMemory {
+public:
+    static LayerMemory& shared()
+    {
+        // Never destroyed: a layer may outlive the statics at exit.
+        static auto* memory = new LayerMemory;
+        return *memory;
+    }
+
+    // A zeroed block of `bytes` (aligned for any pixel format).
+    uchar* take(qsizetype bytes)
+    {
+        Block block;
+        {
+            const std::lock_guard lock(m_mutex);
+            const auto it = std::find_if(m_free.begin(), m_free.end(),
+                                         [bytes](const Block& b) { return b.bytes == bytes; });
+            if (it != m_free.end()) {
+                block = *it;
+                m_free.erase(it);
+                m_kept -= bytes;
+            }
+        }
+        if (!block.start) {
+            block.start = static_cast<uchar*>(std::malloc(size_t(header + bytes)));
+            if (!block.start)
+                return nullptr;
+            block.bytes = bytes;
+            std::memcpy(block.start, &bytes, sizeof bytes);
+        }
+        uchar* pixels = block.start + header;
+        std::memset(pixels, 0, size_t(bytes));
+        return pixels;
+    }
+
+    // Takes back a block from take(); the oldest kept go when too many are.
+    static void give(void* pixels)
+    {
+        uchar* start = static_cast<uchar*>(pixels) - header;
+        qsizetype bytes = 0;
+        std::memcpy(&bytes, start, sizeof bytes);
+        shared().keep({start, bytes});
+    }
+
+private:
+    struct Block {
+        uchar* start = nullptr;
+        qsizetype bytes = 0;
+    };
+    static constexpr qsizetype header = 64;
+    static constexpr qsizetype limit = 32 * 1024 * 1024;
+
+    void keep(Block block)
+    {
+        std::vector<Block> dropped;
+        {
+            const std::lock_guard lock(m_mutex);
+            m_free.push_back(block);
+            m_kept += block.bytes;
+            while (m_kept > limit && !m_free.empty()) {
+                dropped.push_back(m_free.front());
+                m_kept -= m_free.front().bytes;
+                m_free.pop_front();
+            }
+        }
+        for (const Block& b : dropped)
+            std::free(b.start);
+    }
+
+    std::mutex m_mutex;
+    std::deque<Block> m_free;
+    qsizetype m_kept = 0;
+};
+
+// Stops at the first pixel that is not opaque: most layers have one in
+// their first row.
+bool isOpaque(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(row[x]) != 255)
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
 
 bool PaintCache::isValid(const QWidget* widget) const
 {
@@ -30,12 +132,18 @@ void PaintCache::addLayer(const QWidget* widget, const std::function<void(QPaint
     const QSize pixels(int(std::ceil(m_size.width() * m_ratio)), int(std::ceil(m_size.height() * m_ratio)));
     if (pixels.isEmpty())
         return;
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    const qsizetype rowBytes = qsizetype(pixels.width()) * 4;
+    uchar* memory = LayerMemory::shared().take(rowBytes * pixels.height());
+    if (!memory)
+        return;
+    QImage image(memory, pixels.width(), pixels.height(), rowBytes, QImage::Format_ARGB32_Premultiplied,
+                 &LayerMemory::give, memory);
     image.setDevicePixelRatio(m_ratio);
     // Text in points comes out as large as on the widget's screen.
     image.setDotsPerMeterX(int(std::lround(widget->logicalDpiX() / 0.0254)));
     image.setDotsPerMeterY(int(std::lround(widget->logicalDpiY() / 0.0254)));
-    image.fill(Qt::transparent);
+    // Transparent already: zeroed by LayerMemory (QImage::fill() would hand
+    // a large image to Qt's thread pool, whose wake-ups cost more).
     {
         QPainter painter(&image);
         // What a painter on the widget starts with.
@@ -45,7 +153,11 @@ void PaintCache::addLayer(const QWidget* widget, const std::function<void(QPaint
         painter.setLayoutDirection(widget->layoutDirection());
         draw(painter);
     }
-    m_layers.push_back(QPixmap::fromImage(std::move(image)));
+    // A layer with no transparent pixel is copied as a plain block of rows
+    // (what a pixmap made from it would have found for itself).
+    if (isOpaque(image))
+        image.reinterpretAsFormat(QImage::Format_RGB32);
+    m_layers.push_back(std::move(image));
 }
 
 void PaintCache::paint(QWidget* widget, const QRegion& region, qreal opacity) const
@@ -67,8 +179,8 @@ void PaintCache::paint(QWidget* widget, const QRegion& region, qreal opacity) co
                 continue;
             painter.setClipRect(rect);
             const QRectF source(QPointF(rect.topLeft()) * m_ratio, QSizeF(rect.size()) * m_ratio);
-            for (const QPixmap& layer : m_layers)
-                painter.drawPixmap(QPointF(rect.topLeft()), layer, source);
+            for (const QImage& layer : m_layers)
+                painter.drawImage(QPointF(rect.topLeft()), layer, source);
         }
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QPixmap>
+#include <QImage>
 #include <QRegion>
 #include <QSize>
 
@@ -30,7 +30,8 @@ public:
     void begin(const QWidget* widget);
     /// Adds a layer: `draw` paints in the widget's coordinates onto a
     /// transparent picture, with the painter's defaults for a widget (its
-    /// font and text colour).
+    /// font and text colour). Its memory is that of a layer thrown away
+    /// earlier at the same size where there is one (see the .cpp).
     void addLayer(const QWidget* widget, const std::function<void(QPainter&)>& draw);
 
     /// Copies every layer onto the widget within `region` (the paint event's).
@@ -41,5 +42,7 @@ private:
     QSize m_size;
     qreal m_ratio = 0;
     bool m_valid = false;
-    std::vector<QPixmap> m_layers;
+    // Images, not pixmaps: a pixmap made from an image first scans every
+    // pixel for transparency, and on the raster engine both copy alike.
+    std::vector<QImage> m_layers;
 };

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QResource>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -85,6 +86,20 @@ QString RasterCache::folder()
 
 QByteArray RasterCache::contentHashOf(const QString& svgPath)
 {
+    // A compiled-in picture is hashed as it is stored, packed or not: the
+    // same picture gives the same bytes, and a launch need not unpack a
+    // picture it will not parse.
+    if (svgPath.startsWith(QLatin1Char(':'))) {
+        const QResource resource(svgPath);
+        if (resource.isValid() && resource.data()) {
+            if (resource.uncompressedSize() < smallest)
+                return {};
+            QCryptographicHash hash(QCryptographicHash::Sha1);
+            hash.addData(QByteArrayView(reinterpret_cast<const char*>(resource.data()), resource.size()));
+            hash.addData(QByteArray::number(int(resource.compressionAlgorithm())));
+            return hash.result();
+        }
+    }
     QFile file(svgPath);
     if (file.size() < smallest || !file.open(QIODevice::ReadOnly))
         return {};
@@ -99,23 +114,24 @@ std::optional<QImage> RasterCache::read(const QString& name, const Key& key)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    const std::optional<Header> header = headerOf(bytes);
-    const qsizetype rowBytes = qsizetype(key.pixels.width()) * 4;
-    const qsizetype pixelBytes = rowBytes * key.pixels.height();
+    const std::optional<Header> header = headerOf(file.read(sizeof(Header)));
     if (!header || !matches(*header, key))
         return std::nullopt; // made for another picture or size: rendered afresh and replaced
-    const char* pixels = bytes.constData() + sizeof(Header);
-    if (bytes.size() != qsizetype(sizeof(Header)) + pixelBytes ||
-        checksumOf(pixels, pixelBytes) != header->checksum) {
+    // Read straight into the picture's rows (32-bit pixels: no padding
+    // between them), a few megabytes read once instead of read into a
+    // buffer and copied.
+    QImage image(key.pixels, QImage::Format_ARGB32_Premultiplied);
+    const qsizetype pixelBytes = qsizetype(key.pixels.width()) * 4 * key.pixels.height();
+    if (image.isNull() || image.sizeInBytes() != pixelBytes)
+        return std::nullopt;
+    const bool intact =
+        file.size() == qint64(sizeof(Header)) + pixelBytes &&
+        file.read(reinterpret_cast<char*>(image.bits()), pixelBytes) == pixelBytes &&
+        checksumOf(reinterpret_cast<const char*>(image.constBits()), pixelBytes) == header->checksum;
+    if (!intact) {
         qCWarning(lcUi) << "the kept picture" << path << "is damaged; it is drawn again";
         return std::nullopt;
     }
-    QImage image(key.pixels, QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull())
-        return std::nullopt;
-    for (int y = 0; y < image.height(); ++y)
-        std::memcpy(image.scanLine(y), pixels + y * rowBytes, size_t(rowBytes));
     return image;
 }
 

@@ -10,7 +10,9 @@
 
 /// Large pictures rendered once and kept on disk between launches, so that
 /// a launch copies the main menu's street instead of filling its thousands
-/// of polygons (and parsing them) again.
+/// of polygons (and parsing them) again, and the loading screen's picture
+/// too: from a few tens of kilobytes of SVG on, parsing and filling a
+/// picture costs more than reading its pixels.
 ///
 /// One file a picture in the user's cache folder (<cache>/pictures/<name>.raster;
 /// BRIMVALE_CACHE_DIR stands in for <cache> where set), holding the raster
@@ -31,10 +33,11 @@ public:
 
     /// The folder the rasters live in; empty when there is none to use.
     static QString folder();
-    /// The content hash that makes a picture's key, for a picture large
+    /// The content hash that makes a picture's key (of its bytes as stored:
+    /// packed for a compiled-in one), for a picture large
     /// enough to be kept (at least `smallest` bytes of SVG); empty otherwise.
     static QByteArray contentHashOf(const QString& svgPath);
-    static constexpr qint64 smallest = 128 * 1024;
+    static constexpr qint64 smallest = 24 * 1024;
 
     /// The kept raster of a picture when it was made for exactly `key`.
     static std::optional<QImage> read(const QString& name, const Key& key);

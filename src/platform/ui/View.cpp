@@ -117,6 +117,12 @@ void View::paintEvent(QPaintEvent* event)
     const bool border = m_borderWidth > 0 && m_borderColor.alpha() > 0;
     if (!fill && m_gradient.isEmpty() && !border)
         return;
+    if (m_gradient.isEmpty() && !border && m_radius <= 0) {
+        // A plain rectangle of one colour fills faster than a kept layer copies.
+        QPainter painter(this);
+        painter.fillRect(rect(), m_background);
+        return;
+    }
     if (!m_cache.isValid(this)) {
         // Each step its own layer (see PaintCache): the fill, the gradient
         // over it, the border inside the outline.
