@@ -733,7 +733,8 @@ void TestPlaythrough::shot(const QString& name)
 
 void TestPlaythrough::launchRoutesThroughLoadingToTheMainMenu()
 {
-    // The launch read the whole shipped story before any screen showed.
+    // The whole shipped story is there (read after the first frame, or
+    // sooner when something asks for a passage).
     QVERIFY(state().levels().size() > 100);
     QVERIFY(Level::find(QStringLiteral("Favourite ending")));
     QCOMPARE(state().currentLevel(), QStringLiteral("Start of the way"));

@@ -44,7 +44,8 @@ inline const QString haveSeenReview = QStringLiteral("haveSeenReview");
 /// Every getter reads the store afresh and every setter writes (and syncs)
 /// at once: nothing is cached or batched, so the store is the one source of
 /// truth that every screen consults. The passage list is the exception: it
-/// lives in memory, filled once by the story reader at launch.
+/// lives in memory, filled once by the story reader, right after the
+/// launch's first frame or at its first use if that comes sooner.
 ///
 /// Two rules that several screens apply live here too: the spendable funds
 /// and the money-first debit. All balance arithmetic saturates (Money.h).
