@@ -9,6 +9,7 @@
 #include "platform/ui/Alert.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/PaintCache.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
@@ -20,6 +21,7 @@
 
 #include <QImage>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QSignalSpy>
 
@@ -107,6 +109,8 @@ private slots:
     void screenshots_data();
     void screenshots();
     void stageTakesTapsWhereItShows();
+    void repaintBandsStayShortOnScreen_data();
+    void repaintBandsStayShortOnScreen();
 
     void escapeGoesBack_data();
     void escapeGoesBack();
@@ -414,4 +418,41 @@ void TestWindow::minimisedFrameStopsItsScenes()
 }
 
 QTEST_MAIN(TestWindow)
+void TestWindow::repaintBandsStayShortOnScreen_data()
+{
+    QTest::addColumn<qreal>("scale");
+    QTest::addColumn<QRegion>("region");
+    QTest::addColumn<int>("deviceRows");
+
+    const QRect bounds(0, 0, 390, 844);
+    QRegion twoParts(QRect(10, 5, 200, 300));
+    twoParts += QRect(220, 400, 100, 444);
+    // Band heights: 32 window rows, whatever a widget's row covers there.
+    QTest::newRow("phone size, whole widget") << qreal(1) << QRegion(bounds) << 32;
+    QTest::newRow("scaled down, two parts") << qreal(0.6) << twoParts << 32;
+    QTest::newRow("scaled up, reaching past the widget") << qreal(2.5) << QRegion(-20, 700, 500, 400) << 32;
+    QTest::newRow("scaled far up") << qreal(40) << QRegion(0, 0, 3, 3) << 40;
+}
+
+void TestWindow::repaintBandsStayShortOnScreen()
+{
+    QFETCH(qreal, scale);
+    QFETCH(QRegion, region);
+    QFETCH(int, deviceRows);
+    const QRect bounds(0, 0, 390, 844);
+    QImage device(8, 8, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&device);
+    painter.scale(scale, scale);
+
+    const QList<QRect> bands = PaintCache::bands(painter, region, bounds);
+    QRegion covered;
+    for (const QRect& band : bands) {
+        // Taller ones would be filled by Qt's thread pool.
+        QVERIFY2(band.height() * scale <= deviceRows + 1e-9, qPrintable(QString::number(band.height())));
+        QVERIFY2(!covered.intersects(band), "bands overlap (a translucent fill would show twice)");
+        covered += band;
+    }
+    QCOMPARE(covered, region & bounds);
+}
+
 #include "tst_window.moc"

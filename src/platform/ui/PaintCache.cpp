@@ -166,21 +166,31 @@ void PaintCache::paint(QWidget* widget, const QRegion& region, qreal opacity) co
         return;
     QPainter painter(widget);
     painter.setOpacity(opacity);
-    const QRect bounds = widget->rect();
+    // One plain rectangle at a time: Qt copies into a rectangular clip with
+    // its fast blits, and clips against a region span by span.
+    for (const QRect& rect : bands(painter, region, widget->rect())) {
+        painter.setClipRect(rect);
+        const QRectF source(QPointF(rect.topLeft()) * m_ratio, QSizeF(rect.size()) * m_ratio);
+        for (const QImage& layer : m_layers)
+            painter.drawImage(QPointF(rect.topLeft()), layer, source);
+    }
+}
+
+QList<QRect> PaintCache::bands(const QPainter& painter, const QRegion& region, const QRect& bounds)
+{
+    // Shown through a scaled view (the desktop frame), a widget's row covers
+    // several rows of the window.
+    const QTransform& device = painter.deviceTransform();
+    const qreal scale = std::max(std::abs(device.m22()), std::abs(device.m21()));
+    const int rows = std::max(1, int(std::floor(bandDeviceRows / std::max(scale, qreal(1e-3)))));
+    QList<QRect> parts;
     for (const QRect& part : region) {
         const QRect whole = part & bounds;
-        // One plain rectangle at a time: Qt copies into a rectangular clip
-        // with its fast blits, and clips against a region span by span. And
-        // in bands: Qt hands a larger copy to its thread pool, whose wake-ups
-        // cost more than the copy.
-        for (int top = whole.top(); top <= whole.bottom(); top += bandRows) {
-            const QRect rect = whole & QRect(whole.left(), top, whole.width(), bandRows);
-            if (rect.isEmpty())
-                continue;
-            painter.setClipRect(rect);
-            const QRectF source(QPointF(rect.topLeft()) * m_ratio, QSizeF(rect.size()) * m_ratio);
-            for (const QImage& layer : m_layers)
-                painter.drawImage(QPointF(rect.topLeft()), layer, source);
+        for (int top = whole.top(); top <= whole.bottom(); top += rows) {
+            const QRect rect = whole & QRect(whole.left(), top, whole.width(), rows);
+            if (!rect.isEmpty())
+                parts.append(rect);
         }
     }
+    return parts;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
+#include <QRect>
 #include <QRegion>
 #include <QSize>
 
@@ -37,8 +39,14 @@ public:
     /// Copies every layer onto the widget within `region` (the paint event's).
     void paint(QWidget* widget, const QRegion& region, qreal opacity = 1) const;
 
+    /// The parts of `region` inside `bounds` as plain rectangles few enough
+    /// device rows high (under `painter`'s scale) that Qt fills or copies
+    /// each on the painting thread: it hands a taller one to its thread
+    /// pool, whose wake-ups cost more than the pixels.
+    static QList<QRect> bands(const QPainter& painter, const QRegion& region, const QRect& bounds);
+
 private:
-    static constexpr int bandRows = 32;
+    static constexpr int bandDeviceRows = 32;
     QSize m_size;
     qreal m_ratio = 0;
     bool m_valid = false;

@@ -118,9 +118,14 @@ void View::paintEvent(QPaintEvent* event)
     if (!fill && m_gradient.isEmpty() && !border)
         return;
     if (m_gradient.isEmpty() && !border && m_radius <= 0) {
-        // A plain rectangle of one colour fills faster than a kept layer copies.
+        // A plain rectangle of one colour fills faster than a kept layer
+        // copies; band by band, clipped as a layer's copy is, so that the
+        // fill stays on this thread and covers the same window pixels.
         QPainter painter(this);
-        painter.fillRect(rect(), m_background);
+        for (const QRect& band : PaintCache::bands(painter, event->region(), rect())) {
+            painter.setClipRect(band);
+            painter.fillRect(band, m_background);
+        }
         return;
     }
     if (!m_cache.isValid(this)) {
