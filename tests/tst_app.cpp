@@ -136,7 +136,6 @@ private Q_SLOTS:
     void trackingOnActivation_data();
     void trackingOnActivation();
     void linksAreTakenByTheApp();
-    void launchedWindowShowsTheGamesIcon();
 
     void loadingScreenFillsItsBar();
     void launchRoutesFromLoadingToMainMenu();
@@ -167,6 +166,10 @@ private Q_SLOTS:
     void storeLinks_data();
     void storeLinks();
     void rendersOtherGames();
+
+    // Last: a launch as the executable makes it leaves the process's shared
+    // services started.
+    void launchedWindowShowsTheGamesIcon();
 
 private:
     Window* showWindow();
@@ -387,7 +390,10 @@ void TestApp::launchedWindowShowsTheGamesIcon()
     {
         const std::unique_ptr<AppDelegate> delegate = Launch::start();
         QVERIFY(delegate);
-        QTRY_VERIFY(qobject_cast<NavigationController*>(delegate->window()->rootScreen()));
+        // This process's remote configuration has routed once already.
+        AppManager::shared().showFirstScreen();
+        QVERIFY(qobject_cast<NavigationController*>(delegate->window()->rootScreen()));
+        QVERIFY(!delegate->window()->grab().isNull());
         const QIcon icon = delegate->window()->windowIcon();
         QVERIFY(!icon.isNull());
         const QImage drawn = icon.pixmap(QSize(64, 64)).toImage();
