@@ -2,6 +2,7 @@
 #include "UiTestSupport.h"
 #include "app/AppDelegate.h"
 #include "app/AppManager.h"
+#include "app/Launch.h"
 #include "platform/services/RemoteConfiguration.h"
 #include "app/LoadingController.h"
 #include "app/MainMenuController.h"
@@ -165,6 +166,10 @@ private Q_SLOTS:
     void storeLinks_data();
     void storeLinks();
     void rendersOtherGames();
+
+    // Last: a launch as the executable makes it leaves the process's shared
+    // services started.
+    void launchedWindowShowsTheGamesIcon();
 
 private:
     Window* showWindow();
@@ -375,6 +380,28 @@ void TestApp::linksAreTakenByTheApp()
     AppDelegate delegate;
     QVERIFY(delegate.openUrl(QUrl(QStringLiteral("brimvale://open")), {}));
     QVERIFY(delegate.continueUserActivity(QStringLiteral("browsing"), {}));
+}
+
+void TestApp::launchedWindowShowsTheGamesIcon()
+{
+    const QString name = QCoreApplication::applicationName();
+    const QString organization = QCoreApplication::organizationName();
+    QGuiApplication::setWindowIcon(QIcon());
+    {
+        const std::unique_ptr<AppDelegate> delegate = Launch::start();
+        QVERIFY(delegate);
+        // This process's remote configuration has routed once already.
+        AppManager::shared().showFirstScreen();
+        QVERIFY(qobject_cast<NavigationController*>(delegate->window()->rootScreen()));
+        QVERIFY(!delegate->window()->grab().isNull());
+        const QIcon icon = delegate->window()->windowIcon();
+        QVERIFY(!icon.isNull());
+        const QImage drawn = icon.pixmap(QSize(64, 64)).toImage();
+        QCOMPARE(drawn.size(), QSize(64, 64));
+        QCOMPARE(qAlpha(drawn.pixel(32, 32)), 255);
+    }
+    QCoreApplication::setApplicationName(name);
+    QCoreApplication::setOrganizationName(organization);
 }
 
 // --- Loading and routing --------------------------------------------------

@@ -19,6 +19,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -95,6 +96,8 @@ private Q_SLOTS:
     void eventsAreWrittenAsJsonLines();
     void unsafeImageNamesGiveNothing_data();
     void unsafeImageNamesGiveNothing();
+    void pictureIconDrawsThePicture_data();
+    void pictureIconDrawsThePicture();
     void largePicturesAreKeptBetweenLaunches_data();
     void largePicturesAreKeptBetweenLaunches();
     void compiledInPicturesAreKeyedByContent_data();
@@ -672,6 +675,38 @@ void TestPlatform::unsafeImageNamesGiveNothing()
     QVERIFY(!Images::exists(name));
     QVERIFY(Images::naturalSize(name).isEmpty());
     QVERIFY(Images::pixmap(name, QSize(10, 10)).isNull());
+    QVERIFY(Images::icon(name).isNull());
+}
+
+void TestPlatform::pictureIconDrawsThePicture_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("side");
+    QTest::newRow("app icon, small") << "images_app_icon" << 16;
+    QTest::newRow("app icon, large") << "images_app_icon" << 128;
+    QTest::newRow("app icon, odd size") << "images_app_icon" << 45;
+}
+
+void TestPlatform::pictureIconDrawsThePicture()
+{
+    QFETCH(QString, name);
+    QFETCH(int, side);
+    const QIcon icon = Images::icon(name);
+    QVERIFY(!icon.isNull());
+    const QSize size(side, side);
+    const QImage drawn = icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QCOMPARE(drawn.size(), size);
+    // The same pixels the picture gives anywhere else at that size.
+    const QRectF fitted = Images::fittedRect(Images::naturalSize(name), QRectF(QPointF(), QSizeF(size)),
+                                             Images::ContentMode::AspectFit);
+    QImage expected(size, QImage::Format_ARGB32_Premultiplied);
+    expected.fill(Qt::transparent);
+    {
+        QPainter p(&expected);
+        p.drawPixmap(fitted.topLeft(), Images::pixmap(name, fitted.size().toSize()));
+    }
+    QCOMPARE(drawn, expected);
+    QVERIFY(qAlpha(drawn.pixel(side / 2, side / 2)) > 0);
 }
 
 void TestPlatform::largePicturesAreKeptBetweenLaunches_data()

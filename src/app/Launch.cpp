@@ -3,10 +3,10 @@
 #include "OtherGamesController.h"
 #include "game/OfficeController.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/Images.h"
 #include "platform/ui/Window.h"
 
 #include <QGuiApplication>
-#include <QIcon>
 
 namespace Launch {
 
@@ -22,7 +22,8 @@ std::unique_ptr<AppDelegate> start(AppDelegate::LaunchSteps steps, Presentation 
     setApplicationNames();
     // The desktop matches the window to brimvale.desktop (its menu entry and icon).
     QGuiApplication::setDesktopFileName(QStringLiteral("brimvale"));
-    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/images/images_app_icon.svg")));
+    // Drawn only when the desktop asks for it, not parsed before the first frame.
+    QGuiApplication::setWindowIcon(Images::icon(QStringLiteral("images_app_icon")));
     Fonts::registerBundled();
     // The game screen opens the other-games list without knowing the shell.
     OfficeController::screens().otherGames = [] { return new OtherGamesController; };

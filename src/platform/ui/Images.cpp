@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QHash>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QSet>
@@ -48,6 +49,23 @@ QByteArray contentHashOf(const QString& name)
     r.contentHashes.insert(name, hash);
     return hash;
 }
+
+// Draws a picture of ours at the size asked for; Qt's own SVG icons would
+// load their plugin and parse the file once more just to be set.
+class PictureIconEngine : public QIconEngine {
+public:
+    explicit PictureIconEngine(QString name) : m_name(std::move(name)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override
+    {
+        Images::paint(painter, m_name, QRectF(rect), ContentMode::AspectFit);
+    }
+    QIconEngine* clone() const override { return new PictureIconEngine(m_name); }
+    QString key() const override { return QStringLiteral("BrimvalePicture"); }
+
+private:
+    QString m_name;
+};
 
 } // namespace
 
@@ -196,6 +214,15 @@ void paint(QPainter* painter, const QString& name, const QRectF& rect, ContentMo
         painter->setClipRect(rect, Qt::IntersectClip);
     painter->drawPixmap(target, pm, QRectF(pm.rect()));
     painter->restore();
+}
+
+QIcon icon(const QString& name)
+{
+    if (!isSafeName(name) || !QFile::exists(pathOf(name))) {
+        exists(name); // says why on the console, once
+        return {};
+    }
+    return QIcon(new PictureIconEngine(name));
 }
 
 void setDirectory(const QString& directory)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QIcon>
 #include <QPixmap>
 #include <QRectF>
 #include <QSizeF>
@@ -40,6 +41,12 @@ QPixmap pixmap(const QString& name, const QSize& size, std::optional<QColor> tin
 /// rendered at the resolution the painter needs so it stays crisp.
 void paint(QPainter* painter, const QString& name, const QRectF& rect,
            ContentMode mode = ContentMode::ScaleToFill, std::optional<QColor> tint = std::nullopt);
+
+/// A picture as an icon (the window's), drawn through the same cached
+/// renderer at whatever size is asked for. Nothing is parsed or drawn until
+/// a size is first asked for, so setting it costs a launch nothing; null
+/// when there is no such picture.
+QIcon icon(const QString& name);
 
 /// Where the pictures are read from; ":/images" unless a test says otherwise.
 void setDirectory(const QString& directory);

@@ -1,6 +1,7 @@
 #include "WindowFrame.h"
 
 #include "Color.h"
+#include "Images.h"
 #include "Screen.h"
 #include "Window.h"
 
@@ -28,7 +29,7 @@ WindowFrame::WindowFrame(Window* stage, QWidget* parent)
     : QGraphicsView(parent), m_stage(stage), m_proxy(nullptr)
 {
     setWindowTitle(QStringLiteral("Brimvale"));
-    setWindowIcon(QIcon(QStringLiteral(":/images/images_app_icon.svg")));
+    setWindowIcon(Images::icon(QStringLiteral("images_app_icon")));
     setMinimumSize(minimumWindowSize);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
