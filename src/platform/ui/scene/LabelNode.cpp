@@ -79,26 +79,9 @@ QRectF LabelNode::boundingRect() const
     return m_rect;
 }
 
-namespace {
-
-// The pixels the text in `rect` is drawn into and copied from under an
-// upright `device`; empty when it is drawn as text, transformed.
-QSize copiedPixels(const QTransform& device, const QRectF& rect)
-{
-    if (device.type() > QTransform::TxScale || device.m11() <= 0 || device.m22() <= 0)
-        return {};
-    const QRectF target = device.mapRect(rect);
-    const QSize pixels(int(std::ceil(target.width())), int(std::ceil(target.height())));
-    if (pixels.isEmpty() || pixels.width() > SpriteNode::maxImageSide || pixels.height() > SpriteNode::maxImageSide)
-        return {};
-    return pixels;
-}
-
-} // namespace
-
 bool LabelNode::drawsOnWholePixels(const QTransform& device) const
 {
-    return m_text.isEmpty() || !copiedPixels(device, m_rect).isEmpty();
+    return m_text.isEmpty() || !SpriteNode::copiedPixels(device, m_rect, SpriteNode::Rounding::Up).isEmpty();
 }
 
 void LabelNode::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
@@ -106,7 +89,8 @@ void LabelNode::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidge
     if (m_text.isEmpty())
         return;
     const QTransform& device = painter->deviceTransform();
-    if (const QSize pixels = copiedPixels(device, m_rect); !pixels.isEmpty()) {
+    if (const QSize pixels = SpriteNode::copiedPixels(device, m_rect, SpriteNode::Rounding::Up);
+        !pixels.isEmpty()) {
         const QSizeF scale(device.m11(), device.m22());
         if (m_picture.isNull() || scale != m_pictureScale) {
             QImage image(pixels, QImage::Format_ARGB32_Premultiplied);

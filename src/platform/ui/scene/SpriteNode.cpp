@@ -38,20 +38,6 @@ void SpriteNode::setTexture(const QString& image, bool resize)
 
 namespace {
 
-// The pixels an upright sprite covering `rect` is copied at under `device`;
-// empty when it is turned, mirrored or too large to be copied and is drawn
-// transformed instead.
-QSize copiedPixels(const QTransform& device, const QRectF& rect)
-{
-    if (device.type() > QTransform::TxScale || device.m11() <= 0 || device.m22() <= 0)
-        return {};
-    const QRectF target = device.mapRect(rect);
-    const QSize pixels(int(std::lround(target.width())), int(std::lround(target.height())));
-    if (pixels.isEmpty() || pixels.width() > SpriteNode::maxImageSide || pixels.height() > SpriteNode::maxImageSide)
-        return {};
-    return pixels;
-}
-
 qreal boundedSide(qreal side)
 {
     return std::isfinite(side) ? std::clamp<qreal>(side, 0, SpriteNode::maxSize) : 0;
@@ -135,7 +121,7 @@ void SpriteNode::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidg
     // Upright and not mirrored, as nearly every sprite is: the picture is
     // rendered at the size it covers on screen and copied onto whole device
     // pixels, with no resampling on any frame.
-    if (const QSize pixels = copiedPixels(device, rect); !pixels.isEmpty()) {
+    if (const QSize pixels = copiedPixels(device, rect, Rounding::Nearest); !pixels.isEmpty()) {
         const QPixmap& shown = picture(pixels);
         if (shown.isNull())
             return;
@@ -189,4 +175,18 @@ bool SpriteNode::drawsOnWholePixels(const QTransform& device) const
         return m_color.alpha() == 0; // a filled rectangle is drawn where it is, in fractions of pixels
     // Copied or drawn transformed, a picture is placed from its whole-pixel origin.
     return device.isInvertible();
+}
+
+QSize SpriteNode::copiedPixels(const QTransform& device, const QRectF& rect, Rounding rounding)
+{
+    if (device.type() > QTransform::TxScale || device.m11() <= 0 || device.m22() <= 0)
+        return {};
+    const QRectF target = device.mapRect(rect);
+    const auto whole = [rounding](qreal length) {
+        return int(rounding == Rounding::Up ? std::ceil(length) : std::lround(length));
+    };
+    const QSize pixels(whole(target.width()), whole(target.height()));
+    if (pixels.isEmpty() || pixels.width() > maxImageSide || pixels.height() > maxImageSide)
+        return {};
+    return pixels;
 }

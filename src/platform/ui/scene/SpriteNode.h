@@ -40,6 +40,13 @@ public:
     /// there is nothing sensible to render.
     static QSize imagePixels(const QSizeF& size, qreal deviceScale);
     static constexpr int maxImageSide = 4096;
+    /// How copies are sized on whole pixels: a sprite's picture to the
+    /// nearest, a label's text up, so that no glyph is cut off.
+    enum class Rounding { Nearest, Up };
+    /// The pixels something upright covering `rect` is copied at under
+    /// `device`; empty when it is turned, mirrored or too large to be copied
+    /// and is drawn transformed instead.
+    static QSize copiedPixels(const QTransform& device, const QRectF& rect, Rounding rounding);
 
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
