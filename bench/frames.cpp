@@ -15,16 +15,18 @@
 //
 // It also prints how long the launch takes to paint the main menu against a
 // bare window's first frame (with the bare phase). Each first frame is timed
-// in a process of its own, started afresh as the executable is: from a new
-// QApplication with nothing shown, until the frame that first shows the
-// window (the bare QWidget's, or the one with the main menu in it) is
-// finished, not merely begun. The game runs as a relaunch: a saved game and
-// the street's kept picture are already there from an untimed first run.
-// A window with one line of text is timed too, for what Qt pays to start
-// drawing text at all. Under callgrind (--collect-atstart=no), only the
-// launch until the menu's frame is collected:
+// in a process of its own, until the frame that first shows the window (the
+// bare QWidget's, or the one with the main menu in it) is finished, not
+// merely begun: from the launch (the process started, as a player waits for
+// it), and from the new QApplication (Qt's libraries loaded and the
+// application made). The bare window is bench_bare_window, which links
+// only Qt. The game runs as a relaunch: a saved game and the street's kept
+// picture are already there from an untimed first run. A window with one
+// line of text is timed too, for what Qt pays to start drawing text at all.
+// Under callgrind (--collect-atstart=no), only the game's launch until the
+// menu's frame is collected:
 //
-//   bench_frames --first-frame bare|text|menu   (prints the milliseconds)
+//   bench_frames --first-frame   (prints the milliseconds, see FirstFrame.h)
 //
 // Phases: bare, menu, office, covered, minimised (all by default; the
 // later ones go through the earlier screens, unmeasured, to get there).
@@ -45,6 +47,8 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowFrame.h"
 #include "platform/ui/scene/SceneView.h"
+
+#include "FirstFrame.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -174,38 +178,6 @@ protected:
 
 PaintCensus* g_census = nullptr;
 
-// The time from a start until the first frame that paints a widget `wanted`
-// accepts is finished (the event loop is back from painting it).
-class FirstPaint : public QObject {
-public:
-    explicit FirstPaint(std::function<bool(const QWidget*)> wanted) : m_wanted(std::move(wanted))
-    {
-        m_clock.start();
-        QCoreApplication::instance()->installEventFilter(this);
-    }
-    /// Milliseconds, or a negative number until the frame is finished.
-    double milliseconds() const { return m_ms; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (!m_painted && event->type() == QEvent::Paint && watched->isWidgetType() &&
-            m_wanted(static_cast<QWidget*>(watched))) {
-            m_painted = true;
-            // Runs once the frame this paint belongs to has been drawn.
-            QMetaObject::invokeMethod(
-                this, [this] { m_ms = m_clock.nsecsElapsed() / 1e6; }, Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-private:
-    std::function<bool(const QWidget*)> m_wanted;
-    QElapsedTimer m_clock;
-    bool m_painted = false;
-    double m_ms = -1;
-};
-
 bool insideMainMenu(const QWidget* widget)
 {
     for (const QWidget* w = widget; w; w = w->parentWidget()) {
@@ -223,56 +195,54 @@ Launch::Presentation presentation()
                                                                  : Launch::Presentation::Desktop;
 }
 
-// One first frame in this process, which has only just made its
-// QApplication: "bare" a plain QWidget, "text" the same with one label,
-// "menu" the game launched until the main menu is on screen.
-int firstFrameChild(const QString& what)
+// The game's first frame in this process, which has only just made its
+// QApplication: launched as the executable does, until the main menu is on
+// screen.
+int firstFrameChild()
 {
-    double ms = -1;
-    if (what == QLatin1String("bare") || what == QLatin1String("text")) {
-        FirstPaint first([](const QWidget* widget) { return widget->isWindow(); });
-        QWidget window;
-        window.resize(Window::defaultSize);
-        if (what == QLatin1String("text"))
-            (new QLabel(QStringLiteral("Brimvale"), &window))->move(20, 20);
-        window.show();
-        runUntil([&first] { return first.milliseconds() >= 0; }, 10);
-        ms = first.milliseconds();
-    } else if (what == QLatin1String("menu")) {
 #ifdef BRIMVALE_HAVE_CALLGRIND
-        CALLGRIND_TOGGLE_COLLECT;
+    CALLGRIND_TOGGLE_COLLECT;
 #endif
-        FirstPaint first(insideMainMenu);
-        const auto delegate = Launch::start({}, presentation());
-        if (delegate)
-            runUntil([&first] { return first.milliseconds() >= 0; }, 10);
-        ms = first.milliseconds();
+    firstframe::FirstPaint first(insideMainMenu);
+    const auto delegate = Launch::start({}, presentation());
+    if (delegate)
+        first.wait(10);
 #ifdef BRIMVALE_HAVE_CALLGRIND
-        CALLGRIND_TOGGLE_COLLECT;
+    CALLGRIND_TOGGLE_COLLECT;
 #endif
-    }
-    if (ms < 0)
-        return 1;
-    std::printf("%.3f\n", ms);
-    return 0;
+    return first.report();
 }
 
-// The median of `runs` first frames, each in a new process; negative when
-// one failed.
-double firstFrame(const QString& what, int runs)
+struct FirstFrame {
+    double fromLaunch = -1; ///< ms from starting the process
+    double fromApplication = -1; ///< ms from its new QApplication
+};
+
+// The medians of `runs` first frames, each in a new process started with
+// `arguments`; negative when one failed.
+FirstFrame firstFrame(const QString& program, const QStringList& arguments, int runs)
 {
-    std::vector<double> times;
+    std::vector<double> launches;
+    std::vector<double> applications;
     for (int i = 0; i < runs; ++i) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--first-frame"), what});
+        const qint64 startedAt = firstframe::monotonicNs();
+        child.start(program, arguments);
         if (!child.waitForFinished(60000) || child.exitStatus() != QProcess::NormalExit ||
             child.exitCode() != 0)
-            return -1;
-        times.push_back(child.readAllStandardOutput().trimmed().toDouble());
+            return {};
+        const QList<QByteArray> fields = child.readAllStandardOutput().simplified().split(' ');
+        if (fields.size() != 2)
+            return {};
+        applications.push_back(fields[0].toDouble());
+        launches.push_back(double(fields[1].toLongLong() - startedAt) / 1e6);
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    const auto median = [](std::vector<double>& v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    return {median(launches), median(applications)};
 }
 
 struct Result {
@@ -373,10 +343,10 @@ int main(int argc, char* argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (argc == 3 && qstrcmp(argv[1], "--first-frame") == 0) {
+    if (argc == 2 && qstrcmp(argv[1], "--first-frame") == 0) {
         QApplication app(argc, argv);
         QLoggingCategory::setFilterRules(QStringLiteral("brimvale.*.info=false\nbrimvale.*.debug=false"));
-        return firstFrameChild(QString::fromLatin1(argv[2]));
+        return firstFrameChild();
     }
     // A saved game and a picture cache of the bench's own.
     QTemporaryDir data;
@@ -416,17 +386,26 @@ int main(int argc, char* argv[])
         QTemporaryDir launches;
         qputenv("BRIMVALE_DATA_DIR", launches.filePath(QStringLiteral("data")).toUtf8());
         qputenv("BRIMVALE_CACHE_DIR", launches.filePath(QStringLiteral("cache")).toUtf8());
-        firstFrame(QStringLiteral("menu"), 1);
-        const double bareFrame = firstFrame(QStringLiteral("bare"), runs);
-        const double textFrame = firstFrame(QStringLiteral("text"), runs);
-        const double menuFrame = firstFrame(QStringLiteral("menu"), runs);
+        const QString game = QCoreApplication::applicationFilePath();
+        const QString bareWindow = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_bare_window");
+        const QStringList menu{QStringLiteral("--first-frame")};
+        firstFrame(game, menu, 1);
+        const FirstFrame bareFrame = firstFrame(bareWindow, {QStringLiteral("bare")}, runs);
+        const FirstFrame textFrame = firstFrame(bareWindow, {QStringLiteral("text")}, runs);
+        const FirstFrame menuFrame = firstFrame(game, menu, runs);
         qputenv("BRIMVALE_DATA_DIR", data.path().toUtf8());
         qputenv("BRIMVALE_CACHE_DIR", data.filePath(QStringLiteral("cache")).toUtf8());
-        if (bareFrame > 0 && menuFrame > 0)
-            std::printf("first frame: bare window %.1f ms, main menu %.1f ms from the launch (%.2f times); "
-                        "a window with one label %.1f ms; medians of %d fresh processes\n",
-                        bareFrame, menuFrame, menuFrame / bareFrame, textFrame, runs);
-        else
+        if (bareFrame.fromLaunch > 0 && textFrame.fromLaunch > 0 && menuFrame.fromLaunch > 0) {
+            std::printf("first frame, from the launch: bare window %.1f ms, main menu %.1f ms (%.2f times); "
+                        "a window with one label %.1f ms (%.2f times)\n",
+                        bareFrame.fromLaunch, menuFrame.fromLaunch, menuFrame.fromLaunch / bareFrame.fromLaunch,
+                        textFrame.fromLaunch, textFrame.fromLaunch / bareFrame.fromLaunch);
+            std::printf("first frame, from a new QApplication: bare window %.1f ms, main menu %.1f ms "
+                        "(%.2f times); a window with one label %.1f ms; medians of %d fresh processes\n",
+                        bareFrame.fromApplication, menuFrame.fromApplication,
+                        menuFrame.fromApplication / bareFrame.fromApplication, textFrame.fromApplication,
+                        runs);
+        } else
             std::fprintf(stderr, "a first frame could not be timed\n");
 
         QWidget window;
@@ -450,7 +429,7 @@ int main(int argc, char* argv[])
     state.setSystemAdmin(QStringLiteral("gregrandolph"));
     state.setComputer(QStringLiteral("medium"));
 
-    FirstPaint menuPainted(insideMainMenu);
+    firstframe::FirstPaint menuPainted(insideMainMenu);
     const auto delegate = Launch::start({}, presentation());
     if (!delegate) {
         std::fprintf(stderr, "the game did not launch\n");
