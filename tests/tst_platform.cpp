@@ -102,6 +102,8 @@ private Q_SLOTS:
     void largePicturesAreKeptBetweenLaunches();
     void compiledInPicturesAreKeyedByContent_data();
     void compiledInPicturesAreKeyedByContent();
+    void keptPicturesKeepTheirTransparency_data();
+    void keptPicturesKeepTheirTransparency();
 
 private:
     std::unique_ptr<TempDataDir> m_data;
@@ -747,7 +749,7 @@ void TestPlatform::largePicturesAreKeptBetweenLaunches()
     QVERIFY(!QFile::exists(kept));
     QCoreApplication::processEvents();
     QVERIFY(QFile::exists(kept));
-    QCOMPARE(QFile(kept).size(), qint64(size.width()) * size.height() * 4 + 68); // the header and the pixels
+    QCOMPARE(QFile(kept).size(), qint64(size.width()) * size.height() * 4 + 72); // the header and the pixels
     const QSizeF natural = Images::naturalSize(street);
     QCOMPARE(natural, QSizeF(750, 1334));
     // A small picture is not worth a file.
@@ -798,6 +800,65 @@ void TestPlatform::largePicturesAreKeptBetweenLaunches()
     QCOMPARE(again->convertToFormat(drawn.format()), drawn);
     // Another size is drawn, not stretched from the kept one.
     QCOMPARE(RasterCache::read(street, {hash, size / 2, false, 0}).has_value(), false);
+}
+
+void TestPlatform::keptPicturesKeepTheirTransparency_data()
+{
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("opaque");
+    QTest::newRow("the street, opaque") << QStringLiteral("images_menu_street") << QSize(390, 694) << true;
+    QTest::newRow("a card, rounded corners") << QStringLiteral("images_card_gold_gold") << QSize(300, 190) << false;
+}
+
+void TestPlatform::keptPicturesKeepTheirTransparency()
+{
+    // A kept picture comes back exactly as it was drawn: an opaque one as
+    // plain rows, one with transparent pixels still able to show what lies
+    // under them.
+    QFETCH(QString, picture);
+    QFETCH(QSize, size);
+    QFETCH(bool, opaque);
+    QTemporaryDir cache;
+    QVERIFY(cache.isValid());
+    const QByteArray previous = qgetenv("BRIMVALE_CACHE_DIR");
+    qputenv("BRIMVALE_CACHE_DIR", cache.path().toLocal8Bit());
+    const auto restore = qScopeGuard([&previous] {
+        if (previous.isNull())
+            qunsetenv("BRIMVALE_CACHE_DIR");
+        else
+            qputenv("BRIMVALE_CACHE_DIR", previous);
+        Images::setDirectory(QStringLiteral(":/images"));
+    });
+
+    Images::setDirectory(QStringLiteral(":/images"));
+    const QImage drawn =
+        Images::pixmap(picture, size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QCOMPARE(drawn.size(), size);
+    QCOMPARE(qAlpha(drawn.pixel(0, 0)) == 255, opaque);
+    QCoreApplication::processEvents(); // kept once the frame is done
+
+    const QByteArray hash = RasterCache::contentHashOf(QStringLiteral(":/images/%1.svg").arg(picture));
+    const std::optional<QImage> kept = RasterCache::read(picture, {hash, size, false, 0});
+    QVERIFY(kept.has_value());
+    QCOMPARE(kept->format(), opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    QCOMPARE(kept->convertToFormat(QImage::Format_ARGB32_Premultiplied), drawn);
+
+    // Drawn from the kept file over a colour, as a screen shows it.
+    Images::setDirectory(QStringLiteral(":/images"));
+    QImage shown(size, QImage::Format_ARGB32_Premultiplied);
+    shown.fill(Qt::red);
+    {
+        QPainter p(&shown);
+        p.drawPixmap(0, 0, Images::pixmap(picture, size));
+    }
+    QImage expected(size, QImage::Format_ARGB32_Premultiplied);
+    expected.fill(Qt::red);
+    {
+        QPainter p(&expected);
+        p.drawImage(0, 0, drawn);
+    }
+    QCOMPARE(shown, expected);
 }
 
 QTEST_MAIN(TestPlatform)

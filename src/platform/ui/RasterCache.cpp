@@ -11,11 +11,17 @@
 #include <QStandardPaths>
 
 #include <cstring>
+#include <memory>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 // The file: a fixed header, then the rows of pixels, top to bottom.
-constexpr char magic[8] = {'B', 'V', 'R', 'A', 'S', 'T', '0', '1'};
+constexpr char magic[8] = {'B', 'V', 'R', 'A', 'S', 'T', '0', '2'};
 constexpr int hashBytes = 20; // SHA-1
 
 #pragma pack(push, 1)
@@ -29,8 +35,11 @@ struct Header {
     double naturalWidth;
     double naturalHeight;
     quint64 checksum; // of the pixels
+    quint32 opaque; // no pixel lets anything through
 };
 #pragma pack(pop)
+// The pixels start aligned for 32-bit reads.
+static_assert(sizeof(Header) % 8 == 0);
 
 QString pathOf(const QString& name)
 {
@@ -106,30 +115,80 @@ QByteArray RasterCache::contentHashOf(const QString& svgPath)
     return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1);
 }
 
+namespace {
+
+// A kept file mapped into memory as it is, read-only: the picture's pixels
+// are the file's pages, shared with the system's file cache, instead of
+// fresh memory the file is copied into (whose first writes, page by page,
+// cost more than anything else in reading it).
+struct Mapping {
+    void* start = MAP_FAILED;
+    size_t bytes = 0;
+    Mapping() = default;
+    Mapping(const Mapping&) = delete;
+    Mapping& operator=(const Mapping&) = delete;
+    ~Mapping()
+    {
+        if (start != MAP_FAILED)
+            munmap(start, bytes);
+    }
+    const char* data() const { return static_cast<const char*>(start); }
+};
+
+std::unique_ptr<Mapping> mapFile(const QString& path)
+{
+    const QByteArray local = QFile::encodeName(path);
+    const int fd = ::open(local.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    auto mapping = std::make_unique<Mapping>();
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= qint64(sizeof(Header))) {
+        mapping->bytes = size_t(info.st_size);
+        int flags = MAP_PRIVATE;
+#ifdef MAP_POPULATE
+        // All pages at once rather than one fault each.
+        flags |= MAP_POPULATE;
+#endif
+        mapping->start = ::mmap(nullptr, mapping->bytes, PROT_READ, flags, fd, 0);
+    }
+    ::close(fd);
+    if (mapping->start == MAP_FAILED)
+        return nullptr;
+    return mapping;
+}
+
+} // namespace
+
 std::optional<QImage> RasterCache::read(const QString& name, const Key& key)
 {
     const QString path = pathOf(name);
     if (path.isEmpty() || key.pixels.isEmpty())
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    std::unique_ptr<Mapping> file = mapFile(path);
+    if (!file)
         return std::nullopt;
-    const std::optional<Header> header = headerOf(file.read(sizeof(Header)));
+    const std::optional<Header> header = headerOf(QByteArray::fromRawData(file->data(), sizeof(Header)));
     if (!header || !matches(*header, key))
         return std::nullopt; // made for another picture or size: rendered afresh and replaced
-    // Read straight into the picture's rows (32-bit pixels: no padding
-    // between them), a few megabytes read once instead of read into a
-    // buffer and copied.
-    QImage image(key.pixels, QImage::Format_ARGB32_Premultiplied);
-    const qsizetype pixelBytes = qsizetype(key.pixels.width()) * 4 * key.pixels.height();
-    if (image.isNull() || image.sizeInBytes() != pixelBytes)
-        return std::nullopt;
-    const bool intact =
-        file.size() == qint64(sizeof(Header)) + pixelBytes &&
-        file.read(reinterpret_cast<char*>(image.bits()), pixelBytes) == pixelBytes &&
-        checksumOf(reinterpret_cast<const char*>(image.constBits()), pixelBytes) == header->checksum;
+    const qsizetype rowBytes = qsizetype(key.pixels.width()) * 4;
+    const qsizetype pixelBytes = rowBytes * key.pixels.height();
+    const char* pixels = file->data() + sizeof(Header);
+    const bool intact = file->bytes == sizeof(Header) + size_t(pixelBytes) &&
+                        checksumOf(pixels, pixelBytes) == header->checksum;
     if (!intact) {
         qCWarning(lcUi) << "the kept picture" << path << "is damaged; it is drawn again";
+        return std::nullopt;
+    }
+    // An opaque picture is copied as plain rows, with nothing to blend and
+    // no need to look for transparent pixels when it becomes a pixmap.
+    const QImage::Format format = header->opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
+    Mapping* mapping = file.release();
+    QImage image(
+        reinterpret_cast<const uchar*>(pixels), key.pixels.width(), key.pixels.height(), rowBytes, format,
+        [](void* info) { delete static_cast<Mapping*>(info); }, mapping);
+    if (image.isNull()) {
+        delete mapping;
         return std::nullopt;
     }
     return image;
@@ -176,6 +235,17 @@ bool RasterCache::write(const QString& name, const Key& key, const QSizeF& natur
     header.naturalWidth = natural.width();
     header.naturalHeight = natural.height();
     header.checksum = checksumOf(pixels.constData(), pixels.size());
+    header.opaque = 1;
+    for (int y = 0; y < image.height() && header.opaque; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(row[x]) != 255) {
+                header.opaque = 0;
+                break;
+            }
+        }
+    }
+
     // Written beside and renamed into place: a launch reads either the old
     // file or the whole new one.
     QSaveFile file(path);

@@ -20,7 +20,9 @@
 /// picture's file, so that a changed picture or another size is rendered
 /// afresh. A file that is short, damaged or from another version is ignored
 /// and written again; it is written beside and renamed into place, so a
-/// launch never reads a half-written one.
+/// launch never reads a half-written one, and a file being read is never
+/// changed under it. A kept raster is read by mapping its file: the
+/// picture's pixels are the file's pages in the system's file cache.
 class RasterCache {
 public:
     struct Key {
@@ -39,7 +41,8 @@ public:
     static QByteArray contentHashOf(const QString& svgPath);
     static constexpr qint64 smallest = 24 * 1024;
 
-    /// The kept raster of a picture when it was made for exactly `key`.
+    /// The kept raster of a picture when it was made for exactly `key`
+    /// (RGB32 when it has no transparent pixel, else ARGB32 premultiplied).
     static std::optional<QImage> read(const QString& name, const Key& key);
     /// The picture's own size as kept with its raster, when the raster was
     /// made from the file with `contentHash`.
