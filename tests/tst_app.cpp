@@ -22,6 +22,7 @@
 #include "platform/ui/Fonts.h"
 #include "platform/ui/ImageButton.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Images.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "widgets/TableView.h"
@@ -170,6 +171,7 @@ private Q_SLOTS:
     // Last: a launch as the executable makes it leaves the process's shared
     // services started.
     void launchedWindowShowsTheGamesIcon();
+    void launchKeepsWhatItDrawsUntilTheMenu();
 
 private:
     Window* showWindow();
@@ -399,6 +401,54 @@ void TestApp::launchedWindowShowsTheGamesIcon()
         const QImage drawn = icon.pixmap(QSize(64, 64)).toImage();
         QCOMPARE(drawn.size(), QSize(64, 64));
         QCOMPARE(qAlpha(drawn.pixel(32, 32)), 255);
+    }
+    QCoreApplication::setApplicationName(name);
+    QCoreApplication::setOrganizationName(organization);
+}
+
+void TestApp::launchKeepsWhatItDrawsUntilTheMenu()
+{
+    // Every picture of the launch's frames is kept for the next launch, the
+    // small ones too; once the menu is on screen (which has no paint of its
+    // own, covered by its views), small pictures are not, and the story is
+    // read.
+    QTemporaryDir cache;
+    QVERIFY(cache.isValid());
+    const QByteArray previous = qgetenv("BRIMVALE_CACHE_DIR");
+    qputenv("BRIMVALE_CACHE_DIR", cache.path().toLocal8Bit());
+    const auto restore = qScopeGuard([&previous] { qputenv("BRIMVALE_CACHE_DIR", previous); });
+    Images::setDirectory(QStringLiteral(":/images"));
+    const QString name = QCoreApplication::applicationName();
+    const QString organization = QCoreApplication::organizationName();
+    const auto kept = [&cache](const char* picture) {
+        return QFile::exists(cache.filePath(QStringLiteral("pictures/%1.raster").arg(QLatin1String(picture))));
+    };
+    {
+        StorageManager::shared().levels().clear();
+        const std::unique_ptr<AppDelegate> delegate = Launch::start();
+        QVERIFY(delegate);
+        QVERIFY(!delegate->window()->grab().isNull()); // the loading screen
+        QVERIFY(StorageManager::shared().hasPendingLevels());
+        // Routed to the menu by the remote configuration's first fetch, or
+        // by hand when this process has routed already.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        if (!qobject_cast<NavigationController*>(delegate->window()->rootScreen()))
+            AppManager::shared().showFirstScreen();
+        QVERIFY(qobject_cast<NavigationController*>(delegate->window()->rootScreen()));
+        QVERIFY(!delegate->window()->grab().isNull()); // the main menu
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QVERIFY(!StorageManager::shared().hasPendingLevels());
+        QVERIFY(StorageManager::shared().levels().size() > 100);
+        QVERIFY(kept("images_loading_background"));
+        QVERIFY(kept("images_new_logotype"));
+        QVERIFY(kept("images_menu_street"));
+        QVERIFY(kept("images_menu_building"));
+
+        QVERIFY(!Images::pixmap(QStringLiteral("images_icon_money"), QSize(40, 40)).isNull());
+        QCoreApplication::processEvents();
+        QVERIFY(!kept("images_icon_money"));
     }
     QCoreApplication::setApplicationName(name);
     QCoreApplication::setOrganizationName(organization);

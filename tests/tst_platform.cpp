@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -104,6 +105,8 @@ private Q_SLOTS:
     void compiledInPicturesAreKeyedByContent();
     void keptPicturesKeepTheirTransparency_data();
     void keptPicturesKeepTheirTransparency();
+    void launchKeepsSmallPicturesToo_data();
+    void launchKeepsSmallPicturesToo();
 
 private:
     std::unique_ptr<TempDataDir> m_data;
@@ -859,6 +862,73 @@ void TestPlatform::keptPicturesKeepTheirTransparency()
         p.drawImage(0, 0, drawn);
     }
     QCOMPARE(shown, expected);
+}
+
+void TestPlatform::launchKeepsSmallPicturesToo_data()
+{
+    QTest::addColumn<bool>("launching");
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("launching, the logotype") << true << QStringLiteral("images_new_logotype") << QSize(232, 96)
+                                             << true;
+    QTest::newRow("launching, a car") << true << QStringLiteral("images_menu_car_blue") << QSize(69, 49) << true;
+    QTest::newRow("launching, a large one") << true << QStringLiteral("images_menu_street") << QSize(195, 347)
+                                            << true;
+    QTest::newRow("launched, the logotype") << false << QStringLiteral("images_new_logotype") << QSize(232, 96)
+                                            << false;
+    QTest::newRow("launched, a large one") << false << QStringLiteral("images_menu_street") << QSize(195, 347)
+                                           << true;
+}
+
+void TestPlatform::launchKeepsSmallPicturesToo()
+{
+    // What the launch draws is kept whatever its size, so that the next
+    // launch reads it instead of parsing it; later only large pictures are.
+    QFETCH(bool, launching);
+    QFETCH(QString, picture);
+    QFETCH(QSize, size);
+    QFETCH(bool, kept);
+    QTemporaryDir cache;
+    QVERIFY(cache.isValid());
+    const QByteArray previous = qgetenv("BRIMVALE_CACHE_DIR");
+    qputenv("BRIMVALE_CACHE_DIR", cache.path().toLocal8Bit());
+    const auto restore = qScopeGuard([&previous] {
+        if (previous.isNull())
+            qunsetenv("BRIMVALE_CACHE_DIR");
+        else
+            qputenv("BRIMVALE_CACHE_DIR", previous);
+        Images::setLaunching(false);
+        Images::setDirectory(QStringLiteral(":/images"));
+    });
+    const QString file = cache.filePath(QStringLiteral("pictures/%1.raster").arg(picture));
+
+    Images::setDirectory(QStringLiteral(":/images"));
+    Images::setLaunching(launching);
+    const QImage drawn = Images::pixmap(picture, size).toImage();
+    QCOMPARE(drawn.size(), size);
+    QCoreApplication::processEvents(); // kept once the frame is done
+    QCOMPARE(QFile::exists(file), kept);
+    if (!kept)
+        return;
+
+    // The next launch finds it: read back as drawn, not drawn and written again.
+    const QDateTime old = QDateTime::currentDateTimeUtc().addDays(-2);
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    Images::setDirectory(QStringLiteral(":/images"));
+    Images::setLaunching(true);
+    const QSizeF natural = Images::naturalSize(picture);
+    QVERIFY(!natural.isEmpty());
+    QCOMPARE(Images::pixmap(picture, size).toImage().convertToFormat(drawn.format()), drawn);
+    QCoreApplication::processEvents();
+    QVERIFY(QFileInfo(file).lastModified().toUTC() < old.addSecs(60));
+    // The size kept with it is the picture's own.
+    Images::setDirectory(QStringLiteral(":/images"));
+    QCOMPARE(Images::renderer(picture)->viewBoxF().size(), natural);
 }
 
 QTEST_MAIN(TestPlatform)

@@ -6,9 +6,11 @@
 #include "platform/Log.h"
 #include "platform/Strings.h"
 #include "platform/ui/Alert.h"
+#include "platform/ui/Images.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 
 #include <functional>
@@ -16,32 +18,41 @@
 namespace {
 
 // Runs a function once the event loop is back from the first frame that
-// paints a widget (gone with the widget).
+// paints a widget or anything inside it (gone with the widget). A screen
+// covered by its own opaque views gets no paint event of its own, so the
+// paints of everything inside it count.
 class AfterFirstPaint : public QObject {
 public:
-    AfterFirstPaint(QWidget* widget, std::function<void()> then) : QObject(widget), m_then(std::move(then))
+    AfterFirstPaint(QWidget* widget, std::function<void()> then)
+        : QObject(widget), m_widget(widget), m_then(std::move(then))
     {
-        widget->installEventFilter(this);
+        QCoreApplication::instance()->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    m_then();
-                    deleteLater();
-                },
-                Qt::QueuedConnection);
+        if (event->type() == QEvent::Paint && watched->isWidgetType() && !m_painted) {
+            const auto* painted = static_cast<QWidget*>(watched);
+            if (painted == m_widget || m_widget->isAncestorOf(painted)) {
+                m_painted = true;
+                QCoreApplication::instance()->removeEventFilter(this);
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        m_then();
+                        deleteLater();
+                    },
+                    Qt::QueuedConnection);
+            }
         }
         return false;
     }
 
 private:
+    QWidget* m_widget;
     std::function<void()> m_then;
+    bool m_painted = false;
 };
 
 } // namespace
@@ -63,8 +74,12 @@ void AppManager::showFirstScreen()
     auto* menu = new MainMenuController;
     window->setRootScreen(new NavigationController(menu));
     // The story the launch left unread is read right after the menu is first
-    // on screen (or sooner, by whatever reads a passage first).
-    new AfterFirstPaint(menu, [] { StorageManager::shared().readPendingLevels(); });
+    // on screen (or sooner, by whatever reads a passage first); from then on
+    // only large pictures are kept.
+    new AfterFirstPaint(menu, [] {
+        Images::setLaunching(false);
+        StorageManager::shared().readPendingLevels();
+    });
     // What became of the saved game at start (an old file taken over with
     // damaged lines, a damaged file recovered, a folder that cannot be
     // written), and later a disk that fills up, is told once, in plain words.

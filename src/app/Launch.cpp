@@ -20,6 +20,8 @@ void setApplicationNames()
 std::unique_ptr<AppDelegate> start(AppDelegate::LaunchSteps steps, Presentation presentation)
 {
     setApplicationNames();
+    // Until the main menu's first frame (AppManager).
+    Images::setLaunching(true);
     // The desktop matches the window to brimvale.desktop (its menu entry and icon).
     QGuiApplication::setDesktopFileName(QStringLiteral("brimvale"));
     // Drawn only when the desktop asks for it, not parsed before the first frame.

@@ -22,10 +22,13 @@ struct Registry {
     QString directory = QStringLiteral(":/images");
     QHash<QString, std::shared_ptr<QSvgRenderer>> renderers;
     QSet<QString> missing;
-    // Large pictures: the hash of each one's file (empty for the others),
-    // and those whose raster was already kept during this run.
+    // Large pictures: the hash of each one's file (empty for the others);
+    // while launching, of every picture's; and those whose raster was
+    // already kept during this run.
     QHash<QString, QByteArray> contentHashes;
+    QHash<QString, QByteArray> launchHashes;
     QSet<QString> kept;
+    bool launching = false;
 };
 
 Registry& registry()
@@ -39,14 +42,16 @@ QString pathOf(const QString& name)
     return registry().directory + QLatin1Char('/') + name + QStringLiteral(".svg");
 }
 
-// The hash that keys a large picture's kept raster; empty for the others.
+// The hash that keys a picture's kept raster: a large picture's, and while
+// launching any picture's; empty for the others.
 QByteArray contentHashOf(const QString& name)
 {
     Registry& r = registry();
-    if (auto it = r.contentHashes.constFind(name); it != r.contentHashes.cend())
+    QHash<QString, QByteArray>& hashes = r.launching ? r.launchHashes : r.contentHashes;
+    if (auto it = hashes.constFind(name); it != hashes.cend())
         return *it;
-    const QByteArray hash = RasterCache::contentHashOf(pathOf(name));
-    r.contentHashes.insert(name, hash);
+    const QByteArray hash = RasterCache::contentHashOf(pathOf(name), r.launching ? 0 : RasterCache::smallest);
+    hashes.insert(name, hash);
     return hash;
 }
 
@@ -225,6 +230,11 @@ QIcon icon(const QString& name)
     return QIcon(new PictureIconEngine(name));
 }
 
+void setLaunching(bool launching)
+{
+    registry().launching = launching;
+}
+
 void setDirectory(const QString& directory)
 {
     Registry& r = registry();
@@ -232,6 +242,7 @@ void setDirectory(const QString& directory)
     r.renderers.clear();
     r.missing.clear();
     r.contentHashes.clear();
+    r.launchHashes.clear();
     r.kept.clear();
     QPixmapCache::clear();
 }

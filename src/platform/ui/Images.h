@@ -48,6 +48,13 @@ void paint(QPainter* painter, const QString& name, const QRectF& rect,
 /// when there is no such picture.
 QIcon icon(const QString& name);
 
+/// While the game launches (until the main menu's first frame), every
+/// picture drawn is kept rendered between launches, the small ones too:
+/// the next launch then reaches its first frames without parsing a single
+/// picture (the first use of Qt's SVG reader costs several times what a
+/// small picture does later). Other pictures are kept only when large.
+void setLaunching(bool launching);
+
 /// Where the pictures are read from; ":/images" unless a test says otherwise.
 void setDirectory(const QString& directory);
 

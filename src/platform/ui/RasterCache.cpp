@@ -93,7 +93,7 @@ QString RasterCache::folder()
     return base.isEmpty() ? QString() : base + QStringLiteral("/pictures");
 }
 
-QByteArray RasterCache::contentHashOf(const QString& svgPath)
+QByteArray RasterCache::contentHashOf(const QString& svgPath, qint64 smallestBytes)
 {
     // A compiled-in picture is hashed as it is stored, packed or not: the
     // same picture gives the same bytes, and a launch need not unpack a
@@ -101,7 +101,7 @@ QByteArray RasterCache::contentHashOf(const QString& svgPath)
     if (svgPath.startsWith(QLatin1Char(':'))) {
         const QResource resource(svgPath);
         if (resource.isValid() && resource.data()) {
-            if (resource.uncompressedSize() < smallest)
+            if (resource.uncompressedSize() < smallestBytes)
                 return {};
             QCryptographicHash hash(QCryptographicHash::Sha1);
             hash.addData(QByteArrayView(reinterpret_cast<const char*>(resource.data()), resource.size()));
@@ -110,7 +110,7 @@ QByteArray RasterCache::contentHashOf(const QString& svgPath)
         }
     }
     QFile file(svgPath);
-    if (file.size() < smallest || !file.open(QIODevice::ReadOnly))
+    if (file.size() < smallestBytes || !file.open(QIODevice::ReadOnly))
         return {};
     return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1);
 }

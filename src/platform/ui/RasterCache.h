@@ -36,9 +36,11 @@ public:
     /// The folder the rasters live in; empty when there is none to use.
     static QString folder();
     /// The content hash that makes a picture's key (of its bytes as stored:
-    /// packed for a compiled-in one), for a picture large
-    /// enough to be kept (at least `smallest` bytes of SVG); empty otherwise.
-    static QByteArray contentHashOf(const QString& svgPath);
+    /// packed for a compiled-in one), for a picture large enough to be
+    /// kept (at least `smallestBytes` of SVG); empty otherwise.
+    static QByteArray contentHashOf(const QString& svgPath, qint64 smallestBytes = smallest);
+    /// From this size of SVG on, reading a kept raster costs less than
+    /// parsing and drawing the picture once Qt's SVG reader is warm.
     static constexpr qint64 smallest = 24 * 1024;
 
     /// The kept raster of a picture when it was made for exactly `key`
