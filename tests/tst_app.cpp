@@ -412,11 +412,8 @@ void TestApp::launchKeepsWhatItDrawsUntilTheMenu()
     // small ones too; once the menu is on screen (which has no paint of its
     // own, covered by its views), small pictures are not, and the story is
     // read.
-    QTemporaryDir cache;
+    const TempCacheDir cache;
     QVERIFY(cache.isValid());
-    const QByteArray previous = qgetenv("BRIMVALE_CACHE_DIR");
-    qputenv("BRIMVALE_CACHE_DIR", cache.path().toLocal8Bit());
-    const auto restore = qScopeGuard([&previous] { qputenv("BRIMVALE_CACHE_DIR", previous); });
     Images::setDirectory(QStringLiteral(":/images"));
     const QString name = QCoreApplication::applicationName();
     const QString organization = QCoreApplication::organizationName();

@@ -730,17 +730,9 @@ void TestPlatform::largePicturesAreKeptBetweenLaunches()
 {
     QFETCH(QString, damage);
     QFETCH(bool, readBack);
-    QTemporaryDir cache;
+    const TempCacheDir cache;
     QVERIFY(cache.isValid());
-    const QByteArray previous = qgetenv("BRIMVALE_CACHE_DIR");
-    qputenv("BRIMVALE_CACHE_DIR", cache.path().toLocal8Bit());
-    const auto restore = qScopeGuard([&previous] {
-        if (previous.isNull())
-            qunsetenv("BRIMVALE_CACHE_DIR");
-        else
-            qputenv("BRIMVALE_CACHE_DIR", previous);
-        Images::setDirectory(QStringLiteral(":/images"));
-    });
+    const auto restore = qScopeGuard([] { Images::setDirectory(QStringLiteral(":/images")); });
     const QString street = QStringLiteral("images_menu_street");
     const QSize size(390, 694);
     const QString kept = cache.filePath(QStringLiteral("pictures/images_menu_street.raster"));
@@ -822,17 +814,9 @@ void TestPlatform::keptPicturesKeepTheirTransparency()
     QFETCH(QString, picture);
     QFETCH(QSize, size);
     QFETCH(bool, opaque);
-    QTemporaryDir cache;
+    const TempCacheDir cache;
     QVERIFY(cache.isValid());
-    const QByteArray previous = qgetenv("BRIMVALE_CACHE_DIR");
-    qputenv("BRIMVALE_CACHE_DIR", cache.path().toLocal8Bit());
-    const auto restore = qScopeGuard([&previous] {
-        if (previous.isNull())
-            qunsetenv("BRIMVALE_CACHE_DIR");
-        else
-            qputenv("BRIMVALE_CACHE_DIR", previous);
-        Images::setDirectory(QStringLiteral(":/images"));
-    });
+    const auto restore = qScopeGuard([] { Images::setDirectory(QStringLiteral(":/images")); });
 
     Images::setDirectory(QStringLiteral(":/images"));
     const QImage drawn =
@@ -889,15 +873,9 @@ void TestPlatform::launchKeepsSmallPicturesToo()
     QFETCH(QString, picture);
     QFETCH(QSize, size);
     QFETCH(bool, kept);
-    QTemporaryDir cache;
+    const TempCacheDir cache;
     QVERIFY(cache.isValid());
-    const QByteArray previous = qgetenv("BRIMVALE_CACHE_DIR");
-    qputenv("BRIMVALE_CACHE_DIR", cache.path().toLocal8Bit());
-    const auto restore = qScopeGuard([&previous] {
-        if (previous.isNull())
-            qunsetenv("BRIMVALE_CACHE_DIR");
-        else
-            qputenv("BRIMVALE_CACHE_DIR", previous);
+    const auto restore = qScopeGuard([] {
         Images::setLaunching(false);
         Images::setDirectory(QStringLiteral(":/images"));
     });

@@ -22,6 +22,20 @@ TempDataDir::~TempDataDir()
         qputenv("BRIMVALE_DATA_DIR", m_previous);
 }
 
+TempCacheDir::TempCacheDir() : m_previous(qgetenv("BRIMVALE_CACHE_DIR"))
+{
+    QVERIFY2(m_dir.isValid(), "cannot create a temporary cache folder");
+    qputenv("BRIMVALE_CACHE_DIR", m_dir.path().toLocal8Bit());
+}
+
+TempCacheDir::~TempCacheDir()
+{
+    if (m_previous.isNull())
+        qunsetenv("BRIMVALE_CACHE_DIR");
+    else
+        qputenv("BRIMVALE_CACHE_DIR", m_previous);
+}
+
 void TempDataDir::clearStore()
 {
     KeyValueStore::shared().clear();

@@ -23,6 +23,23 @@ private:
     QByteArray m_previous;
 };
 
+/// A picture cache folder of the test's own (BRIMVALE_CACHE_DIR); the
+/// previous one is back when it goes.
+class TempCacheDir {
+public:
+    TempCacheDir();
+    ~TempCacheDir();
+    TempCacheDir(const TempCacheDir&) = delete;
+    TempCacheDir& operator=(const TempCacheDir&) = delete;
+
+    bool isValid() const { return m_dir.isValid(); }
+    QString filePath(const QString& name) const { return m_dir.filePath(name); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_previous;
+};
+
 /// Path of a file in tests/fixtures.
 QString fixturePath(const QString& name);
 /// Path of a file in resources/ (the shipped content, as source files).
