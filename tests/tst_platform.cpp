@@ -4,6 +4,7 @@
 #include "platform/ui/Alert.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Gestures.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/RasterCache.h"
 #include "platform/ui/NavigationController.h"
@@ -20,6 +21,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSvgRenderer>
@@ -27,6 +29,8 @@
 #include <QtTest>
 
 #include <memory>
+
+Q_DECLARE_METATYPE(Images::ContentMode)
 
 namespace {
 
@@ -84,6 +88,8 @@ private Q_SLOTS:
     void gradientFillsTheCurrentBounds();
     void layerMemoryIsReusedClean_data();
     void layerMemoryIsReusedClean();
+    void imageViewShowsThePictureAsDrawn_data();
+    void imageViewShowsThePictureAsDrawn();
     void sketchShadowIsPainted_data();
     void sketchShadowIsPainted();
     void presentAndDismissFromInsideAStack();
@@ -430,6 +436,84 @@ void TestPlatform::layerMemoryIsReusedClean()
     QCOMPARE(image.size(), size);
     QCOMPARE(image.pixelColor(size.width() / 2, size.height() / 2), QColor(Qt::white));
     QCOMPARE(image.pixelColor(1, size.height() / 2), QColor(Qt::blue));
+}
+
+void TestPlatform::imageViewShowsThePictureAsDrawn_data()
+{
+    using Mode = Images::ContentMode;
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<Images::ContentMode>("mode");
+    QTest::addColumn<qreal>("radius");
+    QTest::addColumn<bool>("tinted");
+    // Covering the view exactly (the picture is its own layer), then drawn
+    // into one.
+    QTest::newRow("stretched over it") << "images_icon_money" << QSize(40, 40) << Mode::ScaleToFill << 0.0 << false;
+    QTest::newRow("stretched, tinted") << "images_icon_money" << QSize(40, 40) << Mode::ScaleToFill << 0.0 << true;
+    QTest::newRow("filling, same shape") << "images_loading_background" << QSize(195, 422) << Mode::AspectFill
+                                         << 0.0 << false;
+    QTest::newRow("fitting, same shape") << "images_loading_background" << QSize(195, 422) << Mode::AspectFit
+                                         << 0.0 << false;
+    QTest::newRow("filling, cut") << "images_loading_background" << QSize(200, 300) << Mode::AspectFill << 0.0
+                                  << false;
+    QTest::newRow("fitting, margins") << "images_icon_money" << QSize(60, 40) << Mode::AspectFit << 0.0 << false;
+    QTest::newRow("centred") << "images_icon_money" << QSize(35, 42) << Mode::Center << 0.0 << false;
+    QTest::newRow("rounded") << "images_icon_money" << QSize(40, 40) << Mode::ScaleToFill << 8.0 << false;
+}
+
+void TestPlatform::imageViewShowsThePictureAsDrawn()
+{
+    // Whichever way the view keeps its picture, it shows what drawing the
+    // picture straight onto the screen shows.
+    QFETCH(QString, picture);
+    QFETCH(QSize, size);
+    QFETCH(Images::ContentMode, mode);
+    QFETCH(qreal, radius);
+    QFETCH(bool, tinted);
+    const std::optional<QColor> tint = tinted ? std::optional<QColor>(QColor(Qt::darkGreen)) : std::nullopt;
+    auto* host = new QWidget(m_window.get());
+    host->setGeometry(QRect(QPoint(7, 9), size));
+    host->setAutoFillBackground(true);
+    QPalette palette = host->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    host->setPalette(palette);
+    auto* view = new ImageView(picture, mode, host);
+    view->setGeometry(host->rect());
+    view->setTint(tint);
+    view->setCornerRadius(radius);
+    host->show();
+    const QImage shown = host->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Twice: the second paint copies what the first one kept.
+    const QImage again = host->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+
+    QImage expected(size, QImage::Format_ARGB32_Premultiplied);
+    expected.fill(Qt::white);
+    {
+        QPainter p(&expected);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (radius > 0) {
+            QPainterPath outline;
+            outline.addRoundedRect(QRectF(QPointF(), QSizeF(size)), radius, radius);
+            p.setClipPath(outline);
+        }
+        Images::paint(&p, picture, QRectF(QPointF(), QSizeF(size)), mode, tint);
+    }
+    QCOMPARE(shown.size(), size);
+    QCOMPARE(again, shown);
+    int worst = 0;
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            const QRgb a = shown.pixel(x, y);
+            const QRgb b = expected.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                              std::abs(qBlue(a) - qBlue(b))});
+        }
+    }
+    // Rounding where a layer's soft edge meets the background, nothing more.
+    QVERIFY2(worst <= 2, qPrintable(QStringLiteral("off by %1").arg(worst)));
+    QImage white(size, QImage::Format_ARGB32_Premultiplied);
+    white.fill(Qt::white);
+    QVERIFY(shown != white); // something drawn
 }
 
 void TestPlatform::sketchShadowIsPainted_data()

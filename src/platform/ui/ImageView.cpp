@@ -58,6 +58,22 @@ QSize ImageView::sizeHint() const
     return natural.isEmpty() ? QSize(0, 0) : natural.toSize();
 }
 
+bool ImageView::addWholePicture()
+{
+    // Square corners and a picture that covers the view exactly, pixel for
+    // pixel: the picture is its own layer.
+    if (m_radius > 0 || m_mode == Images::ContentMode::Center)
+        return false;
+    const QRectF bounds(rect());
+    if (Images::fittedRect(Images::naturalSize(m_image), bounds, m_mode) != bounds)
+        return false;
+    const qreal ratio = devicePixelRatioF();
+    const QSizeF device = bounds.size() * ratio;
+    if (device != QSizeF(device.toSize()))
+        return false;
+    return m_cache.addPicture(Images::pixmap(m_image, device.toSize(), m_tint).toImage());
+}
+
 void ImageView::paintEvent(QPaintEvent* event)
 {
     if (!m_cache.isValid(this)) {
@@ -66,7 +82,7 @@ void ImageView::paintEvent(QPaintEvent* event)
         m_cache.begin(this);
         QPainterPath outline;
         outline.addRoundedRect(QRectF(rect()), m_radius, m_radius);
-        if (!m_image.isEmpty())
+        if (!m_image.isEmpty() && !addWholePicture())
             m_cache.addLayer(this, [&](QPainter& p) {
                 p.setRenderHint(QPainter::Antialiasing);
                 if (m_radius > 0)

@@ -32,6 +32,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    /// Keeps the picture itself as the layer when it covers the view
+    /// exactly; false when it must be drawn into one.
+    bool addWholePicture();
+
     QString m_image;
     Images::ContentMode m_mode = Images::ContentMode::AspectFit;
     std::optional<QColor> m_tint;

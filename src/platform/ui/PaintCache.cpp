@@ -160,6 +160,18 @@ void PaintCache::addLayer(const QWidget* widget, const std::function<void(QPaint
     m_layers.push_back(std::move(image));
 }
 
+bool PaintCache::addPicture(const QImage& picture)
+{
+    const QSize pixels(int(std::ceil(m_size.width() * m_ratio)), int(std::ceil(m_size.height() * m_ratio)));
+    if (pixels.isEmpty() || picture.size() != pixels)
+        return false;
+    QImage layer = picture;
+    if (layer.devicePixelRatio() != m_ratio)
+        layer.setDevicePixelRatio(m_ratio);
+    m_layers.push_back(std::move(layer));
+    return true;
+}
+
 void PaintCache::paint(QWidget* widget, const QRegion& region, qreal opacity) const
 {
     if (m_layers.empty() || opacity <= 0)

@@ -35,6 +35,11 @@ public:
     /// font and text colour). Its memory is that of a layer thrown away
     /// earlier at the same size where there is one (see the .cpp).
     void addLayer(const QWidget* widget, const std::function<void(QPainter&)>& draw);
+    /// Adds a picture made already at exactly the widget's size in device
+    /// pixels as a layer of its own, shared rather than copied (a picture
+    /// that fills the widget needs no fresh memory drawn into); false, and
+    /// nothing added, when it is not of that size.
+    bool addPicture(const QImage& picture);
 
     /// Copies every layer onto the widget within `region` (the paint event's).
     void paint(QWidget* widget, const QRegion& region, qreal opacity = 1) const;
