@@ -46,15 +46,18 @@ public:
     /// The monotonic clock when the frame was finished.
     qint64 finishedAtNs() const { return m_finishedAt; }
 
+    /// Called the moment the frame is noted as finished.
+    void setOnFinished(std::function<void()> then) { m_onFinished = std::move(then); }
+
     /// Runs the event loop until the frame is finished, at most `seconds`.
     bool wait(double seconds)
     {
-        QElapsedTimer elapsed;
-        elapsed.start();
-        while (!finished() && elapsed.elapsed() < seconds * 1000) {
+        if (!finished()) {
             QEventLoop loop;
-            QTimer::singleShot(20, &loop, &QEventLoop::quit);
+            QTimer::singleShot(int(seconds * 1000), &loop, &QEventLoop::quit);
+            m_loop = &loop;
             loop.exec();
+            m_loop = nullptr;
         }
         return finished();
     }
@@ -74,22 +77,34 @@ protected:
         if (!m_painted && event->type() == QEvent::Paint && watched->isWidgetType() &&
             m_wanted(static_cast<QWidget*>(watched))) {
             m_painted = true;
-            // Runs once the frame this paint belongs to has been drawn.
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    m_finishedAt = monotonicNs();
-                    m_ms = m_clock.nsecsElapsed() / 1e6;
-                },
-                Qt::QueuedConnection);
+            // Handled once the frame this paint belongs to has been drawn,
+            // ahead of what else waits for the frame to end (the game reads
+            // its story right after the main menu's first frame).
+            QCoreApplication::postEvent(this, new QEvent(finishedEvent), Qt::HighEventPriority);
         }
         return false;
     }
 
+    bool event(QEvent* event) override
+    {
+        if (event->type() != finishedEvent)
+            return QObject::event(event);
+        m_finishedAt = monotonicNs();
+        m_ms = m_clock.nsecsElapsed() / 1e6;
+        if (m_onFinished)
+            m_onFinished();
+        if (m_loop)
+            m_loop->quit();
+        return true;
+    }
+
 private:
+    static constexpr QEvent::Type finishedEvent = QEvent::Type(QEvent::User + 1);
     std::function<bool(const QWidget*)> m_wanted;
+    std::function<void()> m_onFinished;
     QElapsedTimer m_clock;
     bool m_painted = false;
+    QEventLoop* m_loop = nullptr;
     double m_ms = -1;
     qint64 m_finishedAt = 0;
 };

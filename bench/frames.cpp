@@ -204,12 +204,12 @@ int firstFrameChild()
     CALLGRIND_TOGGLE_COLLECT;
 #endif
     firstframe::FirstPaint first(insideMainMenu);
+#ifdef BRIMVALE_HAVE_CALLGRIND
+    first.setOnFinished([] { CALLGRIND_TOGGLE_COLLECT; });
+#endif
     const auto delegate = Launch::start({}, presentation());
     if (delegate)
         first.wait(10);
-#ifdef BRIMVALE_HAVE_CALLGRIND
-    CALLGRIND_TOGGLE_COLLECT;
-#endif
     return first.report();
 }
 
