@@ -245,7 +245,6 @@ bool RasterCache::write(const QString& name, const Key& key, const QSizeF& natur
             }
         }
     }
-
     // Written beside and renamed into place: a launch reads either the old
     // file or the whole new one.
     QSaveFile file(path);
