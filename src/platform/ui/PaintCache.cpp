@@ -92,10 +92,12 @@ private:
     qsizetype m_kept = 0;
 };
 
-// Stops at the first pixel that is not opaque: most layers have one in
-// their first row.
-bool isOpaque(const QImage& image)
+} // namespace
+
+bool PaintCache::isOpaque(const QImage& image)
 {
+    // Stops at the first pixel that is not opaque: most layers have one in
+    // their first row.
     for (int y = 0; y < image.height(); ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = 0; x < image.width(); ++x) {
@@ -105,8 +107,6 @@ bool isOpaque(const QImage& image)
     }
     return true;
 }
-
-} // namespace
 
 bool PaintCache::isValid(const QWidget* widget) const
 {

@@ -44,6 +44,10 @@ public:
     /// Copies every layer onto the widget within `region` (the paint event's).
     void paint(QWidget* widget, const QRegion& region, qreal opacity = 1) const;
 
+    /// True when no pixel of `image` (32 bits a pixel, with alpha) lets
+    /// anything through.
+    static bool isOpaque(const QImage& image);
+
     /// The parts of `region` inside `bounds` as plain rectangles few enough
     /// device rows high (under `painter`'s scale) that Qt fills or copies
     /// each on the painting thread: it hands a taller one to its thread

@@ -1,5 +1,6 @@
 #include "RasterCache.h"
 
+#include "PaintCache.h"
 #include "platform/Log.h"
 
 #include <QCryptographicHash>
@@ -235,16 +236,7 @@ bool RasterCache::write(const QString& name, const Key& key, const QSizeF& natur
     header.naturalWidth = natural.width();
     header.naturalHeight = natural.height();
     header.checksum = checksumOf(pixels.constData(), pixels.size());
-    header.opaque = 1;
-    for (int y = 0; y < image.height() && header.opaque; ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if (qAlpha(row[x]) != 255) {
-                header.opaque = 0;
-                break;
-            }
-        }
-    }
+    header.opaque = PaintCache::isOpaque(image) ? 1 : 0;
     // Written beside and renamed into place: a launch reads either the old
     // file or the whole new one.
     QSaveFile file(path);
