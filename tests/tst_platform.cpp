@@ -3,6 +3,7 @@
 #include "platform/Analytics.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/Animator.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/Gestures.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Images.h"
@@ -17,6 +18,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -86,6 +88,8 @@ private Q_SLOTS:
     void borderFadeStartsFromTheShownColour();
     void gradientFillsTheCurrentBounds_data();
     void gradientFillsTheCurrentBounds();
+    void fontFacesAreTakenFromWhereTheyLie_data();
+    void fontFacesAreTakenFromWhereTheyLie();
     void layerMemoryIsReusedClean_data();
     void layerMemoryIsReusedClean();
     void imageViewShowsThePictureAsDrawn_data();
@@ -399,6 +403,55 @@ void TestPlatform::gradientFillsTheCurrentBounds()
     QVERIFY2(close(bottom, QColor(127, 127, 255)), qPrintable(bottom.name()));
     const QColor middle = image.pixelColor(x, then.height() / 2);
     QVERIFY2(close(middle, QColor(191, 127, 191)), qPrintable(middle.name()));
+}
+
+void TestPlatform::fontFacesAreTakenFromWhereTheyLie_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<bool>("isFont");
+    QTest::newRow("bundled, kept uncompressed") << "bundled" << true;
+    QTest::newRow("a copy on disk") << "copy" << true;
+    QTest::newRow("cut short") << "cut" << false;
+    QTest::newRow("not a font") << "text" << false;
+    QTest::newRow("missing") << "missing" << false;
+}
+
+void TestPlatform::fontFacesAreTakenFromWhereTheyLie()
+{
+    QFETCH(QString, source);
+    QFETCH(bool, isFont);
+    const QString bundled = QStringLiteral(":/fonts/Manrope-Bold.ttf");
+    QFile face(bundled);
+    QVERIFY(face.open(QIODevice::ReadOnly));
+    const QByteArray bytes = face.readAll();
+    QVERIFY(bytes.size() > 10000);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const auto written = [&dir](const QByteArray& contents) {
+        QFile file(dir.filePath(QStringLiteral("face.ttf")));
+        if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size())
+            return QString();
+        return file.fileName();
+    };
+    QString path;
+    if (source == QLatin1String("bundled"))
+        path = bundled;
+    else if (source == QLatin1String("copy"))
+        path = written(bytes);
+    else if (source == QLatin1String("cut"))
+        path = written(bytes.left(2000));
+    else if (source == QLatin1String("text"))
+        path = written(QByteArrayLiteral("not a font at all\n"));
+    else
+        path = dir.filePath(QStringLiteral("nowhere.ttf"));
+    QVERIFY(!path.isEmpty());
+
+    const int id = Fonts::addFace(path);
+    QCOMPARE(id >= 0, isFont);
+    if (id < 0)
+        return;
+    QVERIFY(QFontDatabase::applicationFontFamilies(id).contains(QStringLiteral("Manrope")));
+    QVERIFY(QFontDatabase::removeApplicationFont(id));
 }
 
 void TestPlatform::layerMemoryIsReusedClean_data()

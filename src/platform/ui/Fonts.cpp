@@ -4,10 +4,25 @@
 
 #include <QDir>
 #include <QFontDatabase>
+#include <QResource>
 
 namespace Fonts {
 namespace {
 QString g_family = QStringLiteral("Manrope");
+} // namespace
+
+int addFace(const QString& path)
+{
+    // A face stored as it is in the executable is handed over where it lies:
+    // nothing copied, nothing inflated (the resource lives as long as the
+    // program). Anything else is read as a file.
+    const QResource resource(path);
+    if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression && resource.data() &&
+        resource.size() > 0) {
+        return QFontDatabase::addApplicationFontFromData(
+            QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size()));
+    }
+    return QFontDatabase::addApplicationFont(path);
 }
 
 void registerBundled()
@@ -18,7 +33,7 @@ void registerBundled()
     done = true;
     const QStringList files = QDir(QStringLiteral(":/fonts")).entryList({QStringLiteral("*.ttf")});
     for (const QString& file : files) {
-        const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/") + file);
+        const int id = addFace(QStringLiteral(":/fonts/") + file);
         if (id < 0) {
             qCWarning(lcUi) << "cannot load the font" << file;
             continue;

@@ -9,6 +9,11 @@ namespace Fonts {
 /// Registers the bundled font files; call once after the application exists.
 void registerBundled();
 
+/// Registers one font file, a resource or a file on disk: the id the font
+/// database gives it, negative if it holds no font. A resource stored
+/// uncompressed is read where it lies, without a copy.
+int addFace(const QString& path);
+
 /// A face by the names the designs use ("Manrope-Bold", "Manrope-ExtraBold",
 /// "Manrope-SemiBold", "Manrope-Medium", "Manrope-Regular") at a size in
 /// points (one point is one logical pixel, as on the phone).
