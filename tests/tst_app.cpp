@@ -29,6 +29,7 @@
 #include "platform/ui/View.h"
 #include "platform/ui/Views.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/WindowFrame.h"
 #include "platform/ui/scene/SceneView.h"
 #include "platform/ui/scene/SpriteNode.h"
 #include "shop/ShopController.h"
@@ -390,17 +391,29 @@ void TestApp::launchedWindowShowsTheGamesIcon()
     const QString organization = QCoreApplication::organizationName();
     QGuiApplication::setWindowIcon(QIcon());
     {
-        const std::unique_ptr<AppDelegate> delegate = Launch::start();
+        // Shown as the executable shows it, in its desktop frame.
+        const std::unique_ptr<AppDelegate> delegate = Launch::start({}, Launch::Presentation::Desktop);
         QVERIFY(delegate);
+        WindowFrame* frame = delegate->showOnDesktop();
+        QVERIFY(frame);
+        // Not drawn before the menu's first frame: a window given an icon
+        // draws it in every size at once.
+        QVERIFY(frame->windowIcon().isNull());
         // This process's remote configuration has routed once already.
         AppManager::shared().showFirstScreen();
         QVERIFY(qobject_cast<NavigationController*>(delegate->window()->rootScreen()));
-        QVERIFY(!delegate->window()->grab().isNull());
-        const QIcon icon = delegate->window()->windowIcon();
-        QVERIFY(!icon.isNull());
-        const QImage drawn = icon.pixmap(QSize(64, 64)).toImage();
-        QCOMPARE(drawn.size(), QSize(64, 64));
-        QCOMPARE(qAlpha(drawn.pixel(32, 32)), 255);
+        QVERIFY(frame->windowIcon().isNull());
+        QVERIFY(!frame->grab().isNull());
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        const QList<const QWidget*> windows{frame, delegate->window()};
+        for (const QWidget* window : windows) {
+            const QIcon icon = window->windowIcon();
+            QVERIFY(!icon.isNull());
+            const QImage drawn = icon.pixmap(QSize(64, 64)).toImage();
+            QCOMPARE(drawn.size(), QSize(64, 64));
+            QCOMPARE(qAlpha(drawn.pixel(32, 32)), 255);
+        }
     }
     QCoreApplication::setApplicationName(name);
     QCoreApplication::setOrganizationName(organization);

@@ -211,7 +211,6 @@ void TestWindow::frameNamesTheGame()
     m_stage = std::make_unique<Window>();
     m_frame = std::make_unique<WindowFrame>(m_stage.get());
     QCOMPARE(m_frame->windowTitle(), QStringLiteral("Brimvale"));
-    QVERIFY(!m_frame->windowIcon().isNull());
 }
 
 void TestWindow::appShowsItsWindowInAFrame()

@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 
 #include <functional>
 
@@ -75,10 +76,13 @@ void AppManager::showFirstScreen()
     window->setRootScreen(new NavigationController(menu));
     // The story the launch left unread is read right after the menu is first
     // on screen (or sooner, by whatever reads a passage first); from then on
-    // only large pictures are kept.
+    // only large pictures are kept. The window's icon comes then too: set,
+    // it is drawn at once in every size the desktop may show.
     new AfterFirstPaint(menu, [] {
         Images::setLaunching(false);
         StorageManager::shared().readPendingLevels();
+        if (QGuiApplication::windowIcon().isNull())
+            QGuiApplication::setWindowIcon(Images::icon(QStringLiteral("images_app_icon")));
     });
     // What became of the saved game at start (an old file taken over with
     // damaged lines, a damaged file recovered, a folder that cannot be

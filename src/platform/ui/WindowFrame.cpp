@@ -1,7 +1,6 @@
 #include "WindowFrame.h"
 
 #include "Color.h"
-#include "Images.h"
 #include "Screen.h"
 #include "Window.h"
 
@@ -28,8 +27,8 @@ constexpr int shadowWidth = 18;
 WindowFrame::WindowFrame(Window* stage, QWidget* parent)
     : QGraphicsView(parent), m_stage(stage), m_proxy(nullptr)
 {
+    // The icon is the application's, set once the game's first frame is up.
     setWindowTitle(QStringLiteral("Brimvale"));
-    setWindowIcon(Images::icon(QStringLiteral("images_app_icon")));
     setMinimumSize(minimumWindowSize);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
