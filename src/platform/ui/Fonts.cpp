@@ -14,8 +14,8 @@ QString g_family = QStringLiteral("Manrope");
 int addFace(const QString& path)
 {
     // A face stored as it is in the executable is handed over where it lies:
-    // nothing copied, nothing inflated (the resource lives as long as the
-    // program). Anything else is read as a file.
+    // nothing copied, nothing inflated (a compiled-in resource lives as long
+    // as the program). Anything else is read as a file.
     const QResource resource(path);
     if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression && resource.data() &&
         resource.size() > 0) {
