@@ -25,6 +25,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QResource>
 #include <QSignalSpy>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
@@ -434,16 +435,19 @@ void TestPlatform::fontFacesAreTakenFromWhereTheyLie()
         return file.fileName();
     };
     QString path;
-    if (source == QLatin1String("bundled"))
+    if (source == QLatin1String("bundled")) {
+        // Stored as it is, so that it is registered without being inflated.
+        QCOMPARE(QResource(bundled).compressionAlgorithm(), QResource::NoCompression);
         path = bundled;
-    else if (source == QLatin1String("copy"))
+    } else if (source == QLatin1String("copy")) {
         path = written(bytes);
-    else if (source == QLatin1String("cut"))
+    } else if (source == QLatin1String("cut")) {
         path = written(bytes.left(2000));
-    else if (source == QLatin1String("text"))
+    } else if (source == QLatin1String("text")) {
         path = written(QByteArrayLiteral("not a font at all\n"));
-    else
+    } else {
         path = dir.filePath(QStringLiteral("nowhere.ttf"));
+    }
     QVERIFY(!path.isEmpty());
 
     const int id = Fonts::addFace(path);
