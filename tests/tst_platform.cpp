@@ -415,6 +415,8 @@ void TestPlatform::fontFacesAreTakenFromWhereTheyLie_data()
     QTest::newRow("cut short") << "cut" << false;
     QTest::newRow("not a font") << "text" << false;
     QTest::newRow("missing") << "missing" << false;
+    // A path on disk is not a resource even when a resource has that name.
+    QTest::newRow("a resource's name as a path on disk") << "resource name on disk" << false;
 }
 
 void TestPlatform::fontFacesAreTakenFromWhereTheyLie()
@@ -445,6 +447,9 @@ void TestPlatform::fontFacesAreTakenFromWhereTheyLie()
         path = written(bytes.left(2000));
     } else if (source == QLatin1String("text")) {
         path = written(QByteArrayLiteral("not a font at all\n"));
+    } else if (source == QLatin1String("resource name on disk")) {
+        path = bundled.mid(1);
+        QVERIFY(!QFile::exists(path));
     } else {
         path = dir.filePath(QStringLiteral("nowhere.ttf"));
     }

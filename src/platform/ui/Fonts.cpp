@@ -15,8 +15,9 @@ int addFace(const QString& path)
 {
     // A face stored as it is in the executable is handed over where it lies:
     // nothing copied, nothing inflated (a compiled-in resource lives as long
-    // as the program). Anything else is read as a file.
-    const QResource resource(path);
+    // as the program). Anything else is read as a file. Only a ":/" path
+    // names a resource: QResource would take "/fonts/a.ttf" on disk for one.
+    const QResource resource(path.startsWith(QLatin1String(":/")) ? path : QString());
     if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression && resource.data() &&
         resource.size() > 0) {
         return QFontDatabase::addApplicationFontFromData(
