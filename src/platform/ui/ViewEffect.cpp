@@ -63,9 +63,35 @@ void ViewEffect::refresh()
     // Phone views stop taking touches when they are all but transparent.
     m_widget->setAttribute(Qt::WA_TransparentForMouseEvents, !m_interaction || m_alpha <= 0.01);
     const bool needed = m_alpha < 1 || !m_transform.isIdentity() || m_shadow.has_value();
-    if (isEnabled() != needed)
+    const bool wasEnabled = isEnabled();
+    if (wasEnabled != needed)
         setEnabled(needed);
-    update();
+    repaintShown(wasEnabled && !needed);
+}
+
+void ViewEffect::repaintShown(bool effectGone)
+{
+    // Qt repaints a widget without what its opaque children cover, as if
+    // they had not changed; seen through the effect they have. The parent
+    // repaints the area instead: the widget is not opaque while its effect
+    // draws it.
+    if (QWidget* parent = m_widget->parentWidget()) {
+        const QRect area = boundingRectFor(QRectF(m_widget->rect())).toAlignedRect().translated(m_widget->pos());
+        parent->update(area | m_widget->geometry());
+    } else {
+        m_widget->update();
+    }
+    if (!effectGone)
+        return;
+    // Without the effect the widget counts as opaque again, and each of its
+    // children as covering its own part: every one of them shows what the
+    // effect last faded, so every one is drawn again.
+    m_widget->update();
+    const QList<QWidget*> inside = m_widget->findChildren<QWidget*>();
+    for (QWidget* child : inside) {
+        if (child->isVisible())
+            child->update();
+    }
 }
 
 QTransform ViewEffect::aroundCentre(const QRectF& rect) const

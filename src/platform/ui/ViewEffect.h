@@ -44,6 +44,9 @@ protected:
 private:
     explicit ViewEffect(QWidget* widget);
     void refresh();
+    /// Repaints where the widget shows; `effectGone`: the effect was just
+    /// switched off.
+    void repaintShown(bool effectGone);
     QTransform aroundCentre(const QRectF& rect) const;
 
     QWidget* m_widget;
