@@ -481,19 +481,37 @@ void TestCity::relocationMapIsDrawnWhole()
         shown = desktop.get();
     }
     UiTest::settle();
+    // What the window shows against what it would show drawn afresh.
+    const auto undrawn = [shown] {
+        const QImage onScreen =
+            shown->screen()->grabWindow(shown->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage drawn = shown->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        if (onScreen.size() != drawn.size())
+            return -1;
+        int differing = 0;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x)
+                differing += onScreen.pixel(x, y) != drawn.pixel(x, y);
+        }
+        return differing;
+    };
     // Frame by frame as the player sees it, each one painted: the map fades
-    // in over the game screen.
+    // in over the game screen, evenly.
     m_game->button_relocate_tapped();
-    for (int tick = 0; tick < 60; ++tick)
+    for (int tick = 1; tick <= 60; ++tick) {
         UiTest::advance(Animator::frameSeconds);
+        if (tick % 5 == 0) {
+            const int missed = undrawn();
+            QVERIFY2(missed == 0, qPrintable(QStringLiteral("%1 pixels not drawn on frame %2").arg(missed).arg(tick)));
+        }
+    }
     UiTest::settle();
     CityController* map = openedMap();
     QVERIFY(map);
-    // What the window shows against the map drawn afresh: the back arrow and
-    // the money over the top of the map, not the game screen's header.
-    const QImage onScreen = shown->screen()->grabWindow(shown->winId()).toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage drawn = shown->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    QCOMPARE(onScreen.size(), drawn.size());
+    QCOMPARE(undrawn(), 0);
+    // The back arrow over the top of the map, where the game screen's
+    // header was.
+    const QImage onScreen = shown->screen()->grabWindow(shown->winId()).toImage();
     auto* back = UiTest::child<ImageButton>(map, "button_back");
     QVERIFY(back->isVisible());
     QRect arrow(back->mapTo(m_stage->window(), QPoint()), back->size());
@@ -503,13 +521,6 @@ void TestCity::relocationMapIsDrawnWhole()
         arrow = QRectF(QPointF(stage.topLeft()) + QPointF(arrow.topLeft()) * scale, QSizeF(arrow.size()) * scale)
                     .toAlignedRect();
     }
-    int differing = 0;
-    for (int y = 0; y < drawn.height(); ++y) {
-        for (int x = 0; x < drawn.width(); ++x)
-            differing += onScreen.pixel(x, y) != drawn.pixel(x, y);
-    }
-    QVERIFY2(differing == 0, qPrintable(QStringLiteral("%1 pixels not drawn").arg(differing)));
-    // The arrow is there: light strokes on the map.
     int light = 0;
     for (int y = arrow.top(); y <= arrow.bottom(); ++y) {
         for (int x = arrow.left(); x <= arrow.right(); ++x)

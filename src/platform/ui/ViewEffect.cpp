@@ -1,5 +1,7 @@
 #include "ViewEffect.h"
 
+#include "WindowFrame.h"
+
 #include <QPainter>
 #include <QWidget>
 
@@ -63,29 +65,25 @@ void ViewEffect::refresh()
     // Phone views stop taking touches when they are all but transparent.
     m_widget->setAttribute(Qt::WA_TransparentForMouseEvents, !m_interaction || m_alpha <= 0.01);
     const bool needed = m_alpha < 1 || !m_transform.isIdentity() || m_shadow.has_value();
-    const bool wasEnabled = isEnabled();
-    if (wasEnabled != needed)
+    if (isEnabled() != needed)
         setEnabled(needed);
-    repaintShown(wasEnabled && !needed);
+    repaintShown();
 }
 
-void ViewEffect::repaintShown(bool effectGone)
+void ViewEffect::repaintShown()
 {
-    // Qt repaints a widget without what its opaque children cover, as if
-    // they had not changed; seen through the effect they have. The parent
-    // repaints the area instead: the widget is not opaque while its effect
-    // draws it.
-    if (QWidget* parent = m_widget->parentWidget()) {
-        const QRect area = boundingRectFor(QRectF(m_widget->rect())).toAlignedRect().translated(m_widget->pos());
-        parent->update(area | m_widget->geometry());
-    } else {
-        m_widget->update();
-    }
-    if (!effectGone)
+    // Where the widget shows, with its shadow and transform, and what lies
+    // under it. Qt repaints a widget without what its opaque children cover,
+    // as if they had not changed; seen through the effect (or after it) they
+    // have.
+    QWidget* parent = m_widget->parentWidget();
+    const QRect area = boundingRectFor(QRectF(m_widget->rect())).toAlignedRect() | m_widget->rect();
+    if (parent && WindowFrame::repaintShown(parent, QRegion(area.translated(m_widget->pos()))))
         return;
-    // Without the effect the widget counts as opaque again, and each of its
-    // children as covering its own part: every one of them shows what the
-    // effect last faded, so every one is drawn again.
+    // In a window of its own: each child is repainted, so that together
+    // they cover it all.
+    if (parent)
+        parent->update(area.translated(m_widget->pos()));
     m_widget->update();
     const QList<QWidget*> inside = m_widget->findChildren<QWidget*>();
     for (QWidget* child : inside) {

@@ -44,9 +44,8 @@ protected:
 private:
     explicit ViewEffect(QWidget* widget);
     void refresh();
-    /// Repaints where the widget shows; `effectGone`: the effect was just
-    /// switched off.
-    void repaintShown(bool effectGone);
+    /// Repaints where the widget shows, whole.
+    void repaintShown();
     QTransform aroundCentre(const QRectF& rect) const;
 
     QWidget* m_widget;

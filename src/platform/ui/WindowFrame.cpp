@@ -166,6 +166,20 @@ QSize WindowFrame::initialSize(const QSize& phone, const QSize& available)
     return fittedStage(phone, room).size().expandedTo(minimumWindowSize);
 }
 
+bool WindowFrame::repaintShown(const QWidget* widget, const QRegion& region)
+{
+    const QWidget* stage = widget ? widget->window() : nullptr;
+    const QGraphicsProxyWidget* proxy = stage ? stage->graphicsProxyWidget() : nullptr;
+    if (!proxy || !proxy->scene())
+        return false;
+    if (!widget->isVisible())
+        return true;
+    const QPoint offset = widget->mapTo(stage, QPoint());
+    for (const QRect& rect : region)
+        proxy->scene()->update(proxy->mapRectToScene(QRectF(rect.translated(offset))));
+    return true;
+}
+
 void WindowFrame::placeStage()
 {
     const QSize area = viewport()->size();

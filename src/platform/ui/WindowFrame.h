@@ -34,6 +34,15 @@ public:
     /// room (`available`, empty when unknown), smaller in proportion when not.
     static QSize initialSize(const QSize& phone, const QSize& available);
 
+    /// When `widget` is on a stage shown in a frame, has the frame repaint
+    /// `region` of it (widget coordinates) on the next frame, each rectangle
+    /// on its own and with everything above and below it, and returns true;
+    /// false otherwise. Qt hands the frame only the one rectangle around all
+    /// the stage changed in a turn of the event loop, and leaves out of a
+    /// widget's repaint what its opaque children cover (as if unchanged,
+    /// which through a fade they are not).
+    static bool repaintShown(const QWidget* widget, const QRegion& region);
+
     /// Below this the game's texts would be too small to read.
     static constexpr QSize minimumWindowSize{280, 480};
 

@@ -4,6 +4,7 @@
 #include "Scene.h"
 #include "platform/ui/PaintCache.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/WindowFrame.h"
 
 #include <QGraphicsProxyWidget>
 #include <QMouseEvent>
@@ -320,18 +321,9 @@ void SceneView::coverChanges(const QList<QRectF>& sceneAreas)
 
 void SceneView::repaintViewport(const QRegion& region)
 {
-    const QGraphicsProxyWidget* proxy = window()->graphicsProxyWidget();
-    if (!proxy || !proxy->scene()) {
+    if (!WindowFrame::repaintShown(viewport(), region))
         viewport()->update(region);
-        return;
-    }
-    if (!viewport()->isVisible())
-        return;
-    const QPoint offset = viewport()->mapTo(window(), QPoint());
-    for (const QRect& rect : region & viewport()->rect())
-        proxy->scene()->update(proxy->mapRectToScene(QRectF(rect.translated(offset))));
 }
-
 
 void SceneView::paintEvent(QPaintEvent* event)
 {

@@ -82,9 +82,8 @@ private:
     /// redraws a handful of rectangles rather than the many thin bands Qt's
     /// own record of what changed breaks into.
     void coverChanges(const QList<QRectF>& sceneAreas);
-    /// Repaints `region` of the viewport. Shown through the desktop frame,
-    /// each rectangle goes to the frame on its own: Qt would repaint the one
-    /// rectangle around everything the stage changed in a turn of the loop.
+    /// Repaints `region` of the viewport; shown through the desktop frame,
+    /// just that region (see WindowFrame::repaintShown()).
     void repaintViewport(const QRegion& region);
     /// Scene coordinates to the device pixels of the last drawing; false
     /// until the view has drawn under its present transform.
