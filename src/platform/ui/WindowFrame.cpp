@@ -46,8 +46,12 @@ public:
         const QRect exposed = (option->exposedRect & rect()).toAlignedRect();
         if (exposed.isEmpty())
             return;
+        // In the window's corner at the phone's own size (a window of the
+        // phone's size, as the game starts on most screens), Qt's own
+        // drawing is all there is to it.
         const QTransform device = painter->deviceTransform();
-        if (device.type() > QTransform::TxScale || device.m11() <= 0 || !qFuzzyCompare(device.m11(), device.m22())) {
+        if (device.type() == QTransform::TxNone || device.type() > QTransform::TxScale || device.m11() <= 0 ||
+            !qFuzzyCompare(device.m11(), device.m22())) {
             QGraphicsProxyWidget::paint(painter, option, on);
             return;
         }
