@@ -486,6 +486,8 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (argc == 2 && qstrcmp(argv[1], "--first-frame") == 0) {
+        if (qEnvironmentVariableIsEmpty("BRIMVALE_BENCH_NO_EARLY_FONTS"))
+            Launch::beforeApplication();
         QApplication app(argc, argv);
         QLoggingCategory::setFilterRules(QStringLiteral("brimvale.*.info=false\nbrimvale.*.debug=false"));
         return firstFrameChild();

@@ -2,7 +2,7 @@
 # it is missing (Debian packages), using sudo when not run as root.
 
 brimvale_packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6
-                   libgl-dev libsqlite3-dev fonts-manrope)
+                   libgl-dev libsqlite3-dev libfontconfig-dev fonts-manrope)
 
 brimvale_missing_packages() {
     local wanted=("${brimvale_packages[@]}" "$@")

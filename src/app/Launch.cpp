@@ -8,7 +8,28 @@
 
 #include <QGuiApplication>
 
+#include <fontconfig/fontconfig.h>
+
+#include <future>
+
 namespace Launch {
+
+namespace {
+
+// Waited for when it goes, should the program end before start().
+std::future<void>& fontConfiguration()
+{
+    static std::future<void> reading;
+    return reading;
+}
+
+} // namespace
+
+void beforeApplication()
+{
+    if (!fontConfiguration().valid())
+        fontConfiguration() = std::async(std::launch::async, [] { FcInit(); });
+}
 
 void setApplicationNames()
 {
@@ -26,6 +47,8 @@ std::unique_ptr<AppDelegate> start(AppDelegate::LaunchSteps steps, Presentation 
     // icon). The window's own icon is set after the menu's first frame
     // (AppManager): on X11 a window draws every size of it when it is made.
     QGuiApplication::setDesktopFileName(QStringLiteral("brimvale"));
+    if (fontConfiguration().valid())
+        fontConfiguration().wait();
     Fonts::registerBundled();
     // The game screen opens the other-games list without knowing the shell.
     OfficeController::screens().otherGames = [] { return new OtherGamesController; };
