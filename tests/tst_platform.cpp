@@ -112,6 +112,7 @@ private Q_SLOTS:
     void pictureIconDrawsThePicture();
     void largePicturesAreKeptBetweenLaunches_data();
     void largePicturesAreKeptBetweenLaunches();
+    void compiledInPicturesAreKeyedWhenBuilt();
     void compiledInPicturesAreKeyedByContent_data();
     void compiledInPicturesAreKeyedByContent();
     void keptPicturesKeepTheirTransparency_data();
@@ -1063,6 +1064,26 @@ void TestPlatform::compiledInPicturesAreKeyedByContent_data()
     QTest::newRow("the street") << QStringLiteral("images_menu_street") << QStringLiteral("images_city_map");
     QTest::newRow("a card") << QStringLiteral("images_card_gold_gold")
                             << QStringLiteral("images_card_private_gold");
+}
+
+void TestPlatform::compiledInPicturesAreKeyedWhenBuilt()
+{
+    // Every compiled-in picture's key was made with the game (the launch
+    // hashes none): the SHA-1 of the picture's source file, the same key a
+    // copy of it on disk gets.
+    const QDir pictures(QStringLiteral(":/images"));
+    const QStringList all = pictures.entryList({QStringLiteral("*.svg")});
+    QVERIFY(all.size() > 50);
+    for (const QString& picture : all) {
+        QFile source(QStringLiteral(BRIMVALE_RESOURCES_DIR "/images/") + picture);
+        QVERIFY2(source.open(QIODevice::ReadOnly), qPrintable(picture));
+        const QByteArray bytes = source.readAll();
+        QCOMPARE(RasterCache::contentHashOf(pictures.filePath(picture), 0),
+                 QCryptographicHash::hash(bytes, QCryptographicHash::Sha1));
+        // Small pictures are kept only while the game launches.
+        if (bytes.size() < RasterCache::smallest)
+            QVERIFY(RasterCache::contentHashOf(pictures.filePath(picture)).isEmpty());
+    }
 }
 
 void TestPlatform::compiledInPicturesAreKeyedByContent()

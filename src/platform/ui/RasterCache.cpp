@@ -13,6 +13,8 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -94,12 +96,58 @@ QString RasterCache::folder()
     return base.isEmpty() ? QString() : base + QStringLiteral("/pictures");
 }
 
+namespace {
+
+// The keys made when the game was built for the compiled-in pictures of a
+// folder (":/images"), as stored; looked up where they lie, not parsed.
+QByteArrayView builtKeys(const QString& folder)
+{
+    static QHash<QString, QByteArray> folders;
+    if (auto it = folders.constFind(folder); it != folders.cend())
+        return *it;
+    QByteArray& keys = folders[folder];
+    const QResource list(folder + QStringLiteral("/picture-keys"));
+    if (list.isValid() && list.data())
+        keys = list.compressionAlgorithm() == QResource::NoCompression
+                   ? QByteArray::fromRawData(reinterpret_cast<const char*>(list.data()), list.size())
+                   : list.uncompressedData();
+    return keys;
+}
+
+// The built key of the picture called `name` (its file name without
+// ".svg") in `keys`: its size and hash, when the keys have it.
+std::optional<std::pair<qint64, QByteArray>> builtKey(QByteArrayView keys, const QString& name)
+{
+    const QByteArray line = '\n' + name.toUtf8() + ' ';
+    const qsizetype at = keys.indexOf(line);
+    if (at < 0)
+        return std::nullopt;
+    const QByteArrayView rest = keys.sliced(at + line.size());
+    const qsizetype space = rest.indexOf(' ');
+    constexpr qsizetype hexDigits = 40;
+    if (space <= 0 || rest.size() < space + 1 + hexDigits)
+        return std::nullopt;
+    bool number = false;
+    const qint64 bytes = rest.first(space).toLongLong(&number);
+    const QByteArray hash = QByteArray::fromHex(rest.sliced(space + 1, hexDigits).toByteArray());
+    if (!number || hash.size() != 20)
+        return std::nullopt;
+    return std::pair{bytes, hash};
+}
+
+} // namespace
+
 QByteArray RasterCache::contentHashOf(const QString& svgPath, qint64 smallestBytes)
 {
-    // A compiled-in picture is hashed as it is stored, packed or not: the
-    // same picture gives the same bytes, and a launch need not unpack a
-    // picture it will not parse.
     if (svgPath.startsWith(QLatin1Char(':'))) {
+        const qsizetype slash = svgPath.lastIndexOf(QLatin1Char('/'));
+        const QString file = svgPath.mid(slash + 1);
+        if (file.endsWith(QStringLiteral(".svg"))) {
+            if (const auto built = builtKey(builtKeys(svgPath.left(slash)), file.chopped(4)))
+                return built->first < smallestBytes ? QByteArray() : built->second;
+        }
+        // Left out of the keys: hashed as it is stored, packed or not (the
+        // same picture gives the same bytes, and nothing is unpacked).
         const QResource resource(svgPath);
         if (resource.isValid() && resource.data()) {
             if (resource.uncompressedSize() < smallestBytes)

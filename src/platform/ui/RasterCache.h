@@ -35,9 +35,12 @@ public:
 
     /// The folder the rasters live in; empty when there is none to use.
     static QString folder();
-    /// The content hash that makes a picture's key (of its bytes as stored:
-    /// packed for a compiled-in one), for a picture large enough to be
-    /// kept (at least `smallestBytes` of SVG); empty otherwise.
+    /// The content hash that makes a picture's key (the SHA-1 of its file),
+    /// for a picture large enough to be kept (at least `smallestBytes` of
+    /// SVG); empty otherwise. A compiled-in picture's is read from the keys
+    /// made when the game was built ("picture-keys" beside the pictures:
+    /// "<name> <bytes> <SHA-1 in hex>" a line); a picture they leave out
+    /// is hashed as it is stored.
     static QByteArray contentHashOf(const QString& svgPath, qint64 smallestBytes = smallest);
     /// From this size of SVG on, reading a kept raster costs less than
     /// parsing and drawing the picture once Qt's SVG reader is warm.
