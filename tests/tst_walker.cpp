@@ -537,7 +537,8 @@ void TestWalker::shippedStoryAndItsHostingHoldOut()
         shippedPassages(hostingShop ? std::nullopt : std::optional<int>(ShopCategories::hostings)));
     QVERIFY(Strings::loadTable(resourcePath(QStringLiteral("strings/Localizable.json"))));
     JSONManager::shared().setDocumentDirectory(resourcePath(QStringLiteral("story")));
-    const Walker::Report report = walk(400, 1);
+    // Half the walks CI gives the shipped story, twice what it needs here.
+    const Walker::Report report = walk(200, 1);
 
     QVERIFY2(report.stuck.isEmpty(), qPrintable(stops(report.stuck)));
     QVERIFY2(report.faults.isEmpty(), qPrintable(report.faults.lines.join(QStringLiteral(", "))));
