@@ -67,6 +67,9 @@ private Q_SLOTS:
 
 private:
     OfficeController* openGame();
+    /// The game screen at the start, where the player taps the answer that
+    /// leads to the map passage: the story opens the map.
+    CityController* openMapFromTheStory();
     CityController* openedMap() const;
     void chooseMarker(CityController* map, OfficeType type);
 
@@ -100,6 +103,18 @@ OfficeController* TestCity::openGame()
     return m_game;
 }
 
+CityController* TestCity::openMapFromTheStory()
+{
+    StorageManager::shared().setCurrentLevel(QStringLiteral("Start"));
+    openGame();
+    QWidget* answer = StoryViewParts::answerRow(m_game, 0);
+    if (!answer)
+        return nullptr;
+    m_stage->tap(answer);
+    UiTest::settle();
+    return openedMap();
+}
+
 CityController* TestCity::openedMap() const
 {
     auto* nav = qobject_cast<NavigationController*>(m_game->presentedScreen());
@@ -114,12 +129,8 @@ void TestCity::chooseMarker(CityController* map, OfficeType type)
 
 void TestCity::rentFromTheStoryIsFreeAndMovesTheStory()
 {
-    StorageManager::shared().setCurrentLevel(QStringLiteral("Map"));
     StorageManager::shared().setMoney(1000);
-    openGame();
-    m_game->apply(Link());
-    UiTest::settle();
-    CityController* map = openedMap();
+    CityController* map = openMapFromTheStory();
     QVERIFY(map);
     QVERIFY(UiTest::child<ImageButton>(map, "button_back")->isHidden());
     QVERIFY(!UiTest::child<DataView>(map, "view_subscribers")->isHidden());
@@ -230,11 +241,9 @@ void TestCity::rentIsTakenOnce()
 void TestCity::unaffordableFollowUpShowsItsPassage()
 {
     StorageManager& s = StorageManager::shared();
-    s.setCurrentLevel(QStringLiteral("Map"));
-    openGame();
-    m_game->apply(Link());
-    UiTest::settle();
-    openedMap()->rent(OfficeType::garage); // its follow-up costs 100; the player has 0
+    CityController* map = openMapFromTheStory();
+    QVERIFY(map);
+    map->rent(OfficeType::garage); // its follow-up costs 100; the player has 0
     UiTest::settle();
     QCOMPARE(s.currentLevel(), QStringLiteral("Garage"));
     QVERIFY(qobject_cast<UITopUpController*>(m_stage->navigation()->top()));
@@ -248,11 +257,8 @@ void TestCity::unaffordableFollowUpShowsItsPassage()
 void TestCity::followUpMapWaitsForTheFirst()
 {
     StorageManager& s = StorageManager::shared();
-    s.setCurrentLevel(QStringLiteral("Map"));
-    openGame();
-    m_game->apply(Link());
-    UiTest::settle();
-    CityController* first = openedMap();
+    CityController* first = openMapFromTheStory();
+    QVERIFY(first);
     first->rent(OfficeType::large); // its follow-up is itself a map passage
     UiTest::advance(1.8);
     QCOMPARE(s.currentLevel(), QStringLiteral("Tower"));
@@ -444,12 +450,9 @@ void TestCity::flightIgnoresTapsUntilItLands()
 
 void TestCity::rendersTheMap()
 {
-    StorageManager::shared().setCurrentLevel(QStringLiteral("Map"));
-    openGame();
-    m_game->apply(Link());
-    UiTest::settle();
+    CityController* map = openMapFromTheStory();
+    QVERIFY(map);
     UiTest::saveScreenshot(m_stage->window(), QStringLiteral("city-story"));
-    CityController* map = openedMap();
     map->closeStoryView();
     chooseMarker(map, OfficeType::small);
     UiTest::saveScreenshot(m_stage->window(), QStringLiteral("city-offer"));

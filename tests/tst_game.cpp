@@ -81,6 +81,7 @@ private Q_SLOTS:
     void showsCurrentPassageOnFirstAppearance();
     void unknownPassageLeavesTheStoryHidden();
     void plainAnswerUpdatesBadgesAndStory();
+    void answerIsAnnouncedByTheGame();
     void unaffordableAnswerPushesTopUp();
     void outOfRangeAndRepeatedTapsAreIgnored();
     void shopAnswerOpensShopAndPurchaseMovesStory();
@@ -192,6 +193,17 @@ void TestGame::plainAnswerUpdatesBadgesAndStory()
     QCOMPARE(UiTest::child<DataView>(m_game, "view_subscribers")->text(), QStringLiteral("120K"));
     QCOMPARE(StoryViewParts::panel(m_game)->passage().name, QStringLiteral("Rich"));
     QCOMPARE(ui::alpha(UiTest::child<View>(m_game, "view_zavOverlay")), 0.0); // Rich is not the mentor's
+}
+
+void TestGame::answerIsAnnouncedByTheGame()
+{
+    // A story answer is a step of the game like any other: whatever shows
+    // the money or the story (covered or not) hears of it.
+    openGame();
+    QSignalSpy changed(&m_stage->game(), &Game::changed);
+    tapAnswer(0);
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(m_stage->game().currentLevel(), QStringLiteral("Rich"));
 }
 
 void TestGame::unaffordableAnswerPushesTopUp()

@@ -85,6 +85,27 @@ bool Game::offersHire() const
     return HiringRules::offersHire();
 }
 
+Teams Game::nextKindToHire() const
+{
+    return HiringRules::nextKindToHire();
+}
+
+std::optional<Resume> Game::resumeOf(Team member) const
+{
+    return HiringRules::resumeOf(member);
+}
+
+bool Game::isAtBeginning() const
+{
+    const Level* here = currentPassage();
+    return here && here == StoryRules::beginning();
+}
+
+bool Game::hasOffice() const
+{
+    return state().office().has_value();
+}
+
 bool Game::haveSeenReview() const
 {
     return state().haveSeenReview();
@@ -117,6 +138,14 @@ ShopRules::Purchase Game::purchase(const Product& product, bool fromStory)
 BankRules::Take Game::takeCard(const Card& card)
 {
     const BankRules::Take take = BankRules::takeCard(card);
+    if (take.outcome != BankRules::Take::Outcome::Short)
+        Q_EMIT changed();
+    return take;
+}
+
+BankRules::Take Game::takeOnPlans(const Card& card)
+{
+    const BankRules::Take take = BankRules::takeOnPlans(card);
     if (take.outcome != BankRules::Take::Outcome::Short)
         Q_EMIT changed();
     return take;
@@ -162,4 +191,14 @@ void Game::startOver()
 void Game::setHaveSeenReview(bool seen)
 {
     state().setHaveSeenReview(seen);
+}
+
+void Game::topUpOpened(bool insufficientFunds)
+{
+    BankRules::logTopUpOpened(insufficientFunds);
+}
+
+void Game::planTapped(const Card& card)
+{
+    BankRules::logTappedPlan(card);
 }

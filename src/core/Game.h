@@ -55,6 +55,16 @@ public:
     bool hasChosenCard() const;
     /// The passage the story is on asks for the office's hire button.
     bool offersHire() const;
+    /// The kind the hire button offers (see HiringRules::nextKindToHire).
+    Teams nextKindToHire() const;
+    /// The employee's own résumé, if the résumés have it.
+    std::optional<Resume> resumeOf(Team member) const;
+    /// The story is at its beginning passage, the one it starts and starts
+    /// over at: the very passage, not a name that reads alike.
+    bool isAtBeginning() const;
+    /// Any office is stored, even one this version does not know (the
+    /// player can still move out of it).
+    bool hasOffice() const;
     bool haveSeenReview() const;
 
     // ---- steps ------------------------------------------------------------
@@ -66,13 +76,23 @@ public:
     /// purchase (see ShopRules::unlock).
     ShopRules::Purchase unlock(const Product& product, const ShopRules::Visit& visit);
     HiringRules::Hire hire(const Resume& resume, int row, bool fromStory);
-    /// The bank's card steps (BankRules): a card taken, an ad's reward and
-    /// an ad closed.
+    /// The bank's card steps (BankRules): a card taken on the customisation
+    /// or on the card choice, an ad's reward and an ad closed.
     BankRules::Take takeCard(const Card& card);
+    BankRules::Take takeOnPlans(const Card& card);
     qint64 earnReward(Cards::Tier tier, qint64 amount);
     BankRules::AdClosed adClosed(const Card& card);
     void startOver();
     void setHaveSeenReview(bool seen);
+
+    // ---- what the player looked at ----------------------------------------
+    // Logged, nothing saved.
+
+    /// A top-up screen opened, for a step the player could not afford or
+    /// from a money badge.
+    void topUpOpened(bool insufficientFunds);
+    /// A business plan's price tapped.
+    void planTapped(const Card& card);
 
 Q_SIGNALS:
     /// Something the player has changed (after a step that changed anything).

@@ -123,6 +123,11 @@ StoryRules::Applied StoryRules::apply(const Link& link)
     return result;
 }
 
+const Level* StoryRules::beginning()
+{
+    return Level::find(Strings::localized(QStringLiteral("beginning")));
+}
+
 Link StoryRules::linkTo(const QString& passage)
 {
     Link link;

@@ -106,6 +106,10 @@ public:
     /// in one store transaction.
     static void startOver();
 
+    /// The passage the story begins at, and starts over at: the one the
+    /// string table's "beginning" names; null when the story lacks it.
+    static const Level* beginning();
+
     /// A fresh link that leads to `passage` (what follow-ups apply).
     static Link linkTo(const QString& passage);
 };

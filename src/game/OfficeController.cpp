@@ -30,7 +30,6 @@
 #include "core/Level.h"
 #include "core/Mentor.h"
 #include "core/ShopCategories.h"
-#include "core/StorageManager.h"
 #include "story/DialogsView.h"
 
 namespace {
@@ -123,8 +122,7 @@ void OfficeController::setupViews()
     label_status->raise();
     if (const auto company = m_game.company())
         label_name->setText(*company);
-    // Any stored office, even one this version does not know, can be moved out of.
-    button_relocate->setVisible(StorageManager::shared().office().has_value());
+    button_relocate->setVisible(m_game.hasOffice());
 
     view_money = new DataView(DataType::money, DataView::Style::Game, this);
     view_money->setObjectName(QStringLiteral("view_money"));
@@ -177,7 +175,7 @@ void OfficeController::loadScene()
     });
     connect(scene, &Office::didTapEmployee, this, [this](Team member) {
         hideSwipeHint();
-        view_member->configure(member, HiringRules::resumeOf(member));
+        view_member->configure(member, m_game.resumeOf(member));
         showMemberView();
     });
     view_scene->setScaleMode(SceneView::ScaleMode::AspectFill);
@@ -262,7 +260,7 @@ void OfficeController::push(Screen* screen)
 void OfficeController::didTapLink(int index)
 {
     // The tap and the link it applies are one step, saved together.
-    const StoryRules::Step step = StoryRules::answer(index);
+    const StoryRules::Step step = m_game.answer(index);
     const StoryRules::Tap& tap = step.tap;
     if (tap.kind == StoryRules::Tap::Kind::Ignored)
         return;
@@ -293,11 +291,6 @@ void OfficeController::didTapLink(int index)
             showOutcome(*step.applied);
         return;
     }
-}
-
-void OfficeController::apply(const Link& link)
-{
-    showOutcome(StoryRules::apply(link));
 }
 
 void OfficeController::dimForCurrentPassage()
@@ -488,7 +481,7 @@ void OfficeController::openHiring()
 {
     if (scene)
         scene->isDisabled = false;
-    pushHiring(true, HiringRules::nextKindToHire());
+    pushHiring(true, m_game.nextKindToHire());
 }
 
 void OfficeController::pushHiring(bool fromGameScreen, Teams kind)
@@ -559,7 +552,7 @@ void OfficeController::onDidHireReplacement(Teams, int, const QString& identifie
     refreshBadges();
     // The card stays up; it now tells about whoever took the desk.
     if (const auto member = Team::fromRawValue(identifier))
-        view_member->configure(*member, HiringRules::resumeOf(*member));
+        view_member->configure(*member, m_game.resumeOf(*member));
 }
 
 void OfficeController::presentCityMap(bool fromGameScreen)
@@ -641,7 +634,7 @@ void OfficeController::onDidHireTeam(Teams, int, const QString&, const std::opti
 
 void OfficeController::showHireButtonIfOffered()
 {
-    if (scene && HiringRules::offersHire())
+    if (scene && m_game.offersHire())
         scene->showHireButton();
 }
 
@@ -661,7 +654,7 @@ void OfficeController::startOver()
 {
     ++m_step;
     m_pendingFollowUp.reset();
-    StoryRules::startOver();
+    m_game.startOver();
     refreshBadges();
     hideSwipeHint();
     if (isMemberViewActive)

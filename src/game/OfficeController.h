@@ -44,8 +44,6 @@ public:
 
     /// The answer at `index` of the current passage was tapped.
     void didTapLink(int index);
-    /// Applies a link to the passage `currentLevel` names now.
-    void apply(const Link& link);
     void startOver();
 
     /// Reports of the screens the story opened, each with the story's
