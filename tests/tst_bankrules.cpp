@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 #include "core/BankRules.h"
+#include "core/Game.h"
 #include "core/HiringRules.h"
 #include "core/OfficeType.h"
 #include "core/RentRules.h"
@@ -94,6 +95,8 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<TempDataDir> m_data;
+    /// What the steps are played through, as the screens play them.
+    Game m_game;
 };
 
 void TestBankRules::initTestCase()
@@ -145,7 +148,7 @@ void TestBankRules::topUpEvent()
     // Wherever the story is, the bank sends the reader's fixed value.
     s.setCurrentLevel(QStringLiteral("Quarter report"));
 
-    const BankRules::Event event = BankRules::topUpEvent(insufficient);
+    const GameEvent event = BankRules::topUpEvent(insufficient);
     QCOMPARE(event.name, name);
     QCOMPARE(event.properties.keys(), (QStringList{QStringLiteral("level"), QStringLiteral("money")}));
     QCOMPARE(event.properties.value(QStringLiteral("money")).toLongLong(), shown);
@@ -160,8 +163,8 @@ void TestBankRules::topUpEvent()
 void TestBankRules::topUpEventIsLoggedAsBuilt()
 {
     StorageManager::shared().setMoney(-7);
-    BankRules::logTopUpOpened(true);
-    BankRules::logTopUpOpened(false);
+    m_game.topUpOpened(true);
+    m_game.topUpOpened(false);
     for (const QString& name : {QStringLiteral("Not Enough Money"), QStringLiteral("Top Up")}) {
         const QList<QJsonObject> events = loggedEvents(name);
         QCOMPARE(events.size(), 1);
@@ -433,8 +436,10 @@ void TestBankRules::takeCard()
     s.setPurchasedMoney(purchased);
     s.setChosenCard(storedValue(stored));
 
-    const BankRules::Take take = BankRules::takeCard(::card(card));
+    const BankRules::Take take = m_game.takeCard(::card(card));
     QCOMPARE(take.outcome == BankRules::Take::Outcome::Short, event.isEmpty());
+    // The rule says what to log; the game logs it.
+    QCOMPARE(take.event ? take.event->name : QString(), event);
     QCOMPARE(s.money(), moneyAfter);
     QCOMPARE(s.purchasedMoney(), purchasedAfter);
     QCOMPARE(s.chosenCard(), storedValue(storedAfter));
@@ -474,7 +479,7 @@ void TestBankRules::cardEvent()
     // The tier's word, whatever the string table calls the tier.
     Strings::setTable({{::card(card).titleKey(), QStringLiteral("Premium")}});
     StorageManager::shared().setCurrentLevel(QStringLiteral("Quarter report"));
-    const BankRules::Event event = BankRules::cardEvent(::card(card), updated);
+    const GameEvent event = BankRules::cardEvent(::card(card), updated);
     Strings::setTable({{QStringLiteral("beginning"), QStringLiteral("Opening")}});
     QCOMPARE(event.name, name);
     QCOMPARE(event.properties.keys(),
@@ -545,8 +550,9 @@ void TestBankRules::adClosed()
     const Card shown = ::card(card);
     s.setRewardedAds(shown.tier(), counter);
 
-    const BankRules::AdClosed outcome = BankRules::adClosed(shown);
-    QCOMPARE(outcome == BankRules::AdClosed::Taken, taken);
+    const BankRules::AdClosed outcome = m_game.adClosed(shown);
+    QCOMPARE(outcome.outcome == BankRules::AdClosed::Outcome::Taken, taken);
+    QCOMPARE(outcome.event.has_value(), taken);
     QCOMPARE(s.chosenCard(), std::optional<QString>(taken ? card : QStringLiteral("gold-rose")));
     // Earned, not paid; and the counter is not reset.
     QCOMPARE(s.money(), qint64(100));

@@ -424,7 +424,8 @@ void TestGameRules::startOverKeepsAndClears()
     s.setHaveSeenReview(true);
     QFile::remove(Analytics::logFilePath());
 
-    StoryRules::startOver();
+    Game game;
+    game.startOver();
 
     QCOMPARE(s.currentLevel(), key("Start"));
     QCOMPARE(s.money(), qint64(0));

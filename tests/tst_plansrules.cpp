@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 #include "core/BankRules.h"
+#include "core/Game.h"
 #include "core/StorageManager.h"
 #include "platform/Analytics.h"
 #include "platform/Strings.h"
@@ -51,6 +52,8 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<TempDataDir> m_data;
+    /// What the card choice takes cards through.
+    Game m_game;
 };
 
 void TestPlansRules::initTestCase()
@@ -183,7 +186,7 @@ void TestPlansRules::take()
     s.setStability(34);
     s.setChosenCard(stored(chosen));
 
-    const BankRules::Take take = BankRules::takeOnPlans(*Card::fromId(card));
+    const BankRules::Take take = m_game.takeOnPlans(*Card::fromId(card));
     QCOMPARE(int(take.outcome), outcome);
     QCOMPARE(take.charged,
              outcome == int(BankRules::Take::Outcome::Purchased) ? Card::fromId(card)->price() : 0);
@@ -192,6 +195,7 @@ void TestPlansRules::take()
     QCOMPARE(s.chosenCard().value_or(QStringLiteral("-")), chosenAfter);
 
     const QList<QJsonObject> events = loggedEvents(QStringLiteral("Tapped Plan"));
+    QCOMPARE(take.event.has_value(), eventMoney >= 0);
     if (eventMoney < 0) {
         QVERIFY(events.isEmpty());
         return;

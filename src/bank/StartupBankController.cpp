@@ -378,7 +378,7 @@ void StartupBankController::adClosed(const Card& card)
 {
     if (m_leaving)
         return;
-    if (m_game.adClosed(card) == BankRules::AdClosed::Taken) {
+    if (m_game.adClosed(card).outcome == BankRules::AdClosed::Outcome::Taken) {
         chosen();
         return;
     }

@@ -19,10 +19,14 @@
 ///
 /// One is made at launch and handed to the screens; tests make their own.
 /// Screens read what they show from it (read afresh from the saved game on
-/// every call, never cached) and play through it: every step is one rule of
-/// the core that saves all it changes in one store transaction and returns
-/// an outcome for the screen to show. After each step it emits `changed()`,
-/// so every badge and office on screen, covered or not, shows the new state.
+/// every call, never cached) and play through it, and so does the walker:
+/// it is the one way into the rules for a step that changes the saved game.
+/// Each step runs one rule of the core in one store transaction, logs the
+/// event the rule's outcome carries with it, and returns the outcome for the
+/// screen to show. After each step that changed anything it emits
+/// `changed()`, so every badge and office on screen, covered or not, shows
+/// the new state. Queries (card states, quotes, which candidate is hired)
+/// may still ask the rules directly.
 class Game : public QObject {
     Q_OBJECT
 public:
@@ -70,12 +74,12 @@ public:
     // ---- steps ------------------------------------------------------------
 
     StoryRules::Step answer(int index);
-    RentRules::Rent rent(OfficeType office, bool fromStory);
-    ShopRules::Purchase purchase(const Product& product, bool fromStory);
+    RentRules::Rent rent(OfficeType office, bool openedByStory);
+    ShopRules::Purchase purchase(const Product& product, bool openedByStory);
     /// A product card's unlock button: the office's progress rule, then the
     /// purchase (see ShopRules::unlock).
     ShopRules::Purchase unlock(const Product& product, const ShopRules::Visit& visit);
-    HiringRules::Hire hire(const Resume& resume, int row, bool fromStory);
+    HiringRules::Hire hire(const Resume& resume, int row, bool openedByStory);
     /// The bank's card steps (BankRules): a card taken on the customisation
     /// or on the card choice, an ad's reward and an ad closed.
     BankRules::Take takeCard(const Card& card);

@@ -1,6 +1,5 @@
 #include "core/HiringRules.h"
 
-#include "platform/KeyValueStore.h"
 #include "platform/Strings.h"
 #include "core/JSONManager.h"
 #include "core/StorageManager.h"
@@ -260,7 +259,6 @@ HiringRules::Hire HiringRules::hire(const Resume& resume, int row, bool fromGame
     const auto kind = Teams::fromRawValue(resume.type);
     if (!kind)
         return {Hire::Outcome::UnknownKind, std::nullopt, std::nullopt};
-    KeyValueStore::Transaction transaction;
     if (const auto cost = price(resume.type, row)) {
         if (pay(cost->price, cost->stabilityGain, fromGameScreen) == Payment::Short)
             return {Hire::Outcome::Short, kind, std::nullopt};
@@ -269,7 +267,6 @@ HiringRules::Hire HiringRules::hire(const Resume& resume, int row, bool fromGame
     Hire result{Hire::Outcome::Hired, kind, std::nullopt};
     if (fromGameScreen)
         result.followUp = StoryRules::onDidHireTeam(resume.identifier);
-    transaction.commit();
     return result;
 }
 

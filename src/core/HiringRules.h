@@ -110,7 +110,8 @@ public:
     /// (a later row is free and adds nothing) and stores the identifier
     /// under the hire key of the résumé's kind, replacing whoever was there.
     /// A hire the story asked for also moves the story to the employee's
-    /// follow-up passage. All of it is one store transaction.
+    /// follow-up passage. All of it is one step (Game stores it in one
+    /// transaction).
     static Hire hire(const Resume& resume, int row, bool fromGameScreen);
 
     /// Whether the passage the story is on offers the office's hire button:

@@ -1,12 +1,10 @@
 #include "core/RentRules.h"
 
-#include "platform/KeyValueStore.h"
 #include "core/StorageManager.h"
 
 RentRules::Rent RentRules::rent(OfficeType office, bool fromStory)
 {
     StorageManager& state = StorageManager::shared();
-    KeyValueStore::Transaction transaction;
     Rent result;
     if (!fromStory) {
         if (!state.canAfford(office.price()))
@@ -16,7 +14,6 @@ RentRules::Rent RentRules::rent(OfficeType office, bool fromStory)
     state.setOffice(office.rawValue());
     if (fromStory)
         result.followUp = StoryRules::onDidChoseOffice(office);
-    transaction.commit();
     result.outcome = Rent::Outcome::Rented;
     return result;
 }
