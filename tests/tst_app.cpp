@@ -11,6 +11,7 @@
 #include "app/MoreGames.h"
 #include "app/OtherGameCell.h"
 #include "app/OtherGamesController.h"
+#include "bank/TopUpNavigator.h"
 #include "widgets/UINavBar.h"
 #include "widgets/DataView.h"
 #include "platform/Analytics.h"
@@ -854,7 +855,8 @@ void TestApp::moneyBadgeFollowsItsText()
     StorageManager::shared().setMoney(5);
     Window* window = showWindow();
     Game game;
-    auto* shop = new ShopController(game);
+    TopUpNavigator navigator(game);
+    auto* shop = new ShopController(game, navigator);
     window->setRootScreen(new NavigationController(shop));
     QCoreApplication::processEvents();
     auto* bar = UiTest::child<UINavBar>(shop, "view_navBar");

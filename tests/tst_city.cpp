@@ -98,7 +98,7 @@ void TestCity::cleanup()
 
 OfficeController* TestCity::openGame()
 {
-    m_game = new OfficeController(m_stage->game());
+    m_game = new OfficeController(m_stage->game(), m_stage->navigator());
     m_stage->push(m_game);
     return m_game;
 }

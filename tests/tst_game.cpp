@@ -142,7 +142,7 @@ void TestGame::cleanup()
 
 OfficeController* TestGame::openGame()
 {
-    m_game = new OfficeController(m_stage->game());
+    m_game = new OfficeController(m_stage->game(), m_stage->navigator());
     m_stage->navigation()->push(m_game, false);
     UiTest::settle();
     return m_game;

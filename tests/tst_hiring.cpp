@@ -237,7 +237,7 @@ void TestHiring::useBiography(const QByteArray& document)
 
 OfficeController* TestHiring::openGame()
 {
-    m_game = new OfficeController(m_stage->game());
+    m_game = new OfficeController(m_stage->game(), m_stage->navigator());
     m_stage->push(m_game);
     return m_game;
 }
@@ -284,7 +284,7 @@ void TestHiring::kindsRowStaysReadableWhenTheListScrolls()
 
 TeamController* TestHiring::openHiring(bool fromGameScreen, Teams kind)
 {
-    auto* hiring = new TeamController(m_stage->game(), kind, fromGameScreen);
+    auto* hiring = new TeamController(m_stage->game(), m_stage->navigator(), kind, fromGameScreen);
     connect(hiring, &TeamController::didHireTeam, this,
             [this](Teams k, int row, const QString& id, const std::optional<StoryRules::Applied>& followUp) {
                 m_reports.append({k, row, id, followUp, m_stage->navigation()->top()});

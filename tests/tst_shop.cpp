@@ -200,7 +200,7 @@ ShopController* TestShop::openShop(int category, bool fromStory)
 {
     m_opener = new Opener;
     m_stage->push(m_opener);
-    auto* shop = new ShopController(m_stage->game());
+    auto* shop = new ShopController(m_stage->game(), m_stage->navigator());
     shop->activeIndex = category;
     shop->fromGameScreen = fromStory;
     m_stage->push(shop);

@@ -3,6 +3,7 @@
 #include "platform/services/RemoteConfiguration.h"
 #include "Menu.h"
 #include "OtherGamesController.h"
+#include "bank/TopUpNavigator.h"
 #include "core/Game.h"
 #include "game/OfficeController.h"
 #include "platform/AppConfig.h"
@@ -35,7 +36,8 @@ MainMenuController::MainMenuController(QWidget* parent)
     : Screen(parent), view_scene(new SceneView(this)), view_overlay(new View(this)),
       imageView_logotype(new ImageView(QStringLiteral("images_new_logotype"), Images::ContentMode::AspectFit, this)),
       label_subtitle(new Label(Strings::localized(QStringLiteral("menu_subtitle")), Fonts::bold(18), Qt::white, this)),
-      stackView_buttons(new QWidget(this)), m_game(new Game(this))
+      stackView_buttons(new QWidget(this)), m_game(new Game(this)),
+      m_navigator(std::make_unique<TopUpNavigator>(*m_game))
 {
     setObjectName(QStringLiteral("mainMenu"));
     view_scene->setObjectName(QStringLiteral("view_scene"));
@@ -44,6 +46,8 @@ MainMenuController::MainMenuController(QWidget* parent)
     label_subtitle->setObjectName(QStringLiteral("label_subtitle"));
     stackView_buttons->setObjectName(QStringLiteral("stackView_buttons"));
 }
+
+MainMenuController::~MainMenuController() = default;
 
 void MainMenuController::viewDidLoad()
 {
@@ -138,7 +142,7 @@ void MainMenuController::didTap(MenuButtonType type)
     switch (type) {
     case MenuButtonType::play:
         if (!covered)
-            push(m_makeGameScreen ? m_makeGameScreen() : new OfficeController(*m_game));
+            push(m_makeGameScreen ? m_makeGameScreen() : new OfficeController(*m_game, *m_navigator));
         break;
     case MenuButtonType::contact:
         contactUs();

@@ -3,7 +3,6 @@
 #include "City.h"
 #include "OfficeOfferView.h"
 #include "widgets/DataView.h"
-#include "bank/UITopUpController.h"
 #include "platform/ui/Color.h"
 #include "core/RentRules.h"
 #include "platform/ui/Gestures.h"
@@ -16,16 +15,17 @@
 #include "core/Level.h"
 #include "core/Mentor.h"
 #include "story/DialogsView.h"
+#include "widgets/Navigator.h"
 
 namespace {
 constexpr double slideSeconds = 0.3;
 constexpr double dragToClose = 80;
 } // namespace
 
-CityController::CityController(Game& game, QWidget* parent)
+CityController::CityController(Game& game, Navigator& navigator, QWidget* parent)
     : Screen(parent), view_scene(new SceneView(this)), button_back(nullptr), view_office(nullptr),
       view_overlay_top(new View(this)), view_overlay(new View(this)), view_money(nullptr), view_subscribers(nullptr),
-      view_dialogs(nullptr), m_game(game)
+      view_dialogs(nullptr), m_game(game), m_navigator(navigator)
 {
     // After the overlays, as it always stood above them.
     button_back = new ImageButton(QStringLiteral("images_button_back"), this);
@@ -195,7 +195,7 @@ void CityController::rent(OfficeType type)
     // together: quitting during the flight that follows loses none of them.
     const RentRules::Rent outcome = m_game.rent(type, fromGameScreen);
     if (outcome.outcome == RentRules::Rent::Outcome::Short) {
-        UITopUpController::pushOn(this, m_game, true);
+        m_navigator.pushTopUp(this, true);
         return;
     }
     m_renting = true;
@@ -216,7 +216,7 @@ void CityController::rent(OfficeType type)
 
 void CityController::showTopUpController()
 {
-    UITopUpController::pushOn(this, m_game, false);
+    m_navigator.pushTopUp(this, false);
 }
 
 void CityController::refreshMoney()

@@ -9,6 +9,7 @@ class DataView;
 class DialogsView;
 class Game;
 class ImageButton;
+class Navigator;
 class OfficeOfferView;
 class SceneView;
 class View;
@@ -25,8 +26,8 @@ class View;
 class CityController : public Screen {
     Q_OBJECT
 public:
-    /// `game` outlives the map (the game screen hands its own).
-    explicit CityController(Game& game, QWidget* parent = nullptr);
+    /// `game` and `navigator` outlive the map (the game screen hands its own).
+    CityController(Game& game, Navigator& navigator, QWidget* parent = nullptr);
 
     bool fromGameScreen = false;
 
@@ -71,6 +72,7 @@ private:
     DataView* view_subscribers;
     DialogsView* view_dialogs;
     Game& m_game;
+    Navigator& m_navigator;
     bool m_cardShown = false;
     bool m_renting = false;
 };

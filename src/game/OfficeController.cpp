@@ -5,7 +5,6 @@
 #include "UIRatingView.h"
 #include "widgets/DataView.h"
 #include "platform/services/RemoteSwitch.h"
-#include "bank/UITopUpController.h"
 #include "core/Game.h"
 #include "core/HiringRules.h"
 #include "hiring/MemberView.h"
@@ -31,6 +30,7 @@
 #include "core/Mentor.h"
 #include "core/ShopCategories.h"
 #include "story/DialogsView.h"
+#include "widgets/Navigator.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ OfficeController::Screens& OfficeController::screens()
     return registry;
 }
 
-OfficeController::OfficeController(Game& game, QWidget* parent)
+OfficeController::OfficeController(Game& game, Navigator& navigator, QWidget* parent)
     : Screen(parent), view_scene(new SceneView(this)),
       label_name(new Label(Strings::localized(QStringLiteral("woah")), Fonts::bold(18), Qt::white, this)),
       label_status(new Label(Strings::localized(QStringLiteral("status")) + QLatin1Char(' ') +
@@ -63,7 +63,7 @@ OfficeController::OfficeController(Game& game, QWidget* parent)
       button_shop(new ImageButton(QStringLiteral("images_button_cart"), this)),
       button_relocate(new ImageButton(QStringLiteral("images_button_relocate"), this)),
       view_money(nullptr), view_subscribers(nullptr), view_zavOverlay(nullptr), stackView_swipe(nullptr),
-      view_rating(nullptr), m_game(game)
+      view_rating(nullptr), m_game(game), m_navigator(navigator)
 {
     // In this order, each above the one before.
     view_overlay = new View(this);
@@ -454,7 +454,7 @@ void OfficeController::hideSwipeHint()
 
 void OfficeController::showTopUpController(bool insufficientFunds)
 {
-    UITopUpController::pushOn(this, m_game, insufficientFunds);
+    m_navigator.pushTopUp(this, insufficientFunds);
 }
 
 void OfficeController::openComputerShop()
@@ -467,7 +467,7 @@ void OfficeController::pushShop(int category, bool fromGameScreen)
     // A second tap while the first shop slides in opens nothing.
     if (NavigationController* nav = navigationController(); nav && nav->top() != this)
         return;
-    auto* shop = new ShopController(m_game);
+    auto* shop = new ShopController(m_game, m_navigator);
     shop->activeIndex = category;
     shop->fromGameScreen = fromGameScreen;
     if (fromGameScreen)
@@ -490,7 +490,7 @@ void OfficeController::pushHiring(bool fromGameScreen, Teams kind)
     NavigationController* nav = navigationController();
     if (nav && nav->top() != this)
         return;
-    auto* hiring = new TeamController(m_game, kind, fromGameScreen);
+    auto* hiring = new TeamController(m_game, m_navigator, kind, fromGameScreen);
     if (fromGameScreen)
         connect(hiring, &TeamController::didHireTeam, this, &OfficeController::onDidHireTeam);
     else
@@ -559,7 +559,7 @@ void OfficeController::presentCityMap(bool fromGameScreen)
 {
     if (presentedScreen())
         return; // one map at a time; a follow-up map waits for this one to go
-    auto* map = new CityController(m_game);
+    auto* map = new CityController(m_game, m_navigator);
     map->fromGameScreen = fromGameScreen;
     connect(map, &CityController::didChoseOffice, this,
             [this, fromGameScreen](OfficeType office, const std::optional<StoryRules::Applied>& followUp) {

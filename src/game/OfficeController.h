@@ -18,6 +18,7 @@ class Game;
 class ImageButton;
 class Label;
 class MemberView;
+class Navigator;
 class Office;
 class SceneView;
 class UIRatingView;
@@ -34,8 +35,9 @@ class View;
 class OfficeController : public Screen {
     Q_OBJECT
 public:
-    /// `game` outlives the screen; the screens it opens are handed it too.
-    explicit OfficeController(Game& game, QWidget* parent = nullptr);
+    /// `game` and `navigator` outlive the screen; the screens it opens are
+    /// handed them too.
+    OfficeController(Game& game, Navigator& navigator, QWidget* parent = nullptr);
     ~OfficeController() override;
 
     Office* scene = nullptr;
@@ -155,4 +157,5 @@ private:
     DialogsView* view_dialogs = nullptr;
     MemberView* view_member = nullptr;
     Game& m_game;
+    Navigator& m_navigator;
 };

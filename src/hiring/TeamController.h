@@ -11,6 +11,7 @@
 
 class Game;
 class NavigationView;
+class Navigator;
 class TableView;
 class View;
 
@@ -23,7 +24,8 @@ class View;
 /// stability. A hire is taken once: the screen then stops taking taps,
 /// closes itself and only then reports the hire to its presenter. Which
 /// kinds it lists, what they cost and who may be opened or is hired are the
-/// hiring rules' answers; the hire itself is one step of the game.
+/// hiring rules' answers; the hire itself is one step of the game. A player
+/// short of money is sent to the top-up screen, which the navigator opens.
 ///
 /// Children, by object name: the list "tableView" (its first row the kinds,
 /// "cell_teams"; then a "cell_member" per candidate), the bar
@@ -31,7 +33,8 @@ class View;
 class TeamController : public Screen {
     Q_OBJECT
 public:
-    TeamController(Game& game, Teams kind, bool fromGameScreen, QWidget* parent = nullptr);
+    /// `game` and `navigator` outlive the screen.
+    TeamController(Game& game, Navigator& navigator, Teams kind, bool fromGameScreen, QWidget* parent = nullptr);
 
     bool isFromGameScreen() const { return m_fromGameScreen; }
     /// The kind listed.
@@ -82,6 +85,7 @@ private:
     const Resume* resumeAt(int row) const;
 
     Game& m_game;
+    Navigator& m_navigator;
     const bool m_fromGameScreen;
     Teams m_currentTeam;
     /// The kind the story or the office opened the screen for.

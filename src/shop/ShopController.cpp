@@ -22,8 +22,8 @@ constexpr int bestOfferPosition = 2;
 
 } // namespace
 
-ShopController::ShopController(Game& game, QWidget* parent)
-    : Screen(parent), m_game(game), m_navBar(new UINavBar(this)), m_table(new TableView(this))
+ShopController::ShopController(Game& game, Navigator& navigator, QWidget* parent)
+    : Screen(parent), m_game(game), m_navigator(navigator), m_navBar(new UINavBar(this)), m_table(new TableView(this))
 {
     setObjectName(QStringLiteral("shop"));
     m_navBar->setObjectName(QStringLiteral("view_navBar"));
@@ -116,7 +116,7 @@ void ShopController::openProduct(int position)
     const QList<Product> products = shownProducts();
     if (!nav || position < 0 || position >= products.size())
         return;
-    auto* browser = new ProductController(m_game, products, position, visit());
+    auto* browser = new ProductController(m_game, m_navigator, products, position, visit());
     browser->setOpener(m_opener);
     connect(browser, &ProductController::didPurchaseProduct, this, &ShopController::didPurchaseProduct);
     nav->push(browser, true);
@@ -124,7 +124,7 @@ void ShopController::openProduct(int position)
 
 void ShopController::purchase(const Product& product)
 {
-    const ShopRules::Purchase outcome = ShopCheckout::unlock(m_game, this, product, visit(), m_opener);
+    const ShopRules::Purchase outcome = ShopCheckout::unlock(m_game, m_navigator, this, product, visit(), m_opener);
     if (outcome.outcome == ShopRules::Purchase::Outcome::Bought)
         didPurchaseProduct(product, outcome.followUp);
 }

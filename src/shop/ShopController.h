@@ -10,6 +10,7 @@
 #include <optional>
 
 class Game;
+class Navigator;
 class TableView;
 class UINavBar;
 
@@ -20,13 +21,14 @@ class UINavBar;
 ///
 /// How a presenter opens it:
 ///
-///     auto* shop = new ShopController(game);
+///     auto* shop = new ShopController(game, navigator);
 ///     shop->activeIndex = category;   // 0 computers, 1 engines, 2 cloud servers, 3 hostings
 ///     shop->fromGameScreen = true;    // a story answer opened it
 ///     connect(shop, &ShopController::purchased, this, ...);
 ///     navigationController()->push(shop, true);
 ///
-/// `game` outlives the shop (the game screen hands its own). From the office
+/// `game` and `navigator` outlive the shop (the game screen hands its own;
+/// the browser asks the navigator for the top-up screen). From the office
 /// (`fromGameScreen` false) every purchase is charged, only once the story
 /// has reached the category (else an alert says so), and the shop stays
 /// open. Opened by a story answer, products of the category
@@ -38,7 +40,7 @@ class UINavBar;
 class ShopController : public Screen {
     Q_OBJECT
 public:
-    explicit ShopController(Game& game, QWidget* parent = nullptr);
+    ShopController(Game& game, Navigator& navigator, QWidget* parent = nullptr);
 
     /// The category shown first (set before the push); afterwards, the one
     /// on show. 0 computers, 1 engines, 2 cloud servers, 3 hostings.
@@ -72,6 +74,7 @@ private:
     QList<Product> shownProducts() const;
 
     Game& m_game;
+    Navigator& m_navigator;
     /// The category the story opened the shop on; fixed at the first appearance.
     std::optional<int> m_storyCategory;
     /// The screen below this one when it was pushed: where a story purchase returns.
