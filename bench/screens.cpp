@@ -295,9 +295,7 @@ int main(int argc, char** argv)
     rows.push_back(measure(
         window, "shop front page", runs,
         [&game, &navigator] {
-            auto* shop = new ShopController(game, navigator);
-            shop->activeIndex = ShopCategories::engines;
-            return shop;
+            return new ShopController(game, navigator, ShopCategories::engines, false);
         },
         folder));
     rows.push_back(measure(

@@ -11,6 +11,7 @@
 #include "app/MoreGames.h"
 #include "app/OtherGameCell.h"
 #include "app/OtherGamesController.h"
+#include "core/ShopCategories.h"
 #include "bank/TopUpNavigator.h"
 #include "widgets/UINavBar.h"
 #include "widgets/DataView.h"
@@ -856,7 +857,7 @@ void TestApp::moneyBadgeFollowsItsText()
     Window* window = showWindow();
     Game game;
     TopUpNavigator navigator(game);
-    auto* shop = new ShopController(game, navigator);
+    auto* shop = new ShopController(game, navigator, ShopCategories::computers, false);
     window->setRootScreen(new NavigationController(shop));
     QCoreApplication::processEvents();
     auto* bar = UiTest::child<UINavBar>(shop, "view_navBar");

@@ -185,7 +185,7 @@ void TestCity::relocationIsCharged()
     UiTest::settle();
     CityController* map = openedMap();
     QVERIFY(map);
-    QVERIFY(!map->fromGameScreen);
+    QVERIFY(!map->openedByStory());
     QVERIFY(!UiTest::child<ImageButton>(map, "button_back")->isHidden());
     const OfficeType type{OfficeType::Value(office)};
     map->showOfficeOffer(type);
@@ -266,7 +266,7 @@ void TestCity::followUpMapWaitsForTheFirst()
     CityController* second = openedMap();
     QVERIFY(second);
     QVERIFY(second != first);
-    QVERIFY(second->fromGameScreen);
+    QVERIFY(second->openedByStory());
 }
 
 void TestCity::rentedOfficeCannotBeRentedAgain()

@@ -1,4 +1,6 @@
+#include "GameScreenParts.h"
 #include "GameWindow.h"
+#include "ShopParts.h"
 #include "StoryViewParts.h"
 #include "TestSupport.h"
 #include "UiTestSupport.h"
@@ -166,8 +168,8 @@ void TestGame::showsCurrentPassageOnFirstAppearance()
     openGame();
     QCOMPARE(StoryViewParts::panel(m_game)->passage().name, QStringLiteral("Start"));
     QCOMPARE(StoryViewParts::text(m_game)->text(), QStringLiteral("Zav: Welcome."));
-    QVERIFY(m_game->scene);
-    QVERIFY(m_game->scene->isDisabled);
+    QVERIFY(GameScreenParts::office(m_game));
+    QVERIFY(GameScreenParts::office(m_game)->isDisabled);
     QCOMPARE(UiTest::child<Label>(m_game, "label_name")->text(), QStringLiteral("Your start-up"));
     QVERIFY(UiTest::child<ImageButton>(m_game, "button_relocate")->isHidden());
 }
@@ -248,11 +250,10 @@ void TestGame::shopAnswerOpensShopAndPurchaseMovesStory()
     UiTest::settle();
     auto* shop = qobject_cast<ShopController*>(m_stage->navigation()->top());
     QVERIFY(shop);
-    QVERIFY(shop->fromGameScreen);
-    QCOMPARE(shop->activeIndex, 1);
+    QVERIFY(shop->openedByStory());
+    QCOMPARE(shop->activeIndex(), 1);
     StorageManager::shared().setMoney(40000);
-    shop->purchase(ShopCategories::product(ShopCategories::Engine::engine_pro));
-    UiTest::settle();
+    ShopParts::buy(*m_stage, shop, ShopCategories::product(ShopCategories::Engine::engine_pro));
     QCOMPARE(m_stage->navigation()->top(), m_game);
     QCOMPARE(StorageManager::shared().engine(), std::optional<QString>(QStringLiteral("engine+ pro")));
     QCOMPARE(StorageManager::shared().money(), qint64(40000)); // the story's purchases are free
@@ -270,9 +271,8 @@ void TestGame::followUpThatNeedsATopUpKeepsItOnScreen()
     UiTest::settle();
     auto* shop = qobject_cast<ShopController*>(m_stage->navigation()->top());
     QVERIFY(shop);
-    QCOMPARE(shop->activeIndex, 3);
-    shop->purchase(ShopCategories::product(ShopCategories::Hosting::parazon));
-    UiTest::settle();
+    QCOMPARE(shop->activeIndex(), 3);
+    ShopParts::buy(*m_stage, shop, ShopCategories::product(ShopCategories::Hosting::parazon));
     // The follow-up costs more than the player has: the story is on it, and
     // the top-up screen stays over the game screen until the player leaves it.
     QCOMPARE(StorageManager::shared().hosting(), std::optional<QString>(QStringLiteral("Parazon")));
@@ -380,7 +380,7 @@ void TestGame::openedScreensAreHandedTheGame()
         m_game->hideViews();
         UiTest::settle();
         UiTest::tapAt(m_stage->window(),
-                      scenePointInWindow(m_game->scene->developer_table->scenePosition() + QPointF(30, -20)));
+                      scenePointInWindow(GameScreenParts::office(m_game)->developer_table->scenePosition() + QPointF(30, -20)));
     } else {
         m_stage->tap(UiTest::child<QWidget>(m_game, qPrintable(opener)));
     }
@@ -404,15 +404,15 @@ void TestGame::brandAnswerShowsLogoThenStory()
     tapAnswer(3);
     QCOMPARE(StorageManager::shared().company(), std::optional<QString>(QStringLiteral("CinePlus")));
     UiTest::advance(0.65);
-    QCOMPARE(m_game->scene->logotype_cineplus->alpha(), 0.0);
+    QCOMPARE(GameScreenParts::office(m_game)->logotype_cineplus->alpha(), 0.0);
     UiTest::advance(0.6);
-    QVERIFY(m_game->scene->logotype_cineplus->alpha() > 0);
+    QVERIFY(GameScreenParts::office(m_game)->logotype_cineplus->alpha() > 0);
     QCOMPARE(ui::alpha(StoryViewParts::panel(m_game)), 0.0);
     UiTest::advance(1.2);
     QVERIFY(ui::alpha(StoryViewParts::panel(m_game)) > 0);
     UiTest::settle();
     QCOMPARE(StoryViewParts::panel(m_game)->passage().name, QStringLiteral("Rich"));
-    QCOMPARE(m_game->scene->logotype_filmflix->alpha(), 0.0);
+    QCOMPARE(GameScreenParts::office(m_game)->logotype_filmflix->alpha(), 0.0);
 }
 
 void TestGame::hiringAnswerBringsUpHireButton()
@@ -420,16 +420,16 @@ void TestGame::hiringAnswerBringsUpHireButton()
     openGame();
     tapAnswer(4);
     UiTest::advance(0.9);
-    QCOMPARE(m_game->scene->btn_hire->alpha(), 0.0);
+    QCOMPARE(GameScreenParts::office(m_game)->btn_hire->alpha(), 0.0);
     UiTest::advance(1.2);
-    QVERIFY(m_game->scene->btn_hire->alpha() > 0);
-    QVERIFY(!m_game->scene->isDisabled); // the office takes taps now
+    QVERIFY(GameScreenParts::office(m_game)->btn_hire->alpha() > 0);
+    QVERIFY(!GameScreenParts::office(m_game)->isDisabled); // the office takes taps now
     // The hire button's tap opens the hiring screen on the developers, free.
-    const QPointF hire = m_game->scene->btn_hire->scenePosition();
-    m_game->scene->handleTap(hire + QPointF(0, 30));
+    const QPointF hire = GameScreenParts::office(m_game)->btn_hire->scenePosition();
+    GameScreenParts::office(m_game)->handleTap(hire + QPointF(0, 30));
     auto* hiring = qobject_cast<TeamController*>(m_stage->navigation()->top());
     QVERIFY(hiring);
-    QVERIFY(hiring->isFromGameScreen());
+    QVERIFY(hiring->openedByStory());
     QCOMPARE(hiring->currentTeam(), Teams(Teams::developers));
 }
 
@@ -443,7 +443,7 @@ void TestGame::officePassageAsksForTheCityMap()
     QVERIFY(nav);
     auto* map = qobject_cast<CityController*>(nav->top());
     QVERIFY(map);
-    QVERIFY(map->fromGameScreen);
+    QVERIFY(map->openedByStory());
     QCOMPARE(StorageManager::shared().currentLevel(), QStringLiteral("Map"));
     QCOMPARE(StorageManager::shared().money(), qint64(100));
 }
@@ -464,16 +464,16 @@ void TestGame::hireButtonWhereverTheScreenComesUp()
         StorageManager::shared().setDeveloper(QStringLiteral("jackpage")); // the designers are next
     openGame();
     UiTest::advance(2.5);
-    QVERIFY2(m_game->scene->btn_hire->alpha() > 0.99, "the passage's only way on is missing");
+    QVERIFY2(GameScreenParts::office(m_game)->btn_hire->alpha() > 0.99, "the passage's only way on is missing");
     if (replace) {
         StorageManager::shared().setDeveloper(QStringLiteral("jensenchen"));
         m_game->onDidHireReplacement(Teams::developers, 2, QStringLiteral("jensenchen"));
         UiTest::advance(2.5);
-        QVERIFY2(m_game->scene->btn_hire->alpha() > 0.99, "the replacement took the hire button away");
+        QVERIFY2(GameScreenParts::office(m_game)->btn_hire->alpha() > 0.99, "the replacement took the hire button away");
     }
     // And it works: the hiring screen opens on the kind the passage asks for.
-    m_game->scene->isDisabled = false; // as after swiping the story away
-    m_game->scene->handleTap(m_game->scene->btn_hire->scenePosition() + QPointF(0, 30));
+    GameScreenParts::office(m_game)->isDisabled = false; // as after swiping the story away
+    GameScreenParts::office(m_game)->handleTap(GameScreenParts::office(m_game)->btn_hire->scenePosition() + QPointF(0, 30));
     auto* hiring = qobject_cast<TeamController*>(m_stage->navigation()->top());
     QVERIFY(hiring);
     QCOMPARE(hiring->currentTeam(), replace ? Teams(Teams::designers) : Teams(Teams::developers));
@@ -506,7 +506,7 @@ void TestGame::rentSurvivesQuittingMidFlight()
     openGame();
     QCOMPARE(StoryViewParts::panel(m_game)->passage().name, QStringLiteral("Loft"));
     QVERIFY(!UiTest::child<ImageButton>(m_game, "button_relocate")->isHidden());
-    QVERIFY(!m_game->scene->office_small_clock->isHidden());
+    QVERIFY(!GameScreenParts::office(m_game)->office_small_clock->isHidden());
 }
 
 void TestGame::ratingShownOnceAndStored()
@@ -533,14 +533,14 @@ void TestGame::swipeDownShowsOfficeAndHint()
     openGame();
     UiTest::dragFrom(m_stage->window(), QPoint(195, 300), QPoint(195, 500));
     UiTest::advance(0.5);
-    QVERIFY(!m_game->scene->isDisabled);
+    QVERIFY(!GameScreenParts::office(m_game)->isDisabled);
     QCOMPARE(ui::alpha(StoryViewParts::panel(m_game)), 0.0);
     UiTest::advance(3.0);
     QVERIFY(ui::alpha(UiTest::child<QWidget>(m_game, "stackView_swipe")) > 0.9);
     UiTest::dragFrom(m_stage->window(), QPoint(195, 600), QPoint(195, 400));
     UiTest::advance(1.0);
     QCOMPARE(ui::alpha(UiTest::child<QWidget>(m_game, "stackView_swipe")), 0.0);
-    QVERIFY(m_game->scene->isDisabled);
+    QVERIFY(GameScreenParts::office(m_game)->isDisabled);
     QCOMPARE(ui::alpha(StoryViewParts::panel(m_game)), 1.0);
 }
 
@@ -621,7 +621,7 @@ void TestGame::officeSceneShowsStoredState()
     s.setDesigner(QStringLiteral("sandylester"));
     s.setCompany(QStringLiteral("MovieTV"));
     openGame();
-    Office* scene = m_game->scene;
+    Office* scene = GameScreenParts::office(m_game);
     QCOMPARE(scene->wall_top->texture(), wall);
     QVERIFY(!scene->developer_table->isHidden());
     QVERIFY(!scene->designer_table->isHidden());
@@ -647,16 +647,16 @@ void TestGame::officeTapsReachTheirHandlers()
     StorageManager::shared().setDeveloper(QStringLiteral("jackpage"));
     openGame();
     // While the story is shown the office ignores taps.
-    m_game->scene->handleTap(m_game->scene->developer_table->scenePosition());
+    GameScreenParts::office(m_game)->handleTap(GameScreenParts::office(m_game)->developer_table->scenePosition());
     QCOMPARE(m_stage->navigation()->top(), m_game);
     m_game->hideViews();
     UiTest::settle();
-    UiTest::tapAt(m_stage->window(), scenePointInWindow(m_game->scene->developer_table->scenePosition() + QPointF(30, -20)));
+    UiTest::tapAt(m_stage->window(), scenePointInWindow(GameScreenParts::office(m_game)->developer_table->scenePosition() + QPointF(30, -20)));
     UiTest::settle();
     auto* shop = qobject_cast<ShopController*>(m_stage->navigation()->top());
     QVERIFY2(shop, "a tap on a desk opens the computer shop");
-    QVERIFY(!shop->fromGameScreen);
-    QCOMPARE(shop->activeIndex, 0);
+    QVERIFY(!shop->openedByStory());
+    QCOMPARE(shop->activeIndex(), 0);
 }
 
 void TestGame::endingStartsOver()
@@ -673,7 +673,7 @@ void TestGame::endingStartsOver()
     QCOMPARE(s.purchasedMoney(), qint64(77));
     QVERIFY(!s.office());
     QVERIFY(UiTest::child<ImageButton>(m_game, "button_relocate")->isHidden());
-    QCOMPARE(m_game->scene->wall_top->texture(), QStringLiteral("images_office_garage_wallTop"));
+    QCOMPARE(GameScreenParts::office(m_game)->wall_top->texture(), QStringLiteral("images_office_garage_wallTop"));
     QCOMPARE(UiTest::child<DataView>(m_game, "view_money")->text(), QStringLiteral("$77"));
 }
 
@@ -771,7 +771,7 @@ void TestGame::officePeopleLookLikeTheirPortraits()
     openGame();
     m_game->hideViews();
     UiTest::settle();
-    const Human* person = designer ? m_game->scene->designer_human : m_game->scene->developer_human;
+    const Human* person = designer ? GameScreenParts::office(m_game)->designer_human : GameScreenParts::office(m_game)->developer_human;
     QVERIFY(person && person->head && person->isVisible());
 
     const QImage portrait = Images::pixmap(resume->picture, QSize(160, 160)).toImage();

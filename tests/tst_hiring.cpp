@@ -1,3 +1,4 @@
+#include "GameScreenParts.h"
 #include "GameWindow.h"
 #include "StoryViewParts.h"
 #include "TestSupport.h"
@@ -154,7 +155,7 @@ private Q_SLOTS:
 private:
     void useBiography(const QByteArray& document);
     OfficeController* openGame();
-    TeamController* openHiring(bool fromGameScreen, Teams kind);
+    TeamController* openHiring(bool openedByStory, Teams kind);
     TableView* listOf(TeamController* hiring) const;
     TeamMemberShopCell* memberCell(TeamController* hiring, int row) const;
     TeamsShopCell* kindsRow(TeamController* hiring) const;
@@ -282,9 +283,9 @@ void TestHiring::kindsRowStaysReadableWhenTheListScrolls()
     UiTest::saveScreenshot(window, QStringLiteral("hiring-kinds-pinned-") + QString::number(moved));
 }
 
-TeamController* TestHiring::openHiring(bool fromGameScreen, Teams kind)
+TeamController* TestHiring::openHiring(bool openedByStory, Teams kind)
 {
-    auto* hiring = new TeamController(m_stage->game(), m_stage->navigator(), kind, fromGameScreen);
+    auto* hiring = new TeamController(m_stage->game(), m_stage->navigator(), kind, openedByStory);
     connect(hiring, &TeamController::didHireTeam, this,
             [this](Teams k, int row, const QString& id, const std::optional<StoryRules::Applied>& followUp) {
                 m_reports.append({k, row, id, followUp, m_stage->navigation()->top()});
@@ -755,7 +756,7 @@ void TestHiring::listThatFailsToLoadShowsOnlyTheKindsRow()
 
 void TestHiring::payingForAHire_data()
 {
-    QTest::addColumn<bool>("fromGameScreen");
+    QTest::addColumn<bool>("openedByStory");
     QTest::addColumn<qint64>("money");
     QTest::addColumn<qint64>("purchased");
     QTest::addColumn<QString>("card");
@@ -786,7 +787,7 @@ void TestHiring::payingForAHire_data()
 
 void TestHiring::payingForAHire()
 {
-    QFETCH(bool, fromGameScreen);
+    QFETCH(bool, openedByStory);
     QFETCH(qint64, money);
     QFETCH(qint64, purchased);
     QFETCH(QString, card);
@@ -802,7 +803,7 @@ void TestHiring::payingForAHire()
         s.setChosenCard(card);
     const Teams teams(static_cast<Teams::Kind>(kind));
     makeOpenable(teams);
-    TeamController* hiring = openHiring(fromGameScreen, teams);
+    TeamController* hiring = openHiring(openedByStory, teams);
 
     const QString identifier = hiring->resumes().at(row - 1).identifier;
     QSignalSpy changed(&m_stage->game(), &Game::changed);
@@ -819,7 +820,7 @@ void TestHiring::payingForAHire()
     QCOMPARE(m_reports[0].row, row);
     QCOMPARE(m_reports[0].identifier, identifier);
     // The story's hire comes with the story's next step, saved with it.
-    QCOMPARE(m_reports[0].followUp.has_value(), fromGameScreen);
+    QCOMPARE(m_reports[0].followUp.has_value(), openedByStory);
     // The screen closed itself before it reported the hire.
     QCOMPARE(m_stage->navigation()->screens().size(), 1);
     QCOMPARE(m_reports[0].topAtReport, m_stage->navigation()->screens().first());
@@ -827,7 +828,7 @@ void TestHiring::payingForAHire()
 
 void TestHiring::shortFundsOpenTopUp_data()
 {
-    QTest::addColumn<bool>("fromGameScreen");
+    QTest::addColumn<bool>("openedByStory");
     QTest::addColumn<qint64>("money");
     QTest::addColumn<qint64>("purchased");
     QTest::addColumn<QString>("card");
@@ -846,7 +847,7 @@ void TestHiring::shortFundsOpenTopUp_data()
 
 void TestHiring::shortFundsOpenTopUp()
 {
-    QFETCH(bool, fromGameScreen);
+    QFETCH(bool, openedByStory);
     QFETCH(qint64, money);
     QFETCH(qint64, purchased);
     QFETCH(QString, card);
@@ -857,7 +858,7 @@ void TestHiring::shortFundsOpenTopUp()
     if (!card.isEmpty())
         s.setChosenCard(card);
     s.setCurrentLevel(QStringLiteral("Hiring developers"));
-    TeamController* hiring = openHiring(fromGameScreen, Teams::developers);
+    TeamController* hiring = openHiring(openedByStory, Teams::developers);
     tapHire(tapLearnMore(hiring, 1));
     if (hired) {
         QCOMPARE(s.developer(), std::optional<QString>(QStringLiteral("jackpage")));
@@ -1373,13 +1374,13 @@ void TestHiring::replaceOpensHiringForTheMembersKind()
     openGame();
     m_game->hideViews();
     UiTest::settle();
-    Office* office = m_game->scene;
+    Office* office = GameScreenParts::office(m_game);
     SceneNode* badge = key == QLatin1String("developer")  ? office->view_developer_name
                        : key == QLatin1String("designer") ? office->view_designer_name
                        : key == QLatin1String("marketer") ? office->view_marketer_name
                                                           : office->view_sysAdmin_name;
     tapEmployee(badge);
-    QVERIFY(m_game->isMemberViewActive);
+    QVERIFY(GameScreenParts::memberCardShown(m_game));
     MemberView* card = memberCard();
     QVERIFY(card);
     QCOMPARE(card->member(), *Team::fromRawValue(member));
@@ -1390,7 +1391,7 @@ void TestHiring::replaceOpensHiringForTheMembersKind()
     UiTest::settle();
     auto* hiring = qobject_cast<TeamController*>(m_stage->navigation()->top());
     QVERIFY(hiring);
-    QVERIFY(!hiring->isFromGameScreen());
+    QVERIFY(!hiring->openedByStory());
     QCOMPARE(int(hiring->currentTeam().kind()), kind);
     QCOMPARE(hiring->resumes().size(), 3);
 }
@@ -1404,7 +1405,7 @@ void TestHiring::replacementIsChargedAndStoryStays()
     openGame();
     m_game->hideViews();
     UiTest::settle();
-    tapEmployee(m_game->scene->view_developer_name);
+    tapEmployee(GameScreenParts::office(m_game)->view_developer_name);
     m_stage->tap(UiTest::child<ReplaceButton>(memberCard(), "button_replace"));
     UiTest::settle();
     auto* hiring = qobject_cast<TeamController*>(m_stage->navigation()->top());
@@ -1417,9 +1418,9 @@ void TestHiring::replacementIsChargedAndStoryStays()
     QCOMPARE(s.stability(), qint64(10));
     QCOMPARE(s.currentLevel(), QStringLiteral("Start of the way"));
     QCOMPARE(UiTest::child<DataView>(m_game, "view_money")->text(), QStringLiteral("$20,000"));
-    QCOMPARE(m_game->scene->developer_name->text(), Strings::localized(QStringLiteral("ryanpeters")));
+    QCOMPARE(GameScreenParts::office(m_game)->developer_name->text(), Strings::localized(QStringLiteral("ryanpeters")));
     // The card is still up, now about whoever took the desk.
-    QVERIFY(m_game->isMemberViewActive);
+    QVERIFY(GameScreenParts::memberCardShown(m_game));
     QCOMPARE(memberCard()->member(), Team(Team::ryanpeters));
     QCOMPARE(textOf<Label>(memberCard(), "label_name"), Team(Team::ryanpeters).displayName());
 }
@@ -1430,19 +1431,19 @@ void TestHiring::swipesIgnoredWhileMemberCardShown()
     openGame();
     m_game->hideViews();
     UiTest::settle();
-    tapEmployee(m_game->scene->view_marketer_name);
-    QVERIFY(m_game->isMemberViewActive);
+    tapEmployee(GameScreenParts::office(m_game)->view_marketer_name);
+    QVERIFY(GameScreenParts::memberCardShown(m_game));
     const QRect shown = memberCard()->geometry();
 
     UiTest::dragFrom(m_stage->window(), QPoint(195, 200), QPoint(195, 30));  // up: would bring the story back
     UiTest::dragFrom(m_stage->window(), QPoint(195, 200), QPoint(195, 400)); // down
     UiTest::settle();
-    QVERIFY(m_game->isMemberViewActive);
+    QVERIFY(GameScreenParts::memberCardShown(m_game));
     QCOMPARE(ui::alpha(StoryViewParts::panel(m_game)), 0.0);
     QCOMPARE(ui::alpha(UiTest::child<QWidget>(m_game, "stackView_swipe")), 0.0);
     QCOMPARE(memberCard()->geometry(), shown);
     // Taps meant for the office are swallowed while the card is up.
-    QVERIFY(m_game->scene->isDisabled);
+    QVERIFY(GameScreenParts::office(m_game)->isDisabled);
 }
 
 void TestHiring::dismissHidesCardAndShowsHint()
@@ -1452,14 +1453,14 @@ void TestHiring::dismissHidesCardAndShowsHint()
     QVERIFY2(!m_game->rect().intersects(memberCard()->geometry()), "the card waits off screen");
     m_game->hideViews();
     UiTest::settle();
-    tapEmployee(m_game->scene->view_designer_name);
-    QVERIFY(m_game->isMemberViewActive);
+    tapEmployee(GameScreenParts::office(m_game)->view_designer_name);
+    QVERIFY(GameScreenParts::memberCardShown(m_game));
     QCOMPARE(ui::alpha(UiTest::child<View>(m_game, "view_zavOverlay")), 1.0);
 
     m_stage->tap(UiTest::child<TextButton>(memberCard(), "button_dismiss"));
     UiTest::advance(1.0);
-    QVERIFY(!m_game->isMemberViewActive);
-    QVERIFY(!m_game->scene->isDisabled);
+    QVERIFY(GameScreenParts::memberCardAway(m_game));
+    QVERIFY(!GameScreenParts::office(m_game)->isDisabled);
     QCOMPARE(ui::alpha(UiTest::child<View>(m_game, "view_zavOverlay")), 0.0);
     QVERIFY(!m_game->rect().intersects(memberCard()->geometry()));
     QVERIFY(ui::alpha(UiTest::child<QWidget>(m_game, "stackView_swipe")) > 0.9);
@@ -1494,11 +1495,11 @@ void TestHiring::startingOverPutsTheCardAway()
     openGame();
     m_game->hideViews();
     UiTest::settle();
-    tapEmployee(m_game->scene->view_sysAdmin_name);
-    QVERIFY(m_game->isMemberViewActive);
+    tapEmployee(GameScreenParts::office(m_game)->view_sysAdmin_name);
+    QVERIFY(GameScreenParts::memberCardShown(m_game));
     m_game->startOver();
     UiTest::settle();
-    QVERIFY(!m_game->isMemberViewActive);
+    QVERIFY(GameScreenParts::memberCardAway(m_game));
     QVERIFY(!m_game->rect().intersects(memberCard()->geometry()));
     // The card's dimming is gone; the office stays dimmed only behind the
     // mentor, who speaks the first passage.
@@ -1530,15 +1531,15 @@ void TestHiring::hiringFromTheStoryEndToEnd()
     UiTest::tapAt(m_stage->window(), UiTest::centreOf(answer));
     UiTest::settle();
     QCOMPARE(s.currentLevel(), QStringLiteral("Hiring developers"));
-    QVERIFY(m_game->scene->btn_hire->alpha() > 0);
+    QVERIFY(GameScreenParts::office(m_game)->btn_hire->alpha() > 0);
 
     // The button's picture stands 25 to 75 points above its position.
     UiTest::tapAt(m_stage->window(),
-                  scenePointInWindow(m_game->scene->btn_hire->scenePosition() + QPointF(0, 50)));
+                  scenePointInWindow(GameScreenParts::office(m_game)->btn_hire->scenePosition() + QPointF(0, 50)));
     UiTest::settle();
     auto* hiring = qobject_cast<TeamController*>(m_stage->navigation()->top());
     QVERIFY2(hiring, "the hire button opens the hiring screen");
-    QVERIFY(hiring->isFromGameScreen());
+    QVERIFY(hiring->openedByStory());
     QCOMPARE(hiring->currentTeam(), Teams(Teams::developers));
 
     ResumeVC* card = tapLearnMore(hiring, 1);
@@ -1550,9 +1551,9 @@ void TestHiring::hiringFromTheStoryEndToEnd()
     QCOMPARE(s.developer(), std::optional<QString>(QStringLiteral("jackpage")));
     QCOMPARE(s.money(), qint64(20000)); // the story's hire is free
     QCOMPARE(s.stability(), qint64(0));
-    QVERIFY(!m_game->scene->developer_human->isHidden());
-    QCOMPARE(m_game->scene->developer_name->text(), QStringLiteral("Jack Page"));
-    QCOMPARE(m_game->scene->btn_hire->alpha(), 0.0);
+    QVERIFY(!GameScreenParts::office(m_game)->developer_human->isHidden());
+    QCOMPARE(GameScreenParts::office(m_game)->developer_name->text(), QStringLiteral("Jack Page"));
+    QCOMPARE(GameScreenParts::office(m_game)->btn_hire->alpha(), 0.0);
     QCOMPARE(s.currentLevel(), QStringLiteral("Jack joins"));
     QCOMPARE(s.subscribers(), qint64(10));
     QCOMPARE(StoryViewParts::panel(m_game)->passage().name, QStringLiteral("Jack joins"));
@@ -1641,7 +1642,7 @@ void TestHiring::rendersHiringScreens()
     openGame();
     m_game->hideViews();
     UiTest::settle();
-    tapEmployee(m_game->scene->view_developer_name);
+    tapEmployee(GameScreenParts::office(m_game)->view_developer_name);
     const QImage member(UiTest::saveScreenshot(window, QStringLiteral("game-member-card")));
     MemberView* memberView = memberCard();
     QVERIFY(memberView);

@@ -142,7 +142,7 @@ void MainMenuController::didTap(MenuButtonType type)
     switch (type) {
     case MenuButtonType::play:
         if (!covered)
-            push(m_makeGameScreen ? m_makeGameScreen() : new OfficeController(*m_game, *m_navigator));
+            push(m_makeGameScreen ? m_makeGameScreen() : makeGameScreen());
         break;
     case MenuButtonType::contact:
         contactUs();
@@ -152,6 +152,14 @@ void MainMenuController::didTap(MenuButtonType type)
             push(new OtherGamesController);
         break;
     }
+}
+
+Screen* MainMenuController::makeGameScreen()
+{
+    auto* game = new OfficeController(*m_game, *m_navigator);
+    // An answer's other-games list is the one this menu's button opens.
+    connect(game, &OfficeController::didTapMoreGames, this, [this] { push(new OtherGamesController); });
+    return game;
 }
 
 void MainMenuController::push(Screen* screen)

@@ -52,6 +52,8 @@ protected:
 
 private:
     void loadScene();
+    /// The game screen for a tap on Play, playing the run's game.
+    Screen* makeGameScreen();
     void push(Screen* screen);
     void contactUs();
 

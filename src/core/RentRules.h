@@ -25,5 +25,5 @@ public:
         std::optional<StoryRules::Applied> followUp;
     };
 
-    static Rent rent(OfficeType office, bool fromStory);
+    static Rent rent(OfficeType office, bool openedByStory);
 };

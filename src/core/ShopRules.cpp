@@ -195,7 +195,7 @@ ShopRules::Purchase ShopRules::unlock(const Product& product, const Visit& visit
     return purchase(product, forStory);
 }
 
-ShopRules::Purchase ShopRules::purchase(const Product& product, bool fromStory)
+ShopRules::Purchase ShopRules::purchase(const Product& product, bool openedByStory)
 {
     Purchase result;
     // A product the catalogue lacks is nothing to store, charge or log.
@@ -206,7 +206,7 @@ ShopRules::Purchase ShopRules::purchase(const Product& product, bool fromStory)
     qCDebug(lcShopFunds) << "USER MONEY" << state().spendableFunds();
     if (!state().canAfford(product.price))
         return result;
-    if (!fromStory)
+    if (!openedByStory)
         state().debitMoneyFirst(product.price);
     // Read before the follow-up moves the story: the event names the
     // passage the purchase was made at.
@@ -216,7 +216,7 @@ ShopRules::Purchase ShopRules::purchase(const Product& product, bool fromStory)
                               {QStringLiteral("money"), state().spendableFunds()},
                               {QStringLiteral("subscribers"), state().subscribers()}}};
     store(product);
-    if (fromStory)
+    if (openedByStory)
         result.followUp = StoryRules::onDidPurchaseProduct(product);
     result.outcome = Purchase::Outcome::Bought;
     return result;

@@ -54,7 +54,7 @@ public:
 
         static Visit office() { return {}; }
         static Visit story(int categoryIndex) { return {categoryIndex}; }
-        bool fromStory() const { return storyCategory.has_value(); }
+        bool openedByStory() const { return storyCategory.has_value(); }
     };
 
     /// A category page shows once a product of the category is bought; a
@@ -100,7 +100,7 @@ public:
     /// The purchase itself: the funds test (money, purchased money and the
     /// chosen card's limit), the money-first debit from the office, the
     /// stored product, and for the story its follow-up.
-    static Purchase purchase(const Product& product, bool fromStory);
+    static Purchase purchase(const Product& product, bool openedByStory);
 
     /// The `type` property of a product's purchase event.
     static QString eventType(const Product& product);

@@ -18,7 +18,7 @@ class View;
 /// badge, the story view and an offer card that slides up when a building
 /// is tapped.
 ///
-/// Opened by the story (`fromGameScreen`), renting is free and the story
+/// Opened by the story (`openedByStory`), renting is free and the story
 /// view shows the current passage; opened by the relocate button, a back
 /// button closes it and renting is tested against the funds and charged.
 /// Renting takes the money and stores the office at the tap, then the map
@@ -27,9 +27,9 @@ class CityController : public Screen {
     Q_OBJECT
 public:
     /// `game` and `navigator` outlive the map (the game screen hands its own).
-    CityController(Game& game, Navigator& navigator, QWidget* parent = nullptr);
+    CityController(Game& game, Navigator& navigator, bool openedByStory, QWidget* parent = nullptr);
 
-    bool fromGameScreen = false;
+    bool openedByStory() const { return m_openedByStory; }
 
     City* scene = nullptr;
 
@@ -73,6 +73,7 @@ private:
     DialogsView* view_dialogs;
     Game& m_game;
     Navigator& m_navigator;
+    const bool m_openedByStory;
     bool m_cardShown = false;
     bool m_renting = false;
 };

@@ -18,8 +18,8 @@
 
 #include <algorithm>
 
-TeamController::TeamController(Game& game, Navigator& navigator, Teams kind, bool fromGameScreen, QWidget* parent)
-    : Screen(parent), m_game(game), m_navigator(navigator), m_fromGameScreen(fromGameScreen), m_currentTeam(kind), m_openedTeam(kind),
+TeamController::TeamController(Game& game, Navigator& navigator, Teams kind, bool openedByStory, QWidget* parent)
+    : Screen(parent), m_game(game), m_navigator(navigator), m_openedByStory(openedByStory), m_currentTeam(kind), m_openedTeam(kind),
       m_overlayTop(new View(this)),
       m_navigation(new NavigationView(Strings::localized(QStringLiteral("shop_team")), this)),
       m_tableView(new TableView(this))
@@ -171,7 +171,7 @@ void TeamController::hire(const Resume& resume, int row)
 {
     if (m_hired)
         return; // a hire is taken once
-    const HiringRules::Hire outcome = m_game.hire(resume, row, m_fromGameScreen);
+    const HiringRules::Hire outcome = m_game.hire(resume, row, m_openedByStory);
     switch (outcome.outcome) {
     case HiringRules::Hire::Outcome::UnknownKind:
         qCWarning(lcHiring).noquote()

@@ -19,7 +19,7 @@ class View;
 /// kind's candidates below, each with a button that opens the candidate's
 /// résumé card, from which the candidate is hired.
 ///
-/// Opened by the story (`fromGameScreen`) a hire is tested against the funds
+/// Opened by the story (`openedByStory`) a hire is tested against the funds
 /// but costs nothing; opened from the office it is charged and adds
 /// stability. A hire is taken once: the screen then stops taking taps,
 /// closes itself and only then reports the hire to its presenter. Which
@@ -34,9 +34,9 @@ class TeamController : public Screen {
     Q_OBJECT
 public:
     /// `game` and `navigator` outlive the screen.
-    TeamController(Game& game, Navigator& navigator, Teams kind, bool fromGameScreen, QWidget* parent = nullptr);
+    TeamController(Game& game, Navigator& navigator, Teams kind, bool openedByStory, QWidget* parent = nullptr);
 
-    bool isFromGameScreen() const { return m_fromGameScreen; }
+    bool openedByStory() const { return m_openedByStory; }
     /// The kind listed.
     Teams currentTeam() const { return m_currentTeam; }
     /// The candidates listed, in the list's order (row 1 is the first).
@@ -86,7 +86,7 @@ private:
 
     Game& m_game;
     Navigator& m_navigator;
-    const bool m_fromGameScreen;
+    const bool m_openedByStory;
     Teams m_currentTeam;
     /// The kind the story or the office opened the screen for.
     const Teams m_openedTeam;

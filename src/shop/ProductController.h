@@ -42,7 +42,7 @@ public:
     /// The product shown.
     int index() const { return m_index; }
     const QList<Product>& products() const { return m_products; }
-    bool fromGameScreen() const { return m_visit.fromStory(); }
+    bool openedByStory() const { return m_visit.openedByStory(); }
 
     static constexpr double arrowFadeSeconds = 0.25;
 
