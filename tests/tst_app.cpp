@@ -1,3 +1,4 @@
+#include "StoryViewParts.h"
 #include "TestSupport.h"
 #include "UiTestSupport.h"
 #include "app/AppDelegate.h"
@@ -37,10 +38,12 @@
 #include "shop/ShopController.h"
 #include "core/Game.h"
 #include "core/StorageManager.h"
+#include "core/StoryReader.h"
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -154,6 +157,7 @@ private Q_SLOTS:
     void contactMailsSupport_data();
     void contactMailsSupport();
     void otherGamesOpensAndGoesBack();
+    void otherGamesAnswerOpensTheList();
     void doubleClickOpensOneScreen_data();
     void doubleClickOpensOneScreen();
     void moneyBadgeFollowsItsText_data();
@@ -778,6 +782,38 @@ void TestApp::otherGamesOpensAndGoesBack()
     UiTest::settle();
     QCOMPARE(nav->top(), menu);
     QCOMPARE(nav->screens().size(), 1);
+}
+
+void TestApp::otherGamesAnswerOpensTheList()
+{
+    // A story whose passage offers the other games among its answers.
+    StorageManager& state = StorageManager::shared();
+    const QList<Level> story = state.levels();
+    const auto restore = qScopeGuard([&state, story] { state.levels() = story; });
+    state.levels() = StoryReader::levelsFromPassages(QJsonDocument::fromJson(R"([
+        {"name": "Sunday off", "text": "A day without the company.",
+         "links": [{"name": "Play someone else's game", "moreGames": 1}]}])")
+                                                         .array());
+    state.setCurrentLevel(QStringLiteral("Sunday off"));
+    MainMenuController* menu = nullptr;
+    NavigationController* nav = showMenu(&menu);
+    UiTest::tapAt(m_window.get(), UiTest::centreOf(menu->button(MenuButtonType::play)));
+    UiTest::settle();
+    QPointer<Screen> game = nav->top();
+    QCOMPARE(game->objectName(), QStringLiteral("game"));
+
+    QWidget* answer = StoryViewParts::answerRow(game, 0);
+    QVERIFY(answer);
+    UiTest::tapAt(m_window.get(), UiTest::centreOf(answer));
+    UiTest::settle();
+    // The menu's own list, over the game screen; the story stays.
+    auto* games = qobject_cast<OtherGamesController*>(nav->top());
+    QVERIFY(games);
+    QCOMPARE(nav->screens().size(), 3);
+    QCOMPARE(state.currentLevel(), QStringLiteral("Sunday off"));
+    UiTest::tapAt(m_window.get(), UiTest::centreOf(UiTest::child<ImageButton>(games, "button_back")));
+    UiTest::settle();
+    QCOMPARE(nav->top(), game.data());
 }
 
 void TestApp::doubleClickOpensOneScreen_data()
