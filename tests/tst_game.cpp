@@ -104,6 +104,8 @@ private Q_SLOTS:
     void swipeHintEndsWithItsScreen();
     void officeSceneShowsStoredState_data();
     void officeSceneShowsStoredState();
+    void hireButtonWaitsOnTheNextKindsDesk_data();
+    void hireButtonWaitsOnTheNextKindsDesk();
     void officeTapsReachTheirHandlers();
     void endingStartsOver();
     void rendersGameScreen();
@@ -640,6 +642,35 @@ void TestGame::officeSceneShowsStoredState()
     QCOMPARE(scene->office_garage_pump->isHidden(), office == QLatin1String("small") || office == QLatin1String("large"));
     QCOMPARE(UiTest::child<ImageButton>(m_game, "button_relocate")->isHidden(), office.isEmpty());
     QCOMPARE(UiTest::child<Label>(m_game, "label_name")->text(), QStringLiteral("MovieTV"));
+}
+
+void TestGame::hireButtonWaitsOnTheNextKindsDesk_data()
+{
+    QTest::addColumn<QStringList>("hired"); // the keys someone is hired under
+    QTest::addColumn<QString>("desk");
+    QTest::newRow("nobody yet") << QStringList{} << "developer";
+    QTest::newRow("a developer") << QStringList{"developer"} << "designer";
+    QTest::newRow("a designer alone") << QStringList{"designer"} << "marketer";
+    QTest::newRow("developer and designer") << QStringList{"developer", "designer"} << "marketer";
+    QTest::newRow("a marketer alone") << QStringList{"marketer"} << "admin";
+    QTest::newRow("all but the admin") << QStringList{"developer", "designer", "marketer"} << "admin";
+}
+
+void TestGame::hireButtonWaitsOnTheNextKindsDesk()
+{
+    QFETCH(QStringList, hired);
+    QFETCH(QString, desk);
+    const QHash<QString, QString> people = {{QStringLiteral("developer"), QStringLiteral("jackpage")},
+                                            {QStringLiteral("designer"), QStringLiteral("chuckallen")},
+                                            {QStringLiteral("marketer"), QStringLiteral("bazglass")}};
+    for (const QString& key : hired)
+        StorageManager::shared().setText(key, people.value(key));
+    openGame();
+    Office* scene = GameScreenParts::office(m_game);
+    QVERIFY(scene && scene->btn_hire);
+    auto* table = qobject_cast<SpriteNode*>(scene->childNode(desk));
+    QVERIFY(table);
+    QCOMPARE(scene->btn_hire->position(), table->position());
 }
 
 void TestGame::officeTapsReachTheirHandlers()

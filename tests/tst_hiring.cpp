@@ -94,6 +94,8 @@ private Q_SLOTS:
     // Rules without a screen.
     void readsResumes_data();
     void readsResumes();
+    void readsWhoIsAWoman_data();
+    void readsWhoIsAWoman();
     void shippedResumesMatchTheEmployees_data();
     void shippedResumesMatchTheEmployees();
     void priceTable_data();
@@ -136,6 +138,8 @@ private Q_SLOTS:
     // The member card on the game screen.
     void memberCardShowsTheirOwnResume_data();
     void memberCardShowsTheirOwnResume();
+    void designerIsDressedAsTheirResumeSays_data();
+    void designerIsDressedAsTheirResumeSays();
     void replaceOpensHiringForTheMembersKind_data();
     void replaceOpensHiringForTheMembersKind();
     void replacementIsChargedAndStoryStays();
@@ -488,33 +492,54 @@ void TestHiring::readsResumes()
         QCOMPARE(list[1].name, QStringLiteral("two"));
 }
 
+void TestHiring::readsWhoIsAWoman_data()
+{
+    QTest::addColumn<QByteArray>("candidate");
+    QTest::addColumn<bool>("female");
+    QTest::newRow("said so") << QByteArray(R"({"name": "E", "female": true})") << true;
+    QTest::newRow("said not") << QByteArray(R"({"name": "E", "female": false})") << false;
+    QTest::newRow("not said") << QByteArray(R"({"name": "E"})") << false;
+    QTest::newRow("said in words") << QByteArray(R"({"name": "E", "female": "true"})") << false;
+}
+
+void TestHiring::readsWhoIsAWoman()
+{
+    QFETCH(QByteArray, candidate);
+    QFETCH(bool, female);
+    useBiography(R"({"Biography": {"Designers": [)" + candidate + "]}}");
+    const QList<Resume> list = HiringRules::resumes(Teams::designers);
+    QCOMPARE(list.size(), 1);
+    QCOMPARE(list[0].female, female);
+}
+
 void TestHiring::shippedResumesMatchTheEmployees_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QStringList>("identifiers");
     QTest::addColumn<QStringList>("pictures");
     QTest::addColumn<bool>("knowsLanguages");
+    QTest::addColumn<QStringList>("women"); // as the office draws them at a desk
     QTest::newRow("developers") << int(Teams::developers)
                                 << QStringList{"jackpage", "jensenchen", "ryanpeters"} << QStringList{}
-                                << true;
+                                << true << QStringList{};
     QTest::newRow("designers") << int(Teams::designers)
                                << QStringList{"sallyellison", "chuckallen", "sandylester"} << QStringList{}
-                               << false;
+                               << false << QStringList{"sallyellison", "sandylester"};
     QTest::newRow("marketers") << int(Teams::marketers) << QStringList{"jeffbreen", "stevehurley", "bazglass"}
-                               << QStringList{} << false;
+                               << QStringList{} << false << QStringList{};
     QTest::newRow("system admins") << int(Teams::systemadmins)
                                    << QStringList{"gregrandolph", "stevechong", "omarbhatt"} << QStringList{}
-                                   << false;
+                                   << false << QStringList{};
     QTest::newRow("mobile designers")
         << int(Teams::mobile_designers) << QStringList{"annielutz", "lesliestevens", "stevieavery"}
         << QStringList{"images_picture_annieLutz", "images_picture_leslieStevens",
                        "images_picture_stevieAvery"}
-        << false;
+        << false << QStringList{};
     QTest::newRow("mobile developers")
         << int(Teams::mobile_developers) << QStringList{"Newbies", "Experienced", "Experts"}
         << QStringList{"images_picture_mobileNewbies", "images_picture_mobileExperienced",
                        "images_picture_mobileExperts"}
-        << true;
+        << true << QStringList{};
 }
 
 void TestHiring::shippedResumesMatchTheEmployees()
@@ -523,6 +548,7 @@ void TestHiring::shippedResumesMatchTheEmployees()
     QFETCH(QStringList, identifiers);
     QFETCH(QStringList, pictures);
     QFETCH(bool, knowsLanguages);
+    QFETCH(QStringList, women);
     const Teams teams(static_cast<Teams::Kind>(kind));
     const QList<Resume> list = HiringRules::resumes(teams);
     QCOMPARE(list.size(), 3);
@@ -544,6 +570,7 @@ void TestHiring::shippedResumesMatchTheEmployees()
                                     &r.birthdate, &r.experience})
             QVERIFY2(!text->isEmpty(), qPrintable(r.identifier));
         QCOMPARE(raw[i].toObject().contains(QLatin1String("language")), knowsLanguages);
+        QCOMPARE(r.female, women.contains(r.identifier));
     }
 }
 
@@ -1346,6 +1373,31 @@ void TestHiring::memberCardShowsTheirOwnResume()
     QCOMPARE(textOf<Label>(&card, "label_salary"), QString());
     QCOMPARE(textOf<Label>(&card, "label_birthdate"), QStringLiteral("Born "));
     QCOMPARE(position->colors(), RoundedViewColors(RoundedViewColors::weak));
+}
+
+void TestHiring::designerIsDressedAsTheirResumeSays_data()
+{
+    QTest::addColumn<QString>("designer");
+    QTest::addColumn<QString>("body");
+    // The résumés here say the opposite of the shipped ones.
+    QTest::newRow("a woman by her résumé") << "chuckallen" << "images_female_body";
+    QTest::newRow("a man by his résumé") << "sallyellison" << "images_man_body";
+}
+
+// Who is drawn as a woman is the résumé's to say, not the office's.
+void TestHiring::designerIsDressedAsTheirResumeSays()
+{
+    QFETCH(QString, designer);
+    QFETCH(QString, body);
+    useBiography(R"({"Biography": {"Designers": [
+        {"id": 0, "name": "Sally Ellison", "type": "Designers", "identifier": "sallyellison"},
+        {"id": 1, "name": "Chuck Allen", "type": "Designers", "identifier": "chuckallen", "female": true}]}})");
+    state().setDesigner(designer);
+    openGame();
+    Office* office = GameScreenParts::office(m_game);
+    QVERIFY(office && office->designer_human && office->designer_human->body);
+    QVERIFY(!office->designer_human->isHidden());
+    QCOMPARE(office->designer_human->body->texture(), body);
 }
 
 void TestHiring::replaceOpensHiringForTheMembersKind_data()
