@@ -1,3 +1,4 @@
+#include "app/CommandLine.h"
 #include "app/Launch.h"
 #include "platform/DataDir.h"
 #include "platform/InstanceLock.h"
@@ -13,28 +14,46 @@
 
 namespace {
 
-// For a player who wants to look, and for bug reports: the saved game as
-// JSON, read without changing anything, even while the game runs.
-int dumpSave(int argc, char* argv[])
+// Everything but the game itself needs no display: a plain core
+// application, which never connects to one.
+int answerWithoutWindow(const CommandLine& command, int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     Launch::setApplicationNames();
-    const QJsonDocument dump(KeyValueStore::dump(DataDir::path()));
-    std::fputs(dump.toJson(QJsonDocument::Indented).constData(), stdout);
-    return 0;
+    switch (command.action()) {
+    case CommandLine::Action::ShowHelp:
+        std::fputs(qPrintable(command.helpText()), stdout);
+        return 0;
+    case CommandLine::Action::ShowVersion:
+        std::fputs(qPrintable(CommandLine::versionText()), stdout);
+        return 0;
+    case CommandLine::Action::DumpSave: {
+        // For a player who wants to look, and for bug reports: the saved game
+        // as JSON, read without changing anything, even while the game runs.
+        const QJsonDocument dump(KeyValueStore::dump(DataDir::path()));
+        std::fputs(dump.toJson(QJsonDocument::Indented).constData(), stdout);
+        return 0;
+    }
+    case CommandLine::Action::Misuse:
+    case CommandLine::Action::Play:
+        break;
+    }
+    std::fputs(qPrintable(command.misuseText()), stderr);
+    return 2; // a usage mistake, as command-line tools say it
 }
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    if (argc == 2 && qstrcmp(argv[1], "--dump-save") == 0)
-        return dumpSave(argc, argv);
+    const CommandLine command(CommandLine::arguments(argc, argv));
+    if (command.action() != CommandLine::Action::Play)
+        return answerWithoutWindow(command, argc, argv);
 
     QApplication app(argc, argv);
     Launch::setApplicationNames();
     // The console says only what goes wrong unless asked for more.
-    Log::setConsoleVerbose(Log::wantsVerbose(QCoreApplication::arguments()));
+    Log::setConsoleVerbose(command.verbose());
 
     // Two copies of the game on one saved game would overwrite each other's
     // progress; the second one says so and leaves.
