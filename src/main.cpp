@@ -4,6 +4,9 @@
 #include "platform/InstanceLock.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
+#include "platform/services/InstanceSocket.h"
+#include "platform/ui/Foreground.h"
+#include "platform/ui/WindowFrame.h"
 
 #include <QApplication>
 #include <QDir>
@@ -56,9 +59,13 @@ int main(int argc, char* argv[])
     Log::setConsoleVerbose(command.verbose());
 
     // Two copies of the game on one saved game would overwrite each other's
-    // progress; the second one says so and leaves.
+    // progress. A second one asks the first to come forward and leaves; when
+    // the first does not answer, it says so and leaves.
     const InstanceLock lock(InstanceLock::defaultPath());
+    const QString socketPath = InstanceSocket::pathFor(DataDir::path());
     if (lock.state() == InstanceLock::State::HeldByOther) {
+        if (InstanceSocket::askToRaise(socketPath))
+            return 0;
         const QString message = QStringLiteral("Brimvale is already running with this saved game (%1). "
                                                "Switch to that window, or close it and start again.")
                                     .arg(QDir::toNativeSeparators(DataDir::path()));
@@ -68,13 +75,23 @@ int main(int argc, char* argv[])
             QMessageBox::information(nullptr, QStringLiteral("Brimvale"), message);
         return 1;
     }
-    if (lock.state() == InstanceLock::State::Unavailable)
+    InstanceSocket socket;
+    if (lock.state() == InstanceLock::State::Held) {
+        // Before the launch, so that a copy started meanwhile finds it; the
+        // requests wait for the event loop, when the window is there.
+        if (!socket.listen(socketPath))
+            qCWarning(lcApp).noquote() << "cannot listen at" << socketPath << "(" << socket.problem()
+                                       << "); a second copy of the game will not bring this one forward";
+    } else {
         qCWarning(lcApp).noquote() << "cannot take" << lock.path() << "(" << lock.problem()
                                    << "); a second copy of the game would not be noticed";
+    }
 
     const std::unique_ptr<AppDelegate> delegate = Launch::start({}, Launch::Presentation::Desktop);
     if (!delegate)
         return 1;
+    QObject::connect(&socket, &InstanceSocket::raiseRequested, delegate.get(),
+                     [&delegate] { Foreground::bringForward(delegate->showOnDesktop()); });
     // The remote switch may end the run early, with its own exit status.
     return app.exec();
 }

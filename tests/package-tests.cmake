@@ -1,7 +1,12 @@
 # The game as a distribution takes it: the command line answered without a
-# display.
+# display, and a second copy that brings the running one forward.
 
 brimvale_test(tst_commandline SOURCES tst_commandline.cpp LINK brimvale_app)
 # It runs the built program too, with no display at all.
 target_compile_definitions(tst_commandline PRIVATE BRIMVALE_GAME="$<TARGET_FILE:brimvale>")
 add_dependencies(tst_commandline brimvale)
+
+brimvale_test(tst_secondcopy SOURCES tst_secondcopy.cpp LINK brimvale_services brimvale_ui_test_support)
+# It starts the game several times over one saved game.
+target_compile_definitions(tst_secondcopy PRIVATE BRIMVALE_GAME="$<TARGET_FILE:brimvale>")
+add_dependencies(tst_secondcopy brimvale)
