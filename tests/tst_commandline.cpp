@@ -39,35 +39,39 @@ void TestCommandLine::reads_data()
     QTest::newRow("verbose, one dash") << line("-verbose") << Action::Play << true << QString();
     // Qt's own options, which the application object takes out later.
     QTest::newRow("platform") << line("-platform offscreen --verbose") << Action::Play << true << QString();
-    QTest::newRow("platform, two dashes") << line("--platform offscreen") << Action::Play << false << QString();
-    QTest::newRow("style and more") << line("-style fusion -reverse -qwindowgeometry 400x800+0+0") << Action::Play
-                                    << false << QString();
+    QTest::newRow("platform, two dashes")
+        << line("--platform offscreen") << Action::Play << false << QString();
+    QTest::newRow("style and more") << line("-style fusion -reverse -qwindowgeometry 400x800+0+0")
+                                    << Action::Play << false << QString();
     QTest::newRow("style=") << line("-style=fusion -stylesheet=a.qss") << Action::Play << false << QString();
-    QTest::newRow("X11's") << line("-display :1 -name brimvale -title Brimvale -geometry 400x800") << Action::Play
-                           << false << QString();
+    QTest::newRow("X11's") << line("-display :1 -name brimvale -title Brimvale -geometry 400x800")
+                           << Action::Play << false << QString();
     QTest::newRow("help") << line("--help") << Action::ShowHelp << false << QString();
     QTest::newRow("-h") << line("-h") << Action::ShowHelp << false << QString();
-    QTest::newRow("help among others") << line("-platform offscreen --verbose --help") << Action::ShowHelp << true
-                                       << QString();
+    QTest::newRow("help among others")
+        << line("-platform offscreen --verbose --help") << Action::ShowHelp << true << QString();
     QTest::newRow("version") << line("--version") << Action::ShowVersion << false << QString();
     QTest::newRow("-v") << line("-v") << Action::ShowVersion << false << QString();
-    QTest::newRow("help before version") << line("--version --help") << Action::ShowHelp << false << QString();
+    QTest::newRow("help before version")
+        << line("--version --help") << Action::ShowHelp << false << QString();
     QTest::newRow("dump") << line("--dump-save") << Action::DumpSave << false << QString();
-    QTest::newRow("dump with platform") << line("--dump-save -platform offscreen") << Action::DumpSave << false
-                                        << QString();
+    QTest::newRow("dump with platform")
+        << line("--dump-save -platform offscreen") << Action::DumpSave << false << QString();
     // Mistakes win over everything else: the player meant something else.
     QTest::newRow("unknown") << line("--bogus") << Action::Misuse << false << QStringLiteral("'bogus'");
-    QTest::newRow("unknown before help") << line("--help --bogus") << Action::Misuse << false
-                                         << QStringLiteral("'bogus'");
-    QTest::newRow("a look-alike") << line("--verbosely") << Action::Misuse << false << QStringLiteral("'verbosely'");
+    QTest::newRow("unknown before help")
+        << line("--help --bogus") << Action::Misuse << false << QStringLiteral("'bogus'");
+    QTest::newRow("a look-alike") << line("--verbosely") << Action::Misuse << false
+                                  << QStringLiteral("'verbosely'");
     QTest::newRow("letters run together") << line("-hv") << Action::Misuse << false << QStringLiteral("'hv'");
     QTest::newRow("stray word") << line("savegame.db") << Action::Misuse << false
                                 << QStringLiteral("'savegame.db'");
-    QTest::newRow("platform without a name") << line("-platform") << Action::Misuse << false
-                                             << QStringLiteral("-platform");
-    QTest::newRow("a value for a flag") << line("--dump-save=yes") << Action::Misuse << false
-                                        << QStringLiteral("dump-save");
-    QTest::newRow("help-all") << line("--help-all") << Action::Misuse << false << QStringLiteral("'help-all'");
+    QTest::newRow("platform without a name")
+        << line("-platform") << Action::Misuse << false << QStringLiteral("-platform");
+    QTest::newRow("a value for a flag")
+        << line("--dump-save=yes") << Action::Misuse << false << QStringLiteral("dump-save");
+    QTest::newRow("help-all") << line("--help-all") << Action::Misuse << false
+                              << QStringLiteral("'help-all'");
 }
 
 void TestCommandLine::reads()
@@ -94,7 +98,8 @@ void TestCommandLine::answersWithoutADisplay_data()
     QTest::addColumn<QByteArray>("err");
 
     const QByteArray version = "Brimvale " BRIMVALE_VERSION "\n";
-    QTest::newRow("help") << QStringList{QStringLiteral("--help")} << 0 << QByteArray("--dump-save") << QByteArray();
+    QTest::newRow("help") << QStringList{QStringLiteral("--help")} << 0 << QByteArray("--dump-save")
+                          << QByteArray();
     QTest::newRow("-h") << QStringList{QStringLiteral("-h")} << 0 << QByteArray("--version") << QByteArray();
     QTest::newRow("version") << QStringList{QStringLiteral("--version")} << 0 << version << QByteArray();
     QTest::newRow("-v") << QStringList{QStringLiteral("-v")} << 0 << version << QByteArray();

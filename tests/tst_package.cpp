@@ -61,10 +61,11 @@ void TestPackage::installs_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QByteArrayList>("holds");
-    QTest::newRow("program") << QStringLiteral("bin/brimvale") << QByteArrayList{"\x7f" "ELF"};
+    QTest::newRow("program") << QStringLiteral("bin/brimvale") << QByteArrayList{"\177ELF"};
     QTest::newRow("menu entry") << QStringLiteral("share/applications/%1.desktop").arg(appId)
                                 << QByteArrayList{"Exec=brimvale\n", "Icon=brimvale\n"};
-    QTest::newRow("icon") << QStringLiteral("share/icons/hicolor/scalable/apps/brimvale.svg") << QByteArrayList{"<svg"};
+    QTest::newRow("icon") << QStringLiteral("share/icons/hicolor/scalable/apps/brimvale.svg")
+                          << QByteArrayList{"<svg"};
     QTest::newRow("metainfo") << QStringLiteral("share/metainfo/%1.metainfo.xml").arg(appId)
                               << QByteArrayList{"<id>" + appId.toUtf8() + "</id>"};
     QTest::newRow("manual page") << QStringLiteral("share/man/man6/brimvale.6")
@@ -101,8 +102,8 @@ void TestPackage::passesTheValidators_data()
     // As lintian reads a manual page: man-db's formatter, every warning on.
     QTest::newRow("manual page") << QStringLiteral("man")
                                  << QStringList{QStringLiteral("--warnings"), QStringLiteral("-E"),
-                                                QStringLiteral("UTF-8"), QStringLiteral("-Tutf8"),
-                                                QStringLiteral("-Z"), QStringLiteral("-l")}
+                                                QStringLiteral("UTF-8"),      QStringLiteral("-Tutf8"),
+                                                QStringLiteral("-Z"),         QStringLiteral("-l")}
                                  << QStringLiteral("share/man/man6/brimvale.6");
 }
 
@@ -133,8 +134,9 @@ void TestPackage::programHasNoRunPath()
     const QString readelf = QStandardPaths::findExecutable(QStringLiteral("readelf"));
     if (readelf.isEmpty())
         QSKIP("readelf (binutils) is not installed");
-    const ProgramRun run = runProgram(readelf, {QStringLiteral("--dynamic"), installed(QStringLiteral("bin/brimvale"))},
-                                      QProcessEnvironment::systemEnvironment());
+    const ProgramRun run =
+        runProgram(readelf, {QStringLiteral("--dynamic"), installed(QStringLiteral("bin/brimvale"))},
+                   QProcessEnvironment::systemEnvironment());
     QVERIFY2(run.finished && run.exitCode == 0, run.err.constData());
     QVERIFY2(run.out.contains("(NEEDED)"), run.out.constData()); // it did read the dynamic section
     QVERIFY2(!run.out.contains("RUNPATH") && !run.out.contains("(RPATH)"), run.out.constData());
@@ -161,7 +163,8 @@ void TestPackage::metainfoNamesTheMenuEntry()
     // Software centres find the menu entry by its file name.
     QCOMPARE(launchable, appId + QStringLiteral(".desktop"));
     QVERIFY(QFileInfo::exists(installed(QStringLiteral("share/applications/") + launchable)));
-    QVERIFY2(licence.startsWith(QStringLiteral("GPL-3.0-or-later")) && licence.contains(QStringLiteral("OFL-1.1")),
+    QVERIFY2(licence.startsWith(QStringLiteral("GPL-3.0-or-later")) &&
+                 licence.contains(QStringLiteral("OFL-1.1")),
              qPrintable(licence));
 }
 

@@ -223,7 +223,8 @@ void TestSecondCopy::askingCopyHearsTheAnswer()
     QVERIFY2(socket.listen(path), qPrintable(socket.problem()));
     QSignalSpy requests(&socket, &InstanceSocket::raiseRequested);
     // The asking copy waits for the answer; this thread has to give it.
-    std::future<bool> asked = std::async(std::launch::async, [path] { return InstanceSocket::askToRaise(path, 20000); });
+    std::future<bool> asked =
+        std::async(std::launch::async, [path] { return InstanceSocket::askToRaise(path, 20000); });
     QTRY_VERIFY_WITH_TIMEOUT(asked.wait_for(std::chrono::seconds(0)) == std::future_status::ready, 20000);
     QVERIFY(asked.get());
     QCOMPARE(requests.size(), 1);
@@ -233,8 +234,10 @@ void TestSecondCopy::bringsTheWindowForward_data()
 {
     QTest::addColumn<Qt::WindowStates>("before");
     QTest::addColumn<Qt::WindowStates>("after");
-    QTest::newRow("behind another") << Qt::WindowStates(Qt::WindowNoState) << Qt::WindowStates(Qt::WindowNoState);
-    QTest::newRow("minimised") << Qt::WindowStates(Qt::WindowMinimized) << Qt::WindowStates(Qt::WindowNoState);
+    QTest::newRow("behind another") << Qt::WindowStates(Qt::WindowNoState)
+                                    << Qt::WindowStates(Qt::WindowNoState);
+    QTest::newRow("minimised") << Qt::WindowStates(Qt::WindowMinimized)
+                               << Qt::WindowStates(Qt::WindowNoState);
     QTest::newRow("minimised when maximised") << Qt::WindowStates(Qt::WindowMinimized | Qt::WindowMaximized)
                                               << Qt::WindowStates(Qt::WindowMaximized);
 }

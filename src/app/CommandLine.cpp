@@ -9,12 +9,11 @@ namespace {
 // platform plugins' own). Known here so that a player's `-platform xcb` or
 // `-style fusion` is not an unknown option; hidden from --help, which
 // points at them in a sentence instead.
-constexpr const char* qtOptionsWithValue[] = {
-    "platform", "platformpluginpath", "platformtheme", "plugin",  "qwindowgeometry", "geometry",
-    "qwindowicon", "icon",            "qwindowtitle",  "title",   "session",         "display",
-    "name",     "visual",             "style",         "stylesheet", "qmljsdebugger",
-};
-constexpr const char* qtFlags[] = {"reverse", "widgetcount", "testability", "nograb", "dograb"};
+constexpr char qtOptionsWithValue[] =
+    "platform platformpluginpath platformtheme plugin qwindowgeometry geometry "
+    "qwindowicon icon qwindowtitle title session display name visual style "
+    "stylesheet qmljsdebugger";
+constexpr char qtFlags[] = "reverse widgetcount testability nograb dograb";
 
 const QString helpOption = QStringLiteral("help");
 const QString versionOption = QStringLiteral("version");
@@ -33,17 +32,18 @@ CommandLine::CommandLine(const QStringList& arguments)
                        "Qt's own options, such as -platform and -style, work as in any Qt program."));
     m_parser.addOption({{QStringLiteral("h"), helpOption}, QStringLiteral("Print this help and exit.")});
     m_parser.addOption({{QStringLiteral("v"), versionOption}, QStringLiteral("Print the version and exit.")});
-    m_parser.addOption({dumpSaveOption, QStringLiteral("Print the saved game as JSON and exit, changing nothing "
-                                                       "(even while the game runs).")});
+    m_parser.addOption(
+        {dumpSaveOption, QStringLiteral("Print the saved game as JSON and exit, changing nothing "
+                                        "(even while the game runs).")});
     m_parser.addOption(
         {verboseOption, QStringLiteral("Also print what each service and the saved game did.")});
-    for (const char* name : qtOptionsWithValue) {
-        QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
+    for (const QString& name : QString::fromLatin1(qtOptionsWithValue).split(QLatin1Char(' '))) {
+        QCommandLineOption option(name, QString(), QStringLiteral("value"));
         option.setFlags(QCommandLineOption::HiddenFromHelp);
         m_parser.addOption(option);
     }
-    for (const char* name : qtFlags) {
-        QCommandLineOption option(QString::fromLatin1(name));
+    for (const QString& name : QString::fromLatin1(qtFlags).split(QLatin1Char(' '))) {
+        QCommandLineOption option(name);
         option.setFlags(QCommandLineOption::HiddenFromHelp);
         m_parser.addOption(option);
     }

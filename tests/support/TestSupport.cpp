@@ -66,8 +66,8 @@ QList<QJsonObject> loggedEvents(const QString& name)
     return events;
 }
 
-ProgramRun runProgram(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
-                      int timeoutMs)
+ProgramRun runProgram(const QString& program, const QStringList& arguments,
+                      const QProcessEnvironment& environment, int timeoutMs)
 {
     ProgramRun run;
     QProcess process;

@@ -60,8 +60,8 @@ struct ProgramRun {
 };
 
 /// Runs `program` to its end (killed after `timeoutMs`).
-ProgramRun runProgram(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
-                      int timeoutMs = 60000);
+ProgramRun runProgram(const QString& program, const QStringList& arguments,
+                      const QProcessEnvironment& environment, int timeoutMs = 60000);
 /// This test's environment with no display at all: no X11 or Wayland
 /// server and no Qt platform chosen.
 QProcessEnvironment environmentWithoutDisplay();

@@ -87,8 +87,8 @@ bool InstanceSocket::askToRaise(const QString& path, int timeoutMs)
             return socket.canReadLine() && socket.readLine(maximumMessage + 1) == answer;
         }
         const QLocalSocket::LocalSocketError error = socket.error();
-        const bool nobodyYet = error == QLocalSocket::ServerNotFoundError ||
-                               error == QLocalSocket::ConnectionRefusedError;
+        const bool nobodyYet =
+            error == QLocalSocket::ServerNotFoundError || error == QLocalSocket::ConnectionRefusedError;
         if (!nobodyYet || deadline.hasExpired())
             return false;
         QThread::msleep(std::min<qint64>(50, deadline.remainingTime()));
