@@ -76,6 +76,10 @@ void InstanceSocket::read(QLocalSocket* socket)
 bool InstanceSocket::askToRaise(const QString& path, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
+    // The running copy listens right after it takes the lock; one that does
+    // not listen by then never will (an older game, say), and the player is
+    // told at once.
+    const QDeadlineTimer listenDeadline(std::min(timeoutMs, listenGraceMs));
     while (true) {
         QLocalSocket socket;
         socket.connectToServer(path);
@@ -89,9 +93,9 @@ bool InstanceSocket::askToRaise(const QString& path, int timeoutMs)
         const QLocalSocket::LocalSocketError error = socket.error();
         const bool nobodyYet =
             error == QLocalSocket::ServerNotFoundError || error == QLocalSocket::ConnectionRefusedError;
-        if (!nobodyYet || deadline.hasExpired())
+        if (!nobodyYet || listenDeadline.hasExpired())
             return false;
-        QThread::msleep(std::min<qint64>(50, deadline.remainingTime()));
+        QThread::msleep(std::min<qint64>(50, listenDeadline.remainingTime()));
     }
 }
 

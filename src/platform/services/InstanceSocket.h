@@ -33,10 +33,12 @@ public:
     QString problem() const { return m_problem; }
 
     /// Asks the copy listening at `path` to bring its window forward; true
-    /// once it has answered that it will. Until `timeoutMs` runs out it
-    /// tries again while nothing listens, since a copy that has just taken
-    /// the lock listens a moment later.
+    /// once it has answered that it will, within `timeoutMs` (a copy still
+    /// launching answers when its launch is done). While nothing listens it
+    /// tries again for `listenGraceMs`, since a copy that has just taken the
+    /// lock listens a moment later.
     static bool askToRaise(const QString& path, int timeoutMs = 5000);
+    static constexpr int listenGraceMs = 1000;
 
     /// The socket of the saved game in `dataDir` for the user running the
     /// game: in the user's runtime folder, or in the data folder itself when
