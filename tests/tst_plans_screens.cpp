@@ -470,9 +470,10 @@ void TestPlansScreens::takeForMoney_data()
     QTest::newRow("short: the button shakes") << "gold-rose"
                                               << "classic-red" << qint64(100) << qint64(2000) << false
                                               << qint64(100) << qint64(2000) << true << true;
+    // The debt in money stays there; purchased money pays the price.
     QTest::newRow("negative money") << "gold-gold"
-                                    << "-" << qint64(-500) << qint64(5000) << true << qint64(0)
-                                    << qint64(1750) << true << true;
+                                    << "-" << qint64(-500) << qint64(5000) << true << qint64(-500)
+                                    << qint64(2250) << true << true;
     QTest::newRow("held tier: free, no videos")
         << "platinum-gray"
         << "platinum-dark" << qint64(5) << qint64(0) << true << qint64(5) << qint64(0) << false << false;
