@@ -90,8 +90,8 @@ private Q_SLOTS:
     void listBuildsEveryRowAfresh();
     void listOffsetHoldsAndAnimates_data();
     void listOffsetHoldsAndAnimates();
-    void listWheelScrollsOnlyAlong_data();
-    void listWheelScrollsOnlyAlong();
+    void listTakesTheWheel_data();
+    void listTakesTheWheel();
     void sidewaysListHandsUpAndDownDragsToItsList();
     void releasedDragComesToRestWhereTheListSays();
 
@@ -525,33 +525,45 @@ void TestWidgets::listOffsetHoldsAndAnimates()
     QCOMPARE(list->contentOffset(), 120);
 }
 
-void TestWidgets::listWheelScrollsOnlyAlong_data()
+void TestWidgets::listTakesTheWheel_data()
 {
-    listSelectsOnTapNotOnDrag_data();
+    QTest::addColumn<Qt::Orientation>("orientation");
+    QTest::addColumn<bool>("scrolls");
+    QTest::addColumn<int>("from"); // the offset before; -1: the end
+    QTest::addColumn<QPoint>("turn");
+    QTest::addColumn<bool>("taken"); // false: passed on to whatever lies around the list
+    QTest::addColumn<int>("to");
+    const QPoint down(0, -120), up(0, 120), right(-120, 0);
+    QTest::newRow("down a list") << Qt::Vertical << true << 0 << down << true << 60;
+    QTest::newRow("sideways over a list") << Qt::Vertical << true << 60 << right << false << 60;
+    QTest::newRow("a list that does not scroll") << Qt::Vertical << false << 60 << down << false << 60;
+    QTest::newRow("sideways over a sideways list") << Qt::Horizontal << true << 0 << right << true << 60;
+    // A mouse's plain wheel moves a sideways list too, as far as it goes.
+    QTest::newRow("down over a sideways list") << Qt::Horizontal << true << 0 << down << true << 60;
+    QTest::newRow("up over a sideways list") << Qt::Horizontal << true << 120 << up << true << 60;
+    QTest::newRow("up at its start") << Qt::Horizontal << true << 0 << up << false << 0;
+    QTest::newRow("down at its end") << Qt::Horizontal << true << -1 << down << false << -1;
+    QTest::newRow("a sideways list that does not scroll")
+        << Qt::Horizontal << false << 60 << down << false << 60;
 }
 
-void TestWidgets::listWheelScrollsOnlyAlong()
+void TestWidgets::listTakesTheWheel()
 {
     QFETCH(Qt::Orientation, orientation);
+    QFETCH(bool, scrolls);
+    QFETCH(int, from);
+    QFETCH(QPoint, turn);
+    QFETCH(bool, taken);
+    QFETCH(int, to);
     TableView* list = makeList(orientation);
-    const QPoint along = orientation == Qt::Vertical ? QPoint(0, -120) : QPoint(-120, 0);
+    const int end = list->maximumContentOffset();
+    QVERIFY(end > 120);
+    list->setContentOffset(from < 0 ? end : from, false);
+    list->setScrollEnabled(scrolls);
     // Where a real wheel over a row ends up after the row and the content
     // pass it on (a wheel event sent by hand is not passed on).
-    QWidget* viewport = list->viewport();
-    const QPointF inside(10, 10);
-    auto turn = [&](const QPoint& delta) {
-        QWheelEvent wheel(inside, viewport->mapToGlobal(inside), QPoint(), delta, Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(viewport, &wheel);
-        return wheel.isAccepted();
-    };
-    QVERIFY(turn(along));
-    QCOMPARE(list->contentOffset(), 60);
-    QVERIFY(!turn(along.transposed())); // for whatever lies around the list
-    QCOMPARE(list->contentOffset(), 60);
-    list->setScrollEnabled(false);
-    turn(along);
-    QCOMPARE(list->contentOffset(), 60);
+    QCOMPARE(UiTest::turnWheel(list->viewport(), QPointF(10, 10), turn), taken);
+    QCOMPARE(list->contentOffset(), to < 0 ? end : to);
 }
 
 void TestWidgets::sidewaysListHandsUpAndDownDragsToItsList()
