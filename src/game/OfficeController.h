@@ -71,6 +71,7 @@ protected:
     void viewWillLayoutSubviews() override;
     void layoutSubviews() override;
     void viewDidAppear(bool animated) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     /// Reports of the screens the story opened, each with the story's
