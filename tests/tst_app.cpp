@@ -1,3 +1,4 @@
+#include "EventLog.h"
 #include "StoryViewParts.h"
 #include "TestSupport.h"
 #include "UiTestSupport.h"
@@ -54,33 +55,12 @@ Q_DECLARE_METATYPE(TrackingPermission::Status)
 
 namespace {
 
-struct Event {
-    QString name;
-    QVariantMap properties;
-};
-
-// Every event of the current data folder's log, oldest first.
-QList<Event> loggedEvents()
-{
-    QList<Event> events;
-    QFile file(Analytics::logFilePath());
-    if (!file.open(QIODevice::ReadOnly))
-        return events;
-    while (!file.atEnd()) {
-        const QByteArray line = file.readLine().trimmed();
-        if (line.isEmpty())
-            continue;
-        const QJsonObject object = QJsonDocument::fromJson(line).object();
-        events.append({object.value(QLatin1String("event")).toString(),
-                       object.value(QLatin1String("properties")).toObject().toVariantMap()});
-    }
-    return events;
-}
+using EventLog::Event;
 
 QStringList loggedNames()
 {
     QStringList names;
-    for (const Event& event : loggedEvents())
+    for (const Event& event : EventLog::events())
         names.append(event.name);
     return names;
 }
@@ -286,13 +266,13 @@ void TestApp::launchEventFirstTimeThenPlain()
 
     QVERIFY(AppDelegate(steps).didFinishLaunching());
     QCOMPARE(loggedNames(), QStringList{"App Launched first time"});
-    QCOMPARE(loggedEvents().first().properties, QVariantMap());
+    QCOMPARE(EventLog::events().first().properties, QVariantMap());
     QCOMPARE(KeyValueStore::shared().boolean(QStringLiteral("launchedFirstTime")), std::optional<bool>(false));
 
     QVERIFY(AppDelegate(steps).didFinishLaunching());
     QVERIFY(AppDelegate(steps).didFinishLaunching());
     QCOMPARE(loggedNames(), (QStringList{"App Launched first time", "App Launched", "App Launched"}));
-    QCOMPARE(loggedEvents().last().properties, QVariantMap());
+    QCOMPARE(EventLog::events().last().properties, QVariantMap());
 }
 
 void TestApp::trackingAnswer_data()
@@ -325,7 +305,7 @@ void TestApp::trackingAnswer()
 
     QCOMPARE(delegate.socialClient().adSettingsAdvertiserTrackingEnabled(), adClientFlag);
     QCOMPARE(delegate.socialClient().advertiserTrackingEnabled(), socialFlag);
-    const QList<Event> events = loggedEvents();
+    const QList<Event> events = EventLog::events();
     QCOMPARE(events.size(), 1);
     QCOMPARE(events.first().name, QStringLiteral("App Tracking Alert"));
     QCOMPARE(events.first().properties, (QVariantMap{{QStringLiteral("enabled"), enabled}}));
@@ -1189,7 +1169,7 @@ void TestApp::storeLinks()
 
     QCOMPARE(urls, asked ? QList<QUrl>{QUrl(address)} : QList<QUrl>());
     QCOMPARE(loggedNames(), events);
-    for (const Event& event : loggedEvents())
+    for (const Event& event : EventLog::events())
         QCOMPARE(event.properties, QVariantMap());
     UiTest::settle();
     const QString message = alertMessage(window);

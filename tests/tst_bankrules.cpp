@@ -1,3 +1,4 @@
+#include "BankValues.h"
 #include "TestSupport.h"
 #include "core/BankRules.h"
 #include "core/Game.h"
@@ -20,6 +21,8 @@
 #include <limits>
 #include <memory>
 
+using BankValues::card;
+
 namespace {
 
 // Every tier's title reads alike, so a rule that compared titles would
@@ -30,11 +33,6 @@ void giveEveryTierTheSameTitle()
     for (const Card& each : Card::all())
         table.insert(each.titleKey(), QStringLiteral("Member"));
     Strings::setTable(table);
-}
-
-std::optional<QString> storedValue(const QString& stored)
-{
-    return stored == QLatin1String("-") ? std::nullopt : std::optional<QString>(stored);
 }
 
 /// Writes `stored` under `chosenCard` with its own type (text, number or
@@ -48,12 +46,6 @@ void storeChosenCard(const QVariant& stored)
         kv.setInteger(StorageKeys::chosenCard, stored.toLongLong());
     else if (stored.typeId() == QMetaType::Bool)
         kv.setBoolean(StorageKeys::chosenCard, stored.toBool());
-}
-
-Card card(const QString& id)
-{
-    const std::optional<Card> found = Card::fromId(id);
-    return found ? *found : Card(Cards::Classic::red);
 }
 
 constexpr qint64 maxI = std::numeric_limits<qint64>::max();
@@ -372,7 +364,7 @@ void TestBankRules::quote()
     QFETCH(bool, sameTitles);
     if (sameTitles)
         giveEveryTierTheSameTitle();
-    const BankRules::Take take = BankRules::quote(::card(card), storedValue(stored), money, purchased);
+    const BankRules::Take take = BankRules::quote(::card(card), BankValues::stored(stored), money, purchased);
     Strings::setTable({{QStringLiteral("beginning"), QStringLiteral("Opening")}});
     QCOMPARE(int(take.outcome), outcome);
     QCOMPARE(take.charged, charged);
@@ -434,7 +426,7 @@ void TestBankRules::takeCard()
     StorageManager& s = StorageManager::shared();
     s.setMoney(money);
     s.setPurchasedMoney(purchased);
-    s.setChosenCard(storedValue(stored));
+    s.setChosenCard(BankValues::stored(stored));
 
     const BankRules::Take take = m_game.takeCard(::card(card));
     QCOMPARE(take.outcome == BankRules::Take::Outcome::Short, event.isEmpty());
@@ -442,7 +434,7 @@ void TestBankRules::takeCard()
     QCOMPARE(take.event ? take.event->name : QString(), event);
     QCOMPARE(s.money(), moneyAfter);
     QCOMPARE(s.purchasedMoney(), purchasedAfter);
-    QCOMPARE(s.chosenCard(), storedValue(storedAfter));
+    QCOMPARE(s.chosenCard(), BankValues::stored(storedAfter));
     for (const QString& name : {QStringLiteral("Updated Card"), QStringLiteral("Purchased Card")}) {
         const QList<QJsonObject> logged = loggedEvents(name);
         QCOMPARE(logged.size(), name == event ? 1 : 0);

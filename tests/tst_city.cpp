@@ -452,10 +452,26 @@ void TestCity::rendersTheMap()
 {
     CityController* map = openMapFromTheStory();
     QVERIFY(map);
-    UiTest::saveScreenshot(m_stage->window(), QStringLiteral("city-story"));
+    const QImage story(UiTest::saveScreenshot(m_stage->window(), QStringLiteral("city-story")));
+    QCOMPARE(story.size(), m_stage->window()->size() * m_stage->window()->devicePixelRatio());
+    // The map the story opened: its passage told by the mentor over the
+    // dimmed map, both badges, no way back.
+    QCOMPARE(StoryViewParts::text(map)->text(), QStringLiteral("Zav: Pick a building."));
+    QCOMPARE(ui::alpha(UiTest::child<View>(map, "view_overlay")), 1.0);
+    QVERIFY(!UiTest::child<DataView>(map, "view_subscribers")->isHidden());
+    QVERIFY(UiTest::child<ImageButton>(map, "button_back")->isHidden());
+
     map->closeStoryView();
     chooseMarker(map, OfficeType::small);
-    UiTest::saveScreenshot(m_stage->window(), QStringLiteral("city-offer"));
+    const QImage offer(UiTest::saveScreenshot(m_stage->window(), QStringLiteral("city-offer")));
+    auto* card = UiTest::child<OfficeOfferView>(map, "view_office");
+    QVERIFY(card);
+    QVERIFY(m_stage->window()->rect().contains(card->geometry()));
+    QCOMPARE(UiTest::child<Label>(card, "label_price")->text(), QStringLiteral("$15,000"));
+    // The card's white, left of its title.
+    const QPoint onCard = card->mapTo(m_stage->window(), QPoint(8, card->height() / 3)) *
+                          m_stage->window()->devicePixelRatio();
+    QVERIFY2(offer.pixelColor(onCard).lightness() > 240, qPrintable(offer.pixelColor(onCard).name()));
 }
 
 QTEST_MAIN(TestCity)

@@ -161,8 +161,7 @@ void TestGame::tapAnswer(int index)
 
 QPoint TestGame::scenePointInWindow(const QPointF& scenePoint) const
 {
-    const QPointF view = UiTest::child<SceneView>(m_game, "view_scene")->convertFromScene(scenePoint);
-    return UiTest::child<SceneView>(m_game, "view_scene")->mapTo(m_stage->window(), view.toPoint());
+    return GameScreenParts::scenePointIn(m_stage->window(), m_game, scenePoint);
 }
 
 void TestGame::showsCurrentPassageOnFirstAppearance()
@@ -720,10 +719,34 @@ void TestGame::rendersGameScreen()
     s.setMoney(154000);
     s.setSubscribers(4200);
     openGame();
-    UiTest::saveScreenshot(m_stage->window(), QStringLiteral("game-screen"));
+    const QImage screen(UiTest::saveScreenshot(m_stage->window(), QStringLiteral("game-screen")));
+    QCOMPARE(screen.size(), m_stage->window()->size() * m_stage->window()->devicePixelRatio());
+    QCOMPARE(UiTest::child<Label>(m_game, "label_name")->text(), QStringLiteral("FilmFlix"));
+    QCOMPARE(UiTest::child<DataView>(m_game, "view_money")->text(), QStringLiteral("$154K"));
+    QCOMPARE(UiTest::child<DataView>(m_game, "view_subscribers")->text(), QStringLiteral("4,200"));
+    QCOMPARE(StoryViewParts::text(m_game)->text(), QStringLiteral("Zav: Welcome."));
+    // A point of the panel left of an answer's button: the panel's dark
+    // over the office, then the office's light floor once the story is
+    // swiped away.
+    const QWidget* answer = StoryViewParts::answerRow(m_game, 4);
+    QVERIFY(answer);
+    const QPoint beside = answer->mapTo(m_stage->window(), QPoint(10, answer->height() / 2)) *
+                          m_stage->window()->devicePixelRatio();
+    const auto lightness = [](const QImage& image, const QPoint& at) { return image.pixelColor(at).lightness(); };
+    QVERIFY2(lightness(screen, beside) < 60, qPrintable(screen.pixelColor(beside).name()));
+
     m_game->hideViews();
     UiTest::settle();
-    UiTest::saveScreenshot(m_stage->window(), QStringLiteral("game-office"));
+    const QImage office(UiTest::saveScreenshot(m_stage->window(), QStringLiteral("game-office")));
+    QVERIFY2(lightness(office, beside) > 180, qPrintable(office.pixelColor(beside).name()));
+    Office* scene = GameScreenParts::office(m_game);
+    QCOMPARE(scene->wall_top->texture(), QStringLiteral("images_wallTop"));
+    QCOMPARE(scene->logotype_filmflix->alpha(), 1.0);
+    for (SpriteNode* computer : scene->computerNodes())
+        QCOMPARE(computer->texture(), QStringLiteral("images_computers_expensive"));
+    for (SpriteNode* badge : {scene->view_developer_name, scene->view_designer_name, scene->view_marketer_name})
+        QCOMPARE(badge->alpha(), 1.0);
+    QCOMPARE(scene->designer_human->body->texture(), QStringLiteral("images_female_body"));
 }
 
 void TestGame::mentorStandsBelowTheTopBar()

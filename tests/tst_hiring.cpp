@@ -365,8 +365,7 @@ void TestHiring::dismissAlert()
 
 QPoint TestHiring::scenePointInWindow(const QPointF& scenePoint) const
 {
-    const QPointF view = UiTest::child<SceneView>(m_game, "view_scene")->convertFromScene(scenePoint);
-    return UiTest::child<SceneView>(m_game, "view_scene")->mapTo(m_stage->window(), view.toPoint());
+    return GameScreenParts::scenePointIn(m_stage->window(), m_game, scenePoint);
 }
 
 void TestHiring::tapEmployee(SceneNode* badge)

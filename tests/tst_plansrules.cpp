@@ -1,3 +1,4 @@
+#include "BankValues.h"
 #include "TestSupport.h"
 #include "core/BankRules.h"
 #include "core/Game.h"
@@ -12,23 +13,13 @@
 #include <limits>
 #include <memory>
 
+using BankValues::stored;
+using BankValues::ids;
+
 namespace {
 
 constexpr qint64 maxI = std::numeric_limits<qint64>::max();
 constexpr qint64 minI = std::numeric_limits<qint64>::min();
-
-std::optional<QString> stored(const QString& text)
-{
-    return text == QLatin1String("-") ? std::nullopt : std::optional<QString>(text);
-}
-
-QStringList ids(const QList<Card>& cards)
-{
-    QStringList out;
-    for (const Card& card : cards)
-        out << card.id();
-    return out;
-}
 
 } // namespace
 

@@ -164,8 +164,7 @@ BankAccountsController* TestTaps::openAccounts()
 
 QPoint TestTaps::scenePointInWindow(const QPointF& scenePoint) const
 {
-    auto* view = UiTest::child<SceneView>(m_game, "view_scene");
-    return view->mapTo(m_stage->window(), view->convertFromScene(scenePoint).toPoint());
+    return GameScreenParts::scenePointIn(m_stage->window(), m_game, scenePoint);
 }
 
 void TestTaps::pressEsc()

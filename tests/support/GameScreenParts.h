@@ -20,6 +20,13 @@ inline Office* office(const QObject* gameScreen)
     return view ? qobject_cast<Office*>(view->scene()) : nullptr;
 }
 
+/// Where a point of the office scene lies in `window`, for a tap there.
+inline QPoint scenePointIn(const QWidget* window, const QObject* gameScreen, const QPointF& scenePoint)
+{
+    auto* view = UiTest::child<SceneView>(gameScreen, "view_scene");
+    return view ? view->mapTo(window, view->convertFromScene(scenePoint).toPoint()) : QPoint();
+}
+
 /// The card about a tapped employee.
 inline MemberView* memberCard(const QObject* gameScreen)
 {
