@@ -294,9 +294,7 @@ int main(int argc, char** argv)
         window, "story panel", runs, [passage] { return new PanelScreen(*passage); }, folder));
     rows.push_back(measure(
         window, "shop front page", runs,
-        [&game, &navigator] {
-            return new ShopController(game, navigator, ShopCategories::engines, false);
-        },
+        [&game, &navigator] { return new ShopController(game, navigator, ShopCategories::engines, false); },
         folder));
     rows.push_back(measure(
         window, "browser, 9 engines", runs,

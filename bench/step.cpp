@@ -3,8 +3,9 @@
 //
 // Plays a generated story (a ring of passages, each with money to add and
 // one answer to the next) against the real store in a temporary folder and
-// taps the answer over and over (Game::answer, as the game screen does). The syncs are counted by standing in for fsync() and fdatasync();
-// the writes are the process's write calls (/proc/self/io).
+// taps the answer over and over (Game::answer, as the game screen does).
+// The syncs are counted by standing in for fsync() and fdatasync(); the
+// writes are the process's write calls (/proc/self/io).
 //
 //   bench_step [taps]
 #include "core/Game.h"

@@ -37,9 +37,9 @@
 
 #include <memory>
 
-using BankValues::text;
 using BankValues::card;
 using BankValues::ids;
+using BankValues::text;
 
 namespace {
 

@@ -469,8 +469,8 @@ void TestCity::rendersTheMap()
     QVERIFY(m_stage->window()->rect().contains(card->geometry()));
     QCOMPARE(UiTest::child<Label>(card, "label_price")->text(), QStringLiteral("$15,000"));
     // The card's white, left of its title.
-    const QPoint onCard = card->mapTo(m_stage->window(), QPoint(8, card->height() / 3)) *
-                          m_stage->window()->devicePixelRatio();
+    const QPoint onCard =
+        card->mapTo(m_stage->window(), QPoint(8, card->height() / 3)) * m_stage->window()->devicePixelRatio();
     QVERIFY2(offer.pixelColor(onCard).lightness() > 240, qPrintable(offer.pixelColor(onCard).name()));
 }
 

@@ -120,6 +120,8 @@ private:
 
     std::unique_ptr<GameWindow> m_stage;
     OfficeController* m_game = nullptr;
+    /// The office behind the game screen's story.
+    Office* officeScene() const { return GameScreenParts::office(m_game); }
 };
 
 void TestGame::initTestCase()
@@ -169,8 +171,8 @@ void TestGame::showsCurrentPassageOnFirstAppearance()
     openGame();
     QCOMPARE(StoryViewParts::panel(m_game)->passage().name, QStringLiteral("Start"));
     QCOMPARE(StoryViewParts::text(m_game)->text(), QStringLiteral("Zav: Welcome."));
-    QVERIFY(GameScreenParts::office(m_game));
-    QVERIFY(GameScreenParts::office(m_game)->isDisabled);
+    QVERIFY(officeScene());
+    QVERIFY(officeScene()->isDisabled);
     QCOMPARE(UiTest::child<Label>(m_game, "label_name")->text(), QStringLiteral("Your start-up"));
     QVERIFY(UiTest::child<ImageButton>(m_game, "button_relocate")->isHidden());
 }
@@ -381,7 +383,7 @@ void TestGame::openedScreensAreHandedTheGame()
         m_game->hideViews();
         UiTest::settle();
         UiTest::tapAt(m_stage->window(),
-                      scenePointInWindow(GameScreenParts::office(m_game)->developer_table->scenePosition() + QPointF(30, -20)));
+                      scenePointInWindow(officeScene()->developer_table->scenePosition() + QPointF(30, -20)));
     } else {
         m_stage->tap(UiTest::child<QWidget>(m_game, qPrintable(opener)));
     }
@@ -405,15 +407,15 @@ void TestGame::brandAnswerShowsLogoThenStory()
     tapAnswer(3);
     QCOMPARE(StorageManager::shared().company(), std::optional<QString>(QStringLiteral("CinePlus")));
     UiTest::advance(0.65);
-    QCOMPARE(GameScreenParts::office(m_game)->logotype_cineplus->alpha(), 0.0);
+    QCOMPARE(officeScene()->logotype_cineplus->alpha(), 0.0);
     UiTest::advance(0.6);
-    QVERIFY(GameScreenParts::office(m_game)->logotype_cineplus->alpha() > 0);
+    QVERIFY(officeScene()->logotype_cineplus->alpha() > 0);
     QCOMPARE(ui::alpha(StoryViewParts::panel(m_game)), 0.0);
     UiTest::advance(1.2);
     QVERIFY(ui::alpha(StoryViewParts::panel(m_game)) > 0);
     UiTest::settle();
     QCOMPARE(StoryViewParts::panel(m_game)->passage().name, QStringLiteral("Rich"));
-    QCOMPARE(GameScreenParts::office(m_game)->logotype_filmflix->alpha(), 0.0);
+    QCOMPARE(officeScene()->logotype_filmflix->alpha(), 0.0);
 }
 
 void TestGame::hiringAnswerBringsUpHireButton()
@@ -421,13 +423,13 @@ void TestGame::hiringAnswerBringsUpHireButton()
     openGame();
     tapAnswer(4);
     UiTest::advance(0.9);
-    QCOMPARE(GameScreenParts::office(m_game)->btn_hire->alpha(), 0.0);
+    QCOMPARE(officeScene()->btn_hire->alpha(), 0.0);
     UiTest::advance(1.2);
-    QVERIFY(GameScreenParts::office(m_game)->btn_hire->alpha() > 0);
-    QVERIFY(!GameScreenParts::office(m_game)->isDisabled); // the office takes taps now
+    QVERIFY(officeScene()->btn_hire->alpha() > 0);
+    QVERIFY(!officeScene()->isDisabled); // the office takes taps now
     // The hire button's tap opens the hiring screen on the developers, free.
-    const QPointF hire = GameScreenParts::office(m_game)->btn_hire->scenePosition();
-    GameScreenParts::office(m_game)->handleTap(hire + QPointF(0, 30));
+    const QPointF hire = officeScene()->btn_hire->scenePosition();
+    officeScene()->handleTap(hire + QPointF(0, 30));
     auto* hiring = qobject_cast<TeamController*>(m_stage->navigation()->top());
     QVERIFY(hiring);
     QVERIFY(hiring->openedByStory());
@@ -465,16 +467,16 @@ void TestGame::hireButtonWhereverTheScreenComesUp()
         StorageManager::shared().setDeveloper(QStringLiteral("jackpage")); // the designers are next
     openGame();
     UiTest::advance(2.5);
-    QVERIFY2(GameScreenParts::office(m_game)->btn_hire->alpha() > 0.99, "the passage's only way on is missing");
+    QVERIFY2(officeScene()->btn_hire->alpha() > 0.99, "the passage's only way on is missing");
     if (replace) {
         StorageManager::shared().setDeveloper(QStringLiteral("jensenchen"));
         m_game->onDidHireReplacement(Teams::developers, 2, QStringLiteral("jensenchen"));
         UiTest::advance(2.5);
-        QVERIFY2(GameScreenParts::office(m_game)->btn_hire->alpha() > 0.99, "the replacement took the hire button away");
+        QVERIFY2(officeScene()->btn_hire->alpha() > 0.99, "the replacement took the hire button away");
     }
     // And it works: the hiring screen opens on the kind the passage asks for.
-    GameScreenParts::office(m_game)->isDisabled = false; // as after swiping the story away
-    GameScreenParts::office(m_game)->handleTap(GameScreenParts::office(m_game)->btn_hire->scenePosition() + QPointF(0, 30));
+    officeScene()->isDisabled = false; // as after swiping the story away
+    officeScene()->handleTap(officeScene()->btn_hire->scenePosition() + QPointF(0, 30));
     auto* hiring = qobject_cast<TeamController*>(m_stage->navigation()->top());
     QVERIFY(hiring);
     QCOMPARE(hiring->currentTeam(), replace ? Teams(Teams::designers) : Teams(Teams::developers));
@@ -507,7 +509,7 @@ void TestGame::rentSurvivesQuittingMidFlight()
     openGame();
     QCOMPARE(StoryViewParts::panel(m_game)->passage().name, QStringLiteral("Loft"));
     QVERIFY(!UiTest::child<ImageButton>(m_game, "button_relocate")->isHidden());
-    QVERIFY(!GameScreenParts::office(m_game)->office_small_clock->isHidden());
+    QVERIFY(!officeScene()->office_small_clock->isHidden());
 }
 
 void TestGame::ratingShownOnceAndStored()
@@ -534,14 +536,14 @@ void TestGame::swipeDownShowsOfficeAndHint()
     openGame();
     UiTest::dragFrom(m_stage->window(), QPoint(195, 300), QPoint(195, 500));
     UiTest::advance(0.5);
-    QVERIFY(!GameScreenParts::office(m_game)->isDisabled);
+    QVERIFY(!officeScene()->isDisabled);
     QCOMPARE(ui::alpha(StoryViewParts::panel(m_game)), 0.0);
     UiTest::advance(3.0);
     QVERIFY(ui::alpha(UiTest::child<QWidget>(m_game, "stackView_swipe")) > 0.9);
     UiTest::dragFrom(m_stage->window(), QPoint(195, 600), QPoint(195, 400));
     UiTest::advance(1.0);
     QCOMPARE(ui::alpha(UiTest::child<QWidget>(m_game, "stackView_swipe")), 0.0);
-    QVERIFY(GameScreenParts::office(m_game)->isDisabled);
+    QVERIFY(officeScene()->isDisabled);
     QCOMPARE(ui::alpha(StoryViewParts::panel(m_game)), 1.0);
 }
 
@@ -622,7 +624,7 @@ void TestGame::officeSceneShowsStoredState()
     s.setDesigner(QStringLiteral("sandylester"));
     s.setCompany(QStringLiteral("MovieTV"));
     openGame();
-    Office* scene = GameScreenParts::office(m_game);
+    Office* scene = officeScene();
     QCOMPARE(scene->wall_top->texture(), wall);
     QVERIFY(!scene->developer_table->isHidden());
     QVERIFY(!scene->designer_table->isHidden());
@@ -665,7 +667,7 @@ void TestGame::hireButtonWaitsOnTheNextKindsDesk()
     for (const QString& key : hired)
         StorageManager::shared().setText(key, people.value(key));
     openGame();
-    Office* scene = GameScreenParts::office(m_game);
+    Office* scene = officeScene();
     QVERIFY(scene && scene->btn_hire);
     auto* table = qobject_cast<SpriteNode*>(scene->childNode(desk));
     QVERIFY(table);
@@ -677,11 +679,12 @@ void TestGame::officeTapsReachTheirHandlers()
     StorageManager::shared().setDeveloper(QStringLiteral("jackpage"));
     openGame();
     // While the story is shown the office ignores taps.
-    GameScreenParts::office(m_game)->handleTap(GameScreenParts::office(m_game)->developer_table->scenePosition());
+    officeScene()->handleTap(officeScene()->developer_table->scenePosition());
     QCOMPARE(m_stage->navigation()->top(), m_game);
     m_game->hideViews();
     UiTest::settle();
-    UiTest::tapAt(m_stage->window(), scenePointInWindow(GameScreenParts::office(m_game)->developer_table->scenePosition() + QPointF(30, -20)));
+    UiTest::tapAt(m_stage->window(),
+                  scenePointInWindow(officeScene()->developer_table->scenePosition() + QPointF(30, -20)));
     UiTest::settle();
     auto* shop = qobject_cast<ShopController*>(m_stage->navigation()->top());
     QVERIFY2(shop, "a tap on a desk opens the computer shop");
@@ -703,7 +706,7 @@ void TestGame::endingStartsOver()
     QCOMPARE(s.purchasedMoney(), qint64(77));
     QVERIFY(!s.office());
     QVERIFY(UiTest::child<ImageButton>(m_game, "button_relocate")->isHidden());
-    QCOMPARE(GameScreenParts::office(m_game)->wall_top->texture(), QStringLiteral("images_office_garage_wallTop"));
+    QCOMPARE(officeScene()->wall_top->texture(), QStringLiteral("images_office_garage_wallTop"));
     QCOMPARE(UiTest::child<DataView>(m_game, "view_money")->text(), QStringLiteral("$77"));
 }
 
@@ -732,19 +735,22 @@ void TestGame::rendersGameScreen()
     QVERIFY(answer);
     const QPoint beside = answer->mapTo(m_stage->window(), QPoint(10, answer->height() / 2)) *
                           m_stage->window()->devicePixelRatio();
-    const auto lightness = [](const QImage& image, const QPoint& at) { return image.pixelColor(at).lightness(); };
+    const auto lightness = [](const QImage& image, const QPoint& at) {
+        return image.pixelColor(at).lightness();
+    };
     QVERIFY2(lightness(screen, beside) < 60, qPrintable(screen.pixelColor(beside).name()));
 
     m_game->hideViews();
     UiTest::settle();
     const QImage office(UiTest::saveScreenshot(m_stage->window(), QStringLiteral("game-office")));
     QVERIFY2(lightness(office, beside) > 180, qPrintable(office.pixelColor(beside).name()));
-    Office* scene = GameScreenParts::office(m_game);
+    Office* scene = officeScene();
     QCOMPARE(scene->wall_top->texture(), QStringLiteral("images_wallTop"));
     QCOMPARE(scene->logotype_filmflix->alpha(), 1.0);
     for (SpriteNode* computer : scene->computerNodes())
         QCOMPARE(computer->texture(), QStringLiteral("images_computers_expensive"));
-    for (SpriteNode* badge : {scene->view_developer_name, scene->view_designer_name, scene->view_marketer_name})
+    for (SpriteNode* badge :
+         {scene->view_developer_name, scene->view_designer_name, scene->view_marketer_name})
         QCOMPARE(badge->alpha(), 1.0);
     QCOMPARE(scene->designer_human->body->texture(), QStringLiteral("images_female_body"));
 }
@@ -825,7 +831,7 @@ void TestGame::officePeopleLookLikeTheirPortraits()
     openGame();
     m_game->hideViews();
     UiTest::settle();
-    const Human* person = designer ? GameScreenParts::office(m_game)->designer_human : GameScreenParts::office(m_game)->developer_human;
+    const Human* person = designer ? officeScene()->designer_human : officeScene()->developer_human;
     QVERIFY(person && person->head && person->isVisible());
 
     const QImage portrait = Images::pixmap(resume->picture, QSize(160, 160)).toImage();

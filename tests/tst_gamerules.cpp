@@ -553,15 +553,20 @@ void TestGameRules::gameAnnouncesWhatChanged()
 
 void TestGameRules::gameKnowsTheBeginningByItsPassage_data()
 {
-    QTest::addColumn<QString>("stored"); // "-": nothing
+    QTest::addColumn<QString>("stored");    // "-": nothing
     QTest::addColumn<QString>("beginning"); // what the string table's "beginning" names
     QTest::addColumn<bool>("atBeginning");
-    QTest::newRow("a new game") << "-" << "Start" << true;
-    QTest::newRow("at the first passage") << "Start" << "Start" << true;
-    QTest::newRow("further on") << "Rich" << "Start" << false;
-    QTest::newRow("an unknown passage goes on from the beginning") << "Lost passage" << "Start" << true;
+    QTest::newRow("a new game") << "-"
+                                << "Start" << true;
+    QTest::newRow("at the first passage") << "Start"
+                                          << "Start" << true;
+    QTest::newRow("further on") << "Rich"
+                                << "Start" << false;
+    QTest::newRow("an unknown passage goes on from the beginning") << "Lost passage"
+                                                                   << "Start" << true;
     // Nothing to compare a name with: no passage is the beginning.
-    QTest::newRow("a beginning the story lacks") << "-" << "Prologue" << false;
+    QTest::newRow("a beginning the story lacks") << "-"
+                                                 << "Prologue" << false;
 }
 
 void TestGameRules::gameKnowsTheBeginningByItsPassage()

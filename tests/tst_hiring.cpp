@@ -176,6 +176,8 @@ private:
     std::unique_ptr<GameWindow> m_stage;
     std::unique_ptr<QTemporaryDir> m_documents;
     OfficeController* m_game = nullptr;
+    /// The office behind the game screen's story.
+    Office* officeScene() const { return GameScreenParts::office(m_game); }
     struct Report {
         Teams kind;
         int row;
@@ -1379,8 +1381,10 @@ void TestHiring::designerIsDressedAsTheirResumeSays_data()
     QTest::addColumn<QString>("designer");
     QTest::addColumn<QString>("body");
     // The résumés here say the opposite of the shipped ones.
-    QTest::newRow("a woman by her résumé") << "chuckallen" << "images_female_body";
-    QTest::newRow("a man by his résumé") << "sallyellison" << "images_man_body";
+    QTest::newRow("a woman by her résumé") << "chuckallen"
+                                           << "images_female_body";
+    QTest::newRow("a man by his résumé") << "sallyellison"
+                                         << "images_man_body";
 }
 
 // Who is drawn as a woman is the résumé's to say, not the office's.
@@ -1393,7 +1397,7 @@ void TestHiring::designerIsDressedAsTheirResumeSays()
         {"id": 1, "name": "Chuck Allen", "type": "Designers", "identifier": "chuckallen", "female": true}]}})");
     state().setDesigner(designer);
     openGame();
-    Office* office = GameScreenParts::office(m_game);
+    Office* office = officeScene();
     QVERIFY(office && office->designer_human && office->designer_human->body);
     QVERIFY(!office->designer_human->isHidden());
     QCOMPARE(office->designer_human->body->texture(), body);
@@ -1425,7 +1429,7 @@ void TestHiring::replaceOpensHiringForTheMembersKind()
     openGame();
     m_game->hideViews();
     UiTest::settle();
-    Office* office = GameScreenParts::office(m_game);
+    Office* office = officeScene();
     SceneNode* badge = key == QLatin1String("developer")  ? office->view_developer_name
                        : key == QLatin1String("designer") ? office->view_designer_name
                        : key == QLatin1String("marketer") ? office->view_marketer_name
@@ -1456,7 +1460,7 @@ void TestHiring::replacementIsChargedAndStoryStays()
     openGame();
     m_game->hideViews();
     UiTest::settle();
-    tapEmployee(GameScreenParts::office(m_game)->view_developer_name);
+    tapEmployee(officeScene()->view_developer_name);
     m_stage->tap(UiTest::child<ReplaceButton>(memberCard(), "button_replace"));
     UiTest::settle();
     auto* hiring = qobject_cast<TeamController*>(m_stage->navigation()->top());
@@ -1469,7 +1473,7 @@ void TestHiring::replacementIsChargedAndStoryStays()
     QCOMPARE(s.stability(), qint64(10));
     QCOMPARE(s.currentLevel(), QStringLiteral("Start of the way"));
     QCOMPARE(UiTest::child<DataView>(m_game, "view_money")->text(), QStringLiteral("$20,000"));
-    QCOMPARE(GameScreenParts::office(m_game)->developer_name->text(), Strings::localized(QStringLiteral("ryanpeters")));
+    QCOMPARE(officeScene()->developer_name->text(), Strings::localized(QStringLiteral("ryanpeters")));
     // The card is still up, now about whoever took the desk.
     QVERIFY(GameScreenParts::memberCardShown(m_game));
     QCOMPARE(memberCard()->member(), Team(Team::ryanpeters));
@@ -1482,7 +1486,7 @@ void TestHiring::swipesIgnoredWhileMemberCardShown()
     openGame();
     m_game->hideViews();
     UiTest::settle();
-    tapEmployee(GameScreenParts::office(m_game)->view_marketer_name);
+    tapEmployee(officeScene()->view_marketer_name);
     QVERIFY(GameScreenParts::memberCardShown(m_game));
     const QRect shown = memberCard()->geometry();
 
@@ -1494,7 +1498,7 @@ void TestHiring::swipesIgnoredWhileMemberCardShown()
     QCOMPARE(ui::alpha(UiTest::child<QWidget>(m_game, "stackView_swipe")), 0.0);
     QCOMPARE(memberCard()->geometry(), shown);
     // Taps meant for the office are swallowed while the card is up.
-    QVERIFY(GameScreenParts::office(m_game)->isDisabled);
+    QVERIFY(officeScene()->isDisabled);
 }
 
 void TestHiring::dismissHidesCardAndShowsHint()
@@ -1504,14 +1508,14 @@ void TestHiring::dismissHidesCardAndShowsHint()
     QVERIFY2(!m_game->rect().intersects(memberCard()->geometry()), "the card waits off screen");
     m_game->hideViews();
     UiTest::settle();
-    tapEmployee(GameScreenParts::office(m_game)->view_designer_name);
+    tapEmployee(officeScene()->view_designer_name);
     QVERIFY(GameScreenParts::memberCardShown(m_game));
     QCOMPARE(ui::alpha(UiTest::child<View>(m_game, "view_zavOverlay")), 1.0);
 
     m_stage->tap(UiTest::child<TextButton>(memberCard(), "button_dismiss"));
     UiTest::advance(1.0);
     QVERIFY(GameScreenParts::memberCardAway(m_game));
-    QVERIFY(!GameScreenParts::office(m_game)->isDisabled);
+    QVERIFY(!officeScene()->isDisabled);
     QCOMPARE(ui::alpha(UiTest::child<View>(m_game, "view_zavOverlay")), 0.0);
     QVERIFY(!m_game->rect().intersects(memberCard()->geometry()));
     QVERIFY(ui::alpha(UiTest::child<QWidget>(m_game, "stackView_swipe")) > 0.9);
@@ -1546,7 +1550,7 @@ void TestHiring::startingOverPutsTheCardAway()
     openGame();
     m_game->hideViews();
     UiTest::settle();
-    tapEmployee(GameScreenParts::office(m_game)->view_sysAdmin_name);
+    tapEmployee(officeScene()->view_sysAdmin_name);
     QVERIFY(GameScreenParts::memberCardShown(m_game));
     m_game->startOver();
     UiTest::settle();
@@ -1582,11 +1586,11 @@ void TestHiring::hiringFromTheStoryEndToEnd()
     UiTest::tapAt(m_stage->window(), UiTest::centreOf(answer));
     UiTest::settle();
     QCOMPARE(s.currentLevel(), QStringLiteral("Hiring developers"));
-    QVERIFY(GameScreenParts::office(m_game)->btn_hire->alpha() > 0);
+    QVERIFY(officeScene()->btn_hire->alpha() > 0);
 
     // The button's picture stands 25 to 75 points above its position.
     UiTest::tapAt(m_stage->window(),
-                  scenePointInWindow(GameScreenParts::office(m_game)->btn_hire->scenePosition() + QPointF(0, 50)));
+                  scenePointInWindow(officeScene()->btn_hire->scenePosition() + QPointF(0, 50)));
     UiTest::settle();
     auto* hiring = qobject_cast<TeamController*>(m_stage->navigation()->top());
     QVERIFY2(hiring, "the hire button opens the hiring screen");
@@ -1602,9 +1606,9 @@ void TestHiring::hiringFromTheStoryEndToEnd()
     QCOMPARE(s.developer(), std::optional<QString>(QStringLiteral("jackpage")));
     QCOMPARE(s.money(), qint64(20000)); // the story's hire is free
     QCOMPARE(s.stability(), qint64(0));
-    QVERIFY(!GameScreenParts::office(m_game)->developer_human->isHidden());
-    QCOMPARE(GameScreenParts::office(m_game)->developer_name->text(), QStringLiteral("Jack Page"));
-    QCOMPARE(GameScreenParts::office(m_game)->btn_hire->alpha(), 0.0);
+    QVERIFY(!officeScene()->developer_human->isHidden());
+    QCOMPARE(officeScene()->developer_name->text(), QStringLiteral("Jack Page"));
+    QCOMPARE(officeScene()->btn_hire->alpha(), 0.0);
     QCOMPARE(s.currentLevel(), QStringLiteral("Jack joins"));
     QCOMPARE(s.subscribers(), qint64(10));
     QCOMPARE(StoryViewParts::panel(m_game)->passage().name, QStringLiteral("Jack joins"));
@@ -1693,7 +1697,7 @@ void TestHiring::rendersHiringScreens()
     openGame();
     m_game->hideViews();
     UiTest::settle();
-    tapEmployee(GameScreenParts::office(m_game)->view_developer_name);
+    tapEmployee(officeScene()->view_developer_name);
     const QImage member(UiTest::saveScreenshot(window, QStringLiteral("game-member-card")));
     MemberView* memberView = memberCard();
     QVERIFY(memberView);

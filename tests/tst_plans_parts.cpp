@@ -19,8 +19,8 @@
 
 #include <memory>
 
-using BankValues::text;
 using BankValues::stored;
+using BankValues::text;
 
 namespace {
 

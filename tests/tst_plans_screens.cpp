@@ -36,9 +36,9 @@
 #include <functional>
 #include <memory>
 
-using BankValues::text;
-using BankValues::stored;
 using BankValues::ids;
+using BankValues::stored;
+using BankValues::text;
 
 namespace {
 

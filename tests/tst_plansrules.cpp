@@ -13,8 +13,8 @@
 #include <limits>
 #include <memory>
 
-using BankValues::stored;
 using BankValues::ids;
+using BankValues::stored;
 
 namespace {
 

@@ -207,6 +207,8 @@ private:
     QTemporaryFile m_settings;
     std::unique_ptr<AppDelegate> m_delegate;
     QPointer<OfficeController> m_game;
+    /// The office behind the game screen's story.
+    Office* officeScene() const { return GameScreenParts::office(m_game); }
     bool m_broken = false;
     int m_shots = 0;
     /// Spent from the office after the ending was reached.
@@ -507,7 +509,7 @@ void TestPlaythrough::tapPlay()
 void TestPlaythrough::hire(Teams kind, int row, const QString& name, const QString& identifier,
                            const QString& passage)
 {
-    Office* office = GameScreenParts::office(m_game);
+    Office* office = officeScene();
     // The button comes up a second after the answer and fades in over one.
     QVERIFY2(runUntil([office] { return office->btn_hire->alpha() > 0.99; }, 2.5),
              "the hire button never came up");
@@ -789,7 +791,7 @@ void TestPlaythrough::playOpensTheFirstPassageWithTheMentor()
     QCOMPARE(UiTest::child<DataView>(m_game, "view_money")->text(), QStringLiteral("$0"));
     QCOMPARE(UiTest::child<DataView>(m_game, "view_subscribers")->text(), QStringLiteral("0"));
     QVERIFY(UiTest::child<ImageButton>(m_game, "button_relocate")->isHidden());
-    QVERIFY(GameScreenParts::office(m_game) && GameScreenParts::office(m_game)->isDisabled);
+    QVERIFY(officeScene() && officeScene()->isDisabled);
     expectBalances(0, 0);
     shot(QStringLiteral("game-mentor"));
 }
@@ -829,7 +831,7 @@ void TestPlaythrough::foundingChapter()
 
 void TestPlaythrough::brandChoicePutsTheLogoOnTheWall()
 {
-    Office* office = GameScreenParts::office(m_game);
+    Office* office = officeScene();
     QCOMPARE(office->logotype_filmflix->alpha(), 0.0);
     STEP(tap(answerRow(QStringLiteral("FilmFlix"))));
     QCOMPARE(state().company(), std::optional<QString>(QStringLiteral("FilmFlix")));
@@ -941,9 +943,9 @@ void TestPlaythrough::officeIsRentedOnTheCityMap()
     QCOMPARE(state().currentLevel(), QStringLiteral("Small office life"));
     expectPassage(QStringLiteral("Small office life"));
     expectBalances(587700 - 6000, 150);
-    QCOMPARE(GameScreenParts::office(m_game)->wall_top->texture(), QStringLiteral("images_wallTop"));
-    QVERIFY(!GameScreenParts::office(m_game)->office_small_clock->isHidden());
-    QVERIFY(GameScreenParts::office(m_game)->office_garage_pump->isHidden());
+    QCOMPARE(officeScene()->wall_top->texture(), QStringLiteral("images_wallTop"));
+    QVERIFY(!officeScene()->office_small_clock->isHidden());
+    QVERIFY(officeScene()->office_garage_pump->isHidden());
     QVERIFY(!UiTest::child<ImageButton>(m_game, "button_relocate")->isHidden());
 
     STEP(play({{"Whose cat is that?", "Loft cat"},
@@ -955,7 +957,7 @@ void TestPlaythrough::officeIsRentedOnTheCityMap()
 
 void TestPlaythrough::fourHiresFillTheDesks()
 {
-    Office* office = GameScreenParts::office(m_game);
+    Office* office = officeScene();
     QVERIFY(office->developer_human->isHidden());
 
     // Each hiring answer puts the story away and brings up the hire button.
@@ -973,7 +975,7 @@ void TestPlaythrough::fourHiresFillTheDesks()
     STEP(tap(UiTest::child<ImageButton>(m_game, "button_home")));
     settle();
     STEP(tapPlay());
-    office = GameScreenParts::office(m_game);
+    office = officeScene();
     expectPassage(QStringLiteral("Hiring developers"));
     STEP(swipe(300, 520));
     QVERIFY2(runUntil([office] { return office->btn_hire->alpha() > 0.99; }, 2.5),
@@ -1013,7 +1015,7 @@ void TestPlaythrough::fourHiresFillTheDesks()
     // Closed and started again at a hiring passage: the same.
     STEP(relaunch());
     STEP(tapPlay());
-    office = GameScreenParts::office(m_game);
+    office = officeScene();
     expectPassage(QStringLiteral("Hiring marketers"));
     QVERIFY(!office->designer_human->isHidden());
     STEP(swipe(300, 520));
@@ -1045,8 +1047,8 @@ void TestPlaythrough::officeCanBeLookedAtAndTheGameResumed()
     STEP(swipe(300, 520));
     advance(0.6);
     QCOMPARE(ui::alpha(panel()), 0.0);
-    QVERIFY(!GameScreenParts::office(m_game)->isDisabled);
-    QCOMPARE(GameScreenParts::office(m_game)->view_developer_name->alpha(), 1.0);
+    QVERIFY(!officeScene()->isDisabled);
+    QCOMPARE(officeScene()->view_developer_name->alpha(), 1.0);
     shot(QStringLiteral("office-team"));
     // Left alone, the office suggests swiping back up.
     advance(3.5);
@@ -1054,9 +1056,9 @@ void TestPlaythrough::officeCanBeLookedAtAndTheGameResumed()
     STEP(swipe(640, 380));
     settle();
     QCOMPARE(ui::alpha(UiTest::child<QWidget>(m_game, "stackView_swipe")), 0.0);
-    QVERIFY(GameScreenParts::office(m_game)->isDisabled);
+    QVERIFY(officeScene()->isDisabled);
     expectPassage(QStringLiteral("Team photo"));
-    QCOMPARE(GameScreenParts::office(m_game)->view_developer_name->alpha(), 0.0);
+    QCOMPARE(officeScene()->view_developer_name->alpha(), 0.0);
     QCOMPARE(state().currentLevel(), QStringLiteral("Team photo"));
 
     // Home goes back to the main menu; Play picks the game up where it was.
@@ -1068,10 +1070,10 @@ void TestPlaythrough::officeCanBeLookedAtAndTheGameResumed()
     STEP(tapPlay());
     expectPassage(QStringLiteral("Team photo"));
     QCOMPARE(UiTest::child<Label>(m_game, "label_name")->text(), QStringLiteral("FilmFlix"));
-    QCOMPARE(GameScreenParts::office(m_game)->logotype_filmflix->alpha(), 1.0);
-    QCOMPARE(GameScreenParts::office(m_game)->wall_top->texture(), QStringLiteral("images_wallTop"));
-    for (Human* human : {GameScreenParts::office(m_game)->developer_human, GameScreenParts::office(m_game)->designer_human,
-                         GameScreenParts::office(m_game)->marketer_human, GameScreenParts::office(m_game)->admin_human})
+    QCOMPARE(officeScene()->logotype_filmflix->alpha(), 1.0);
+    QCOMPARE(officeScene()->wall_top->texture(), QStringLiteral("images_wallTop"));
+    for (Human* human : {officeScene()->developer_human, officeScene()->designer_human,
+                         officeScene()->marketer_human, officeScene()->admin_human})
         QVERIFY(!human->isHidden());
     QCOMPARE(UiTest::child<DataView>(m_game, "view_money")->text(), QStringLiteral("$578K"));
     QCOMPARE(UiTest::child<DataView>(m_game, "view_subscribers")->text(), QLocale().toString(1451));
@@ -1098,7 +1100,7 @@ void TestPlaythrough::shoppingForTheLaunch()
     shot(QStringLiteral("shop"));
     STEP(buy(0, QStringLiteral("medium"), QStringLiteral("Solid computers")));
     QCOMPARE(state().computer(), std::optional<QString>(QStringLiteral("medium")));
-    for (SpriteNode* computer : GameScreenParts::office(m_game)->computerNodes()) {
+    for (SpriteNode* computer : officeScene()->computerNodes()) {
         QVERIFY(!computer->isHidden());
         QCOMPARE(computer->texture(), QStringLiteral("images_computers_medium"));
     }
@@ -1437,13 +1439,13 @@ void TestPlaythrough::officeShopAndAReplacement()
     const qint64 computers = ShopCategories::product(ShopCategories::Computers::expensive).price;
     QCOMPARE(state().totalMoney(), before - computers);
     QCOMPARE(UiTest::child<DataView>(m_game, "view_money")->value(), before - computers);
-    for (SpriteNode* computer : GameScreenParts::office(m_game)->computerNodes())
+    for (SpriteNode* computer : officeScene()->computerNodes())
         QCOMPARE(computer->texture(), QStringLiteral("images_computers_expensive"));
     STEP(goBackFrom(browser));
     QCOMPARE(topScreen(), shop);
     STEP(goBackFrom(shop));
     QCOMPARE(topScreen(), m_game.data());
-    for (SpriteNode* computer : GameScreenParts::office(m_game)->computerNodes()) {
+    for (SpriteNode* computer : officeScene()->computerNodes()) {
         QVERIFY(!computer->isHidden());
         QCOMPARE(computer->texture(), QStringLiteral("images_computers_expensive"));
     }
@@ -1451,7 +1453,7 @@ void TestPlaythrough::officeShopAndAReplacement()
     // The designer's card tells about Chuck, the one at the desk.
     STEP(swipe(300, 520));
     advance(0.6);
-    Office* office = GameScreenParts::office(m_game);
+    Office* office = officeScene();
     // Over the desk a tap buys computers; the name badge is the person's.
     QCOMPARE(office->view_designer_name->alpha(), 1.0);
     STEP(tapScene(UiTest::child<SceneView>(m_game, "view_scene"), office->view_designer_name->scenePosition()));
@@ -1535,7 +1537,7 @@ void TestPlaythrough::endingStartsOver()
     QCOMPARE(startedOver.first().value(QLatin1String("subscribers")).toInteger(), qint64(26051));
 
     // And the screen says so: a bare garage with nobody in it.
-    Office* office = GameScreenParts::office(m_game);
+    Office* office = officeScene();
     QCOMPARE(UiTest::child<DataView>(m_game, "view_money")->text(), QStringLiteral("$0"));
     QCOMPARE(UiTest::child<DataView>(m_game, "view_subscribers")->text(), QStringLiteral("0"));
     QCOMPARE(UiTest::child<Label>(m_game, "label_name")->text(), Strings::localized(QStringLiteral("woah")));

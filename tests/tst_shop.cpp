@@ -788,7 +788,8 @@ void TestShop::swipes()
     QFETCH(int, start);
     QFETCH(int, dx);
     QFETCH(int, index);
-    ProductController* browser = ShopParts::openBrowser(*m_stage, openShop(ShopCategories::engines, true), start);
+    ProductController* browser =
+        ShopParts::openBrowser(*m_stage, openShop(ShopCategories::engines, true), start);
     QVERIFY(browser);
     auto* pager = UiTest::child<PagingTableView>(browser, "collectionView");
     const QPoint from(dx < 0 ? 300 : 90, 250); // on the picture

@@ -479,8 +479,8 @@ void TestShopRules::productsOwnFollowUp()
     StorageManager& s = StorageManager::shared();
     s.setCurrentLevel(str("Shopping"));
     setBalances(50000, 0);
-    const ShopRules::Purchase result =
-        m_game.unlock(productOf(ShopCategories::engines, id), ShopRules::Visit::story(ShopCategories::engines));
+    const ShopRules::Purchase result = m_game.unlock(productOf(ShopCategories::engines, id),
+                                                     ShopRules::Visit::story(ShopCategories::engines));
     Strings::setTable(testTable());
     QCOMPARE(result.outcome, Outcome::Bought);
     QCOMPARE(s.currentLevel(), passage);
@@ -524,7 +524,7 @@ void TestShopRules::storyPurchase()
     s.setCurrentLevel(str("Shopping"));
     const ShopRules::Purchase short_ =
         m_game.unlock(ShopCategories::product(ShopCategories::Engine::engine_basic),
-                          ShopRules::Visit::story(ShopCategories::engines));
+                      ShopRules::Visit::story(ShopCategories::engines));
     QCOMPARE(short_.outcome, Outcome::Short);
     QVERIFY(!short_.followUp);
     QCOMPARE(s.engine(), std::optional<QString>(str("engine+ pro")));
@@ -602,8 +602,7 @@ void TestShopRules::eventNamesAndTypes()
 void TestShopRules::laterPurchaseReplacesTheStoredOne()
 {
     setBalances(1000000, 0);
-    QCOMPARE(m_game.purchase(computer(ShopCategories::Computers::expensive), false).outcome,
-             Outcome::Bought);
+    QCOMPARE(m_game.purchase(computer(ShopCategories::Computers::expensive), false).outcome, Outcome::Bought);
     QCOMPARE(m_game.purchase(computer(ShopCategories::Computers::cheap), false).outcome, Outcome::Bought);
     QCOMPARE(StorageManager::shared().computer(), std::optional<QString>(str("cheap")));
     QCOMPARE(ShopRules::cardState(computer(ShopCategories::Computers::expensive)), CardState::Offer);

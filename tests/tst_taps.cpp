@@ -115,12 +115,15 @@ private:
     std::unique_ptr<GameWindow> m_stage;
     std::unique_ptr<RewardedAdClient> m_ads;
     OfficeController* m_game = nullptr;
+    /// The office behind the game screen's story.
+    Office* officeScene() const { return GameScreenParts::office(m_game); }
     QList<QUrl> m_opened;
 };
 
 void TestTaps::initTestCase()
 {
-    m_stage = std::make_unique<GameWindow>(story, QHash<QString, QString>{{QStringLiteral("beginning"), QStringLiteral("Start")}});
+    m_stage = std::make_unique<GameWindow>(
+        story, QHash<QString, QString>{{QStringLiteral("beginning"), QStringLiteral("Start")}});
 }
 
 void TestTaps::init()
@@ -259,7 +262,7 @@ TestTaps::Closing TestTaps::memberCardOverTheOffice()
     openGame();
     m_game->hideViews();
     UiTest::settle();
-    UiTest::tapAt(m_stage->window(), scenePointInWindow(GameScreenParts::office(m_game)->view_developer_name->scenePosition()));
+    UiTest::tapAt(m_stage->window(), scenePointInWindow(officeScene()->view_developer_name->scenePosition()));
     UiTest::settle();
     Closing closing;
     if (GameScreenParts::memberCardAway(m_game))
@@ -366,7 +369,8 @@ void TestTaps::escClosesTheTopmostPopUpFirst()
     if (popUp == QLatin1String("member card")) {
         m_game->hideViews();
         UiTest::settle();
-        UiTest::tapAt(m_stage->window(), scenePointInWindow(GameScreenParts::office(m_game)->view_developer_name->scenePosition()));
+        UiTest::tapAt(m_stage->window(),
+                      scenePointInWindow(officeScene()->view_developer_name->scenePosition()));
         UiTest::settle();
         QVERIFY(GameScreenParts::memberCardShown(m_game));
         closed = [this, card] {
@@ -374,7 +378,7 @@ void TestTaps::escClosesTheTopmostPopUpFirst()
             // the hint shows.
             QVERIFY(GameScreenParts::memberCardAway(m_game));
             QVERIFY(!m_game->rect().intersects(card->geometry()));
-            QVERIFY(!GameScreenParts::office(m_game)->isDisabled);
+            QVERIFY(!officeScene()->isDisabled);
             QVERIFY(ui::alpha(UiTest::child<QWidget>(m_game, "stackView_swipe")) > 0.9);
         };
     } else if (popUp == QLatin1String("rating")) {

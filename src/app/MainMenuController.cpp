@@ -34,8 +34,10 @@ constexpr int buttonsBottom = 20;
 
 MainMenuController::MainMenuController(QWidget* parent)
     : Screen(parent), view_scene(new SceneView(this)), view_overlay(new View(this)),
-      imageView_logotype(new ImageView(QStringLiteral("images_new_logotype"), Images::ContentMode::AspectFit, this)),
-      label_subtitle(new Label(Strings::localized(QStringLiteral("menu_subtitle")), Fonts::bold(18), Qt::white, this)),
+      imageView_logotype(
+          new ImageView(QStringLiteral("images_new_logotype"), Images::ContentMode::AspectFit, this)),
+      label_subtitle(
+          new Label(Strings::localized(QStringLiteral("menu_subtitle")), Fonts::bold(18), Qt::white, this)),
       stackView_buttons(new QWidget(this)), m_game(new Game(this)),
       m_navigator(std::make_unique<TopUpNavigator>(*m_game))
 {

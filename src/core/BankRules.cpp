@@ -9,8 +9,8 @@
 GameEvent BankRules::topUpEvent(bool insufficientFunds)
 {
     return GameEvent{insufficientFunds ? QStringLiteral("Not Enough Money") : QStringLiteral("Top Up"),
-                 {{QStringLiteral("money"), StorageManager::shared().totalMoney()},
-                  {QStringLiteral("level"), StoryReader::shared().current()}}};
+                     {{QStringLiteral("money"), StorageManager::shared().totalMoney()},
+                      {QStringLiteral("level"), StoryReader::shared().current()}}};
 }
 
 std::optional<Cards::Tier> BankRules::heldTier(const std::optional<QString>& chosenCard)
@@ -95,9 +95,9 @@ BankRules::Take BankRules::takeCard(const Card& card)
 GameEvent BankRules::cardEvent(const Card& card, bool updated)
 {
     return GameEvent{updated ? QStringLiteral("Updated Card") : QStringLiteral("Purchased Card"),
-                 {{QStringLiteral("type"), tierWord(card.tier())},
-                  {QStringLiteral("screen"), QStringLiteral("customization")},
-                  {QStringLiteral("level"), StoryReader::shared().current()}}};
+                     {{QStringLiteral("type"), tierWord(card.tier())},
+                      {QStringLiteral("screen"), QStringLiteral("customization")},
+                      {QStringLiteral("level"), StoryReader::shared().current()}}};
 }
 
 GameEvent BankRules::storeTaken(const Card& card, bool updated)
@@ -142,10 +142,10 @@ GameEvent BankRules::tappedPlanEvent(const Card& card)
 {
     const StorageManager& state = StorageManager::shared();
     return GameEvent{QStringLiteral("Tapped Plan"),
-                 {{QStringLiteral("money"), state.totalMoney()},
-                  {QStringLiteral("subscribers"), state.subscribers()},
-                  {QStringLiteral("stability"), state.stability()},
-                  {QStringLiteral("type"), tierWord(card.tier())}}};
+                     {{QStringLiteral("money"), state.totalMoney()},
+                      {QStringLiteral("subscribers"), state.subscribers()},
+                      {QStringLiteral("stability"), state.stability()},
+                      {QStringLiteral("type"), tierWord(card.tier())}}};
 }
 
 BankRules::Take BankRules::takeOnPlans(const Card& card)

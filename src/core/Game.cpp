@@ -20,8 +20,7 @@ void log(const GameEvent& event)
 }
 
 // The event a rule's outcome carries, if it has one.
-template <typename Outcome>
-std::optional<GameEvent> eventOf(const Outcome& outcome)
+template <typename Outcome> std::optional<GameEvent> eventOf(const Outcome& outcome)
 {
     if constexpr (std::is_same_v<Outcome, GameEvent>)
         return outcome;
@@ -34,8 +33,7 @@ std::optional<GameEvent> eventOf(const Outcome& outcome)
 // One step of the player's: whatever the rule writes is stored together, in
 // one store transaction, and the event its outcome carries is logged within
 // that transaction, as part of the step.
-template <typename Rule>
-auto play(Rule rule)
+template <typename Rule> auto play(Rule rule)
 {
     KeyValueStore::Transaction transaction;
     const auto outcome = rule();

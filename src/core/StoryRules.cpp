@@ -233,9 +233,10 @@ GameEvent StoryRules::startOver()
 {
     StorageManager& s = state();
     // Read before the reset: the event tells the game that is given up.
-    GameEvent startedOver{QStringLiteral("Started Over"), {{QStringLiteral("level"), s.currentLevel()},
-                                                           {QStringLiteral("money"), s.totalMoney()},
-                                                           {QStringLiteral("subscribers"), s.subscribers()}}};
+    GameEvent startedOver{QStringLiteral("Started Over"),
+                          {{QStringLiteral("level"), s.currentLevel()},
+                           {QStringLiteral("money"), s.totalMoney()},
+                           {QStringLiteral("subscribers"), s.subscribers()}}};
     s.resetProgress();
     s.setCurrentLevel(Strings::localized(QStringLiteral("beginning")));
     return startedOver;

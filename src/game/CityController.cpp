@@ -26,8 +26,9 @@ constexpr double dragToClose = 80;
 
 CityController::CityController(Game& game, Navigator& navigator, bool openedByStory, QWidget* parent)
     : Screen(parent), view_scene(new SceneView(this)), button_back(nullptr), view_office(nullptr),
-      view_overlay_top(new View(this)), view_overlay(new View(this)), view_money(nullptr), view_subscribers(nullptr),
-      view_dialogs(nullptr), m_game(game), m_navigator(navigator), m_openedByStory(openedByStory)
+      view_overlay_top(new View(this)), view_overlay(new View(this)), view_money(nullptr),
+      view_subscribers(nullptr), view_dialogs(nullptr), m_game(game), m_navigator(navigator),
+      m_openedByStory(openedByStory)
 {
     // After the overlays, as it always stood above them.
     button_back = new ImageButton(QStringLiteral("images_button_back"), this);

@@ -60,9 +60,9 @@ OfficeController::OfficeController(Game& game, Navigator& navigator, QWidget* pa
       button_home(new ImageButton(QStringLiteral("images_button_home"), this)),
       button_restart(new ImageButton(QStringLiteral("images_button_rewind"), this)),
       button_shop(new ImageButton(QStringLiteral("images_button_cart"), this)),
-      button_relocate(new ImageButton(QStringLiteral("images_button_relocate"), this)),
-      view_money(nullptr), view_subscribers(nullptr), view_zavOverlay(nullptr), stackView_swipe(nullptr),
-      view_rating(nullptr), m_game(game), m_navigator(navigator)
+      button_relocate(new ImageButton(QStringLiteral("images_button_relocate"), this)), view_money(nullptr),
+      view_subscribers(nullptr), view_zavOverlay(nullptr), stackView_swipe(nullptr), view_rating(nullptr),
+      m_game(game), m_navigator(navigator)
 {
     // In this order, each above the one before.
     view_overlay = new View(this);

@@ -18,9 +18,10 @@
 
 #include <algorithm>
 
-TeamController::TeamController(Game& game, Navigator& navigator, Teams kind, bool openedByStory, QWidget* parent)
-    : Screen(parent), m_game(game), m_navigator(navigator), m_openedByStory(openedByStory), m_currentTeam(kind), m_openedTeam(kind),
-      m_overlayTop(new View(this)),
+TeamController::TeamController(Game& game, Navigator& navigator, Teams kind, bool openedByStory,
+                               QWidget* parent)
+    : Screen(parent), m_game(game), m_navigator(navigator), m_openedByStory(openedByStory),
+      m_currentTeam(kind), m_openedTeam(kind), m_overlayTop(new View(this)),
       m_navigation(new NavigationView(Strings::localized(QStringLiteral("shop_team")), this)),
       m_tableView(new TableView(this))
 {

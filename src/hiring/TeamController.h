@@ -34,7 +34,8 @@ class TeamController : public Screen {
     Q_OBJECT
 public:
     /// `game` and `navigator` outlive the screen.
-    TeamController(Game& game, Navigator& navigator, Teams kind, bool openedByStory, QWidget* parent = nullptr);
+    TeamController(Game& game, Navigator& navigator, Teams kind, bool openedByStory,
+                   QWidget* parent = nullptr);
 
     bool openedByStory() const { return m_openedByStory; }
     /// The kind listed.

@@ -18,8 +18,8 @@
 
 #include <algorithm>
 
-ProductController::ProductController(Game& game, Navigator& navigator, const QList<Product>& products, int index,
-                                     const ShopRules::Visit& visit, QWidget* parent)
+ProductController::ProductController(Game& game, Navigator& navigator, const QList<Product>& products,
+                                     int index, const ShopRules::Visit& visit, QWidget* parent)
     : Screen(parent), m_game(game), m_navigator(navigator), m_products(products),
       m_index(std::clamp(index, 0, std::max(0, int(products.size()) - 1))), m_visit(visit),
       m_pager(new PagingTableView(this)),
@@ -132,7 +132,8 @@ QWidget* ProductController::cardFor(int row)
 
 void ProductController::unlock(const Product& product)
 {
-    const ShopRules::Purchase outcome = ShopCheckout::unlock(m_game, m_navigator, this, product, m_visit, m_opener);
+    const ShopRules::Purchase outcome =
+        ShopCheckout::unlock(m_game, m_navigator, this, product, m_visit, m_opener);
     if (outcome.outcome != ShopRules::Purchase::Outcome::Bought)
         return;
     reloadCards();

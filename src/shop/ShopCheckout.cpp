@@ -7,8 +7,9 @@
 #include "platform/ui/NavigationController.h"
 #include "widgets/Navigator.h"
 
-ShopRules::Purchase ShopCheckout::unlock(Game& game, Navigator& navigator, Screen* screen, const Product& product,
-                                         const ShopRules::Visit& visit, Screen* opener)
+ShopRules::Purchase ShopCheckout::unlock(Game& game, Navigator& navigator, Screen* screen,
+                                         const Product& product, const ShopRules::Visit& visit,
+                                         Screen* opener)
 {
     const ShopRules::Purchase outcome = game.unlock(product, visit);
     switch (outcome.outcome) {

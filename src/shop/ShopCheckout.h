@@ -15,6 +15,6 @@ class Screen;
 /// when its screen appears again.
 class ShopCheckout {
 public:
-    static ShopRules::Purchase unlock(Game& game, Navigator& navigator, Screen* screen, const Product& product,
-                                      const ShopRules::Visit& visit, Screen* opener);
+    static ShopRules::Purchase unlock(Game& game, Navigator& navigator, Screen* screen,
+                                      const Product& product, const ShopRules::Visit& visit, Screen* opener);
 };
