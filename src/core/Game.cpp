@@ -221,11 +221,6 @@ void Game::startOver()
     Q_EMIT changed();
 }
 
-void Game::setHaveSeenReview(bool seen)
-{
-    state().setHaveSeenReview(seen);
-}
-
 void Game::topUpOpened(bool insufficientFunds)
 {
     log(BankRules::topUpEvent(insufficientFunds));

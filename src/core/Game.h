@@ -87,7 +87,6 @@ public:
     qint64 earnReward(Cards::Tier tier, qint64 amount);
     BankRules::AdClosed adClosed(const Card& card);
     void startOver();
-    void setHaveSeenReview(bool seen);
 
     // ---- what the player looked at ----------------------------------------
     // Logged, nothing saved.
