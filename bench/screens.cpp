@@ -21,6 +21,7 @@
 #include "BestOf.h"
 #include "bank/BankAccountsController.h"
 #include "bank/CreditCardCustomizationController.h"
+#include "bank/TopUpNavigator.h"
 #include "bank/UIBankCardView.h"
 #include "bank/UITopUpController.h"
 #include "core/Game.h"
@@ -272,6 +273,7 @@ int main(int argc, char** argv)
     Strings::useBundledTable();
     StoryReader::shared().loadLevels();
     Game game;
+    TopUpNavigator navigator(game);
     StorageManager::shared().setMoney(123456);
 
     // The story panel as the game screen shows it: the shopping list, with
@@ -292,15 +294,13 @@ int main(int argc, char** argv)
         window, "story panel", runs, [passage] { return new PanelScreen(*passage); }, folder));
     rows.push_back(measure(
         window, "shop front page", runs,
-        [&game] {
-            auto* shop = new ShopController(game);
-            shop->activeIndex = ShopCategories::engines;
-            return shop;
-        },
+        [&game, &navigator] { return new ShopController(game, navigator, ShopCategories::engines, false); },
         folder));
     rows.push_back(measure(
         window, "browser, 9 engines", runs,
-        [&game, &engines] { return new ProductController(game, engines, 2, ShopRules::Visit::office()); },
+        [&game, &navigator, &engines] {
+            return new ProductController(game, navigator, engines, 2, ShopRules::Visit::office());
+        },
         folder));
     rows.push_back(measure(
         window, "top-up screen", runs, [&game] { return new UITopUpController(game, true); }, folder));

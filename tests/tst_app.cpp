@@ -1,3 +1,5 @@
+#include "EventLog.h"
+#include "StoryViewParts.h"
 #include "TestSupport.h"
 #include "UiTestSupport.h"
 #include "app/AppDelegate.h"
@@ -11,6 +13,8 @@
 #include "app/MoreGames.h"
 #include "app/OtherGameCell.h"
 #include "app/OtherGamesController.h"
+#include "core/ShopCategories.h"
+#include "bank/TopUpNavigator.h"
 #include "widgets/UINavBar.h"
 #include "widgets/DataView.h"
 #include "platform/Analytics.h"
@@ -35,10 +39,12 @@
 #include "shop/ShopController.h"
 #include "core/Game.h"
 #include "core/StorageManager.h"
+#include "core/StoryReader.h"
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -49,33 +55,12 @@ Q_DECLARE_METATYPE(TrackingPermission::Status)
 
 namespace {
 
-struct Event {
-    QString name;
-    QVariantMap properties;
-};
-
-// Every event of the current data folder's log, oldest first.
-QList<Event> loggedEvents()
-{
-    QList<Event> events;
-    QFile file(Analytics::logFilePath());
-    if (!file.open(QIODevice::ReadOnly))
-        return events;
-    while (!file.atEnd()) {
-        const QByteArray line = file.readLine().trimmed();
-        if (line.isEmpty())
-            continue;
-        const QJsonObject object = QJsonDocument::fromJson(line).object();
-        events.append({object.value(QLatin1String("event")).toString(),
-                       object.value(QLatin1String("properties")).toObject().toVariantMap()});
-    }
-    return events;
-}
+using EventLog::Event;
 
 QStringList loggedNames()
 {
     QStringList names;
-    for (const Event& event : loggedEvents())
+    for (const Event& event : EventLog::events())
         names.append(event.name);
     return names;
 }
@@ -152,6 +137,7 @@ private Q_SLOTS:
     void contactMailsSupport_data();
     void contactMailsSupport();
     void otherGamesOpensAndGoesBack();
+    void otherGamesAnswerOpensTheList();
     void doubleClickOpensOneScreen_data();
     void doubleClickOpensOneScreen();
     void moneyBadgeFollowsItsText_data();
@@ -280,13 +266,13 @@ void TestApp::launchEventFirstTimeThenPlain()
 
     QVERIFY(AppDelegate(steps).didFinishLaunching());
     QCOMPARE(loggedNames(), QStringList{"App Launched first time"});
-    QCOMPARE(loggedEvents().first().properties, QVariantMap());
+    QCOMPARE(EventLog::events().first().properties, QVariantMap());
     QCOMPARE(KeyValueStore::shared().boolean(QStringLiteral("launchedFirstTime")), std::optional<bool>(false));
 
     QVERIFY(AppDelegate(steps).didFinishLaunching());
     QVERIFY(AppDelegate(steps).didFinishLaunching());
     QCOMPARE(loggedNames(), (QStringList{"App Launched first time", "App Launched", "App Launched"}));
-    QCOMPARE(loggedEvents().last().properties, QVariantMap());
+    QCOMPARE(EventLog::events().last().properties, QVariantMap());
 }
 
 void TestApp::trackingAnswer_data()
@@ -319,7 +305,7 @@ void TestApp::trackingAnswer()
 
     QCOMPARE(delegate.socialClient().adSettingsAdvertiserTrackingEnabled(), adClientFlag);
     QCOMPARE(delegate.socialClient().advertiserTrackingEnabled(), socialFlag);
-    const QList<Event> events = loggedEvents();
+    const QList<Event> events = EventLog::events();
     QCOMPARE(events.size(), 1);
     QCOMPARE(events.first().name, QStringLiteral("App Tracking Alert"));
     QCOMPARE(events.first().properties, (QVariantMap{{QStringLiteral("enabled"), enabled}}));
@@ -786,6 +772,38 @@ void TestApp::otherGamesOpensAndGoesBack()
     QCOMPARE(nav->screens().size(), 1);
 }
 
+void TestApp::otherGamesAnswerOpensTheList()
+{
+    // A story whose passage offers the other games among its answers.
+    StorageManager& state = StorageManager::shared();
+    const QList<Level> story = state.levels();
+    const auto restore = qScopeGuard([&state, story] { state.levels() = story; });
+    state.levels() = StoryReader::levelsFromPassages(QJsonDocument::fromJson(R"([
+        {"name": "Sunday off", "text": "A day without the company.",
+         "links": [{"name": "Play someone else's game", "moreGames": 1}]}])")
+                                                         .array());
+    state.setCurrentLevel(QStringLiteral("Sunday off"));
+    MainMenuController* menu = nullptr;
+    NavigationController* nav = showMenu(&menu);
+    UiTest::tapAt(m_window.get(), UiTest::centreOf(menu->button(MenuButtonType::play)));
+    UiTest::settle();
+    QPointer<Screen> game = nav->top();
+    QCOMPARE(game->objectName(), QStringLiteral("game"));
+
+    QWidget* answer = StoryViewParts::answerRow(game, 0);
+    QVERIFY(answer);
+    UiTest::tapAt(m_window.get(), UiTest::centreOf(answer));
+    UiTest::settle();
+    // The menu's own list, over the game screen; the story stays.
+    auto* games = qobject_cast<OtherGamesController*>(nav->top());
+    QVERIFY(games);
+    QCOMPARE(nav->screens().size(), 3);
+    QCOMPARE(state.currentLevel(), QStringLiteral("Sunday off"));
+    UiTest::tapAt(m_window.get(), UiTest::centreOf(UiTest::child<ImageButton>(games, "button_back")));
+    UiTest::settle();
+    QCOMPARE(nav->top(), game.data());
+}
+
 void TestApp::doubleClickOpensOneScreen_data()
 {
     QTest::addColumn<int>("type");
@@ -862,7 +880,8 @@ void TestApp::moneyBadgeFollowsItsText()
     StorageManager::shared().setMoney(5);
     Window* window = showWindow();
     Game game;
-    auto* shop = new ShopController(game);
+    TopUpNavigator navigator(game);
+    auto* shop = new ShopController(game, navigator, ShopCategories::computers, false);
     window->setRootScreen(new NavigationController(shop));
     QCoreApplication::processEvents();
     auto* bar = UiTest::child<UINavBar>(shop, "view_navBar");
@@ -1150,7 +1169,7 @@ void TestApp::storeLinks()
 
     QCOMPARE(urls, asked ? QList<QUrl>{QUrl(address)} : QList<QUrl>());
     QCOMPARE(loggedNames(), events);
-    for (const Event& event : loggedEvents())
+    for (const Event& event : EventLog::events())
         QCOMPARE(event.properties, QVariantMap());
     UiTest::settle();
     const QString message = alertMessage(window);

@@ -1,4 +1,5 @@
 #include "FakeRewardedAds.h"
+#include "BankValues.h"
 #include "GameWindow.h"
 #include "UiTestSupport.h"
 #include "bank/BankAccountDetailsController.h"
@@ -36,35 +37,15 @@
 
 #include <memory>
 
+using BankValues::card;
+using BankValues::ids;
+using BankValues::text;
+
 namespace {
 
 const char* story = R"([
  {"name": "Quarter report", "text": "The numbers are in.", "links": [{"name": "On", "link": "Quarter report"}]}
 ])";
-
-QString text(const char* key)
-{
-    return Strings::localized(QString::fromLatin1(key));
-}
-
-Card card(const QString& id)
-{
-    const std::optional<Card> found = Card::fromId(id);
-    return found ? *found : Card(Cards::Classic::red);
-}
-
-std::optional<QString> storedValue(const QString& stored)
-{
-    return stored == QLatin1String("-") ? std::nullopt : std::optional<QString>(stored);
-}
-
-QStringList ids(const QList<Card>& cards)
-{
-    QStringList list;
-    for (const Card& each : cards)
-        list.append(each.id());
-    return list;
-}
 
 const QColor currentDot(0x34, 0x72, 0xFF);
 const QColor otherDot(0x4A, 0x4A, 0x4A);
@@ -198,7 +179,7 @@ void TestBankScreens::accountsListed()
 {
     QFETCH(QString, stored);
     QFETCH(QStringList, accounts);
-    StorageManager::shared().setChosenCard(storedValue(stored));
+    StorageManager::shared().setChosenCard(BankValues::stored(stored));
     BankAccountsController* screen = openAccounts();
     QVERIFY(screen);
     QCOMPARE(m_topUp->presentedScreen(), screen);
@@ -422,7 +403,7 @@ void TestBankScreens::customizationLists()
     QFETCH(QString, stored);
     QFETCH(int, account);
     QFETCH(bool, watchShown);
-    StorageManager::shared().setChosenCard(storedValue(stored));
+    StorageManager::shared().setChosenCard(BankValues::stored(stored));
     BankAccountsController* accounts = openAccounts();
     QVERIFY(accounts);
     const Card opened = accounts->cards().at(account);
@@ -551,7 +532,7 @@ void TestBankScreens::takingACard()
     StorageManager& s = StorageManager::shared();
     s.setMoney(money);
     s.setPurchasedMoney(purchased);
-    s.setChosenCard(storedValue(stored));
+    s.setChosenCard(BankValues::stored(stored));
 
     BankAccountsController* accounts = openAccounts();
     QVERIFY(accounts);
@@ -585,7 +566,7 @@ void TestBankScreens::takingACard()
         QVERIFY(topUp);
         QVERIFY(topUp->isInsufficientFunds);
         QCOMPARE(screen->presentedScreen(), topUp);
-        QCOMPARE(s.chosenCard(), storedValue(stored));
+        QCOMPARE(s.chosenCard(), BankValues::stored(stored));
         QVERIFY(loggedEvents(QStringLiteral("Purchased Card")).isEmpty());
         QVERIFY(loggedEvents(QStringLiteral("Updated Card")).isEmpty());
         return;

@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <limits>
@@ -54,6 +55,15 @@ QString key(const char* k)
     return QString::fromLatin1(k);
 }
 
+QHash<QString, QString> strings()
+{
+    return {{key("beginning"), key("Start")},
+            {key("office_nextLevel_garage"), key("Garage follow-up")},
+            {key("office_nextLevel_small"), key("Mapped again")},
+            {key("purchased_engines_mid_end_reference"), key("Mid engine")},
+            {key("nextLevel_omarbhatt"), key("Omar")}};
+}
+
 } // namespace
 
 class TestGameRules : public QObject {
@@ -90,6 +100,8 @@ private Q_SLOTS:
     void startOverLeavesTheStorysDebtBehind();
     void gameAnnouncesWhatChanged_data();
     void gameAnnouncesWhatChanged();
+    void gameKnowsTheBeginningByItsPassage_data();
+    void gameKnowsTheBeginningByItsPassage();
 
 private:
     void setStore(qint64 money, qint64 purchased, const QString& card = {});
@@ -101,12 +113,7 @@ void TestGameRules::initTestCase()
     m_data = std::make_unique<TempDataDir>();
     StorageManager::shared().levels() =
         StoryReader::levelsFromPassages(QJsonDocument::fromJson(QByteArray(story)).array());
-    QHash<QString, QString> table = {{key("beginning"), key("Start")},
-                                     {key("office_nextLevel_garage"), key("Garage follow-up")},
-                                     {key("office_nextLevel_small"), key("Mapped again")},
-                                     {key("purchased_engines_mid_end_reference"), key("Mid engine")},
-                                     {key("nextLevel_omarbhatt"), key("Omar")}};
-    Strings::setTable(table);
+    Strings::setTable(strings());
 }
 
 void TestGameRules::init()
@@ -424,7 +431,8 @@ void TestGameRules::startOverKeepsAndClears()
     s.setHaveSeenReview(true);
     QFile::remove(Analytics::logFilePath());
 
-    StoryRules::startOver();
+    Game game;
+    game.startOver();
 
     QCOMPARE(s.currentLevel(), key("Start"));
     QCOMPARE(s.money(), qint64(0));
@@ -541,6 +549,40 @@ void TestGameRules::gameAnnouncesWhatChanged()
     if (announced == 0)
         QCOMPARE(game.money(), before);
     QCOMPARE(game.currentPassage(), Level::find(StorageManager::shared().currentLevel()));
+}
+
+void TestGameRules::gameKnowsTheBeginningByItsPassage_data()
+{
+    QTest::addColumn<QString>("stored");    // "-": nothing
+    QTest::addColumn<QString>("beginning"); // what the string table's "beginning" names
+    QTest::addColumn<bool>("atBeginning");
+    QTest::newRow("a new game") << "-"
+                                << "Start" << true;
+    QTest::newRow("at the first passage") << "Start"
+                                          << "Start" << true;
+    QTest::newRow("further on") << "Rich"
+                                << "Start" << false;
+    QTest::newRow("an unknown passage goes on from the beginning") << "Lost passage"
+                                                                   << "Start" << true;
+    // Nothing to compare a name with: no passage is the beginning.
+    QTest::newRow("a beginning the story lacks") << "-"
+                                                 << "Prologue" << false;
+}
+
+void TestGameRules::gameKnowsTheBeginningByItsPassage()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, beginning);
+    QFETCH(bool, atBeginning);
+    QHash<QString, QString> table = strings();
+    table.insert(key("beginning"), beginning);
+    Strings::setTable(table);
+    const auto restore = qScopeGuard([] { Strings::setTable(strings()); });
+    if (stored != QLatin1String("-"))
+        StorageManager::shared().setCurrentLevel(stored);
+    if (!Level::find(stored) && stored != QLatin1String("-"))
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("is not in the story")));
+    QCOMPARE(Game().isAtBeginning(), atBeginning);
 }
 
 QTEST_GUILESS_MAIN(TestGameRules)

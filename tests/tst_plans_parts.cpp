@@ -1,3 +1,4 @@
+#include "BankValues.h"
 #include "GameWindow.h"
 #include "UiTestSupport.h"
 #include "bank/AppearanceOptionCell.h"
@@ -18,19 +19,12 @@
 
 #include <memory>
 
+using BankValues::stored;
+using BankValues::text;
+
 namespace {
 
 const char* story = R"([{"name": "Start", "text": "The bank.", "links": []}])";
-
-QString text(const char* key)
-{
-    return Strings::localized(QString::fromLatin1(key));
-}
-
-std::optional<QString> stored(const QString& value)
-{
-    return value == QLatin1String("-") ? std::nullopt : std::optional<QString>(value);
-}
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "FakeRewardedAds.h"
+#include "BankValues.h"
 #include "GameWindow.h"
 #include "UiTestSupport.h"
 #include "bank/BankCardDetailsController.h"
@@ -35,27 +36,13 @@
 #include <functional>
 #include <memory>
 
+using BankValues::ids;
+using BankValues::stored;
+using BankValues::text;
+
 namespace {
 
 const char* story = R"([{"name": "Start", "text": "The bank.", "links": []}])";
-
-QString text(const char* key)
-{
-    return Strings::localized(QString::fromLatin1(key));
-}
-
-std::optional<QString> stored(const QString& value)
-{
-    return value == QLatin1String("-") ? std::nullopt : std::optional<QString>(value);
-}
-
-QStringList ids(const QList<Card>& cards)
-{
-    QStringList out;
-    for (const Card& card : cards)
-        out << card.id();
-    return out;
-}
 
 /// Rewarded videos that answer only when the test says so.
 class FakeVideos : public RewardedVideos {

@@ -1,3 +1,4 @@
+#include "GameScreenParts.h"
 #include "GameWindow.h"
 #include "StoryViewParts.h"
 #include "UiTestSupport.h"
@@ -114,16 +115,15 @@ private:
     std::unique_ptr<GameWindow> m_stage;
     std::unique_ptr<RewardedAdClient> m_ads;
     OfficeController* m_game = nullptr;
+    /// The office behind the game screen's story.
+    Office* officeScene() const { return GameScreenParts::office(m_game); }
     QList<QUrl> m_opened;
 };
 
 void TestTaps::initTestCase()
 {
-    m_stage = std::make_unique<GameWindow>(story, QHash<QString, QString>{{QStringLiteral("beginning"), QStringLiteral("Start")}});
-    OfficeController::screens().openUrl = [this](const QUrl& url) {
-        m_opened.append(url);
-        return true;
-    };
+    m_stage = std::make_unique<GameWindow>(
+        story, QHash<QString, QString>{{QStringLiteral("beginning"), QStringLiteral("Start")}});
 }
 
 void TestTaps::init()
@@ -142,7 +142,11 @@ void TestTaps::cleanup()
 
 OfficeController* TestTaps::openGame()
 {
-    m_game = new OfficeController(m_stage->game());
+    m_game = new OfficeController(m_stage->game(), m_stage->navigator());
+    m_game->setUrlOpener([this](const QUrl& url) {
+        m_opened.append(url);
+        return true;
+    });
     m_stage->navigation()->push(m_game, false);
     UiTest::settle();
     return m_game;
@@ -163,8 +167,7 @@ BankAccountsController* TestTaps::openAccounts()
 
 QPoint TestTaps::scenePointInWindow(const QPointF& scenePoint) const
 {
-    auto* view = UiTest::child<SceneView>(m_game, "view_scene");
-    return view->mapTo(m_stage->window(), view->convertFromScene(scenePoint).toPoint());
+    return GameScreenParts::scenePointIn(m_stage->window(), m_game, scenePoint);
 }
 
 void TestTaps::pressEsc()
@@ -259,10 +262,10 @@ TestTaps::Closing TestTaps::memberCardOverTheOffice()
     openGame();
     m_game->hideViews();
     UiTest::settle();
-    UiTest::tapAt(m_stage->window(), scenePointInWindow(m_game->scene->view_developer_name->scenePosition()));
+    UiTest::tapAt(m_stage->window(), scenePointInWindow(officeScene()->view_developer_name->scenePosition()));
     UiTest::settle();
     Closing closing;
-    if (!m_game->isMemberViewActive)
+    if (GameScreenParts::memberCardAway(m_game))
         return closing;
     auto* card = UiTest::child<MemberView>(m_game, "view_member");
     closing.control = UiTest::child<QWidget>(card, "button_dismiss");
@@ -270,7 +273,7 @@ TestTaps::Closing TestTaps::memberCardOverTheOffice()
     closing.seconds = OfficeController::memberViewSeconds;
     closing.check = [this] {
         QCOMPARE(m_stage->navigation()->top(), m_game);
-        QVERIFY(!m_game->isMemberViewActive);
+        QVERIFY(GameScreenParts::memberCardAway(m_game));
     };
     return closing;
 }
@@ -366,15 +369,16 @@ void TestTaps::escClosesTheTopmostPopUpFirst()
     if (popUp == QLatin1String("member card")) {
         m_game->hideViews();
         UiTest::settle();
-        UiTest::tapAt(m_stage->window(), scenePointInWindow(m_game->scene->view_developer_name->scenePosition()));
+        UiTest::tapAt(m_stage->window(),
+                      scenePointInWindow(officeScene()->view_developer_name->scenePosition()));
         UiTest::settle();
-        QVERIFY(m_game->isMemberViewActive);
+        QVERIFY(GameScreenParts::memberCardShown(m_game));
         closed = [this, card] {
             // As Dismiss does: the card goes, the office takes taps again and
             // the hint shows.
-            QVERIFY(!m_game->isMemberViewActive);
+            QVERIFY(GameScreenParts::memberCardAway(m_game));
             QVERIFY(!m_game->rect().intersects(card->geometry()));
-            QVERIFY(!m_game->scene->isDisabled);
+            QVERIFY(!officeScene()->isDisabled);
             QVERIFY(ui::alpha(UiTest::child<QWidget>(m_game, "stackView_swipe")) > 0.9);
         };
     } else if (popUp == QLatin1String("rating")) {
@@ -385,7 +389,7 @@ void TestTaps::escClosesTheTopmostPopUpFirst()
         QVERIFY(!rating->isHidden());
         closed = [rating] { QVERIFY(rating->isHidden()); };
     } else if (popUp == QLatin1String("resume")) {
-        auto* hiring = new TeamController(m_stage->game(), Teams::developers, false);
+        auto* hiring = new TeamController(m_stage->game(), m_stage->navigator(), Teams::developers, false);
         m_stage->push(hiring);
         auto* list = UiTest::child<TableView>(hiring, "tableView");
         QVERIFY(list);

@@ -155,7 +155,8 @@ Walker::Report walk(int walks = 60, quint32 seed = 7, Walker::Options options = 
 {
     options.walks = walks;
     options.seed = seed;
-    return Walker(options).run();
+    Game game;
+    return Walker(game, options).run();
 }
 
 Walker::Options relaunching(double chance)
@@ -182,6 +183,7 @@ private Q_SLOTS:
     void initTestCase();
     void init();
     void everyRoadOfAWholeStory();
+    void walksPlayThroughTheGameTheyAreHanded();
     void sameSeedSameWalks();
     void storyPurchaseCostingOtherThanItsCardIsAFault();
     void unreachablePassageIsReported();
@@ -236,6 +238,25 @@ void TestWalker::everyRoadOfAWholeStory()
     QVERIFY(report.hires >= 60);
     QVERIFY(report.shopVisits > 0);
     QVERIFY(report.topUps > 0); // "Too dear" was tried and refused
+}
+
+void TestWalker::walksPlayThroughTheGameTheyAreHanded()
+{
+    // Every step a walk takes is one the game screen would play: through the
+    // game, which announces each (a tap that does nothing aside).
+    Game game;
+    QSignalSpy changed(&game, &Game::changed);
+    Walker::Options options;
+    options.walks = 5;
+    const Walker::Report report = Walker(game, options).run();
+    QCOMPARE(report.endings, 5);
+    QVERIFY(report.steps > 0);
+    QVERIFY2(changed.size() >= report.steps + report.rents + report.hires,
+             qPrintable(QStringLiteral("%1 steps, %2 rents, %3 hires, %4 announced")
+                            .arg(report.steps)
+                            .arg(report.rents)
+                            .arg(report.hires)
+                            .arg(changed.size())));
 }
 
 void TestWalker::sameSeedSameWalks()

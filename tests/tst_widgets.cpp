@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 #include "UiTestSupport.h"
+#include "WidgetStage.h"
 #include "core/StorageManager.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/ImageView.h"
@@ -112,34 +113,22 @@ private:
     CarouselView* makeCarousel(int items = 5);
     QImage renderBadge(DataView* badge, const QSize& size);
 
-    std::unique_ptr<TempDataDir> m_data;
-    std::unique_ptr<Window> m_window;
-    Screen* m_screen = nullptr;
+    std::unique_ptr<WidgetStage> m_stage;
 };
 
 void TestWidgets::initTestCase()
 {
-    m_data = std::make_unique<TempDataDir>();
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    Fonts::registerBundled();
-    UiTest::useManualClock();
+    m_stage = std::make_unique<WidgetStage>();
 }
 
 void TestWidgets::init()
 {
-    m_window = std::make_unique<Window>();
-    m_screen = new Screen;
-    m_window->setRootScreen(m_screen);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_stage->open();
 }
 
 void TestWidgets::cleanup()
 {
-    m_window.reset();
-    m_screen = nullptr;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    UiTest::settle();
+    m_stage->close();
 }
 
 // --- The badge ------------------------------------------------------------
@@ -202,7 +191,7 @@ void TestWidgets::badgeShowsWhatItIsHandedNotTheStoredTotal()
 
 void TestWidgets::navBarBadgeIsAsWideAsItsText()
 {
-    DataView badge(DataType::money, DataView::Style::NavBar, m_screen);
+    DataView badge(DataType::money, DataView::Style::NavBar, m_stage->screen());
     QSignalSpy changed(&badge, &DataView::sizeHintChanged);
     badge.setValue(5);
     const QSize narrow = badge.sizeHint();
@@ -236,7 +225,7 @@ void TestWidgets::navBarBadgeIsAsWideAsItsText()
 
 void TestWidgets::gameBadgeKeepsItsHostsWidth()
 {
-    DataView badge(DataType::money, DataView::Style::Game, m_screen);
+    DataView badge(DataType::money, DataView::Style::Game, m_stage->screen());
     badge.setGeometry(20, 100, 160, 42);
     QSignalSpy changed(&badge, &DataView::sizeHintChanged);
     badge.setValue(123456789012);
@@ -303,7 +292,7 @@ void TestWidgets::gameBadgeAmountStaysInside()
 
 QImage TestWidgets::renderBadge(DataView* badge, const QSize& size)
 {
-    auto* host = new QWidget(m_screen);
+    auto* host = new QWidget(m_stage->screen());
     host->setAutoFillBackground(true);
     QPalette p = host->palette();
     p.setColor(QPalette::Window, QColor(0x80, 0x20, 0x20));
@@ -357,7 +346,7 @@ void TestWidgets::badgeStylesLook()
 
 void TestWidgets::navBarReportsTheBackTap()
 {
-    auto* bar = new UINavBar(m_screen);
+    auto* bar = new UINavBar(m_stage->screen());
     bar->setGeometry(0, 0, 390, 76);
     bar->setMoney(250000);
     bar->show();
@@ -367,9 +356,9 @@ void TestWidgets::navBarReportsTheBackTap()
     QVERIFY(badge && button);
     QCOMPARE(badge->text(), QStringLiteral("$250K"));
     QCOMPARE(badge->geometry().right(), 390 - 16 - 1);
-    UiTest::tapAt(m_window.get(), UiTest::centreOf(badge));
+    UiTest::tapAt(m_stage->window(), UiTest::centreOf(badge));
     QCOMPARE(back.count(), 0);
-    UiTest::tapAt(m_window.get(), UiTest::centreOf(button));
+    UiTest::tapAt(m_stage->window(), UiTest::centreOf(button));
     QCOMPARE(back.count(), 1);
 }
 
@@ -378,9 +367,9 @@ void TestWidgets::navBarReportsTheBackTap()
 TableView* TestWidgets::makeList(Qt::Orientation orientation, TableView* list)
 {
     if (!list)
-        list = new TableView(orientation, m_screen);
+        list = new TableView(orientation, m_stage->screen());
     else
-        list->setParent(m_screen);
+        list->setParent(m_stage->screen());
     // Vertical: the whole window; sideways: a 100-point strip.
     list->setGeometry(orientation == Qt::Vertical ? QRect(0, 0, 390, 844) : QRect(0, 200, 390, 100));
     list->setNumberOfRows([] { return rowCount; });
@@ -447,11 +436,11 @@ void TestWidgets::listSelectsOnTapNotOnDrag()
     const bool vertical = orientation == Qt::Vertical;
     auto at = [&](int along) { return vertical ? QPoint(100, along) : QPoint(along, 250); };
 
-    UiTest::tapAt(m_window.get(), at(2 * rowLength + 10));
+    UiTest::tapAt(m_stage->window(), at(2 * rowLength + 10));
     QCOMPARE(selected, QList<int>{2});
     QCOMPARE(highlights, (QList<QPair<int, bool>>{{2, true}, {2, false}}));
 
-    UiTest::dragFrom(m_window.get(), at(300), at(100));
+    UiTest::dragFrom(m_stage->window(), at(300), at(100));
     QCOMPARE(selected, QList<int>{2});
     QCOMPARE(list->contentOffset(), 200);
     QCOMPARE(offsets.last(), 200);
@@ -459,7 +448,7 @@ void TestWidgets::listSelectsOnTapNotOnDrag()
 
     highlights.clear();
     list->setAllowsSelection(false);
-    UiTest::tapAt(m_window.get(), at(2 * rowLength + 10));
+    UiTest::tapAt(m_stage->window(), at(2 * rowLength + 10));
     QCOMPARE(selected, QList<int>{2});
     QVERIFY(!highlights.contains(qMakePair(2, true)));
 }
@@ -494,7 +483,7 @@ void TestWidgets::listOffsetHoldsAndAnimates_data()
 void TestWidgets::listOffsetHoldsAndAnimates()
 {
     QFETCH(Qt::Orientation, orientation);
-    auto* list = new TableView(orientation, m_screen);
+    auto* list = new TableView(orientation, m_stage->screen());
     // Put in place before it has rows or a size: the offset waits for them.
     list->setContentOffset(500, false);
     QCOMPARE(list->contentOffset(), 0);
@@ -587,17 +576,17 @@ void TestWidgets::sidewaysListHandsUpAndDownDragsToItsList()
     connect(inner, &TableView::rowSelected, this, [&](int row) { selected << row; });
     const QPoint onInner = UiTest::centreOf(inner);
 
-    UiTest::dragFrom(m_window.get(), onInner, onInner - QPoint(0, 40));
+    UiTest::dragFrom(m_stage->window(), onInner, onInner - QPoint(0, 40));
     QCOMPARE(outer->contentOffset(), 40);
     QCOMPARE(inner->contentOffset(), 0);
 
     const QPoint onInnerNow = UiTest::centreOf(inner);
-    UiTest::dragFrom(m_window.get(), onInnerNow, onInnerNow - QPoint(150, 0));
+    UiTest::dragFrom(m_stage->window(), onInnerNow, onInnerNow - QPoint(150, 0));
     QCOMPARE(inner->contentOffset(), 150);
     QCOMPARE(outer->contentOffset(), 40);
     QVERIFY(selected.isEmpty());
 
-    UiTest::tapAt(m_window.get(), UiTest::centreOf(inner->cellForRowAt(3)));
+    UiTest::tapAt(m_stage->window(), UiTest::centreOf(inner->cellForRowAt(3)));
     QCOMPARE(selected, QList<int>{3});
 }
 
@@ -605,14 +594,14 @@ void TestWidgets::releasedDragComesToRestWhereTheListSays()
 {
     auto* list = new HundredsList(Qt::Horizontal);
     makeList(Qt::Horizontal, list);
-    UiTest::dragFrom(m_window.get(), QPoint(300, 250), QPoint(170, 250));
+    UiTest::dragFrom(m_stage->window(), QPoint(300, 250), QPoint(170, 250));
     QCOMPARE(list->asked, (QList<QPair<int, int>>{{130, 0}}));
     QCOMPARE(list->contentOffset(), 130); // let go here, then it glides
     UiTest::settle();
     QCOMPARE(list->contentOffset(), 100);
 
     // A tap is no drag: nothing to settle.
-    UiTest::tapAt(m_window.get(), QPoint(300, 250));
+    UiTest::tapAt(m_stage->window(), QPoint(300, 250));
     QCOMPARE(list->asked.size(), 1);
 }
 
@@ -620,7 +609,7 @@ void TestWidgets::releasedDragComesToRestWhereTheListSays()
 
 CarouselView* TestWidgets::makeCarousel(int items)
 {
-    auto* carousel = new CarouselView(m_screen);
+    auto* carousel = new CarouselView(m_stage->screen());
     carousel->setGeometry(0, 200, 390, 342);
     carousel->setContentInsets(20, 100);
     carousel->setNumberOfRows([items] { return items; });
@@ -724,7 +713,7 @@ void TestWidgets::carouselSnapsToTheNearestCard()
     int left = dragBy;
     while (left > 0) {
         const int step = std::min(left, 300);
-        UiTest::dragFrom(m_window.get(), QPoint(340, 350), QPoint(340 - step, 350));
+        UiTest::dragFrom(m_stage->window(), QPoint(340, 350), QPoint(340 - step, 350));
         left -= step;
         UiTest::settle();
     }
@@ -745,7 +734,7 @@ void TestWidgets::carouselWithoutItemsStays()
     carousel->setContentInsets(0, 900); // room to drag through
     carousel->reloadData();
     QSignalSpy pages(carousel, &CarouselView::currentPageChanged);
-    UiTest::dragFrom(m_window.get(), QPoint(340, 350), QPoint(200, 350));
+    UiTest::dragFrom(m_stage->window(), QPoint(340, 350), QPoint(200, 350));
     const int released = carousel->contentOffset();
     QCOMPARE(released, 140);
     UiTest::settle();
@@ -771,7 +760,7 @@ void TestWidgets::pageControlDots()
     QFETCH(int, current);
     const QColor on = QColor(0x34, 0x72, 0xFF);
     const QColor off = QColor(0x4A, 0x4A, 0x4A);
-    auto* dots = new PageControl(m_screen);
+    auto* dots = new PageControl(m_stage->screen());
     dots->setNumberOfPages(pages);
     dots->setCurrentPage(current);
     dots->setCurrentPageIndicatorColor(on);

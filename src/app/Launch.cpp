@@ -1,9 +1,8 @@
 #include "Launch.h"
 
-#include "OtherGamesController.h"
-#include "game/OfficeController.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Images.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
 #include <QGuiApplication>
@@ -27,8 +26,6 @@ std::unique_ptr<AppDelegate> start(AppDelegate::LaunchSteps steps, Presentation 
     // (AppManager): on X11 a window draws every size of it when it is made.
     QGuiApplication::setDesktopFileName(QStringLiteral(BRIMVALE_APP_ID));
     Fonts::registerBundled();
-    // The game screen opens the other-games list without knowing the shell.
-    OfficeController::screens().otherGames = [] { return new OtherGamesController; };
 
     auto delegate = std::make_unique<AppDelegate>(std::move(steps));
     if (!delegate->didFinishLaunching())

@@ -3,6 +3,7 @@
 #include "platform/services/RemoteConfiguration.h"
 #include "Menu.h"
 #include "OtherGamesController.h"
+#include "bank/TopUpNavigator.h"
 #include "core/Game.h"
 #include "game/OfficeController.h"
 #include "platform/AppConfig.h"
@@ -33,9 +34,12 @@ constexpr int buttonsBottom = 20;
 
 MainMenuController::MainMenuController(QWidget* parent)
     : Screen(parent), view_scene(new SceneView(this)), view_overlay(new View(this)),
-      imageView_logotype(new ImageView(QStringLiteral("images_new_logotype"), Images::ContentMode::AspectFit, this)),
-      label_subtitle(new Label(Strings::localized(QStringLiteral("menu_subtitle")), Fonts::bold(18), Qt::white, this)),
-      stackView_buttons(new QWidget(this)), m_game(new Game(this))
+      imageView_logotype(
+          new ImageView(QStringLiteral("images_new_logotype"), Images::ContentMode::AspectFit, this)),
+      label_subtitle(
+          new Label(Strings::localized(QStringLiteral("menu_subtitle")), Fonts::bold(18), Qt::white, this)),
+      stackView_buttons(new QWidget(this)), m_game(new Game(this)),
+      m_navigator(std::make_unique<TopUpNavigator>(*m_game))
 {
     setObjectName(QStringLiteral("mainMenu"));
     view_scene->setObjectName(QStringLiteral("view_scene"));
@@ -44,6 +48,8 @@ MainMenuController::MainMenuController(QWidget* parent)
     label_subtitle->setObjectName(QStringLiteral("label_subtitle"));
     stackView_buttons->setObjectName(QStringLiteral("stackView_buttons"));
 }
+
+MainMenuController::~MainMenuController() = default;
 
 void MainMenuController::viewDidLoad()
 {
@@ -138,7 +144,7 @@ void MainMenuController::didTap(MenuButtonType type)
     switch (type) {
     case MenuButtonType::play:
         if (!covered)
-            push(m_makeGameScreen ? m_makeGameScreen() : new OfficeController(*m_game));
+            push(m_makeGameScreen ? m_makeGameScreen() : makeGameScreen());
         break;
     case MenuButtonType::contact:
         contactUs();
@@ -148,6 +154,14 @@ void MainMenuController::didTap(MenuButtonType type)
             push(new OtherGamesController);
         break;
     }
+}
+
+Screen* MainMenuController::makeGameScreen()
+{
+    auto* game = new OfficeController(*m_game, *m_navigator);
+    // An answer's other-games list is the one this menu's button opens.
+    connect(game, &OfficeController::didTapMoreGames, this, [this] { push(new OtherGamesController); });
+    return game;
 }
 
 void MainMenuController::push(Screen* screen)

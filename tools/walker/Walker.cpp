@@ -80,7 +80,7 @@ int Walker::Report::stuckWalks() const
     return walks;
 }
 
-Walker::Walker(Options options) : m_options(options) {}
+Walker::Walker(Game& game, Options options) : m_options(options), m_game(game) {}
 
 Walker::Report Walker::run()
 {
@@ -179,7 +179,7 @@ Walker::Step Walker::walkOnce(int walk)
 {
     for (int step = 0; step < m_options.maxSteps; ++step) {
         m_relaunchedThisStep = false;
-        const QString current = state().currentLevel();
+        const QString current = m_game.currentLevel();
         const Level* level = Level::find(current);
         if (!level) {
             addStuck(walk, current, QStringLiteral("the story is at a passage that does not exist"));
@@ -217,7 +217,7 @@ Walker::Step Walker::walkOnce(int walk)
 
         // Every way on the player has here, in a random order: the answers,
         // and the hire button when the passage offers it.
-        const bool hireButton = HiringRules::offersHire();
+        const bool hireButton = m_game.offersHire();
         QList<int> choices(level->links.size());
         std::iota(choices.begin(), choices.end(), 0);
         if (hireButton)
@@ -232,7 +232,7 @@ Walker::Step Walker::walkOnce(int walk)
         }
         checkBalances(walk);
         if (!m_circle.isEmpty()) {
-            addStuck(walk, state().currentLevel(), m_circle);
+            addStuck(walk, m_game.currentLevel(), m_circle);
             return Step::Stuck;
         }
         if (m_ended) {
@@ -246,7 +246,7 @@ Walker::Step Walker::walkOnce(int walk)
     }
     ++m_report.cutShort;
     if (m_report.cutShortWalks.size() < cutShortKept)
-        m_report.cutShortWalks.append({walk, state().currentLevel(),
+        m_report.cutShortWalks.append({walk, m_game.currentLevel(),
                                        QStringLiteral("no ending after %1 steps").arg(m_options.maxSteps),
                                        m_trail});
     return Step::Moved;
@@ -272,17 +272,17 @@ void Walker::relaunch()
     transaction.commit();
     if (store.snapshot() != saved)
         m_report.faults.add(QStringLiteral("the saved game came back different after a relaunch at \"%1\"")
-                                .arg(state().currentLevel()));
+                                .arg(m_game.currentLevel()));
     m_relaunchDue = false;
     m_relaunchedThisStep = true;
     m_relaunchedThisWalk = true;
     ++m_report.relaunches;
-    m_report.relaunchedAt.insert(state().currentLevel());
+    m_report.relaunchedAt.insert(m_game.currentLevel());
 }
 
 QString Walker::wayOnAfterRelaunch(const Level& level) const
 {
-    if (HiringRules::offersHire())
+    if (m_game.offersHire())
         return QStringLiteral("the hire button");
     for (const Link& link : level.links) {
         if (link.ending() == 1)
@@ -319,11 +319,11 @@ bool Walker::quitsHere(const QString& screen, const QString& passage)
 
 bool Walker::tryAnswer(int index)
 {
-    const QString before = state().currentLevel();
+    const QString before = m_game.currentLevel();
     const QString name = Level::find(before)->links.at(index).name;
     // The tap and the link it applies are one step, saved together, as on
     // the game screen.
-    const StoryRules::Step step = StoryRules::answer(index);
+    const StoryRules::Step step = m_game.answer(index);
     switch (step.tap.kind) {
     case StoryRules::Tap::Kind::Ignored:
         return false;
@@ -334,7 +334,7 @@ bool Walker::tryAnswer(int index)
         return false;
     case StoryRules::Tap::Kind::StartOver:
         note(QStringLiteral("%1 -> \"%2\" (start over)").arg(before, name));
-        StoryRules::startOver();
+        m_game.startOver();
         m_ended = true;
         return true;
     case StoryRules::Tap::Kind::Apply:
@@ -410,19 +410,19 @@ bool Walker::shop(int categoryIndex)
         const Product& product = products.at(i);
         if (ShopRules::cardState(product) != ShopRules::CardState::Offer)
             continue;
-        const QString before = state().currentLevel();
-        const qint64 funds = state().spendableFunds();
+        const QString before = m_game.currentLevel();
+        const qint64 funds = m_game.spendableFunds();
         const ShopRules::Purchase purchase = m_game.unlock(product, visit);
         if (purchase.outcome != ShopRules::Purchase::Outcome::Bought)
             continue;
         m_report.products.insert(product.id);
         note(QStringLiteral("bought %1").arg(product.id));
-        const qint64 charged = funds - state().spendableFunds();
+        const qint64 charged = funds - m_game.spendableFunds();
         if (charged != product.price)
             m_report.faults.add(
                 QStringLiteral("buying %1 for the story at \"%2\" cost %3 (follow-up \"%4\"), "
                                "its card says %5")
-                    .arg(product.id, before, QString::number(charged), state().currentLevel(),
+                    .arg(product.id, before, QString::number(charged), m_game.currentLevel(),
                          QString::number(product.price)));
         return !purchase.followUp || followUp(*purchase.followUp);
     }
@@ -435,7 +435,7 @@ void Walker::rentOffice()
     const OfficeType office = offices.at(order(int(offices.size()), [&](int i) {
                                              return !m_report.offices.contains(offices.at(i).rawValue());
                                          }).first());
-    const RentRules::Rent rent = RentRules::rent(office, true); // the story's map rents for free
+    const RentRules::Rent rent = m_game.rent(office, true); // the story's map rents for free
     ++m_report.rents;
     m_report.offices.insert(office.rawValue());
     note(QStringLiteral("rented the %1").arg(office.rawValue()));
@@ -453,7 +453,7 @@ const QList<Resume>& Walker::candidatesOf(Teams kind)
 
 bool Walker::tryHire()
 {
-    const Teams kind = HiringRules::nextKindToHire();
+    const Teams kind = m_game.nextKindToHire();
     if (!HiringRules::canOpenResume(kind))
         return false;
     const QList<Resume>& candidates = candidatesOf(kind);
@@ -462,7 +462,7 @@ bool Walker::tryHire()
     });
     for (int i : tries) {
         const Resume& resume = candidates.at(i);
-        const HiringRules::Hire hire = HiringRules::hire(resume, i + 1, true);
+        const HiringRules::Hire hire = m_game.hire(resume, i + 1, true);
         if (hire.outcome != HiringRules::Hire::Outcome::Hired)
             continue;
         ++m_report.hires;
@@ -483,13 +483,13 @@ void Walker::maybeReplaceMember()
     // other candidate of it.
     QList<Teams> kinds;
     for (Teams::Kind k : officeKinds) {
-        if (HiringRules::hired(k) && HiringRules::canOpenResume(k))
+        if (m_game.hired(k) && HiringRules::canOpenResume(k))
             kinds.append(k);
     }
     if (kinds.isEmpty())
         return;
     const Teams kind = kinds.at(int(m_random.bounded(quint32(kinds.size()))));
-    const QString incumbent = *HiringRules::hired(kind);
+    const QString incumbent = *m_game.hired(kind);
     const QList<Resume>& candidates = candidatesOf(kind);
     const QList<int> tries = order(int(candidates.size()), [](int) { return true; });
     for (int i : tries) {
@@ -497,11 +497,11 @@ void Walker::maybeReplaceMember()
         if (resume.identifier == incumbent)
             continue;
         const auto price = HiringRules::price(resume.type, i + 1);
-        const qint64 funds = state().spendableFunds();
+        const qint64 funds = m_game.spendableFunds();
         if (price && funds - price->price < m_dearestPassage)
             continue;
-        const QString before = state().currentLevel();
-        const HiringRules::Hire hire = HiringRules::hire(resume, i + 1, false);
+        const QString before = m_game.currentLevel();
+        const HiringRules::Hire hire = m_game.hire(resume, i + 1, false);
         if (hire.outcome != HiringRules::Hire::Outcome::Hired)
             continue;
         ++m_report.replacements;
@@ -509,12 +509,12 @@ void Walker::maybeReplaceMember()
         note(QStringLiteral("replaced %1 with %2 from the office").arg(incumbent, resume.identifier));
         const QString what =
             QStringLiteral("replacing %1 with %2 at \"%3\"").arg(incumbent, resume.identifier, before);
-        if (state().currentLevel() != before || hire.followUp)
+        if (m_game.currentLevel() != before || hire.followUp)
             m_report.faults.add(
-                QStringLiteral("%1 moved the story to \"%2\"").arg(what, state().currentLevel()));
-        if (price && state().spendableFunds() != funds - price->price)
+                QStringLiteral("%1 moved the story to \"%2\"").arg(what, m_game.currentLevel()));
+        if (price && m_game.spendableFunds() != funds - price->price)
             m_report.faults.add(QStringLiteral("%1 charged %2 instead of %3")
-                                    .arg(what, QString::number(funds - state().spendableFunds()),
+                                    .arg(what, QString::number(funds - m_game.spendableFunds()),
                                          QString::number(price->price)));
         return;
     }
@@ -522,8 +522,8 @@ void Walker::maybeReplaceMember()
 
 void Walker::checkBalances(int walk)
 {
-    const qint64 money = state().totalMoney();
-    const qint64 subscribers = state().subscribers();
+    const qint64 money = m_game.money();
+    const qint64 subscribers = m_game.subscribers();
     m_report.lowestMoney = std::min(m_report.lowestMoney, money);
     m_report.highestMoney = std::max(m_report.highestMoney, money);
     m_report.highestSubscribers = std::max(m_report.highestSubscribers, subscribers);
@@ -532,7 +532,7 @@ void Walker::checkBalances(int walk)
         if (m_report.insane.size() < 20)
             m_report.insane.append(QStringLiteral("walk %1 at \"%2\": money %3, subscribers %4")
                                        .arg(walk)
-                                       .arg(state().currentLevel())
+                                       .arg(m_game.currentLevel())
                                        .arg(money)
                                        .arg(subscribers));
     }

@@ -12,11 +12,12 @@
 #include <QString>
 #include <QStringList>
 
-/// Plays the story at random, many times over, with the game's own rules:
-/// the answer taps and links of StoryRules, the shop a story answer opens
-/// (bought through `Game::unlock`, in the category the answer opened, as the
-/// product browser buys), renting an office on the city map, the hire
-/// button with the hiring rules, replacing a member from the office. It answers the
+/// Plays the story at random, many times over, through the `Game` the
+/// screens play: the answer taps and the links they apply, the shop a story
+/// answer opens (bought through `Game::unlock`, in the category the answer
+/// opened, as the product browser buys), renting an office on the city map,
+/// the hire button, replacing a member from the office, starting over; what
+/// a step may offer is the hiring and shop rules' answer. It answers the
 /// questions a story author has: does every passage get reached, does every
 /// game reach an ending, does any road get stuck (no answer the player can
 /// afford and no other way on, also when the game is closed and opened
@@ -137,7 +138,9 @@ public:
         int stuckWalks() const;
     };
 
-    explicit Walker(Options options);
+    /// `game` is what the walks play through, as a screen plays through the
+    /// game it is handed; it outlives the walker.
+    Walker(Game& game, Options options);
 
     /// Plays `options.walks` games, each from a fresh installation. The
     /// passage list and string table must be loaded, and the game state
@@ -185,8 +188,7 @@ private:
     void listWhatWasNeverChosen();
 
     Options m_options;
-    /// What the screens play through; the walker buys in the shop with it.
-    Game m_game;
+    Game& m_game;
     QRandomGenerator m_random;
     Report m_report;
     bool m_ended = false;

@@ -79,7 +79,8 @@ int main(int argc, char* argv[])
     Walker::Options options;
     options.walks = std::max(1, parser.value(QStringLiteral("walks")).toInt());
     options.seed = parser.value(QStringLiteral("seed")).toUInt();
-    const Walker::Report report = Walker(options).run();
+    Game game;
+    const Walker::Report report = Walker(game, options).run();
 
     const int total = int(StorageManager::shared().levels().size());
     const auto percent = [](qsizetype part, qsizetype whole) { return 100.0 * double(part) / double(whole); };
