@@ -1,5 +1,6 @@
 #include "Game.h"
 
+#include "LaunchRules.h"
 #include "ShopCategories.h"
 #include "StorageManager.h"
 #include "platform/Analytics.h"
@@ -219,6 +220,11 @@ void Game::startOver()
 {
     play([] { return StoryRules::startOver(); });
     Q_EMIT changed();
+}
+
+void Game::launched()
+{
+    play([] { return LaunchRules::launched(); });
 }
 
 void Game::topUpOpened(bool insufficientFunds)

@@ -91,6 +91,9 @@ public:
     // ---- what the player looked at ----------------------------------------
     // Logged, nothing saved.
 
+    /// The game was launched: logs which launch it is (the first of this
+    /// saved game, or a later one).
+    void launched();
     /// A top-up screen opened, for a step the player could not afford or
     /// from a money badge.
     void topUpOpened(bool insufficientFunds);
