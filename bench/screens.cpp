@@ -33,6 +33,7 @@
 #include "BestOf.h"
 #include "bank/BankAccountsController.h"
 #include "bank/CreditCardCustomizationController.h"
+#include "bank/TopUpNavigator.h"
 #include "bank/UIBankCardView.h"
 #include "bank/UITopUpController.h"
 #include "bank/BankCardDetailsController.h"
@@ -309,20 +310,18 @@ struct ScreenMaker {
 };
 
 // Every screen the bench opens, over `game`.
-std::vector<ScreenMaker> screens(Game& game, const Level& passage)
+std::vector<ScreenMaker> screens(Game& game, TopUpNavigator& navigator, const Level& passage)
 {
     const QList<Product> engines = ShopCategories::fromIndex(ShopCategories::engines)->products();
     const Team member = *Team::fromRawValue(QStringLiteral("jackpage"));
     return {
         {"story panel", [&passage] { return new PanelScreen(passage); }},
         {"shop front page",
-         [&game] {
-             auto* shop = new ShopController(game);
-             shop->activeIndex = ShopCategories::engines;
-             return shop;
-         }},
+         [&game, &navigator] { return new ShopController(game, navigator, ShopCategories::engines, false); }},
         {"browser, 9 engines",
-         [&game, engines] { return new ProductController(game, engines, 2, ShopRules::Visit::office()); }},
+         [&game, &navigator, engines] {
+             return new ProductController(game, navigator, engines, 2, ShopRules::Visit::office());
+         }},
         {"top-up screen", [&game] { return new UITopUpController(game, true); }},
         {"accounts carousel", [&game] { return new BankAccountsController(game); }},
         {"card customisation",
@@ -331,10 +330,11 @@ std::vector<ScreenMaker> screens(Game& game, const Level& passage)
         {"business plans", [&game] { return new BusinessPlanController(game); }},
         {"plan's card choice", [&game] { return new StartupBankController(game, Cards::Classic::blue); }},
         {"plan's card details", [&game] { return new BankCardDetailsController(game); }},
-        {"hiring, developers", [&game] { return new TeamController(game, Teams::developers, true); }},
+        {"hiring, developers",
+         [&game, &navigator] { return new TeamController(game, navigator, Teams::developers, true); }},
         {"résumé", [member] { return new ResumeVC(*HiringRules::resumeOf(member)); }},
         {"member card", [member] { return new MemberScreen(member); }},
-        {"city map", [&game] { return new CityController(game); }},
+        {"city map", [&game, &navigator] { return new CityController(game, navigator, false); }},
     };
 }
 
@@ -396,6 +396,7 @@ int main(int argc, char** argv)
     Strings::useBundledTable();
     StoryReader::shared().loadLevels();
     Game game;
+    TopUpNavigator navigator(game);
     StorageManager::shared().setMoney(123456);
     StorageManager::shared().setOffice(QStringLiteral("garage"));
 
@@ -411,7 +412,7 @@ int main(int argc, char** argv)
     Window window;
     window.setAttribute(Qt::WA_DontShowOnScreen);
     window.resize(phone);
-    const std::vector<ScreenMaker> all = screens(game, *passage);
+    const std::vector<ScreenMaker> all = screens(game, navigator, *passage);
     if (cold)
         return coldChild(window, all, QString::fromUtf8(argv[2]));
 

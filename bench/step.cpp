@@ -3,15 +3,15 @@
 //
 // Plays a generated story (a ring of passages, each with money to add and
 // one answer to the next) against the real store in a temporary folder and
-// taps the answer over and over (StoryRules::answer, as the story screen
-// does). The syncs are counted by standing in for fsync() and fdatasync();
-// the writes are the process's write calls (/proc/self/io).
+// taps the answer over and over (Game::answer, as the game screen does).
+// The syncs are counted by standing in for fsync() and fdatasync(); the
+// writes are the process's write calls (/proc/self/io).
 //
 //   bench_step [taps]
+#include "core/Game.h"
 #include "core/JSONManager.h"
 #include "core/StorageManager.h"
 #include "core/StoryReader.h"
-#include "core/StoryRules.h"
 #include "platform/Strings.h"
 
 #include <QCoreApplication>
@@ -103,7 +103,8 @@ int main(int argc, char* argv[])
     StoryReader::shared().loadLevels();
     StorageManager::shared().setCurrentLevel(passageName(0));
     // The first step opens and sets up the store; it is no tap's cost.
-    StoryRules::answer(0);
+    Game game;
+    game.answer(0);
 
     const long syncsBefore = g_syncs;
     const long writesBefore = writeCalls();
@@ -111,7 +112,7 @@ int main(int argc, char* argv[])
     timer.start();
     int moved = 0;
     for (int i = 0; i < taps; ++i) {
-        if (StoryRules::answer(0).applied)
+        if (game.answer(0).applied)
             ++moved;
     }
     const double ms = timer.nsecsElapsed() / 1e6;

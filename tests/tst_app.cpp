@@ -1,3 +1,5 @@
+#include "EventLog.h"
+#include "StoryViewParts.h"
 #include "TestSupport.h"
 #include "UiTestSupport.h"
 #include "app/AppDelegate.h"
@@ -11,6 +13,8 @@
 #include "app/MoreGames.h"
 #include "app/OtherGameCell.h"
 #include "app/OtherGamesController.h"
+#include "core/ShopCategories.h"
+#include "bank/TopUpNavigator.h"
 #include "widgets/UINavBar.h"
 #include "widgets/DataView.h"
 #include "platform/Analytics.h"
@@ -35,10 +39,12 @@
 #include "shop/ShopController.h"
 #include "core/Game.h"
 #include "core/StorageManager.h"
+#include "core/StoryReader.h"
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -49,33 +55,12 @@ Q_DECLARE_METATYPE(TrackingPermission::Status)
 
 namespace {
 
-struct Event {
-    QString name;
-    QVariantMap properties;
-};
-
-// Every event of the current data folder's log, oldest first.
-QList<Event> loggedEvents()
-{
-    QList<Event> events;
-    QFile file(Analytics::logFilePath());
-    if (!file.open(QIODevice::ReadOnly))
-        return events;
-    while (!file.atEnd()) {
-        const QByteArray line = file.readLine().trimmed();
-        if (line.isEmpty())
-            continue;
-        const QJsonObject object = QJsonDocument::fromJson(line).object();
-        events.append({object.value(QLatin1String("event")).toString(),
-                       object.value(QLatin1String("properties")).toObject().toVariantMap()});
-    }
-    return events;
-}
+using EventLog::Event;
 
 QStringList loggedNames()
 {
     QStringList names;
-    for (const Event& event : loggedEvents())
+    for (const Event& event : EventLog::events())
         names.append(event.name);
     return names;
 }
@@ -152,6 +137,7 @@ private Q_SLOTS:
     void contactMailsSupport_data();
     void contactMailsSupport();
     void otherGamesOpensAndGoesBack();
+    void otherGamesAnswerOpensTheList();
     void doubleClickOpensOneScreen_data();
     void doubleClickOpensOneScreen();
     void moneyBadgeFollowsItsText_data();
@@ -280,13 +266,13 @@ void TestApp::launchEventFirstTimeThenPlain()
 
     QVERIFY(AppDelegate(steps).didFinishLaunching());
     QCOMPARE(loggedNames(), QStringList{"App Launched first time"});
-    QCOMPARE(loggedEvents().first().properties, QVariantMap());
+    QCOMPARE(EventLog::events().first().properties, QVariantMap());
     QCOMPARE(KeyValueStore::shared().boolean(QStringLiteral("launchedFirstTime")), std::optional<bool>(false));
 
     QVERIFY(AppDelegate(steps).didFinishLaunching());
     QVERIFY(AppDelegate(steps).didFinishLaunching());
     QCOMPARE(loggedNames(), (QStringList{"App Launched first time", "App Launched", "App Launched"}));
-    QCOMPARE(loggedEvents().last().properties, QVariantMap());
+    QCOMPARE(EventLog::events().last().properties, QVariantMap());
 }
 
 void TestApp::trackingAnswer_data()
@@ -319,7 +305,7 @@ void TestApp::trackingAnswer()
 
     QCOMPARE(delegate.socialClient().adSettingsAdvertiserTrackingEnabled(), adClientFlag);
     QCOMPARE(delegate.socialClient().advertiserTrackingEnabled(), socialFlag);
-    const QList<Event> events = loggedEvents();
+    const QList<Event> events = EventLog::events();
     QCOMPARE(events.size(), 1);
     QCOMPARE(events.first().name, QStringLiteral("App Tracking Alert"));
     QCOMPARE(events.first().properties, (QVariantMap{{QStringLiteral("enabled"), enabled}}));
@@ -721,15 +707,19 @@ void TestApp::contactMailsSupport_data()
     QTest::addColumn<QList<QUrl>>("opened");
     QTest::addColumn<bool>("mailOpens");
     QTest::addColumn<QString>("alert"); // part of the alert's message; empty: no alert
+    QTest::addColumn<QString>("console"); // the warning that names the setting; empty: none
 
     QTest::newRow("address configured")
         << "[support]\nemail = help@brimvale.example\n"
-        << QList<QUrl>{QUrl(QStringLiteral("mailto:help@brimvale.example?subject=Brimvale"))} << true << QString();
+        << QList<QUrl>{QUrl(QStringLiteral("mailto:help@brimvale.example?subject=Brimvale"))} << true << QString()
+        << QString();
     QTest::newRow("no mail program")
         << "[support]\nemail = help@brimvale.example\n"
         << QList<QUrl>{QUrl(QStringLiteral("mailto:help@brimvale.example?subject=Brimvale"))} << false
-        << "Write to help@brimvale.example";
-    QTest::newRow("no address") << "" << QList<QUrl>() << true << "no support address set";
+        << "Write to help@brimvale.example" << QString();
+    // The player reads a plain sentence; the setting to add goes to the console.
+    QTest::newRow("no address") << "" << QList<QUrl>() << true << "Contact isn't set up in this copy of the game."
+                                << "no support address is set; add one: support/email in brimvale.conf";
 }
 
 void TestApp::contactMailsSupport()
@@ -738,6 +728,7 @@ void TestApp::contactMailsSupport()
     QFETCH(QList<QUrl>, opened);
     QFETCH(bool, mailOpens);
     QFETCH(QString, alert);
+    QFETCH(QString, console);
 
     useSettings(settings);
     MainMenuController* menu = nullptr;
@@ -749,6 +740,8 @@ void TestApp::contactMailsSupport()
     });
     if (!mailOpens)
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("nothing on this desktop")));
+    if (!console.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(console)));
     UiTest::tapAt(m_window.get(), UiTest::centreOf(menu->button(MenuButtonType::contact)));
     UiTest::settle();
     QCOMPARE(urls, opened);
@@ -759,6 +752,7 @@ void TestApp::contactMailsSupport()
         QVERIFY2(message.isNull(), qPrintable(message));
     else
         QVERIFY2(message.contains(alert), qPrintable(message));
+    QVERIFY2(!message.contains(QLatin1String("brimvale.conf")), qPrintable(message));
 }
 
 void TestApp::otherGamesOpensAndGoesBack()
@@ -776,6 +770,38 @@ void TestApp::otherGamesOpensAndGoesBack()
     UiTest::settle();
     QCOMPARE(nav->top(), menu);
     QCOMPARE(nav->screens().size(), 1);
+}
+
+void TestApp::otherGamesAnswerOpensTheList()
+{
+    // A story whose passage offers the other games among its answers.
+    StorageManager& state = StorageManager::shared();
+    const QList<Level> story = state.levels();
+    const auto restore = qScopeGuard([&state, story] { state.levels() = story; });
+    state.levels() = StoryReader::levelsFromPassages(QJsonDocument::fromJson(R"([
+        {"name": "Sunday off", "text": "A day without the company.",
+         "links": [{"name": "Play someone else's game", "moreGames": 1}]}])")
+                                                         .array());
+    state.setCurrentLevel(QStringLiteral("Sunday off"));
+    MainMenuController* menu = nullptr;
+    NavigationController* nav = showMenu(&menu);
+    UiTest::tapAt(m_window.get(), UiTest::centreOf(menu->button(MenuButtonType::play)));
+    UiTest::settle();
+    QPointer<Screen> game = nav->top();
+    QCOMPARE(game->objectName(), QStringLiteral("game"));
+
+    QWidget* answer = StoryViewParts::answerRow(game, 0);
+    QVERIFY(answer);
+    UiTest::tapAt(m_window.get(), UiTest::centreOf(answer));
+    UiTest::settle();
+    // The menu's own list, over the game screen; the story stays.
+    auto* games = qobject_cast<OtherGamesController*>(nav->top());
+    QVERIFY(games);
+    QCOMPARE(nav->screens().size(), 3);
+    QCOMPARE(state.currentLevel(), QStringLiteral("Sunday off"));
+    UiTest::tapAt(m_window.get(), UiTest::centreOf(UiTest::child<ImageButton>(games, "button_back")));
+    UiTest::settle();
+    QCOMPARE(nav->top(), game.data());
 }
 
 void TestApp::doubleClickOpensOneScreen_data()
@@ -854,7 +880,8 @@ void TestApp::moneyBadgeFollowsItsText()
     StorageManager::shared().setMoney(5);
     Window* window = showWindow();
     Game game;
-    auto* shop = new ShopController(game);
+    TopUpNavigator navigator(game);
+    auto* shop = new ShopController(game, navigator, ShopCategories::computers, false);
     window->setRootScreen(new NavigationController(shop));
     QCoreApplication::processEvents();
     auto* bar = UiTest::child<UINavBar>(shop, "view_navBar");
@@ -1083,22 +1110,27 @@ void TestApp::storeLinks_data()
     QTest::addColumn<bool>("asked");
     QTest::addColumn<QStringList>("events");
     QTest::addColumn<QString>("alert"); // part of the alert's message; empty: no alert
+    QTest::addColumn<QString>("console"); // the warning that names the setting; empty: none
 
     QTest::newRow("opened") << 0 << "https://store.example.com/app/tidewell" << true << true
-                            << QStringList{"Opened Tidewell"} << QString();
+                            << QStringList{"Opened Tidewell"} << QString() << QString();
     QTest::newRow("second row is Sunfallow") << 1 << "https://store.example.com/app/sunfallow" << true << true
-                                             << QStringList{"Opened Sunfallow"} << QString();
+                                             << QStringList{"Opened Sunfallow"} << QString() << QString();
     QTest::newRow("third row is Marrowick") << 2 << "https://store.example.com/app/marrowick" << true << true
-                                            << QStringList{"Opened Marrowick"} << QString();
+                                            << QStringList{"Opened Marrowick"} << QString() << QString();
     QTest::newRow("nothing took it") << 0 << "https://store.example.com/app/tidewell" << false << true
-                                     << QStringList() << "Nothing on this computer could open the store page of Tidewell";
+                                     << QStringList() << "Nothing on this computer could open the store page of Tidewell"
+                                     << QString();
+    // The player reads a plain sentence; the setting to mend goes to the console.
     QTest::newRow("no address") << 1 << "" << true << false << QStringList()
-                                << "no store page set for Sunfallow, so there is nothing to open. Whoever set it up "
-                                   "can add one: stores/sunfallow in brimvale.conf";
+                                << "The store page of Sunfallow isn't set up in this copy of the game."
+                                << "no store page for Sunfallow is set; add one: stores/sunfallow in brimvale.conf";
     QTest::newRow("not https") << 2 << "http://store.example.com/app/marrowick" << true << false << QStringList()
+                               << "The store page of Marrowick can't be opened in this copy of the game."
                                << "(stores/marrowick in brimvale.conf) is not an https address";
     QTest::newRow("a file") << 0 << "file:///etc/passwd" << true << false << QStringList()
-                            << "is not an https address";
+                            << "The store page of Tidewell can't be opened in this copy of the game."
+                            << "(stores/tidewell in brimvale.conf) is not an https address";
 }
 
 void TestApp::storeLinks()
@@ -1109,6 +1141,7 @@ void TestApp::storeLinks()
     QFETCH(bool, asked);
     QFETCH(QStringList, events);
     QFETCH(QString, alert);
+    QFETCH(QString, console);
 
     const QString game = MoreGames::listed().at(row).identifier();
     useSettings(QStringLiteral("[stores]\n%1 = %2\n").arg(game, address));
@@ -1130,11 +1163,13 @@ void TestApp::storeLinks()
     QVERIFY(install);
     if (!desktopOpens)
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("nothing on this desktop")));
+    if (!console.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(console)));
     UiTest::tapAt(window, UiTest::centreOf(install));
 
     QCOMPARE(urls, asked ? QList<QUrl>{QUrl(address)} : QList<QUrl>());
     QCOMPARE(loggedNames(), events);
-    for (const Event& event : loggedEvents())
+    for (const Event& event : EventLog::events())
         QCOMPARE(event.properties, QVariantMap());
     UiTest::settle();
     const QString message = alertMessage(window);
@@ -1142,6 +1177,7 @@ void TestApp::storeLinks()
         QVERIFY2(message.isNull(), qPrintable(message));
     else
         QVERIFY2(message.contains(alert), qPrintable(message));
+    QVERIFY2(!message.contains(QLatin1String("brimvale.conf")), qPrintable(message));
 }
 
 void TestApp::rendersOtherGames()

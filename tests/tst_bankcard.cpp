@@ -281,16 +281,22 @@ void TestBankCard::partsOfEachCard()
         QCOMPARE(wordPart->font.weight(), QFont::Bold);
     }
 
-    // The contactless sign, where shown, is always the white template.
-    if (const Part* paypass = find(drawn, "imageView_paypass")) {
+    // The contactless sign, where the card has one, is always the white
+    // template.
+    if (parts.contains(QStringLiteral("imageView_paypass"))) {
+        const Part* paypass = find(drawn, "imageView_paypass");
+        QVERIFY(paypass);
         QCOMPARE(paypass->image, QStringLiteral("images_card_paypass"));
         QCOMPARE(paypass->tint, std::optional<QColor>(Qt::white));
     }
     // Only the Classic card names its holder and the bank.
-    if (const Part* bank = find(drawn, "label_bank")) {
+    if (parts.contains(QStringLiteral("label_bank"))) {
+        const Part* bank = find(drawn, "label_bank");
+        const Part* holder = find(drawn, "label_CEO");
+        QVERIFY(bank && holder);
         QCOMPARE(bank->text, Strings::localized(QStringLiteral("credit")));
         QVERIFY(!bank->text.startsWith(QLatin1String("**")));
-        QCOMPARE(find(drawn, "label_CEO")->text, QStringLiteral("CEO"));
+        QCOMPARE(holder->text, QStringLiteral("CEO"));
     }
     // Every part lies on the card.
     for (const Part& part : drawn) {

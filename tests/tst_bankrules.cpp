@@ -1,5 +1,7 @@
+#include "BankValues.h"
 #include "TestSupport.h"
 #include "core/BankRules.h"
+#include "core/Game.h"
 #include "core/HiringRules.h"
 #include "core/OfficeType.h"
 #include "core/RentRules.h"
@@ -19,6 +21,8 @@
 #include <limits>
 #include <memory>
 
+using BankValues::card;
+
 namespace {
 
 // Every tier's title reads alike, so a rule that compared titles would
@@ -29,11 +33,6 @@ void giveEveryTierTheSameTitle()
     for (const Card& each : Card::all())
         table.insert(each.titleKey(), QStringLiteral("Member"));
     Strings::setTable(table);
-}
-
-std::optional<QString> storedValue(const QString& stored)
-{
-    return stored == QLatin1String("-") ? std::nullopt : std::optional<QString>(stored);
 }
 
 /// Writes `stored` under `chosenCard` with its own type (text, number or
@@ -47,12 +46,6 @@ void storeChosenCard(const QVariant& stored)
         kv.setInteger(StorageKeys::chosenCard, stored.toLongLong());
     else if (stored.typeId() == QMetaType::Bool)
         kv.setBoolean(StorageKeys::chosenCard, stored.toBool());
-}
-
-Card card(const QString& id)
-{
-    const std::optional<Card> found = Card::fromId(id);
-    return found ? *found : Card(Cards::Classic::red);
 }
 
 constexpr qint64 maxI = std::numeric_limits<qint64>::max();
@@ -94,6 +87,8 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<TempDataDir> m_data;
+    /// What the steps are played through, as the screens play them.
+    Game m_game;
 };
 
 void TestBankRules::initTestCase()
@@ -145,7 +140,7 @@ void TestBankRules::topUpEvent()
     // Wherever the story is, the bank sends the reader's fixed value.
     s.setCurrentLevel(QStringLiteral("Quarter report"));
 
-    const BankRules::Event event = BankRules::topUpEvent(insufficient);
+    const GameEvent event = BankRules::topUpEvent(insufficient);
     QCOMPARE(event.name, name);
     QCOMPARE(event.properties.keys(), (QStringList{QStringLiteral("level"), QStringLiteral("money")}));
     QCOMPARE(event.properties.value(QStringLiteral("money")).toLongLong(), shown);
@@ -160,8 +155,8 @@ void TestBankRules::topUpEvent()
 void TestBankRules::topUpEventIsLoggedAsBuilt()
 {
     StorageManager::shared().setMoney(-7);
-    BankRules::logTopUpOpened(true);
-    BankRules::logTopUpOpened(false);
+    m_game.topUpOpened(true);
+    m_game.topUpOpened(false);
     for (const QString& name : {QStringLiteral("Not Enough Money"), QStringLiteral("Top Up")}) {
         const QList<QJsonObject> events = loggedEvents(name);
         QCOMPARE(events.size(), 1);
@@ -369,7 +364,7 @@ void TestBankRules::quote()
     QFETCH(bool, sameTitles);
     if (sameTitles)
         giveEveryTierTheSameTitle();
-    const BankRules::Take take = BankRules::quote(::card(card), storedValue(stored), money, purchased);
+    const BankRules::Take take = BankRules::quote(::card(card), BankValues::stored(stored), money, purchased);
     Strings::setTable({{QStringLiteral("beginning"), QStringLiteral("Opening")}});
     QCOMPARE(int(take.outcome), outcome);
     QCOMPARE(take.charged, charged);
@@ -403,9 +398,10 @@ void TestBankRules::takeCard_data()
         << "-"
         << "platinum-light" << qint64(4000) << qint64(6500) << qint64(0) << qint64(500) << "platinum-light"
         << "Purchased Card";
-    QTest::newRow("negative money is covered")
+    // The debt in money stays there; purchased money pays the price.
+    QTest::newRow("negative money stays")
         << "-"
-        << "classic-blue" << qint64(-100) << qint64(1700) << qint64(0) << qint64(100) << "classic-blue"
+        << "classic-blue" << qint64(-100) << qint64(1700) << qint64(-100) << qint64(200) << "classic-blue"
         << "Purchased Card";
     QTest::newRow("short: nothing changes")
         << "gold-rose"
@@ -430,13 +426,15 @@ void TestBankRules::takeCard()
     StorageManager& s = StorageManager::shared();
     s.setMoney(money);
     s.setPurchasedMoney(purchased);
-    s.setChosenCard(storedValue(stored));
+    s.setChosenCard(BankValues::stored(stored));
 
-    const BankRules::Take take = BankRules::takeCard(::card(card));
+    const BankRules::Take take = m_game.takeCard(::card(card));
     QCOMPARE(take.outcome == BankRules::Take::Outcome::Short, event.isEmpty());
+    // The rule says what to log; the game logs it.
+    QCOMPARE(take.event ? take.event->name : QString(), event);
     QCOMPARE(s.money(), moneyAfter);
     QCOMPARE(s.purchasedMoney(), purchasedAfter);
-    QCOMPARE(s.chosenCard(), storedValue(storedAfter));
+    QCOMPARE(s.chosenCard(), BankValues::stored(storedAfter));
     for (const QString& name : {QStringLiteral("Updated Card"), QStringLiteral("Purchased Card")}) {
         const QList<QJsonObject> logged = loggedEvents(name);
         QCOMPARE(logged.size(), name == event ? 1 : 0);
@@ -473,7 +471,7 @@ void TestBankRules::cardEvent()
     // The tier's word, whatever the string table calls the tier.
     Strings::setTable({{::card(card).titleKey(), QStringLiteral("Premium")}});
     StorageManager::shared().setCurrentLevel(QStringLiteral("Quarter report"));
-    const BankRules::Event event = BankRules::cardEvent(::card(card), updated);
+    const GameEvent event = BankRules::cardEvent(::card(card), updated);
     Strings::setTable({{QStringLiteral("beginning"), QStringLiteral("Opening")}});
     QCOMPARE(event.name, name);
     QCOMPARE(event.properties.keys(),
@@ -544,8 +542,9 @@ void TestBankRules::adClosed()
     const Card shown = ::card(card);
     s.setRewardedAds(shown.tier(), counter);
 
-    const BankRules::AdClosed outcome = BankRules::adClosed(shown);
-    QCOMPARE(outcome == BankRules::AdClosed::Taken, taken);
+    const BankRules::AdClosed outcome = m_game.adClosed(shown);
+    QCOMPARE(outcome.outcome == BankRules::AdClosed::Outcome::Taken, taken);
+    QCOMPARE(outcome.event.has_value(), taken);
     QCOMPARE(s.chosenCard(), std::optional<QString>(taken ? card : QStringLiteral("gold-rose")));
     // Earned, not paid; and the counter is not reset.
     QCOMPARE(s.money(), qint64(100));

@@ -1,4 +1,5 @@
 #include "FakeRewardedAds.h"
+#include "BankValues.h"
 #include "GameWindow.h"
 #include "UiTestSupport.h"
 #include "bank/BankAccountDetailsController.h"
@@ -36,35 +37,15 @@
 
 #include <memory>
 
+using BankValues::card;
+using BankValues::ids;
+using BankValues::text;
+
 namespace {
 
 const char* story = R"([
  {"name": "Quarter report", "text": "The numbers are in.", "links": [{"name": "On", "link": "Quarter report"}]}
 ])";
-
-QString text(const char* key)
-{
-    return Strings::localized(QString::fromLatin1(key));
-}
-
-Card card(const QString& id)
-{
-    const std::optional<Card> found = Card::fromId(id);
-    return found ? *found : Card(Cards::Classic::red);
-}
-
-std::optional<QString> storedValue(const QString& stored)
-{
-    return stored == QLatin1String("-") ? std::nullopt : std::optional<QString>(stored);
-}
-
-QStringList ids(const QList<Card>& cards)
-{
-    QStringList list;
-    for (const Card& each : cards)
-        list.append(each.id());
-    return list;
-}
 
 const QColor currentDot(0x34, 0x72, 0xFF);
 const QColor otherDot(0x4A, 0x4A, 0x4A);
@@ -85,6 +66,8 @@ private Q_SLOTS:
     void accountsListed_data();
     void accountsListed();
     void carouselSnapsAndTheDotFollows();
+    void learnMoreStripReadsOnEveryAccount_data();
+    void learnMoreStripReadsOnEveryAccount();
     void previewOpensItsAccount_data();
     void previewOpensItsAccount();
     void detailsShowTheAccount_data();
@@ -196,7 +179,7 @@ void TestBankScreens::accountsListed()
 {
     QFETCH(QString, stored);
     QFETCH(QStringList, accounts);
-    StorageManager::shared().setChosenCard(storedValue(stored));
+    StorageManager::shared().setChosenCard(BankValues::stored(stored));
     BankAccountsController* screen = openAccounts();
     QVERIFY(screen);
     QCOMPARE(m_topUp->presentedScreen(), screen);
@@ -259,6 +242,40 @@ void TestBankScreens::accountsListed()
         const QPoint cardCorner = carousel->cellForRowAt(0)->mapTo(m_stage->window(), QPoint(30 + 14, 3));
         const QColor top = shot.pixelColor(cardCorner);
         QVERIFY2(top.blue() > top.red() + 60, qPrintable(top.name())); // Classic blue
+    }
+}
+
+void TestBankScreens::learnMoreStripReadsOnEveryAccount_data()
+{
+    QTest::addColumn<QString>("account");
+    for (const char* id : {"classic-blue", "gold-gold", "platinum-dark", "black-black", "private-light"})
+        QTest::newRow(id) << QString::fromLatin1(id);
+}
+
+void TestBankScreens::learnMoreStripReadsOnEveryAccount()
+{
+    QFETCH(QString, account);
+    auto* preview = new BankAccountPreviewCell(m_presenter);
+    preview->configure(card(account));
+    preview->setGeometry(0, 0, 270, 342);
+    preview->show();
+    QCoreApplication::processEvents();
+    const QImage shot = preview->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    auto* learn = UiTest::child<View>(preview, "button_learn");
+    QVERIFY(learn);
+    // The strip's own colour beside its title and mark, at each row, against
+    // what is drawn over it: the title and the mark must stand out.
+    for (const char* part : {"label_learn", "imageView_icon"}) {
+        auto* widget = UiTest::child<QWidget>(learn, part);
+        QVERIFY(widget);
+        const QRect area(widget->mapTo(preview, QPoint(0, 0)), widget->size());
+        int standingOut = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            const QColor strip = shot.pixelColor(learn->x() + 10, y);
+            for (int x = area.left(); x <= area.right(); ++x)
+                standingOut += qAbs(shot.pixelColor(x, y).lightness() - strip.lightness()) > 80;
+        }
+        QVERIFY2(standingOut > 20, qPrintable(QStringLiteral("%1: %2 pixels stand out").arg(part).arg(standingOut)));
     }
 }
 
@@ -386,7 +403,7 @@ void TestBankScreens::customizationLists()
     QFETCH(QString, stored);
     QFETCH(int, account);
     QFETCH(bool, watchShown);
-    StorageManager::shared().setChosenCard(storedValue(stored));
+    StorageManager::shared().setChosenCard(BankValues::stored(stored));
     BankAccountsController* accounts = openAccounts();
     QVERIFY(accounts);
     const Card opened = accounts->cards().at(account);
@@ -515,7 +532,7 @@ void TestBankScreens::takingACard()
     StorageManager& s = StorageManager::shared();
     s.setMoney(money);
     s.setPurchasedMoney(purchased);
-    s.setChosenCard(storedValue(stored));
+    s.setChosenCard(BankValues::stored(stored));
 
     BankAccountsController* accounts = openAccounts();
     QVERIFY(accounts);
@@ -549,7 +566,7 @@ void TestBankScreens::takingACard()
         QVERIFY(topUp);
         QVERIFY(topUp->isInsufficientFunds);
         QCOMPARE(screen->presentedScreen(), topUp);
-        QCOMPARE(s.chosenCard(), storedValue(stored));
+        QCOMPARE(s.chosenCard(), BankValues::stored(stored));
         QVERIFY(loggedEvents(QStringLiteral("Purchased Card")).isEmpty());
         QVERIFY(loggedEvents(QStringLiteral("Updated Card")).isEmpty());
         return;

@@ -70,6 +70,9 @@ private Q_SLOTS:
 
 private:
     OfficeController* openGame();
+    /// The game screen at the start, where the player taps the answer that
+    /// leads to the map passage: the story opens the map.
+    CityController* openMapFromTheStory();
     CityController* openedMap() const;
     void chooseMarker(CityController* map, OfficeType type);
 
@@ -98,9 +101,21 @@ void TestCity::cleanup()
 
 OfficeController* TestCity::openGame()
 {
-    m_game = new OfficeController(m_stage->game());
+    m_game = new OfficeController(m_stage->game(), m_stage->navigator());
     m_stage->push(m_game);
     return m_game;
+}
+
+CityController* TestCity::openMapFromTheStory()
+{
+    StorageManager::shared().setCurrentLevel(QStringLiteral("Start"));
+    openGame();
+    QWidget* answer = StoryViewParts::answerRow(m_game, 0);
+    if (!answer)
+        return nullptr;
+    m_stage->tap(answer);
+    UiTest::settle();
+    return openedMap();
 }
 
 CityController* TestCity::openedMap() const
@@ -117,12 +132,8 @@ void TestCity::chooseMarker(CityController* map, OfficeType type)
 
 void TestCity::rentFromTheStoryIsFreeAndMovesTheStory()
 {
-    StorageManager::shared().setCurrentLevel(QStringLiteral("Map"));
     StorageManager::shared().setMoney(1000);
-    openGame();
-    m_game->apply(Link());
-    UiTest::settle();
-    CityController* map = openedMap();
+    CityController* map = openMapFromTheStory();
     QVERIFY(map);
     QVERIFY(UiTest::child<ImageButton>(map, "button_back")->isHidden());
     QVERIFY(!UiTest::child<DataView>(map, "view_subscribers")->isHidden());
@@ -177,7 +188,7 @@ void TestCity::relocationIsCharged()
     UiTest::settle();
     CityController* map = openedMap();
     QVERIFY(map);
-    QVERIFY(!map->fromGameScreen);
+    QVERIFY(!map->openedByStory());
     QVERIFY(!UiTest::child<ImageButton>(map, "button_back")->isHidden());
     const OfficeType type{OfficeType::Value(office)};
     map->showOfficeOffer(type);
@@ -233,11 +244,9 @@ void TestCity::rentIsTakenOnce()
 void TestCity::unaffordableFollowUpShowsItsPassage()
 {
     StorageManager& s = StorageManager::shared();
-    s.setCurrentLevel(QStringLiteral("Map"));
-    openGame();
-    m_game->apply(Link());
-    UiTest::settle();
-    openedMap()->rent(OfficeType::garage); // its follow-up costs 100; the player has 0
+    CityController* map = openMapFromTheStory();
+    QVERIFY(map);
+    map->rent(OfficeType::garage); // its follow-up costs 100; the player has 0
     UiTest::settle();
     QCOMPARE(s.currentLevel(), QStringLiteral("Garage"));
     QVERIFY(qobject_cast<UITopUpController*>(m_stage->navigation()->top()));
@@ -251,11 +260,8 @@ void TestCity::unaffordableFollowUpShowsItsPassage()
 void TestCity::followUpMapWaitsForTheFirst()
 {
     StorageManager& s = StorageManager::shared();
-    s.setCurrentLevel(QStringLiteral("Map"));
-    openGame();
-    m_game->apply(Link());
-    UiTest::settle();
-    CityController* first = openedMap();
+    CityController* first = openMapFromTheStory();
+    QVERIFY(first);
     first->rent(OfficeType::large); // its follow-up is itself a map passage
     UiTest::advance(1.8);
     QCOMPARE(s.currentLevel(), QStringLiteral("Tower"));
@@ -263,7 +269,7 @@ void TestCity::followUpMapWaitsForTheFirst()
     CityController* second = openedMap();
     QVERIFY(second);
     QVERIFY(second != first);
-    QVERIFY(second->fromGameScreen);
+    QVERIFY(second->openedByStory());
 }
 
 void TestCity::rentedOfficeCannotBeRentedAgain()
@@ -447,15 +453,28 @@ void TestCity::flightIgnoresTapsUntilItLands()
 
 void TestCity::rendersTheMap()
 {
-    StorageManager::shared().setCurrentLevel(QStringLiteral("Map"));
-    openGame();
-    m_game->apply(Link());
-    UiTest::settle();
-    UiTest::saveScreenshot(m_stage->window(), QStringLiteral("city-story"));
-    CityController* map = openedMap();
+    CityController* map = openMapFromTheStory();
+    QVERIFY(map);
+    const QImage story(UiTest::saveScreenshot(m_stage->window(), QStringLiteral("city-story")));
+    QCOMPARE(story.size(), m_stage->window()->size() * m_stage->window()->devicePixelRatio());
+    // The map the story opened: its passage told by the mentor over the
+    // dimmed map, both badges, no way back.
+    QCOMPARE(StoryViewParts::text(map)->text(), QStringLiteral("Zav: Pick a building."));
+    QCOMPARE(ui::alpha(UiTest::child<View>(map, "view_overlay")), 1.0);
+    QVERIFY(!UiTest::child<DataView>(map, "view_subscribers")->isHidden());
+    QVERIFY(UiTest::child<ImageButton>(map, "button_back")->isHidden());
+
     map->closeStoryView();
     chooseMarker(map, OfficeType::small);
-    UiTest::saveScreenshot(m_stage->window(), QStringLiteral("city-offer"));
+    const QImage offer(UiTest::saveScreenshot(m_stage->window(), QStringLiteral("city-offer")));
+    auto* card = UiTest::child<OfficeOfferView>(map, "view_office");
+    QVERIFY(card);
+    QVERIFY(m_stage->window()->rect().contains(card->geometry()));
+    QCOMPARE(UiTest::child<Label>(card, "label_price")->text(), QStringLiteral("$15,000"));
+    // The card's white, left of its title.
+    const QPoint onCard =
+        card->mapTo(m_stage->window(), QPoint(8, card->height() / 3)) * m_stage->window()->devicePixelRatio();
+    QVERIFY2(offer.pixelColor(onCard).lightness() > 240, qPrintable(offer.pixelColor(onCard).name()));
 }
 
 void TestCity::relocationMapIsDrawnWhole_data()

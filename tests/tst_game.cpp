@@ -1,4 +1,6 @@
+#include "GameScreenParts.h"
 #include "GameWindow.h"
+#include "ShopParts.h"
 #include "StoryViewParts.h"
 #include "TestSupport.h"
 #include "UiTestSupport.h"
@@ -81,6 +83,7 @@ private Q_SLOTS:
     void showsCurrentPassageOnFirstAppearance();
     void unknownPassageLeavesTheStoryHidden();
     void plainAnswerUpdatesBadgesAndStory();
+    void answerIsAnnouncedByTheGame();
     void unaffordableAnswerPushesTopUp();
     void outOfRangeAndRepeatedTapsAreIgnored();
     void shopAnswerOpensShopAndPurchaseMovesStory();
@@ -101,6 +104,8 @@ private Q_SLOTS:
     void swipeHintEndsWithItsScreen();
     void officeSceneShowsStoredState_data();
     void officeSceneShowsStoredState();
+    void hireButtonWaitsOnTheNextKindsDesk_data();
+    void hireButtonWaitsOnTheNextKindsDesk();
     void officeTapsReachTheirHandlers();
     void endingStartsOver();
     void rendersGameScreen();
@@ -115,6 +120,8 @@ private:
 
     std::unique_ptr<GameWindow> m_stage;
     OfficeController* m_game = nullptr;
+    /// The office behind the game screen's story.
+    Office* officeScene() const { return GameScreenParts::office(m_game); }
 };
 
 void TestGame::initTestCase()
@@ -141,7 +148,7 @@ void TestGame::cleanup()
 
 OfficeController* TestGame::openGame()
 {
-    m_game = new OfficeController(m_stage->game());
+    m_game = new OfficeController(m_stage->game(), m_stage->navigator());
     m_stage->navigation()->push(m_game, false);
     UiTest::settle();
     return m_game;
@@ -156,8 +163,7 @@ void TestGame::tapAnswer(int index)
 
 QPoint TestGame::scenePointInWindow(const QPointF& scenePoint) const
 {
-    const QPointF view = UiTest::child<SceneView>(m_game, "view_scene")->convertFromScene(scenePoint);
-    return UiTest::child<SceneView>(m_game, "view_scene")->mapTo(m_stage->window(), view.toPoint());
+    return GameScreenParts::scenePointIn(m_stage->window(), m_game, scenePoint);
 }
 
 void TestGame::showsCurrentPassageOnFirstAppearance()
@@ -165,8 +171,8 @@ void TestGame::showsCurrentPassageOnFirstAppearance()
     openGame();
     QCOMPARE(StoryViewParts::panel(m_game)->passage().name, QStringLiteral("Start"));
     QCOMPARE(StoryViewParts::text(m_game)->text(), QStringLiteral("Zav: Welcome."));
-    QVERIFY(m_game->scene);
-    QVERIFY(m_game->scene->isDisabled);
+    QVERIFY(officeScene());
+    QVERIFY(officeScene()->isDisabled);
     QCOMPARE(UiTest::child<Label>(m_game, "label_name")->text(), QStringLiteral("Your start-up"));
     QVERIFY(UiTest::child<ImageButton>(m_game, "button_relocate")->isHidden());
 }
@@ -192,6 +198,17 @@ void TestGame::plainAnswerUpdatesBadgesAndStory()
     QCOMPARE(UiTest::child<DataView>(m_game, "view_subscribers")->text(), QStringLiteral("120K"));
     QCOMPARE(StoryViewParts::panel(m_game)->passage().name, QStringLiteral("Rich"));
     QCOMPARE(ui::alpha(UiTest::child<View>(m_game, "view_zavOverlay")), 0.0); // Rich is not the mentor's
+}
+
+void TestGame::answerIsAnnouncedByTheGame()
+{
+    // A story answer is a step of the game like any other: whatever shows
+    // the money or the story (covered or not) hears of it.
+    openGame();
+    QSignalSpy changed(&m_stage->game(), &Game::changed);
+    tapAnswer(0);
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(m_stage->game().currentLevel(), QStringLiteral("Rich"));
 }
 
 void TestGame::unaffordableAnswerPushesTopUp()
@@ -236,11 +253,10 @@ void TestGame::shopAnswerOpensShopAndPurchaseMovesStory()
     UiTest::settle();
     auto* shop = qobject_cast<ShopController*>(m_stage->navigation()->top());
     QVERIFY(shop);
-    QVERIFY(shop->fromGameScreen);
-    QCOMPARE(shop->activeIndex, 1);
+    QVERIFY(shop->openedByStory());
+    QCOMPARE(shop->activeIndex(), 1);
     StorageManager::shared().setMoney(40000);
-    shop->purchase(ShopCategories::product(ShopCategories::Engine::engine_pro));
-    UiTest::settle();
+    ShopParts::buy(*m_stage, shop, ShopCategories::product(ShopCategories::Engine::engine_pro));
     QCOMPARE(m_stage->navigation()->top(), m_game);
     QCOMPARE(StorageManager::shared().engine(), std::optional<QString>(QStringLiteral("engine+ pro")));
     QCOMPARE(StorageManager::shared().money(), qint64(40000)); // the story's purchases are free
@@ -258,9 +274,8 @@ void TestGame::followUpThatNeedsATopUpKeepsItOnScreen()
     UiTest::settle();
     auto* shop = qobject_cast<ShopController*>(m_stage->navigation()->top());
     QVERIFY(shop);
-    QCOMPARE(shop->activeIndex, 3);
-    shop->purchase(ShopCategories::product(ShopCategories::Hosting::parazon));
-    UiTest::settle();
+    QCOMPARE(shop->activeIndex(), 3);
+    ShopParts::buy(*m_stage, shop, ShopCategories::product(ShopCategories::Hosting::parazon));
     // The follow-up costs more than the player has: the story is on it, and
     // the top-up screen stays over the game screen until the player leaves it.
     QCOMPARE(StorageManager::shared().hosting(), std::optional<QString>(QStringLiteral("Parazon")));
@@ -368,7 +383,7 @@ void TestGame::openedScreensAreHandedTheGame()
         m_game->hideViews();
         UiTest::settle();
         UiTest::tapAt(m_stage->window(),
-                      scenePointInWindow(m_game->scene->developer_table->scenePosition() + QPointF(30, -20)));
+                      scenePointInWindow(officeScene()->developer_table->scenePosition() + QPointF(30, -20)));
     } else {
         m_stage->tap(UiTest::child<QWidget>(m_game, qPrintable(opener)));
     }
@@ -392,15 +407,15 @@ void TestGame::brandAnswerShowsLogoThenStory()
     tapAnswer(3);
     QCOMPARE(StorageManager::shared().company(), std::optional<QString>(QStringLiteral("CinePlus")));
     UiTest::advance(0.65);
-    QCOMPARE(m_game->scene->logotype_cineplus->alpha(), 0.0);
+    QCOMPARE(officeScene()->logotype_cineplus->alpha(), 0.0);
     UiTest::advance(0.6);
-    QVERIFY(m_game->scene->logotype_cineplus->alpha() > 0);
+    QVERIFY(officeScene()->logotype_cineplus->alpha() > 0);
     QCOMPARE(ui::alpha(StoryViewParts::panel(m_game)), 0.0);
     UiTest::advance(1.2);
     QVERIFY(ui::alpha(StoryViewParts::panel(m_game)) > 0);
     UiTest::settle();
     QCOMPARE(StoryViewParts::panel(m_game)->passage().name, QStringLiteral("Rich"));
-    QCOMPARE(m_game->scene->logotype_filmflix->alpha(), 0.0);
+    QCOMPARE(officeScene()->logotype_filmflix->alpha(), 0.0);
 }
 
 void TestGame::hiringAnswerBringsUpHireButton()
@@ -408,16 +423,16 @@ void TestGame::hiringAnswerBringsUpHireButton()
     openGame();
     tapAnswer(4);
     UiTest::advance(0.9);
-    QCOMPARE(m_game->scene->btn_hire->alpha(), 0.0);
+    QCOMPARE(officeScene()->btn_hire->alpha(), 0.0);
     UiTest::advance(1.2);
-    QVERIFY(m_game->scene->btn_hire->alpha() > 0);
-    QVERIFY(!m_game->scene->isDisabled); // the office takes taps now
+    QVERIFY(officeScene()->btn_hire->alpha() > 0);
+    QVERIFY(!officeScene()->isDisabled); // the office takes taps now
     // The hire button's tap opens the hiring screen on the developers, free.
-    const QPointF hire = m_game->scene->btn_hire->scenePosition();
-    m_game->scene->handleTap(hire + QPointF(0, 30));
+    const QPointF hire = officeScene()->btn_hire->scenePosition();
+    officeScene()->handleTap(hire + QPointF(0, 30));
     auto* hiring = qobject_cast<TeamController*>(m_stage->navigation()->top());
     QVERIFY(hiring);
-    QVERIFY(hiring->isFromGameScreen());
+    QVERIFY(hiring->openedByStory());
     QCOMPARE(hiring->currentTeam(), Teams(Teams::developers));
 }
 
@@ -431,7 +446,7 @@ void TestGame::officePassageAsksForTheCityMap()
     QVERIFY(nav);
     auto* map = qobject_cast<CityController*>(nav->top());
     QVERIFY(map);
-    QVERIFY(map->fromGameScreen);
+    QVERIFY(map->openedByStory());
     QCOMPARE(StorageManager::shared().currentLevel(), QStringLiteral("Map"));
     QCOMPARE(StorageManager::shared().money(), qint64(100));
 }
@@ -452,16 +467,16 @@ void TestGame::hireButtonWhereverTheScreenComesUp()
         StorageManager::shared().setDeveloper(QStringLiteral("jackpage")); // the designers are next
     openGame();
     UiTest::advance(2.5);
-    QVERIFY2(m_game->scene->btn_hire->alpha() > 0.99, "the passage's only way on is missing");
+    QVERIFY2(officeScene()->btn_hire->alpha() > 0.99, "the passage's only way on is missing");
     if (replace) {
         StorageManager::shared().setDeveloper(QStringLiteral("jensenchen"));
         m_game->onDidHireReplacement(Teams::developers, 2, QStringLiteral("jensenchen"));
         UiTest::advance(2.5);
-        QVERIFY2(m_game->scene->btn_hire->alpha() > 0.99, "the replacement took the hire button away");
+        QVERIFY2(officeScene()->btn_hire->alpha() > 0.99, "the replacement took the hire button away");
     }
     // And it works: the hiring screen opens on the kind the passage asks for.
-    m_game->scene->isDisabled = false; // as after swiping the story away
-    m_game->scene->handleTap(m_game->scene->btn_hire->scenePosition() + QPointF(0, 30));
+    officeScene()->isDisabled = false; // as after swiping the story away
+    officeScene()->handleTap(officeScene()->btn_hire->scenePosition() + QPointF(0, 30));
     auto* hiring = qobject_cast<TeamController*>(m_stage->navigation()->top());
     QVERIFY(hiring);
     QCOMPARE(hiring->currentTeam(), replace ? Teams(Teams::designers) : Teams(Teams::developers));
@@ -494,7 +509,7 @@ void TestGame::rentSurvivesQuittingMidFlight()
     openGame();
     QCOMPARE(StoryViewParts::panel(m_game)->passage().name, QStringLiteral("Loft"));
     QVERIFY(!UiTest::child<ImageButton>(m_game, "button_relocate")->isHidden());
-    QVERIFY(!m_game->scene->office_small_clock->isHidden());
+    QVERIFY(!officeScene()->office_small_clock->isHidden());
 }
 
 void TestGame::ratingShownOnceAndStored()
@@ -521,14 +536,14 @@ void TestGame::swipeDownShowsOfficeAndHint()
     openGame();
     UiTest::dragFrom(m_stage->window(), QPoint(195, 300), QPoint(195, 500));
     UiTest::advance(0.5);
-    QVERIFY(!m_game->scene->isDisabled);
+    QVERIFY(!officeScene()->isDisabled);
     QCOMPARE(ui::alpha(StoryViewParts::panel(m_game)), 0.0);
     UiTest::advance(3.0);
     QVERIFY(ui::alpha(UiTest::child<QWidget>(m_game, "stackView_swipe")) > 0.9);
     UiTest::dragFrom(m_stage->window(), QPoint(195, 600), QPoint(195, 400));
     UiTest::advance(1.0);
     QCOMPARE(ui::alpha(UiTest::child<QWidget>(m_game, "stackView_swipe")), 0.0);
-    QVERIFY(m_game->scene->isDisabled);
+    QVERIFY(officeScene()->isDisabled);
     QCOMPARE(ui::alpha(StoryViewParts::panel(m_game)), 1.0);
 }
 
@@ -609,7 +624,7 @@ void TestGame::officeSceneShowsStoredState()
     s.setDesigner(QStringLiteral("sandylester"));
     s.setCompany(QStringLiteral("MovieTV"));
     openGame();
-    Office* scene = m_game->scene;
+    Office* scene = officeScene();
     QCOMPARE(scene->wall_top->texture(), wall);
     QVERIFY(!scene->developer_table->isHidden());
     QVERIFY(!scene->designer_table->isHidden());
@@ -630,21 +645,51 @@ void TestGame::officeSceneShowsStoredState()
     QCOMPARE(UiTest::child<Label>(m_game, "label_name")->text(), QStringLiteral("MovieTV"));
 }
 
+void TestGame::hireButtonWaitsOnTheNextKindsDesk_data()
+{
+    QTest::addColumn<QStringList>("hired"); // the keys someone is hired under
+    QTest::addColumn<QString>("desk");
+    QTest::newRow("nobody yet") << QStringList{} << "developer";
+    QTest::newRow("a developer") << QStringList{"developer"} << "designer";
+    QTest::newRow("a designer alone") << QStringList{"designer"} << "marketer";
+    QTest::newRow("developer and designer") << QStringList{"developer", "designer"} << "marketer";
+    QTest::newRow("a marketer alone") << QStringList{"marketer"} << "admin";
+    QTest::newRow("all but the admin") << QStringList{"developer", "designer", "marketer"} << "admin";
+}
+
+void TestGame::hireButtonWaitsOnTheNextKindsDesk()
+{
+    QFETCH(QStringList, hired);
+    QFETCH(QString, desk);
+    const QHash<QString, QString> people = {{QStringLiteral("developer"), QStringLiteral("jackpage")},
+                                            {QStringLiteral("designer"), QStringLiteral("chuckallen")},
+                                            {QStringLiteral("marketer"), QStringLiteral("bazglass")}};
+    for (const QString& key : hired)
+        StorageManager::shared().setText(key, people.value(key));
+    openGame();
+    Office* scene = officeScene();
+    QVERIFY(scene && scene->btn_hire);
+    auto* table = qobject_cast<SpriteNode*>(scene->childNode(desk));
+    QVERIFY(table);
+    QCOMPARE(scene->btn_hire->position(), table->position());
+}
+
 void TestGame::officeTapsReachTheirHandlers()
 {
     StorageManager::shared().setDeveloper(QStringLiteral("jackpage"));
     openGame();
     // While the story is shown the office ignores taps.
-    m_game->scene->handleTap(m_game->scene->developer_table->scenePosition());
+    officeScene()->handleTap(officeScene()->developer_table->scenePosition());
     QCOMPARE(m_stage->navigation()->top(), m_game);
     m_game->hideViews();
     UiTest::settle();
-    UiTest::tapAt(m_stage->window(), scenePointInWindow(m_game->scene->developer_table->scenePosition() + QPointF(30, -20)));
+    UiTest::tapAt(m_stage->window(),
+                  scenePointInWindow(officeScene()->developer_table->scenePosition() + QPointF(30, -20)));
     UiTest::settle();
     auto* shop = qobject_cast<ShopController*>(m_stage->navigation()->top());
     QVERIFY2(shop, "a tap on a desk opens the computer shop");
-    QVERIFY(!shop->fromGameScreen);
-    QCOMPARE(shop->activeIndex, 0);
+    QVERIFY(!shop->openedByStory());
+    QCOMPARE(shop->activeIndex(), 0);
 }
 
 void TestGame::endingStartsOver()
@@ -661,7 +706,7 @@ void TestGame::endingStartsOver()
     QCOMPARE(s.purchasedMoney(), qint64(77));
     QVERIFY(!s.office());
     QVERIFY(UiTest::child<ImageButton>(m_game, "button_relocate")->isHidden());
-    QCOMPARE(m_game->scene->wall_top->texture(), QStringLiteral("images_office_garage_wallTop"));
+    QCOMPARE(officeScene()->wall_top->texture(), QStringLiteral("images_office_garage_wallTop"));
     QCOMPARE(UiTest::child<DataView>(m_game, "view_money")->text(), QStringLiteral("$77"));
 }
 
@@ -677,10 +722,37 @@ void TestGame::rendersGameScreen()
     s.setMoney(154000);
     s.setSubscribers(4200);
     openGame();
-    UiTest::saveScreenshot(m_stage->window(), QStringLiteral("game-screen"));
+    const QImage screen(UiTest::saveScreenshot(m_stage->window(), QStringLiteral("game-screen")));
+    QCOMPARE(screen.size(), m_stage->window()->size() * m_stage->window()->devicePixelRatio());
+    QCOMPARE(UiTest::child<Label>(m_game, "label_name")->text(), QStringLiteral("FilmFlix"));
+    QCOMPARE(UiTest::child<DataView>(m_game, "view_money")->text(), QStringLiteral("$154K"));
+    QCOMPARE(UiTest::child<DataView>(m_game, "view_subscribers")->text(), QStringLiteral("4,200"));
+    QCOMPARE(StoryViewParts::text(m_game)->text(), QStringLiteral("Zav: Welcome."));
+    // A point of the panel left of an answer's button: the panel's dark
+    // over the office, then the office's light floor once the story is
+    // swiped away.
+    const QWidget* answer = StoryViewParts::answerRow(m_game, 4);
+    QVERIFY(answer);
+    const QPoint beside = answer->mapTo(m_stage->window(), QPoint(10, answer->height() / 2)) *
+                          m_stage->window()->devicePixelRatio();
+    const auto lightness = [](const QImage& image, const QPoint& at) {
+        return image.pixelColor(at).lightness();
+    };
+    QVERIFY2(lightness(screen, beside) < 60, qPrintable(screen.pixelColor(beside).name()));
+
     m_game->hideViews();
     UiTest::settle();
-    UiTest::saveScreenshot(m_stage->window(), QStringLiteral("game-office"));
+    const QImage office(UiTest::saveScreenshot(m_stage->window(), QStringLiteral("game-office")));
+    QVERIFY2(lightness(office, beside) > 180, qPrintable(office.pixelColor(beside).name()));
+    Office* scene = officeScene();
+    QCOMPARE(scene->wall_top->texture(), QStringLiteral("images_wallTop"));
+    QCOMPARE(scene->logotype_filmflix->alpha(), 1.0);
+    for (SpriteNode* computer : scene->computerNodes())
+        QCOMPARE(computer->texture(), QStringLiteral("images_computers_expensive"));
+    for (SpriteNode* badge :
+         {scene->view_developer_name, scene->view_designer_name, scene->view_marketer_name})
+        QCOMPARE(badge->alpha(), 1.0);
+    QCOMPARE(scene->designer_human->body->texture(), QStringLiteral("images_female_body"));
 }
 
 void TestGame::mentorStandsBelowTheTopBar()
@@ -759,7 +831,7 @@ void TestGame::officePeopleLookLikeTheirPortraits()
     openGame();
     m_game->hideViews();
     UiTest::settle();
-    const Human* person = designer ? m_game->scene->designer_human : m_game->scene->developer_human;
+    const Human* person = designer ? officeScene()->designer_human : officeScene()->developer_human;
     QVERIFY(person && person->head && person->isVisible());
 
     const QImage portrait = Images::pixmap(resume->picture, QSize(160, 160)).toImage();

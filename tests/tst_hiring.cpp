@@ -1,3 +1,4 @@
+#include "GameScreenParts.h"
 #include "GameWindow.h"
 #include "StoryViewParts.h"
 #include "TestSupport.h"
@@ -93,6 +94,8 @@ private Q_SLOTS:
     // Rules without a screen.
     void readsResumes_data();
     void readsResumes();
+    void readsWhoIsAWoman_data();
+    void readsWhoIsAWoman();
     void shippedResumesMatchTheEmployees_data();
     void shippedResumesMatchTheEmployees();
     void priceTable_data();
@@ -135,6 +138,8 @@ private Q_SLOTS:
     // The member card on the game screen.
     void memberCardShowsTheirOwnResume_data();
     void memberCardShowsTheirOwnResume();
+    void designerIsDressedAsTheirResumeSays_data();
+    void designerIsDressedAsTheirResumeSays();
     void replaceOpensHiringForTheMembersKind_data();
     void replaceOpensHiringForTheMembersKind();
     void replacementIsChargedAndStoryStays();
@@ -154,7 +159,7 @@ private Q_SLOTS:
 private:
     void useBiography(const QByteArray& document);
     OfficeController* openGame();
-    TeamController* openHiring(bool fromGameScreen, Teams kind);
+    TeamController* openHiring(bool openedByStory, Teams kind);
     TableView* listOf(TeamController* hiring) const;
     TeamMemberShopCell* memberCell(TeamController* hiring, int row) const;
     TeamsShopCell* kindsRow(TeamController* hiring) const;
@@ -171,6 +176,8 @@ private:
     std::unique_ptr<GameWindow> m_stage;
     std::unique_ptr<QTemporaryDir> m_documents;
     OfficeController* m_game = nullptr;
+    /// The office behind the game screen's story.
+    Office* officeScene() const { return GameScreenParts::office(m_game); }
     struct Report {
         Teams kind;
         int row;
@@ -237,7 +244,7 @@ void TestHiring::useBiography(const QByteArray& document)
 
 OfficeController* TestHiring::openGame()
 {
-    m_game = new OfficeController(m_stage->game());
+    m_game = new OfficeController(m_stage->game(), m_stage->navigator());
     m_stage->push(m_game);
     return m_game;
 }
@@ -282,9 +289,9 @@ void TestHiring::kindsRowStaysReadableWhenTheListScrolls()
     UiTest::saveScreenshot(window, QStringLiteral("hiring-kinds-pinned-") + QString::number(moved));
 }
 
-TeamController* TestHiring::openHiring(bool fromGameScreen, Teams kind)
+TeamController* TestHiring::openHiring(bool openedByStory, Teams kind)
 {
-    auto* hiring = new TeamController(m_stage->game(), kind, fromGameScreen);
+    auto* hiring = new TeamController(m_stage->game(), m_stage->navigator(), kind, openedByStory);
     connect(hiring, &TeamController::didHireTeam, this,
             [this](Teams k, int row, const QString& id, const std::optional<StoryRules::Applied>& followUp) {
                 m_reports.append({k, row, id, followUp, m_stage->navigation()->top()});
@@ -360,8 +367,7 @@ void TestHiring::dismissAlert()
 
 QPoint TestHiring::scenePointInWindow(const QPointF& scenePoint) const
 {
-    const QPointF view = UiTest::child<SceneView>(m_game, "view_scene")->convertFromScene(scenePoint);
-    return UiTest::child<SceneView>(m_game, "view_scene")->mapTo(m_stage->window(), view.toPoint());
+    return GameScreenParts::scenePointIn(m_stage->window(), m_game, scenePoint);
 }
 
 void TestHiring::tapEmployee(SceneNode* badge)
@@ -487,33 +493,54 @@ void TestHiring::readsResumes()
         QCOMPARE(list[1].name, QStringLiteral("two"));
 }
 
+void TestHiring::readsWhoIsAWoman_data()
+{
+    QTest::addColumn<QByteArray>("candidate");
+    QTest::addColumn<bool>("female");
+    QTest::newRow("said so") << QByteArray(R"({"name": "E", "female": true})") << true;
+    QTest::newRow("said not") << QByteArray(R"({"name": "E", "female": false})") << false;
+    QTest::newRow("not said") << QByteArray(R"({"name": "E"})") << false;
+    QTest::newRow("said in words") << QByteArray(R"({"name": "E", "female": "true"})") << false;
+}
+
+void TestHiring::readsWhoIsAWoman()
+{
+    QFETCH(QByteArray, candidate);
+    QFETCH(bool, female);
+    useBiography(R"({"Biography": {"Designers": [)" + candidate + "]}}");
+    const QList<Resume> list = HiringRules::resumes(Teams::designers);
+    QCOMPARE(list.size(), 1);
+    QCOMPARE(list[0].female, female);
+}
+
 void TestHiring::shippedResumesMatchTheEmployees_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QStringList>("identifiers");
     QTest::addColumn<QStringList>("pictures");
     QTest::addColumn<bool>("knowsLanguages");
+    QTest::addColumn<QStringList>("women"); // as the office draws them at a desk
     QTest::newRow("developers") << int(Teams::developers)
                                 << QStringList{"jackpage", "jensenchen", "ryanpeters"} << QStringList{}
-                                << true;
+                                << true << QStringList{};
     QTest::newRow("designers") << int(Teams::designers)
                                << QStringList{"sallyellison", "chuckallen", "sandylester"} << QStringList{}
-                               << false;
+                               << false << QStringList{"sallyellison", "sandylester"};
     QTest::newRow("marketers") << int(Teams::marketers) << QStringList{"jeffbreen", "stevehurley", "bazglass"}
-                               << QStringList{} << false;
+                               << QStringList{} << false << QStringList{};
     QTest::newRow("system admins") << int(Teams::systemadmins)
                                    << QStringList{"gregrandolph", "stevechong", "omarbhatt"} << QStringList{}
-                                   << false;
+                                   << false << QStringList{};
     QTest::newRow("mobile designers")
         << int(Teams::mobile_designers) << QStringList{"annielutz", "lesliestevens", "stevieavery"}
         << QStringList{"images_picture_annieLutz", "images_picture_leslieStevens",
                        "images_picture_stevieAvery"}
-        << false;
+        << false << QStringList{};
     QTest::newRow("mobile developers")
         << int(Teams::mobile_developers) << QStringList{"Newbies", "Experienced", "Experts"}
         << QStringList{"images_picture_mobileNewbies", "images_picture_mobileExperienced",
                        "images_picture_mobileExperts"}
-        << true;
+        << true << QStringList{};
 }
 
 void TestHiring::shippedResumesMatchTheEmployees()
@@ -522,6 +549,7 @@ void TestHiring::shippedResumesMatchTheEmployees()
     QFETCH(QStringList, identifiers);
     QFETCH(QStringList, pictures);
     QFETCH(bool, knowsLanguages);
+    QFETCH(QStringList, women);
     const Teams teams(static_cast<Teams::Kind>(kind));
     const QList<Resume> list = HiringRules::resumes(teams);
     QCOMPARE(list.size(), 3);
@@ -543,6 +571,7 @@ void TestHiring::shippedResumesMatchTheEmployees()
                                     &r.birthdate, &r.experience})
             QVERIFY2(!text->isEmpty(), qPrintable(r.identifier));
         QCOMPARE(raw[i].toObject().contains(QLatin1String("language")), knowsLanguages);
+        QCOMPARE(r.female, women.contains(r.identifier));
     }
 }
 
@@ -755,7 +784,7 @@ void TestHiring::listThatFailsToLoadShowsOnlyTheKindsRow()
 
 void TestHiring::payingForAHire_data()
 {
-    QTest::addColumn<bool>("fromGameScreen");
+    QTest::addColumn<bool>("openedByStory");
     QTest::addColumn<qint64>("money");
     QTest::addColumn<qint64>("purchased");
     QTest::addColumn<QString>("card");
@@ -786,7 +815,7 @@ void TestHiring::payingForAHire_data()
 
 void TestHiring::payingForAHire()
 {
-    QFETCH(bool, fromGameScreen);
+    QFETCH(bool, openedByStory);
     QFETCH(qint64, money);
     QFETCH(qint64, purchased);
     QFETCH(QString, card);
@@ -802,7 +831,7 @@ void TestHiring::payingForAHire()
         s.setChosenCard(card);
     const Teams teams(static_cast<Teams::Kind>(kind));
     makeOpenable(teams);
-    TeamController* hiring = openHiring(fromGameScreen, teams);
+    TeamController* hiring = openHiring(openedByStory, teams);
 
     const QString identifier = hiring->resumes().at(row - 1).identifier;
     QSignalSpy changed(&m_stage->game(), &Game::changed);
@@ -819,7 +848,7 @@ void TestHiring::payingForAHire()
     QCOMPARE(m_reports[0].row, row);
     QCOMPARE(m_reports[0].identifier, identifier);
     // The story's hire comes with the story's next step, saved with it.
-    QCOMPARE(m_reports[0].followUp.has_value(), fromGameScreen);
+    QCOMPARE(m_reports[0].followUp.has_value(), openedByStory);
     // The screen closed itself before it reported the hire.
     QCOMPARE(m_stage->navigation()->screens().size(), 1);
     QCOMPARE(m_reports[0].topAtReport, m_stage->navigation()->screens().first());
@@ -827,7 +856,7 @@ void TestHiring::payingForAHire()
 
 void TestHiring::shortFundsOpenTopUp_data()
 {
-    QTest::addColumn<bool>("fromGameScreen");
+    QTest::addColumn<bool>("openedByStory");
     QTest::addColumn<qint64>("money");
     QTest::addColumn<qint64>("purchased");
     QTest::addColumn<QString>("card");
@@ -846,7 +875,7 @@ void TestHiring::shortFundsOpenTopUp_data()
 
 void TestHiring::shortFundsOpenTopUp()
 {
-    QFETCH(bool, fromGameScreen);
+    QFETCH(bool, openedByStory);
     QFETCH(qint64, money);
     QFETCH(qint64, purchased);
     QFETCH(QString, card);
@@ -857,7 +886,7 @@ void TestHiring::shortFundsOpenTopUp()
     if (!card.isEmpty())
         s.setChosenCard(card);
     s.setCurrentLevel(QStringLiteral("Hiring developers"));
-    TeamController* hiring = openHiring(fromGameScreen, Teams::developers);
+    TeamController* hiring = openHiring(openedByStory, Teams::developers);
     tapHire(tapLearnMore(hiring, 1));
     if (hired) {
         QCOMPARE(s.developer(), std::optional<QString>(QStringLiteral("jackpage")));
@@ -1347,6 +1376,33 @@ void TestHiring::memberCardShowsTheirOwnResume()
     QCOMPARE(position->colors(), RoundedViewColors(RoundedViewColors::weak));
 }
 
+void TestHiring::designerIsDressedAsTheirResumeSays_data()
+{
+    QTest::addColumn<QString>("designer");
+    QTest::addColumn<QString>("body");
+    // The résumés here say the opposite of the shipped ones.
+    QTest::newRow("a woman by her résumé") << "chuckallen"
+                                           << "images_female_body";
+    QTest::newRow("a man by his résumé") << "sallyellison"
+                                         << "images_man_body";
+}
+
+// Who is drawn as a woman is the résumé's to say, not the office's.
+void TestHiring::designerIsDressedAsTheirResumeSays()
+{
+    QFETCH(QString, designer);
+    QFETCH(QString, body);
+    useBiography(R"({"Biography": {"Designers": [
+        {"id": 0, "name": "Sally Ellison", "type": "Designers", "identifier": "sallyellison"},
+        {"id": 1, "name": "Chuck Allen", "type": "Designers", "identifier": "chuckallen", "female": true}]}})");
+    state().setDesigner(designer);
+    openGame();
+    Office* office = officeScene();
+    QVERIFY(office && office->designer_human && office->designer_human->body);
+    QVERIFY(!office->designer_human->isHidden());
+    QCOMPARE(office->designer_human->body->texture(), body);
+}
+
 void TestHiring::replaceOpensHiringForTheMembersKind_data()
 {
     QTest::addColumn<QString>("key");
@@ -1373,13 +1429,13 @@ void TestHiring::replaceOpensHiringForTheMembersKind()
     openGame();
     m_game->hideViews();
     UiTest::settle();
-    Office* office = m_game->scene;
+    Office* office = officeScene();
     SceneNode* badge = key == QLatin1String("developer")  ? office->view_developer_name
                        : key == QLatin1String("designer") ? office->view_designer_name
                        : key == QLatin1String("marketer") ? office->view_marketer_name
                                                           : office->view_sysAdmin_name;
     tapEmployee(badge);
-    QVERIFY(m_game->isMemberViewActive);
+    QVERIFY(GameScreenParts::memberCardShown(m_game));
     MemberView* card = memberCard();
     QVERIFY(card);
     QCOMPARE(card->member(), *Team::fromRawValue(member));
@@ -1390,7 +1446,7 @@ void TestHiring::replaceOpensHiringForTheMembersKind()
     UiTest::settle();
     auto* hiring = qobject_cast<TeamController*>(m_stage->navigation()->top());
     QVERIFY(hiring);
-    QVERIFY(!hiring->isFromGameScreen());
+    QVERIFY(!hiring->openedByStory());
     QCOMPARE(int(hiring->currentTeam().kind()), kind);
     QCOMPARE(hiring->resumes().size(), 3);
 }
@@ -1404,7 +1460,7 @@ void TestHiring::replacementIsChargedAndStoryStays()
     openGame();
     m_game->hideViews();
     UiTest::settle();
-    tapEmployee(m_game->scene->view_developer_name);
+    tapEmployee(officeScene()->view_developer_name);
     m_stage->tap(UiTest::child<ReplaceButton>(memberCard(), "button_replace"));
     UiTest::settle();
     auto* hiring = qobject_cast<TeamController*>(m_stage->navigation()->top());
@@ -1417,9 +1473,9 @@ void TestHiring::replacementIsChargedAndStoryStays()
     QCOMPARE(s.stability(), qint64(10));
     QCOMPARE(s.currentLevel(), QStringLiteral("Start of the way"));
     QCOMPARE(UiTest::child<DataView>(m_game, "view_money")->text(), QStringLiteral("$20,000"));
-    QCOMPARE(m_game->scene->developer_name->text(), Strings::localized(QStringLiteral("ryanpeters")));
+    QCOMPARE(officeScene()->developer_name->text(), Strings::localized(QStringLiteral("ryanpeters")));
     // The card is still up, now about whoever took the desk.
-    QVERIFY(m_game->isMemberViewActive);
+    QVERIFY(GameScreenParts::memberCardShown(m_game));
     QCOMPARE(memberCard()->member(), Team(Team::ryanpeters));
     QCOMPARE(textOf<Label>(memberCard(), "label_name"), Team(Team::ryanpeters).displayName());
 }
@@ -1430,19 +1486,19 @@ void TestHiring::swipesIgnoredWhileMemberCardShown()
     openGame();
     m_game->hideViews();
     UiTest::settle();
-    tapEmployee(m_game->scene->view_marketer_name);
-    QVERIFY(m_game->isMemberViewActive);
+    tapEmployee(officeScene()->view_marketer_name);
+    QVERIFY(GameScreenParts::memberCardShown(m_game));
     const QRect shown = memberCard()->geometry();
 
     UiTest::dragFrom(m_stage->window(), QPoint(195, 200), QPoint(195, 30));  // up: would bring the story back
     UiTest::dragFrom(m_stage->window(), QPoint(195, 200), QPoint(195, 400)); // down
     UiTest::settle();
-    QVERIFY(m_game->isMemberViewActive);
+    QVERIFY(GameScreenParts::memberCardShown(m_game));
     QCOMPARE(ui::alpha(StoryViewParts::panel(m_game)), 0.0);
     QCOMPARE(ui::alpha(UiTest::child<QWidget>(m_game, "stackView_swipe")), 0.0);
     QCOMPARE(memberCard()->geometry(), shown);
     // Taps meant for the office are swallowed while the card is up.
-    QVERIFY(m_game->scene->isDisabled);
+    QVERIFY(officeScene()->isDisabled);
 }
 
 void TestHiring::dismissHidesCardAndShowsHint()
@@ -1452,14 +1508,14 @@ void TestHiring::dismissHidesCardAndShowsHint()
     QVERIFY2(!m_game->rect().intersects(memberCard()->geometry()), "the card waits off screen");
     m_game->hideViews();
     UiTest::settle();
-    tapEmployee(m_game->scene->view_designer_name);
-    QVERIFY(m_game->isMemberViewActive);
+    tapEmployee(officeScene()->view_designer_name);
+    QVERIFY(GameScreenParts::memberCardShown(m_game));
     QCOMPARE(ui::alpha(UiTest::child<View>(m_game, "view_zavOverlay")), 1.0);
 
     m_stage->tap(UiTest::child<TextButton>(memberCard(), "button_dismiss"));
     UiTest::advance(1.0);
-    QVERIFY(!m_game->isMemberViewActive);
-    QVERIFY(!m_game->scene->isDisabled);
+    QVERIFY(GameScreenParts::memberCardAway(m_game));
+    QVERIFY(!officeScene()->isDisabled);
     QCOMPARE(ui::alpha(UiTest::child<View>(m_game, "view_zavOverlay")), 0.0);
     QVERIFY(!m_game->rect().intersects(memberCard()->geometry()));
     QVERIFY(ui::alpha(UiTest::child<QWidget>(m_game, "stackView_swipe")) > 0.9);
@@ -1494,11 +1550,11 @@ void TestHiring::startingOverPutsTheCardAway()
     openGame();
     m_game->hideViews();
     UiTest::settle();
-    tapEmployee(m_game->scene->view_sysAdmin_name);
-    QVERIFY(m_game->isMemberViewActive);
+    tapEmployee(officeScene()->view_sysAdmin_name);
+    QVERIFY(GameScreenParts::memberCardShown(m_game));
     m_game->startOver();
     UiTest::settle();
-    QVERIFY(!m_game->isMemberViewActive);
+    QVERIFY(GameScreenParts::memberCardAway(m_game));
     QVERIFY(!m_game->rect().intersects(memberCard()->geometry()));
     // The card's dimming is gone; the office stays dimmed only behind the
     // mentor, who speaks the first passage.
@@ -1530,15 +1586,15 @@ void TestHiring::hiringFromTheStoryEndToEnd()
     UiTest::tapAt(m_stage->window(), UiTest::centreOf(answer));
     UiTest::settle();
     QCOMPARE(s.currentLevel(), QStringLiteral("Hiring developers"));
-    QVERIFY(m_game->scene->btn_hire->alpha() > 0);
+    QVERIFY(officeScene()->btn_hire->alpha() > 0);
 
     // The button's picture stands 25 to 75 points above its position.
     UiTest::tapAt(m_stage->window(),
-                  scenePointInWindow(m_game->scene->btn_hire->scenePosition() + QPointF(0, 50)));
+                  scenePointInWindow(officeScene()->btn_hire->scenePosition() + QPointF(0, 50)));
     UiTest::settle();
     auto* hiring = qobject_cast<TeamController*>(m_stage->navigation()->top());
     QVERIFY2(hiring, "the hire button opens the hiring screen");
-    QVERIFY(hiring->isFromGameScreen());
+    QVERIFY(hiring->openedByStory());
     QCOMPARE(hiring->currentTeam(), Teams(Teams::developers));
 
     ResumeVC* card = tapLearnMore(hiring, 1);
@@ -1550,9 +1606,9 @@ void TestHiring::hiringFromTheStoryEndToEnd()
     QCOMPARE(s.developer(), std::optional<QString>(QStringLiteral("jackpage")));
     QCOMPARE(s.money(), qint64(20000)); // the story's hire is free
     QCOMPARE(s.stability(), qint64(0));
-    QVERIFY(!m_game->scene->developer_human->isHidden());
-    QCOMPARE(m_game->scene->developer_name->text(), QStringLiteral("Jack Page"));
-    QCOMPARE(m_game->scene->btn_hire->alpha(), 0.0);
+    QVERIFY(!officeScene()->developer_human->isHidden());
+    QCOMPARE(officeScene()->developer_name->text(), QStringLiteral("Jack Page"));
+    QCOMPARE(officeScene()->btn_hire->alpha(), 0.0);
     QCOMPARE(s.currentLevel(), QStringLiteral("Jack joins"));
     QCOMPARE(s.subscribers(), qint64(10));
     QCOMPARE(StoryViewParts::panel(m_game)->passage().name, QStringLiteral("Jack joins"));
@@ -1641,7 +1697,7 @@ void TestHiring::rendersHiringScreens()
     openGame();
     m_game->hideViews();
     UiTest::settle();
-    tapEmployee(m_game->scene->view_developer_name);
+    tapEmployee(officeScene()->view_developer_name);
     const QImage member(UiTest::saveScreenshot(window, QStringLiteral("game-member-card")));
     MemberView* memberView = memberCard();
     QVERIFY(memberView);

@@ -1,5 +1,7 @@
+#include "BankValues.h"
 #include "TestSupport.h"
 #include "core/BankRules.h"
+#include "core/Game.h"
 #include "core/StorageManager.h"
 #include "platform/Analytics.h"
 #include "platform/Strings.h"
@@ -11,23 +13,13 @@
 #include <limits>
 #include <memory>
 
+using BankValues::ids;
+using BankValues::stored;
+
 namespace {
 
 constexpr qint64 maxI = std::numeric_limits<qint64>::max();
 constexpr qint64 minI = std::numeric_limits<qint64>::min();
-
-std::optional<QString> stored(const QString& text)
-{
-    return text == QLatin1String("-") ? std::nullopt : std::optional<QString>(text);
-}
-
-QStringList ids(const QList<Card>& cards)
-{
-    QStringList out;
-    for (const Card& card : cards)
-        out << card.id();
-    return out;
-}
 
 } // namespace
 
@@ -51,6 +43,8 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<TempDataDir> m_data;
+    /// What the card choice takes cards through.
+    Game m_game;
 };
 
 void TestPlansRules::initTestCase()
@@ -152,9 +146,10 @@ void TestPlansRules::take_data()
     QTest::newRow("limit not counted") << "platinum-light"
                                        << "gold-rose" << qint64(9000) << qint64(0) << int(O::Short)
                                        << qint64(9000) << qint64(0) << "gold-rose" << qint64(9000);
-    QTest::newRow("negative money reset") << "gold-gold"
+    // The debt in money stays there; purchased money pays the price.
+    QTest::newRow("negative money stays") << "gold-gold"
                                           << "-" << qint64(-500) << qint64(5000) << int(O::Purchased)
-                                          << qint64(0) << qint64(1750) << "gold-gold" << qint64(4500);
+                                          << qint64(-500) << qint64(2250) << "gold-gold" << qint64(4500);
     QTest::newRow("held tier: free") << "black-black"
                                      << "black-dark" << qint64(3) << qint64(4) << int(O::Updated) << qint64(3)
                                      << qint64(4) << "black-black" << qint64(-1);
@@ -182,7 +177,7 @@ void TestPlansRules::take()
     s.setStability(34);
     s.setChosenCard(stored(chosen));
 
-    const BankRules::Take take = BankRules::takeOnPlans(*Card::fromId(card));
+    const BankRules::Take take = m_game.takeOnPlans(*Card::fromId(card));
     QCOMPARE(int(take.outcome), outcome);
     QCOMPARE(take.charged,
              outcome == int(BankRules::Take::Outcome::Purchased) ? Card::fromId(card)->price() : 0);
@@ -191,6 +186,7 @@ void TestPlansRules::take()
     QCOMPARE(s.chosenCard().value_or(QStringLiteral("-")), chosenAfter);
 
     const QList<QJsonObject> events = loggedEvents(QStringLiteral("Tapped Plan"));
+    QCOMPARE(take.event.has_value(), eventMoney >= 0);
     if (eventMoney < 0) {
         QVERIFY(events.isEmpty());
         return;

@@ -7,6 +7,7 @@
 // The stages run in order and build on each other: once one fails, the rest
 // are skipped rather than failing for the same reason.
 
+#include "GameScreenParts.h"
 #include "StoryViewParts.h"
 #include "TestSupport.h"
 #include "UiTestSupport.h"
@@ -206,6 +207,8 @@ private:
     QTemporaryFile m_settings;
     std::unique_ptr<AppDelegate> m_delegate;
     QPointer<OfficeController> m_game;
+    /// The office behind the game screen's story.
+    Office* officeScene() const { return GameScreenParts::office(m_game); }
     bool m_broken = false;
     int m_shots = 0;
     /// Spent from the office after the ending was reached.
@@ -506,7 +509,7 @@ void TestPlaythrough::tapPlay()
 void TestPlaythrough::hire(Teams kind, int row, const QString& name, const QString& identifier,
                            const QString& passage)
 {
-    Office* office = m_game->scene;
+    Office* office = officeScene();
     // The button comes up a second after the answer and fades in over one.
     QVERIFY2(runUntil([office] { return office->btn_hire->alpha() > 0.99; }, 2.5),
              "the hire button never came up");
@@ -518,7 +521,7 @@ void TestPlaythrough::hire(Teams kind, int row, const QString& name, const QStri
 
     auto* hiring = qobject_cast<TeamController*>(topScreen());
     QVERIFY2(hiring, qPrintable(describe(topScreen()) + QStringLiteral(" is on top after the hire button")));
-    QVERIFY(hiring->isFromGameScreen());
+    QVERIFY(hiring->openedByStory());
     QVERIFY(hiring->currentTeam() == kind);
     QCOMPARE(hiring->resumes().size(), 3);
     if (kind == Teams::developers)
@@ -579,7 +582,7 @@ ProductCell* TestPlaythrough::productTile(ShopController* shop, const QString& p
 ProductController* TestPlaythrough::openProduct(ShopController* shop, const QString& product)
 {
     auto* items = UiTest::child<TableView>(shop, "collectionView_items");
-    const QList<Product> products = ShopCategories::fromIndex(shop->activeIndex)->products();
+    const QList<Product> products = ShopCategories::fromIndex(shop->activeIndex())->products();
     const auto found = std::find_if(products.begin(), products.end(),
                                     [&product](const Product& p) { return p.id == product; });
     if (!items || found == products.end()) {
@@ -617,9 +620,9 @@ void TestPlaythrough::buy(int category, const QString& product, const QString& p
 {
     auto* shop = qobject_cast<ShopController*>(topScreen());
     QVERIFY2(shop, qPrintable(describe(topScreen()) + QStringLiteral(" is on top, not the shop")));
-    if (shop->activeIndex != category) {
+    if (shop->activeIndex() != category) {
         STEP(tapCategory(shop, category));
-        QCOMPARE(shop->activeIndex, category);
+        QCOMPARE(shop->activeIndex(), category);
     }
     QVERIFY2(productTile(shop, product), qPrintable(QStringLiteral("the shop lists no ") + product));
     ProductController* browser = openProduct(shop, product);
@@ -788,7 +791,7 @@ void TestPlaythrough::playOpensTheFirstPassageWithTheMentor()
     QCOMPARE(UiTest::child<DataView>(m_game, "view_money")->text(), QStringLiteral("$0"));
     QCOMPARE(UiTest::child<DataView>(m_game, "view_subscribers")->text(), QStringLiteral("0"));
     QVERIFY(UiTest::child<ImageButton>(m_game, "button_relocate")->isHidden());
-    QVERIFY(m_game->scene && m_game->scene->isDisabled);
+    QVERIFY(officeScene() && officeScene()->isDisabled);
     expectBalances(0, 0);
     shot(QStringLiteral("game-mentor"));
 }
@@ -828,7 +831,7 @@ void TestPlaythrough::foundingChapter()
 
 void TestPlaythrough::brandChoicePutsTheLogoOnTheWall()
 {
-    Office* office = m_game->scene;
+    Office* office = officeScene();
     QCOMPARE(office->logotype_filmflix->alpha(), 0.0);
     STEP(tap(answerRow(QStringLiteral("FilmFlix"))));
     QCOMPARE(state().company(), std::optional<QString>(QStringLiteral("FilmFlix")));
@@ -897,7 +900,7 @@ void TestPlaythrough::officeIsRentedOnTheCityMap()
     QCOMPARE(state().currentLevel(), QStringLiteral("Find an office"));
     auto* map = qobject_cast<CityController*>(topScreen());
     QVERIFY2(map, qPrintable(describe(topScreen()) + QStringLiteral(" is on top, not the city map")));
-    QVERIFY(map->fromGameScreen);
+    QVERIFY(map->openedByStory());
     QVERIFY(UiTest::child<ImageButton>(map, "button_back")->isHidden());
     // The mentor explains the map over it first.
     expectPassage(QStringLiteral("Find an office"), map);
@@ -940,9 +943,9 @@ void TestPlaythrough::officeIsRentedOnTheCityMap()
     QCOMPARE(state().currentLevel(), QStringLiteral("Small office life"));
     expectPassage(QStringLiteral("Small office life"));
     expectBalances(587700 - 6000, 150);
-    QCOMPARE(m_game->scene->wall_top->texture(), QStringLiteral("images_wallTop"));
-    QVERIFY(!m_game->scene->office_small_clock->isHidden());
-    QVERIFY(m_game->scene->office_garage_pump->isHidden());
+    QCOMPARE(officeScene()->wall_top->texture(), QStringLiteral("images_wallTop"));
+    QVERIFY(!officeScene()->office_small_clock->isHidden());
+    QVERIFY(officeScene()->office_garage_pump->isHidden());
     QVERIFY(!UiTest::child<ImageButton>(m_game, "button_relocate")->isHidden());
 
     STEP(play({{"Whose cat is that?", "Loft cat"},
@@ -954,7 +957,7 @@ void TestPlaythrough::officeIsRentedOnTheCityMap()
 
 void TestPlaythrough::fourHiresFillTheDesks()
 {
-    Office* office = m_game->scene;
+    Office* office = officeScene();
     QVERIFY(office->developer_human->isHidden());
 
     // Each hiring answer puts the story away and brings up the hire button.
@@ -972,7 +975,7 @@ void TestPlaythrough::fourHiresFillTheDesks()
     STEP(tap(UiTest::child<ImageButton>(m_game, "button_home")));
     settle();
     STEP(tapPlay());
-    office = m_game->scene;
+    office = officeScene();
     expectPassage(QStringLiteral("Hiring developers"));
     STEP(swipe(300, 520));
     QVERIFY2(runUntil([office] { return office->btn_hire->alpha() > 0.99; }, 2.5),
@@ -990,11 +993,6 @@ void TestPlaythrough::fourHiresFillTheDesks()
     const qint64 before = state().money();
     STEP(tapScene(UiTest::child<SceneView>(m_game, "view_scene"), office->developer_table->scenePosition()));
     settle();
-    QCOMPARE(topScreen(), m_game.data());
-    if (auto* shop = qobject_cast<ShopController*>(topScreen())) {
-        QVERIFY(!shop->fromGameScreen);
-        STEP(goBackFrom(shop));
-    }
     QCOMPARE(topScreen(), m_game.data());
     QCOMPARE(state().money(), before);
     expectPassage(QStringLiteral("Jack joins"));
@@ -1017,7 +1015,7 @@ void TestPlaythrough::fourHiresFillTheDesks()
     // Closed and started again at a hiring passage: the same.
     STEP(relaunch());
     STEP(tapPlay());
-    office = m_game->scene;
+    office = officeScene();
     expectPassage(QStringLiteral("Hiring marketers"));
     QVERIFY(!office->designer_human->isHidden());
     STEP(swipe(300, 520));
@@ -1049,8 +1047,8 @@ void TestPlaythrough::officeCanBeLookedAtAndTheGameResumed()
     STEP(swipe(300, 520));
     advance(0.6);
     QCOMPARE(ui::alpha(panel()), 0.0);
-    QVERIFY(!m_game->scene->isDisabled);
-    QCOMPARE(m_game->scene->view_developer_name->alpha(), 1.0);
+    QVERIFY(!officeScene()->isDisabled);
+    QCOMPARE(officeScene()->view_developer_name->alpha(), 1.0);
     shot(QStringLiteral("office-team"));
     // Left alone, the office suggests swiping back up.
     advance(3.5);
@@ -1058,9 +1056,9 @@ void TestPlaythrough::officeCanBeLookedAtAndTheGameResumed()
     STEP(swipe(640, 380));
     settle();
     QCOMPARE(ui::alpha(UiTest::child<QWidget>(m_game, "stackView_swipe")), 0.0);
-    QVERIFY(m_game->scene->isDisabled);
+    QVERIFY(officeScene()->isDisabled);
     expectPassage(QStringLiteral("Team photo"));
-    QCOMPARE(m_game->scene->view_developer_name->alpha(), 0.0);
+    QCOMPARE(officeScene()->view_developer_name->alpha(), 0.0);
     QCOMPARE(state().currentLevel(), QStringLiteral("Team photo"));
 
     // Home goes back to the main menu; Play picks the game up where it was.
@@ -1072,10 +1070,10 @@ void TestPlaythrough::officeCanBeLookedAtAndTheGameResumed()
     STEP(tapPlay());
     expectPassage(QStringLiteral("Team photo"));
     QCOMPARE(UiTest::child<Label>(m_game, "label_name")->text(), QStringLiteral("FilmFlix"));
-    QCOMPARE(m_game->scene->logotype_filmflix->alpha(), 1.0);
-    QCOMPARE(m_game->scene->wall_top->texture(), QStringLiteral("images_wallTop"));
-    for (Human* human : {m_game->scene->developer_human, m_game->scene->designer_human,
-                         m_game->scene->marketer_human, m_game->scene->admin_human})
+    QCOMPARE(officeScene()->logotype_filmflix->alpha(), 1.0);
+    QCOMPARE(officeScene()->wall_top->texture(), QStringLiteral("images_wallTop"));
+    for (Human* human : {officeScene()->developer_human, officeScene()->designer_human,
+                         officeScene()->marketer_human, officeScene()->admin_human})
         QVERIFY(!human->isHidden());
     QCOMPARE(UiTest::child<DataView>(m_game, "view_money")->text(), QStringLiteral("$578K"));
     QCOMPARE(UiTest::child<DataView>(m_game, "view_subscribers")->text(), QLocale().toString(1451));
@@ -1090,19 +1088,19 @@ void TestPlaythrough::shoppingForTheLaunch()
     settle();
     auto* shop = qobject_cast<ShopController*>(topScreen());
     QVERIFY2(shop, qPrintable(describe(topScreen())));
-    QVERIFY(shop->fromGameScreen);
-    QCOMPARE(shop->activeIndex, 0);
+    QVERIFY(shop->openedByStory());
+    QCOMPARE(shop->activeIndex(), 0);
     QCOMPARE(state().currentLevel(), QStringLiteral("Shopping list"));
     QVERIFY(productTile(shop, QStringLiteral("medium")));
     // No engine is owned yet: its tile leaves the page on the computers.
     STEP(tapCategory(shop, 1));
-    QCOMPARE(shop->activeIndex, 0);
+    QCOMPARE(shop->activeIndex(), 0);
     QVERIFY(productTile(shop, QStringLiteral("medium")));
     QVERIFY(!productTile(shop, QStringLiteral("engine+ pro")));
     shot(QStringLiteral("shop"));
     STEP(buy(0, QStringLiteral("medium"), QStringLiteral("Solid computers")));
     QCOMPARE(state().computer(), std::optional<QString>(QStringLiteral("medium")));
-    for (SpriteNode* computer : m_game->scene->computerNodes()) {
+    for (SpriteNode* computer : officeScene()->computerNodes()) {
         QVERIFY(!computer->isHidden());
         QCOMPARE(computer->texture(), QStringLiteral("images_computers_medium"));
     }
@@ -1110,14 +1108,14 @@ void TestPlaythrough::shoppingForTheLaunch()
     STEP(play({{"Back to the list", "Shopping list"}}));
     STEP(tap(answerRow(QStringLiteral("We need cloud servers"))));
     settle();
-    QCOMPARE(qobject_cast<ShopController*>(topScreen())->activeIndex, 2);
+    QCOMPARE(qobject_cast<ShopController*>(topScreen())->activeIndex(), 2);
     STEP(buy(2, QStringLiteral("DigiCloud"), QStringLiteral("Sensible servers")));
     QCOMPARE(state().cloudServer(), std::optional<QString>(QStringLiteral("DigiCloud")));
 
     STEP(play({{"Back to the list", "Shopping list"}}));
     STEP(tap(answerRow(QStringLiteral("We need a hosting plan"))));
     settle();
-    QCOMPARE(qobject_cast<ShopController*>(topScreen())->activeIndex, 3);
+    QCOMPARE(qobject_cast<ShopController*>(topScreen())->activeIndex(), 3);
     // The last plan is below the fold.
     STEP(buy(3, QStringLiteral("High"), QStringLiteral("High hosting")));
     QCOMPARE(state().hosting(), std::optional<QString>(QStringLiteral("High")));
@@ -1129,9 +1127,9 @@ void TestPlaythrough::shoppingForTheLaunch()
     settle();
     shop = qobject_cast<ShopController*>(topScreen());
     QVERIFY(shop);
-    QCOMPARE(shop->activeIndex, 1);
+    QCOMPARE(shop->activeIndex(), 1);
     STEP(tapCategory(shop, 3));
-    QCOMPARE(shop->activeIndex, 3);
+    QCOMPARE(shop->activeIndex(), 3);
     QVERIFY(!productTile(shop, QStringLiteral("engine+ pro")));
     // What is owned says so and cannot be bought again.
     ProductCell* owned = productTile(shop, QStringLiteral("High"));
@@ -1426,7 +1424,7 @@ void TestPlaythrough::officeShopAndAReplacement()
     QCOMPARE(navigation()->screens().size(), 3); // the menu, the game and one shop
     auto* shop = qobject_cast<ShopController*>(topScreen());
     QVERIFY2(shop, qPrintable(describe(topScreen())));
-    QVERIFY(!shop->fromGameScreen);
+    QVERIFY(!shop->openedByStory());
     QVERIFY(productTile(shop, QStringLiteral("expensive")));
     ProductController* browser = openProduct(shop, QStringLiteral("expensive"));
     QVERIFY(browser);
@@ -1441,13 +1439,13 @@ void TestPlaythrough::officeShopAndAReplacement()
     const qint64 computers = ShopCategories::product(ShopCategories::Computers::expensive).price;
     QCOMPARE(state().totalMoney(), before - computers);
     QCOMPARE(UiTest::child<DataView>(m_game, "view_money")->value(), before - computers);
-    for (SpriteNode* computer : m_game->scene->computerNodes())
+    for (SpriteNode* computer : officeScene()->computerNodes())
         QCOMPARE(computer->texture(), QStringLiteral("images_computers_expensive"));
     STEP(goBackFrom(browser));
     QCOMPARE(topScreen(), shop);
     STEP(goBackFrom(shop));
     QCOMPARE(topScreen(), m_game.data());
-    for (SpriteNode* computer : m_game->scene->computerNodes()) {
+    for (SpriteNode* computer : officeScene()->computerNodes()) {
         QVERIFY(!computer->isHidden());
         QCOMPARE(computer->texture(), QStringLiteral("images_computers_expensive"));
     }
@@ -1455,12 +1453,12 @@ void TestPlaythrough::officeShopAndAReplacement()
     // The designer's card tells about Chuck, the one at the desk.
     STEP(swipe(300, 520));
     advance(0.6);
-    Office* office = m_game->scene;
+    Office* office = officeScene();
     // Over the desk a tap buys computers; the name badge is the person's.
     QCOMPARE(office->view_designer_name->alpha(), 1.0);
     STEP(tapScene(UiTest::child<SceneView>(m_game, "view_scene"), office->view_designer_name->scenePosition()));
     settle();
-    QVERIFY2(m_game->isMemberViewActive, qPrintable(describe(topScreen())));
+    QVERIFY2(GameScreenParts::memberCardShown(m_game), qPrintable(describe(topScreen())));
     auto* card = UiTest::child<MemberView>(m_game, "view_member");
     QVERIFY(card);
     auto* cardName = UiTest::child<Label>(card, "label_name");
@@ -1480,7 +1478,7 @@ void TestPlaythrough::officeShopAndAReplacement()
     settle();
     auto* hiring = qobject_cast<TeamController*>(topScreen());
     QVERIFY2(hiring, qPrintable(describe(topScreen())));
-    QVERIFY(!hiring->isFromGameScreen());
+    QVERIFY(!hiring->openedByStory());
     QVERIFY(hiring->currentTeam() == Teams::designers);
     auto* list = UiTest::child<TableView>(hiring, "tableView");
     QVERIFY(list);
@@ -1504,7 +1502,7 @@ void TestPlaythrough::officeShopAndAReplacement()
 
     STEP(tap(UiTest::child<TextButton>(card, "button_dismiss")));
     settle();
-    QVERIFY(!m_game->isMemberViewActive);
+    QVERIFY(GameScreenParts::memberCardAway(m_game));
     STEP(swipe(640, 380));
     settle();
     expectPassage(QStringLiteral("Favourite ending"));
@@ -1539,7 +1537,7 @@ void TestPlaythrough::endingStartsOver()
     QCOMPARE(startedOver.first().value(QLatin1String("subscribers")).toInteger(), qint64(26051));
 
     // And the screen says so: a bare garage with nobody in it.
-    Office* office = m_game->scene;
+    Office* office = officeScene();
     QCOMPARE(UiTest::child<DataView>(m_game, "view_money")->text(), QStringLiteral("$0"));
     QCOMPARE(UiTest::child<DataView>(m_game, "view_subscribers")->text(), QStringLiteral("0"));
     QCOMPARE(UiTest::child<Label>(m_game, "label_name")->text(), Strings::localized(QStringLiteral("woah")));

@@ -3,6 +3,7 @@
 
 #include "TestSupport.h"
 #include "UiTestSupport.h"
+#include "WidgetStage.h"
 #include "core/Money.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Screen.h"
@@ -53,37 +54,27 @@ private Q_SLOTS:
 private:
     PagingTableView* makePager(int width);
 
-    std::unique_ptr<TempDataDir> m_data;
-    std::unique_ptr<Window> m_window;
-    Screen* m_screen = nullptr;
+    std::unique_ptr<WidgetStage> m_stage;
 };
 
 void TestSharedWidgets::initTestCase()
 {
-    m_data = std::make_unique<TempDataDir>();
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    Fonts::registerBundled();
-    UiTest::useManualClock();
+    m_stage = std::make_unique<WidgetStage>();
 }
 
 void TestSharedWidgets::init()
 {
-    m_window = std::make_unique<Window>();
-    m_screen = new Screen;
-    m_window->setRootScreen(m_screen);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_stage->open();
 }
 
 void TestSharedWidgets::cleanup()
 {
-    m_window.reset();
-    UiTest::settle();
+    m_stage->close();
 }
 
 PagingTableView* TestSharedWidgets::makePager(int width)
 {
-    auto* pager = new PagingTableView(m_screen);
+    auto* pager = new PagingTableView(m_stage->screen());
     pager->setNumberOfRows([] { return pages; });
     pager->setCellForRow([](int row) {
         auto* page = new QWidget;
@@ -155,7 +146,7 @@ void TestSharedWidgets::dragComesToRestOnAPage()
     pager->scrollToPage(start, false);
     QSignalSpy stopped(pager, &PagingTableView::scrollingStopped);
     const QPoint from(dx < 0 ? 280 : 20, 150);
-    UiTest::dragFrom(m_window.get(), from, from + QPoint(dx, 0));
+    UiTest::dragFrom(m_stage->window(), from, from + QPoint(dx, 0));
     const int released = pager->contentOffset();
     UiTest::advance(TableView::scrollSeconds / 2);
     if (released != page * 300) {
@@ -185,7 +176,7 @@ void TestSharedWidgets::ownerTurnsReportNothing()
 void TestSharedWidgets::pageKeptThroughResizes()
 {
     // Asked for before the list has its size, and again across a resize.
-    auto* pager = new PagingTableView(m_screen);
+    auto* pager = new PagingTableView(m_stage->screen());
     pager->setNumberOfRows([] { return pages; });
     pager->reloadData();
     pager->scrollToPage(3, false);
@@ -226,7 +217,7 @@ void TestSharedWidgets::tapFinishesAStoppedTurn()
     UiTest::advance(TableView::scrollSeconds / 3);
     const int caught = pager->contentOffset();
     QVERIFY(caught > 0 && caught < 600);
-    UiTest::tapAt(m_window.get(), QPoint(150, 150)); // a finger stops the turn...
+    UiTest::tapAt(m_stage->window(), QPoint(150, 150)); // a finger stops the turn...
     UiTest::settle();
     QCOMPARE(pager->contentOffset(), 600); // ...which still ends on its page
     QCOMPARE(stopped.size(), 1);
@@ -256,7 +247,7 @@ void TestSharedWidgets::alignedPictures()
              placed);
     // Drawn at its own size, scaled when asked, never fitted: the ribbon's
     // 6 x 40 fold, twice as large, in a view 100 x 60.
-    AlignedImageView view(QStringLiteral("images_illusion"), Qt::Alignment(alignment), m_screen);
+    AlignedImageView view(QStringLiteral("images_illusion"), Qt::Alignment(alignment), m_stage->screen());
     view.setGeometry(0, 0, 100, 60);
     QCOMPARE(view.drawnSize(), QSizeF(6, 40));
     view.setScale(2);
@@ -321,7 +312,7 @@ void TestSharedWidgets::shrinkingLabel()
     QFETCH(int, width);
     QFETCH(bool, shrinks);
     QFETCH(bool, atFloor);
-    ShrinkingLabel label(QStringLiteral("High-End Computers"), Fonts::bold(18), Qt::white, m_screen);
+    ShrinkingLabel label(QStringLiteral("High-End Computers"), Fonts::bold(18), Qt::white, m_stage->screen());
     label.setMinimumScaleFactor(0.6);
     label.setGeometry(0, 0, width, 30);
     const QFont shown = label.shownFont();

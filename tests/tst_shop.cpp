@@ -4,6 +4,7 @@
 
 #include "EventLog.h"
 #include "GameWindow.h"
+#include "ShopParts.h"
 #include "UiTestSupport.h"
 #include "bank/UITopUpController.h"
 #include "core/Amounts.h"
@@ -142,6 +143,7 @@ private Q_SLOTS:
     void categorySwitching_data();
     void categorySwitching();
     void storyShopChargesOtherCategories();
+    void categoriesMoveWithTheMouseWheel();
     void bestOffer_data();
     void bestOffer();
     void bestOfferOpensTheBrowser_data();
@@ -165,14 +167,9 @@ private Q_SLOTS:
 
 private:
     /// The shop pushed on an opener screen, as a presenter opens it.
-    ShopController* openShop(int category, bool fromStory);
-    /// Taps the product tile at `position` and returns the browser it opens.
-    ProductController* openBrowser(ShopController* shop, int position);
+    ShopController* openShop(int category, bool openedByStory);
     /// Taps the category tile of a category on the front page.
     void tapCategory(ShopController* shop, int category);
-    /// Taps the unlock button of the card the browser shows.
-    void tapUnlock(ProductController* browser);
-    ProductCard* shownCard(ProductController* browser);
 
     std::unique_ptr<GameWindow> m_stage;
     Opener* m_opener = nullptr;
@@ -196,27 +193,13 @@ void TestShop::cleanup()
     m_stage->close();
 }
 
-ShopController* TestShop::openShop(int category, bool fromStory)
+ShopController* TestShop::openShop(int category, bool openedByStory)
 {
     m_opener = new Opener;
     m_stage->push(m_opener);
-    auto* shop = new ShopController(m_stage->game());
-    shop->activeIndex = category;
-    shop->fromGameScreen = fromStory;
+    auto* shop = new ShopController(m_stage->game(), m_stage->navigator(), category, openedByStory);
     m_stage->push(shop);
     return shop;
-}
-
-ProductController* TestShop::openBrowser(ShopController* shop, int position)
-{
-    auto* items = UiTest::child<TableView>(shop, "collectionView_items");
-    if (!items)
-        return nullptr;
-    items->scrollToRow(position);
-    UiTest::settle();
-    m_stage->tap(items->cellForRowAt(position));
-    UiTest::settle();
-    return qobject_cast<ProductController*>(m_stage->navigation()->top());
 }
 
 void TestShop::tapCategory(ShopController* shop, int category)
@@ -227,20 +210,6 @@ void TestShop::tapCategory(ShopController* shop, int category)
     strip->scrollToRow(position);
     UiTest::settle();
     m_stage->tap(strip->cellForRowAt(position));
-    UiTest::settle();
-}
-
-ProductCard* TestShop::shownCard(ProductController* browser)
-{
-    auto* pager = UiTest::child<PagingTableView>(browser, "collectionView");
-    return pager ? qobject_cast<ProductCard*>(pager->cellForRowAt(pager->currentPage())) : nullptr;
-}
-
-void TestShop::tapUnlock(ProductController* browser)
-{
-    ProductCard* card = shownCard(browser);
-    QVERIFY(card);
-    m_stage->tap(UiTest::child<UICircularUnlockButton>(card, "button_unlock"));
     UiTest::settle();
 }
 
@@ -290,7 +259,7 @@ void TestShop::cardStates()
     if (!stored.isEmpty())
         state().setText(keyOf(category), stored);
     ShopController* shop = openShop(category, true);
-    ProductController* browser = openBrowser(shop, 0);
+    ProductController* browser = ShopParts::openBrowser(*m_stage, shop, 0);
     QVERIFY(browser);
     const QList<Product> products = ShopCategories::fromIndex(category)->products();
     QCOMPARE(browser->products(), products);
@@ -323,9 +292,9 @@ void TestShop::purchasedCardTakesNoTaps()
     state().setMoney(1000000);
     ShopController* shop = openShop(0, false);
     QSignalSpy purchased(shop, &ShopController::purchased);
-    ProductController* browser = openBrowser(shop, 1);
+    ProductController* browser = ShopParts::openBrowser(*m_stage, shop, 1);
     QVERIFY(browser);
-    auto* button = UiTest::child<UICircularUnlockButton>(shownCard(browser), "button_unlock");
+    auto* button = UiTest::child<UICircularUnlockButton>(ShopParts::shownCard(browser), "button_unlock");
     QVERIFY(button && button->isVisible());
     UiTest::tapAt(m_stage->window(), UiTest::centreOf(button));
     UiTest::settle();
@@ -371,9 +340,9 @@ void TestShop::cardsFollowAPurchase()
     state().setComputer(str("medium"));
     state().setMoney(200000);
     ShopController* shop = openShop(0, false);
-    ProductController* browser = openBrowser(shop, 2);
+    ProductController* browser = ShopParts::openBrowser(*m_stage, shop, 2);
     QVERIFY(browser);
-    tapUnlock(browser);
+    ShopParts::tapUnlock(*m_stage, browser);
     QCOMPARE(state().computer(), std::optional<QString>(str("expensive")));
     auto* pager = UiTest::child<PagingTableView>(browser, "collectionView");
     QVERIFY(pager);
@@ -447,10 +416,10 @@ void TestShop::officePurchase()
     // of theirs, so the category is opened as the page first shown.
     ShopController* shop = openShop(category, false);
     QSignalSpy bought(shop, &ShopController::purchased);
-    ProductController* browser = openBrowser(shop, position);
+    ProductController* browser = ShopParts::openBrowser(*m_stage, shop, position);
     QVERIFY(browser);
     const Product product = ShopCategories::fromIndex(category)->products().at(position);
-    tapUnlock(browser);
+    ShopParts::tapUnlock(*m_stage, browser);
 
     QCOMPARE(state().money(), moneyAfter);
     QCOMPARE(state().purchasedMoney(), purchasedAfter);
@@ -461,7 +430,7 @@ void TestShop::officePurchase()
         QCOMPARE(bought.size(), 1);
         QCOMPARE(bought[0][0].value<Product>(), product);
         QVERIFY(!bought[0][1].value<std::optional<StoryRules::Applied>>());
-        QCOMPARE(shownCard(browser)->shownState(), CardState::Purchased);
+        QCOMPARE(ShopParts::shownCard(browser)->shownState(), CardState::Purchased);
         QCOMPARE(UiTest::child<DataView>(browser, "view_money")->value(), state().totalMoney());
         QCOMPARE(EventLog::events().size(), 1);
         return;
@@ -485,14 +454,14 @@ void TestShop::officePurchase()
 
 void TestShop::storyPurchase_data()
 {
-    QTest::addColumn<bool>("throughBrowser");
-    QTest::newRow("a card's unlock button") << true;
-    QTest::newRow("the shop's own purchase") << false;
+    QTest::addColumn<bool>("fromItsTile"); // else from the best offer, paged to it
+    QTest::newRow("its tile's browser") << true;
+    QTest::newRow("the best offer's browser, paged to it") << false;
 }
 
 void TestShop::storyPurchase()
 {
-    QFETCH(bool, throughBrowser);
+    QFETCH(bool, fromItsTile);
     state().setCurrentLevel(str("Shopping list"));
     state().setMoney(40000);
     state().setSubscribers(77);
@@ -505,14 +474,26 @@ void TestShop::storyPurchase()
             [&] { onTopWhenReported.append(nav->screens().constLast()); });
     QSignalSpy bought(shop, &ShopController::purchased);
     const Product engine = ShopCategories::product(ShopCategories::Engine::engine_pro);
-    if (throughBrowser) {
-        ProductController* browser = openBrowser(shop, 5);
+    if (fromItsTile) {
+        ProductController* browser = ShopParts::openBrowser(*m_stage, shop, 5);
         QVERIFY(browser);
-        QVERIFY(browser->fromGameScreen());
-        tapUnlock(browser);
+        QVERIFY(browser->openedByStory());
+        ShopParts::tapUnlock(*m_stage, browser);
     } else {
-        shop->purchase(engine);
+        auto* offer = UiTest::child<BestItemCell>(shop, "cell_bestItem");
+        QVERIFY(offer);
+        m_stage->tap(UiTest::child<QWidget>(offer, "label_learnMore"));
         UiTest::settle();
+        auto* browser = qobject_cast<ProductController*>(m_stage->top());
+        QVERIFY(browser);
+        while (browser->index() < 5) {
+            const int before = browser->index();
+            m_stage->tap(UiTest::child<ImageButton>(browser, "button_right"));
+            UiTest::advance(0.5);
+            QCOMPARE(browser->index(), before + 1);
+        }
+        QCOMPARE(browser->products().at(5), engine);
+        ShopParts::tapUnlock(*m_stage, browser);
     }
 
     // Free, stored, one event, and the follow-up carried.
@@ -569,7 +550,7 @@ void TestShop::categorySwitching()
     ShopController* shop = openShop(std::max(0, storyCategory), storyCategory >= 0);
     for (int i = 0; i < taps.size(); ++i) {
         tapCategory(shop, taps[i]);
-        QCOMPARE(shop->activeIndex, shown[i]);
+        QCOMPARE(shop->activeIndex(), shown[i]);
         auto* chosen =
             UiTest::child<ShopCategoryCell>(shop, qPrintable(QStringLiteral("category_%1").arg(shown[i])));
         QVERIFY(chosen && chosen->isChosen());
@@ -589,6 +570,19 @@ void TestShop::categorySwitching()
     }
 }
 
+void TestShop::categoriesMoveWithTheMouseWheel()
+{
+    ShopController* shop = openShop(ShopCategories::computers, false);
+    auto* strip = UiTest::child<TableView>(shop, "collectionView_categories");
+    QVERIFY(strip);
+    QVERIFY2(strip->maximumContentOffset() > 0, "the categories fit: nothing to move");
+    QCOMPARE(strip->contentOffset(), 0);
+    // A mouse's plain wheel, turned down over the row.
+    QWidget* viewport = strip->viewport();
+    QVERIFY(UiTest::turnWheel(viewport, QPointF(20, viewport->height() / 2), QPoint(0, -120)));
+    QVERIFY2(strip->contentOffset() > 0, qPrintable(QString::number(strip->contentOffset())));
+}
+
 void TestShop::storyShopChargesOtherCategories()
 {
     // A story on the engines; the player owns a hosting and buys another one.
@@ -598,10 +592,10 @@ void TestShop::storyShopChargesOtherCategories()
     ShopController* shop = openShop(ShopCategories::engines, true);
     QSignalSpy bought(shop, &ShopController::purchased);
     tapCategory(shop, ShopCategories::hostings);
-    QCOMPARE(shop->activeIndex, int(ShopCategories::hostings));
-    ProductController* browser = openBrowser(shop, 4); // Average, of the Low's line
+    QCOMPARE(shop->activeIndex(), int(ShopCategories::hostings));
+    ProductController* browser = ShopParts::openBrowser(*m_stage, shop, 4); // Average, of the Low's line
     QVERIFY(browser);
-    tapUnlock(browser);
+    ShopParts::tapUnlock(*m_stage, browser);
     QCOMPARE(state().hosting(), std::optional<QString>(str("Average")));
     QCOMPARE(state().money(), qint64(40000));
     QCOMPARE(state().currentLevel(), str("Shopping list"));
@@ -742,7 +736,7 @@ void TestShop::arrows()
     QFETCH(int, index);
     QFETCH(qreal, leftAlpha);
     QFETCH(qreal, rightAlpha);
-    ProductController* browser = openBrowser(openShop(category, true), start);
+    ProductController* browser = ShopParts::openBrowser(*m_stage, openShop(category, true), start);
     QVERIFY(browser);
     auto* left = UiTest::child<ImageButton>(browser, "button_left");
     auto* right = UiTest::child<ImageButton>(browser, "button_right");
@@ -762,7 +756,7 @@ void TestShop::arrows()
 
 void TestShop::fadingArrowTakesNoTaps()
 {
-    ProductController* browser = openBrowser(openShop(0, true), 1);
+    ProductController* browser = ShopParts::openBrowser(*m_stage, openShop(0, true), 1);
     QVERIFY(browser);
     auto* left = UiTest::child<ImageButton>(browser, "button_left");
     QVERIFY(left);
@@ -794,7 +788,8 @@ void TestShop::swipes()
     QFETCH(int, start);
     QFETCH(int, dx);
     QFETCH(int, index);
-    ProductController* browser = openBrowser(openShop(ShopCategories::engines, true), start);
+    ProductController* browser =
+        ShopParts::openBrowser(*m_stage, openShop(ShopCategories::engines, true), start);
     QVERIFY(browser);
     auto* pager = UiTest::child<PagingTableView>(browser, "collectionView");
     const QPoint from(dx < 0 ? 300 : 90, 250); // on the picture
@@ -816,9 +811,9 @@ void TestShop::moneyBadgesFollowPurchases()
     auto* badge = UiTest::child<DataView>(UiTest::child<UINavBar>(shop, "view_navBar"), "view_money");
     QVERIFY(badge);
     QCOMPARE(badge->value(), qint64(60000));
-    ProductController* browser = openBrowser(shop, 1);
+    ProductController* browser = ShopParts::openBrowser(*m_stage, shop, 1);
     QVERIFY(browser);
-    tapUnlock(browser);
+    ShopParts::tapUnlock(*m_stage, browser);
     // The covered front page knows at once; back there, it shows.
     QCOMPARE(badge->value(), qint64(10000));
     m_stage->tap(UiTest::child<ImageButton>(browser, "button_back"));
@@ -828,7 +823,7 @@ void TestShop::moneyBadgesFollowPurchases()
     QCOMPARE(badge->text(), str("$10,000"));
     // So does a balance that changed elsewhere, once the page shows again.
     state().setMoney(123);
-    ProductController* again = openBrowser(shop, 0);
+    ProductController* again = ShopParts::openBrowser(*m_stage, shop, 0);
     QVERIFY(again);
     QCOMPARE(UiTest::child<DataView>(again, "view_money")->value(), qint64(123));
     // The bought mark moved to the new computer.
@@ -925,9 +920,9 @@ void TestShop::buttonSitsAboveTheHomeBar()
     QFETCH(int, margin);
     QCOMPARE(ProductCard::buttonBottomMargin(window), margin);
     m_stage->window()->resize(window);
-    ProductController* browser = openBrowser(openShop(ShopCategories::engines, true), 5);
+    ProductController* browser = ShopParts::openBrowser(*m_stage, openShop(ShopCategories::engines, true), 5);
     QVERIFY(browser);
-    ProductCard* card = shownCard(browser);
+    ProductCard* card = ShopParts::shownCard(browser);
     QVERIFY(card);
     auto* button = UiTest::child<UICircularUnlockButton>(card, "button_unlock");
     QCOMPARE(button->geometry().bottom() + 1, card->height() - margin);
@@ -1044,7 +1039,7 @@ void TestShop::browserScreenshots()
         state().setText(keyOf(category), owned);
     state().setMoney(185000);
     ShopController* shop = openShop(category, true);
-    ProductController* browser = openBrowser(shop, position);
+    ProductController* browser = ShopParts::openBrowser(*m_stage, shop, position);
     QVERIFY(browser);
     QCOMPARE(browser->index(), position);
     const QString path =

@@ -116,6 +116,8 @@ private Q_SLOTS:
 private:
     void setBalances(qint64 money, qint64 purchased, const QString& card = {});
     std::unique_ptr<TempDataDir> m_data;
+    /// What the purchases are played through, as the shop plays them.
+    Game m_game;
 };
 
 void TestShopRules::initTestCase()
@@ -341,7 +343,7 @@ void TestShopRules::progressRules()
     const Product product = ShopCategories::fromIndex(category)->products().at(1);
 
     QCOMPARE(ShopRules::progressAlertKey(product).value_or(QString()), alert);
-    const ShopRules::Purchase outcome = ShopRules::unlock(product, ShopRules::Visit::office());
+    const ShopRules::Purchase outcome = m_game.unlock(product, ShopRules::Visit::office());
     if (alert.isEmpty()) {
         QCOMPARE(outcome.outcome, Outcome::Bought);
         QVERIFY(ShopRules::isOwned(product));
@@ -427,7 +429,7 @@ void TestShopRules::officePurchase()
     }
     QVERIFY(!product.id.isEmpty());
 
-    const ShopRules::Purchase result = ShopRules::unlock(product, ShopRules::Visit::office());
+    const ShopRules::Purchase result = m_game.unlock(product, ShopRules::Visit::office());
     QCOMPARE(result.outcome, outcome);
     QVERIFY(!result.followUp);
     QCOMPARE(s.money(), moneyAfter);
@@ -477,8 +479,8 @@ void TestShopRules::productsOwnFollowUp()
     StorageManager& s = StorageManager::shared();
     s.setCurrentLevel(str("Shopping"));
     setBalances(50000, 0);
-    const ShopRules::Purchase result =
-        ShopRules::unlock(productOf(ShopCategories::engines, id), ShopRules::Visit::story(ShopCategories::engines));
+    const ShopRules::Purchase result = m_game.unlock(productOf(ShopCategories::engines, id),
+                                                     ShopRules::Visit::story(ShopCategories::engines));
     Strings::setTable(testTable());
     QCOMPARE(result.outcome, Outcome::Bought);
     QCOMPARE(s.currentLevel(), passage);
@@ -492,15 +494,19 @@ void TestShopRules::storyPurchase()
     setBalances(30000, 10000, str("gold-white"));
     const Product engine = ShopCategories::product(ShopCategories::Engine::engine_pro); // 40000
     const ShopRules::Purchase result =
-        ShopRules::unlock(engine, ShopRules::Visit::story(ShopCategories::engines));
+        m_game.unlock(engine, ShopRules::Visit::story(ShopCategories::engines));
     // Nothing is charged, no progress rule asked (no computer is owned).
     QCOMPARE(result.outcome, Outcome::Bought);
     QCOMPARE(s.money(), qint64(30000));
     QCOMPARE(s.purchasedMoney(), qint64(10000));
     QCOMPARE(s.engine(), std::optional<QString>(str("engine+ pro")));
-    // One event, at the passage the purchase was made at.
+    // One event, at the passage the purchase was made at: the one the
+    // outcome carries.
     const QList<EventLog::Event> events = EventLog::events();
     QCOMPARE(events.size(), 1);
+    QVERIFY(result.event);
+    QCOMPARE(events[0].name, result.event->name);
+    QCOMPARE(events[0].properties, result.event->properties);
     QCOMPARE(events[0].name, str("Purchased Engine"));
     QCOMPARE(events[0].properties.value(str("type")).toString(), str("engine+ pro"));
     QCOMPARE(events[0].properties.value(str("level")).toString(), str("Shopping"));
@@ -517,8 +523,8 @@ void TestShopRules::storyPurchase()
     setBalances(100, 0);
     s.setCurrentLevel(str("Shopping"));
     const ShopRules::Purchase short_ =
-        ShopRules::unlock(ShopCategories::product(ShopCategories::Engine::engine_basic),
-                          ShopRules::Visit::story(ShopCategories::engines));
+        m_game.unlock(ShopCategories::product(ShopCategories::Engine::engine_basic),
+                      ShopRules::Visit::story(ShopCategories::engines));
     QCOMPARE(short_.outcome, Outcome::Short);
     QVERIFY(!short_.followUp);
     QCOMPARE(s.engine(), std::optional<QString>(str("engine+ pro")));
@@ -546,7 +552,7 @@ void TestShopRules::storyShopSellsOtherCategoriesAsTheOffice()
     const auto visit = ShopRules::Visit::story(ShopCategories::engines);
     const Product parazon = ShopCategories::product(ShopCategories::Hosting::parazon);
     QVERIFY(!ShopRules::isStoryPurchase(parazon, visit));
-    const ShopRules::Purchase result = ShopRules::unlock(parazon, visit);
+    const ShopRules::Purchase result = m_game.unlock(parazon, visit);
     QCOMPARE(result.outcome, outcome);
     QVERIFY(!result.followUp);
     QCOMPARE(s.currentLevel(), str("Shopping"));
@@ -584,7 +590,7 @@ void TestShopRules::eventNamesAndTypes()
     QFETCH(QString, type);
     setBalances(1000000, 0);
     const Product product = productOf(category, id);
-    QCOMPARE(ShopRules::purchase(product, false).outcome, Outcome::Bought);
+    QCOMPARE(m_game.purchase(product, false).outcome, Outcome::Bought);
     const QList<EventLog::Event> events = EventLog::events();
     QCOMPARE(events.size(), 1);
     QCOMPARE(events[0].name, name);
@@ -596,9 +602,8 @@ void TestShopRules::eventNamesAndTypes()
 void TestShopRules::laterPurchaseReplacesTheStoredOne()
 {
     setBalances(1000000, 0);
-    QCOMPARE(ShopRules::purchase(computer(ShopCategories::Computers::expensive), false).outcome,
-             Outcome::Bought);
-    QCOMPARE(ShopRules::purchase(computer(ShopCategories::Computers::cheap), false).outcome, Outcome::Bought);
+    QCOMPARE(m_game.purchase(computer(ShopCategories::Computers::expensive), false).outcome, Outcome::Bought);
+    QCOMPARE(m_game.purchase(computer(ShopCategories::Computers::cheap), false).outcome, Outcome::Bought);
     QCOMPARE(StorageManager::shared().computer(), std::optional<QString>(str("cheap")));
     QCOMPARE(ShopRules::cardState(computer(ShopCategories::Computers::expensive)), CardState::Offer);
     QCOMPARE(ShopRules::cardState(computer(ShopCategories::Computers::cheap)), CardState::Purchased);

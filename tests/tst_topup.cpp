@@ -1,3 +1,4 @@
+#include "BankValues.h"
 #include "GameWindow.h"
 #include "UiTestSupport.h"
 #include "bank/BankAccountsController.h"
@@ -24,6 +25,8 @@
 
 #include <memory>
 
+using BankValues::text;
+
 namespace {
 
 const char* story = R"([
@@ -40,11 +43,6 @@ protected:
 };
 
 enum class Opening { Pushed, Presented };
-
-QString text(const char* key)
-{
-    return Strings::localized(QString::fromLatin1(key));
-}
 
 const QColor panelColour(0x3D, 0x22, 0x55);
 

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 #include "UiTestSupport.h"
+#include "WidgetStage.h"
 #include "core/StorageManager.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/ImageView.h"
@@ -9,6 +10,7 @@
 #include "widgets/CarouselView.h"
 #include "widgets/DataView.h"
 #include "widgets/PageControl.h"
+#include "widgets/ShrinkingLabel.h"
 #include "widgets/TableView.h"
 #include "widgets/UINavBar.h"
 
@@ -75,6 +77,8 @@ private Q_SLOTS:
     void badgeShowsWhatItIsHandedNotTheStoredTotal();
     void navBarBadgeIsAsWideAsItsText();
     void gameBadgeKeepsItsHostsWidth();
+    void gameBadgeAmountStaysInside_data();
+    void gameBadgeAmountStaysInside();
     void badgeStylesLook_data();
     void badgeStylesLook();
     void navBarReportsTheBackTap();
@@ -87,8 +91,8 @@ private Q_SLOTS:
     void listBuildsEveryRowAfresh();
     void listOffsetHoldsAndAnimates_data();
     void listOffsetHoldsAndAnimates();
-    void listWheelScrollsOnlyAlong_data();
-    void listWheelScrollsOnlyAlong();
+    void listTakesTheWheel_data();
+    void listTakesTheWheel();
     void sidewaysListHandsUpAndDownDragsToItsList();
     void releasedDragComesToRestWhereTheListSays();
 
@@ -109,34 +113,22 @@ private:
     CarouselView* makeCarousel(int items = 5);
     QImage renderBadge(DataView* badge, const QSize& size);
 
-    std::unique_ptr<TempDataDir> m_data;
-    std::unique_ptr<Window> m_window;
-    Screen* m_screen = nullptr;
+    std::unique_ptr<WidgetStage> m_stage;
 };
 
 void TestWidgets::initTestCase()
 {
-    m_data = std::make_unique<TempDataDir>();
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    Fonts::registerBundled();
-    UiTest::useManualClock();
+    m_stage = std::make_unique<WidgetStage>();
 }
 
 void TestWidgets::init()
 {
-    m_window = std::make_unique<Window>();
-    m_screen = new Screen;
-    m_window->setRootScreen(m_screen);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_stage->open();
 }
 
 void TestWidgets::cleanup()
 {
-    m_window.reset();
-    m_screen = nullptr;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    UiTest::settle();
+    m_stage->close();
 }
 
 // --- The badge ------------------------------------------------------------
@@ -155,9 +147,9 @@ void TestWidgets::badgeText_data()
     QTest::newRow("money 100001") << DataType::money << qint64(100001) << "$100K";
     QTest::newRow("money 1000000") << DataType::money << qint64(1000000) << "$1000K";
     QTest::newRow("money 1000001") << DataType::money << qint64(1000001) << "$1M";
-    QTest::newRow("money negative") << DataType::money << qint64(-250000) << "$-250,000";
+    QTest::newRow("money negative") << DataType::money << qint64(-250000) << "-$250K";
     QTest::newRow("money most") << DataType::money << most << "$9223372036854M";
-    QTest::newRow("money least") << DataType::money << least << "$-9,223,372,036,854,775,808";
+    QTest::newRow("money least") << DataType::money << least << "-$9223372036854M";
     QTest::newRow("subscribers 0") << DataType::subscribers << qint64(0) << "0";
     QTest::newRow("subscribers 99999") << DataType::subscribers << qint64(99999) << "99,999";
     QTest::newRow("subscribers 100000") << DataType::subscribers << qint64(100000) << "100K";
@@ -199,7 +191,7 @@ void TestWidgets::badgeShowsWhatItIsHandedNotTheStoredTotal()
 
 void TestWidgets::navBarBadgeIsAsWideAsItsText()
 {
-    DataView badge(DataType::money, DataView::Style::NavBar, m_screen);
+    DataView badge(DataType::money, DataView::Style::NavBar, m_stage->screen());
     QSignalSpy changed(&badge, &DataView::sizeHintChanged);
     badge.setValue(5);
     const QSize narrow = badge.sizeHint();
@@ -233,7 +225,7 @@ void TestWidgets::navBarBadgeIsAsWideAsItsText()
 
 void TestWidgets::gameBadgeKeepsItsHostsWidth()
 {
-    DataView badge(DataType::money, DataView::Style::Game, m_screen);
+    DataView badge(DataType::money, DataView::Style::Game, m_stage->screen());
     badge.setGeometry(20, 100, 160, 42);
     QSignalSpy changed(&badge, &DataView::sizeHintChanged);
     badge.setValue(123456789012);
@@ -245,9 +237,62 @@ void TestWidgets::gameBadgeKeepsItsHostsWidth()
     QCOMPARE(mark->geometry(), QRect(160 - 7 - 16, 21 - 8, 16, 16));
 }
 
+void TestWidgets::gameBadgeAmountStaysInside_data()
+{
+    QTest::addColumn<DataType>("type");
+    QTest::addColumn<qint64>("value");
+    QTest::addColumn<int>("width"); // the host's: 160 on the game screen and the map, 150 in the shop
+    QTest::addColumn<bool>("fullSize");
+    constexpr qint64 most = std::numeric_limits<qint64>::max();
+    constexpr qint64 least = std::numeric_limits<qint64>::min();
+
+    QTest::newRow("a debt, game screen") << DataType::money << qint64(-490300) << 160 << true;
+    QTest::newRow("a debt, shop") << DataType::money << qint64(-490300) << 150 << true;
+    QTest::newRow("a small debt, shop") << DataType::money << qint64(-99999) << 150 << false;
+    QTest::newRow("a large balance, shop") << DataType::money << qint64(999999) << 150 << true;
+    QTest::newRow("the least money") << DataType::money << least << 150 << false;
+    QTest::newRow("the most money") << DataType::money << most << 150 << false;
+    QTest::newRow("the most subscribers") << DataType::subscribers << most << 160 << false;
+}
+
+void TestWidgets::gameBadgeAmountStaysInside()
+{
+    QFETCH(DataType, type);
+    QFETCH(qint64, value);
+    QFETCH(int, width);
+    QFETCH(bool, fullSize);
+    auto* badge = new DataView(type, DataView::Style::Game);
+    badge->setValue(value);
+    // Drawn without the add mark, whose green would pass for the amount's.
+    auto* mark = badge->findChild<ImageView*>(QStringLiteral("imageView_topUp"));
+    if (mark)
+        mark->setVisible(false);
+    const QImage image = renderBadge(badge, QSize(width, 42));
+    // The amount ends before the add mark (money) or the pill's rounded end.
+    const int end = mark ? mark->x() : width - 12;
+    int rightmost = -1;
+    for (int x = 10 + 41; x < image.width(); ++x) {
+        for (int y = 10 + 6; y < 10 + 36; ++y) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.green() > 150 && c.red() > 110 && c.blue() < 150 && c.green() > c.blue() + 60)
+                rightmost = x;
+        }
+    }
+    QVERIFY2(rightmost > 10 + 41, "the amount is drawn");
+    QVERIFY2(rightmost < 10 + end,
+             qPrintable(QStringLiteral("\"%1\" reaches x %2; the room ends at %3")
+                            .arg(badge->text())
+                            .arg(rightmost - 10)
+                            .arg(end)));
+    // A usual amount keeps its full size; only a huge one shrinks to fit.
+    auto* label = qobject_cast<ShrinkingLabel*>(UiTest::child<Label>(badge, "label"));
+    if (fullSize && label)
+        QCOMPARE(label->shownFont(), label->font());
+}
+
 QImage TestWidgets::renderBadge(DataView* badge, const QSize& size)
 {
-    auto* host = new QWidget(m_screen);
+    auto* host = new QWidget(m_stage->screen());
     host->setAutoFillBackground(true);
     QPalette p = host->palette();
     p.setColor(QPalette::Window, QColor(0x80, 0x20, 0x20));
@@ -301,7 +346,7 @@ void TestWidgets::badgeStylesLook()
 
 void TestWidgets::navBarReportsTheBackTap()
 {
-    auto* bar = new UINavBar(m_screen);
+    auto* bar = new UINavBar(m_stage->screen());
     bar->setGeometry(0, 0, 390, 76);
     bar->setMoney(250000);
     bar->show();
@@ -311,9 +356,9 @@ void TestWidgets::navBarReportsTheBackTap()
     QVERIFY(badge && button);
     QCOMPARE(badge->text(), QStringLiteral("$250K"));
     QCOMPARE(badge->geometry().right(), 390 - 16 - 1);
-    UiTest::tapAt(m_window.get(), UiTest::centreOf(badge));
+    UiTest::tapAt(m_stage->window(), UiTest::centreOf(badge));
     QCOMPARE(back.count(), 0);
-    UiTest::tapAt(m_window.get(), UiTest::centreOf(button));
+    UiTest::tapAt(m_stage->window(), UiTest::centreOf(button));
     QCOMPARE(back.count(), 1);
 }
 
@@ -322,9 +367,9 @@ void TestWidgets::navBarReportsTheBackTap()
 TableView* TestWidgets::makeList(Qt::Orientation orientation, TableView* list)
 {
     if (!list)
-        list = new TableView(orientation, m_screen);
+        list = new TableView(orientation, m_stage->screen());
     else
-        list->setParent(m_screen);
+        list->setParent(m_stage->screen());
     // Vertical: the whole window; sideways: a 100-point strip.
     list->setGeometry(orientation == Qt::Vertical ? QRect(0, 0, 390, 844) : QRect(0, 200, 390, 100));
     list->setNumberOfRows([] { return rowCount; });
@@ -391,11 +436,11 @@ void TestWidgets::listSelectsOnTapNotOnDrag()
     const bool vertical = orientation == Qt::Vertical;
     auto at = [&](int along) { return vertical ? QPoint(100, along) : QPoint(along, 250); };
 
-    UiTest::tapAt(m_window.get(), at(2 * rowLength + 10));
+    UiTest::tapAt(m_stage->window(), at(2 * rowLength + 10));
     QCOMPARE(selected, QList<int>{2});
     QCOMPARE(highlights, (QList<QPair<int, bool>>{{2, true}, {2, false}}));
 
-    UiTest::dragFrom(m_window.get(), at(300), at(100));
+    UiTest::dragFrom(m_stage->window(), at(300), at(100));
     QCOMPARE(selected, QList<int>{2});
     QCOMPARE(list->contentOffset(), 200);
     QCOMPARE(offsets.last(), 200);
@@ -403,7 +448,7 @@ void TestWidgets::listSelectsOnTapNotOnDrag()
 
     highlights.clear();
     list->setAllowsSelection(false);
-    UiTest::tapAt(m_window.get(), at(2 * rowLength + 10));
+    UiTest::tapAt(m_stage->window(), at(2 * rowLength + 10));
     QCOMPARE(selected, QList<int>{2});
     QVERIFY(!highlights.contains(qMakePair(2, true)));
 }
@@ -438,7 +483,7 @@ void TestWidgets::listOffsetHoldsAndAnimates_data()
 void TestWidgets::listOffsetHoldsAndAnimates()
 {
     QFETCH(Qt::Orientation, orientation);
-    auto* list = new TableView(orientation, m_screen);
+    auto* list = new TableView(orientation, m_stage->screen());
     // Put in place before it has rows or a size: the offset waits for them.
     list->setContentOffset(500, false);
     QCOMPARE(list->contentOffset(), 0);
@@ -469,33 +514,45 @@ void TestWidgets::listOffsetHoldsAndAnimates()
     QCOMPARE(list->contentOffset(), 120);
 }
 
-void TestWidgets::listWheelScrollsOnlyAlong_data()
+void TestWidgets::listTakesTheWheel_data()
 {
-    listSelectsOnTapNotOnDrag_data();
+    QTest::addColumn<Qt::Orientation>("orientation");
+    QTest::addColumn<bool>("scrolls");
+    QTest::addColumn<int>("from"); // the offset before; -1: the end
+    QTest::addColumn<QPoint>("turn");
+    QTest::addColumn<bool>("taken"); // false: passed on to whatever lies around the list
+    QTest::addColumn<int>("to");
+    const QPoint down(0, -120), up(0, 120), right(-120, 0);
+    QTest::newRow("down a list") << Qt::Vertical << true << 0 << down << true << 60;
+    QTest::newRow("sideways over a list") << Qt::Vertical << true << 60 << right << false << 60;
+    QTest::newRow("a list that does not scroll") << Qt::Vertical << false << 60 << down << false << 60;
+    QTest::newRow("sideways over a sideways list") << Qt::Horizontal << true << 0 << right << true << 60;
+    // A mouse's plain wheel moves a sideways list too, as far as it goes.
+    QTest::newRow("down over a sideways list") << Qt::Horizontal << true << 0 << down << true << 60;
+    QTest::newRow("up over a sideways list") << Qt::Horizontal << true << 120 << up << true << 60;
+    QTest::newRow("up at its start") << Qt::Horizontal << true << 0 << up << false << 0;
+    QTest::newRow("down at its end") << Qt::Horizontal << true << -1 << down << false << -1;
+    QTest::newRow("a sideways list that does not scroll")
+        << Qt::Horizontal << false << 60 << down << false << 60;
 }
 
-void TestWidgets::listWheelScrollsOnlyAlong()
+void TestWidgets::listTakesTheWheel()
 {
     QFETCH(Qt::Orientation, orientation);
+    QFETCH(bool, scrolls);
+    QFETCH(int, from);
+    QFETCH(QPoint, turn);
+    QFETCH(bool, taken);
+    QFETCH(int, to);
     TableView* list = makeList(orientation);
-    const QPoint along = orientation == Qt::Vertical ? QPoint(0, -120) : QPoint(-120, 0);
+    const int end = list->maximumContentOffset();
+    QVERIFY(end > 120);
+    list->setContentOffset(from < 0 ? end : from, false);
+    list->setScrollEnabled(scrolls);
     // Where a real wheel over a row ends up after the row and the content
     // pass it on (a wheel event sent by hand is not passed on).
-    QWidget* viewport = list->viewport();
-    const QPointF inside(10, 10);
-    auto turn = [&](const QPoint& delta) {
-        QWheelEvent wheel(inside, viewport->mapToGlobal(inside), QPoint(), delta, Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(viewport, &wheel);
-        return wheel.isAccepted();
-    };
-    QVERIFY(turn(along));
-    QCOMPARE(list->contentOffset(), 60);
-    QVERIFY(!turn(along.transposed())); // for whatever lies around the list
-    QCOMPARE(list->contentOffset(), 60);
-    list->setScrollEnabled(false);
-    turn(along);
-    QCOMPARE(list->contentOffset(), 60);
+    QCOMPARE(UiTest::turnWheel(list->viewport(), QPointF(10, 10), turn), taken);
+    QCOMPARE(list->contentOffset(), to < 0 ? end : to);
 }
 
 void TestWidgets::sidewaysListHandsUpAndDownDragsToItsList()
@@ -519,17 +576,17 @@ void TestWidgets::sidewaysListHandsUpAndDownDragsToItsList()
     connect(inner, &TableView::rowSelected, this, [&](int row) { selected << row; });
     const QPoint onInner = UiTest::centreOf(inner);
 
-    UiTest::dragFrom(m_window.get(), onInner, onInner - QPoint(0, 40));
+    UiTest::dragFrom(m_stage->window(), onInner, onInner - QPoint(0, 40));
     QCOMPARE(outer->contentOffset(), 40);
     QCOMPARE(inner->contentOffset(), 0);
 
     const QPoint onInnerNow = UiTest::centreOf(inner);
-    UiTest::dragFrom(m_window.get(), onInnerNow, onInnerNow - QPoint(150, 0));
+    UiTest::dragFrom(m_stage->window(), onInnerNow, onInnerNow - QPoint(150, 0));
     QCOMPARE(inner->contentOffset(), 150);
     QCOMPARE(outer->contentOffset(), 40);
     QVERIFY(selected.isEmpty());
 
-    UiTest::tapAt(m_window.get(), UiTest::centreOf(inner->cellForRowAt(3)));
+    UiTest::tapAt(m_stage->window(), UiTest::centreOf(inner->cellForRowAt(3)));
     QCOMPARE(selected, QList<int>{3});
 }
 
@@ -537,14 +594,14 @@ void TestWidgets::releasedDragComesToRestWhereTheListSays()
 {
     auto* list = new HundredsList(Qt::Horizontal);
     makeList(Qt::Horizontal, list);
-    UiTest::dragFrom(m_window.get(), QPoint(300, 250), QPoint(170, 250));
+    UiTest::dragFrom(m_stage->window(), QPoint(300, 250), QPoint(170, 250));
     QCOMPARE(list->asked, (QList<QPair<int, int>>{{130, 0}}));
     QCOMPARE(list->contentOffset(), 130); // let go here, then it glides
     UiTest::settle();
     QCOMPARE(list->contentOffset(), 100);
 
     // A tap is no drag: nothing to settle.
-    UiTest::tapAt(m_window.get(), QPoint(300, 250));
+    UiTest::tapAt(m_stage->window(), QPoint(300, 250));
     QCOMPARE(list->asked.size(), 1);
 }
 
@@ -552,7 +609,7 @@ void TestWidgets::releasedDragComesToRestWhereTheListSays()
 
 CarouselView* TestWidgets::makeCarousel(int items)
 {
-    auto* carousel = new CarouselView(m_screen);
+    auto* carousel = new CarouselView(m_stage->screen());
     carousel->setGeometry(0, 200, 390, 342);
     carousel->setContentInsets(20, 100);
     carousel->setNumberOfRows([items] { return items; });
@@ -656,7 +713,7 @@ void TestWidgets::carouselSnapsToTheNearestCard()
     int left = dragBy;
     while (left > 0) {
         const int step = std::min(left, 300);
-        UiTest::dragFrom(m_window.get(), QPoint(340, 350), QPoint(340 - step, 350));
+        UiTest::dragFrom(m_stage->window(), QPoint(340, 350), QPoint(340 - step, 350));
         left -= step;
         UiTest::settle();
     }
@@ -677,7 +734,7 @@ void TestWidgets::carouselWithoutItemsStays()
     carousel->setContentInsets(0, 900); // room to drag through
     carousel->reloadData();
     QSignalSpy pages(carousel, &CarouselView::currentPageChanged);
-    UiTest::dragFrom(m_window.get(), QPoint(340, 350), QPoint(200, 350));
+    UiTest::dragFrom(m_stage->window(), QPoint(340, 350), QPoint(200, 350));
     const int released = carousel->contentOffset();
     QCOMPARE(released, 140);
     UiTest::settle();
@@ -703,7 +760,7 @@ void TestWidgets::pageControlDots()
     QFETCH(int, current);
     const QColor on = QColor(0x34, 0x72, 0xFF);
     const QColor off = QColor(0x4A, 0x4A, 0x4A);
-    auto* dots = new PageControl(m_screen);
+    auto* dots = new PageControl(m_stage->screen());
     dots->setNumberOfPages(pages);
     dots->setCurrentPage(current);
     dots->setCurrentPageIndicatorColor(on);

@@ -15,7 +15,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowFrame.h"
 #include "core/StoryReader.h"
-#include "core/StorageManager.h"
+#include "core/Game.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -117,7 +117,7 @@ void AppDelegate::fillDefaultSteps()
         s.loadStory = [] {
             // Read at the first use, at the latest once the main menu's first
             // frame is on screen (AppManager): nothing before reads a passage.
-            StorageManager::shared().setLevelsReader([] { StoryReader::shared().loadLevels(); });
+            StoryReader::readLater();
         };
     if (!s.showLoadingScreen)
         s.showLoadingScreen = [this] {
@@ -164,13 +164,9 @@ bool AppDelegate::didFinishLaunching()
 
 void AppDelegate::logLaunch()
 {
-    StorageManager& state = StorageManager::shared();
-    if (state.launchedFirstTime()) {
-        state.setLaunchedFirstTime(false);
-        Analytics::shared().logEvent(QStringLiteral("App Launched first time"));
-    } else {
-        Analytics::shared().logEvent(QStringLiteral("App Launched"));
-    }
+    // A game of its own: the menu's is made later, and a launch changes
+    // nothing a screen shows.
+    Game().launched();
 }
 
 SocialClient& AppDelegate::socialClient()

@@ -1,7 +1,7 @@
 #include "AppManager.h"
 
 #include "MainMenuController.h"
-#include "core/StorageManager.h"
+#include "core/StoryReader.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/Strings.h"
@@ -80,7 +80,7 @@ void AppManager::showFirstScreen()
     // it is drawn at once in every size the desktop may show.
     new AfterFirstPaint(menu, [] {
         Images::setLaunching(false);
-        StorageManager::shared().readPendingLevels();
+        StoryReader::readIfPending();
         if (QGuiApplication::windowIcon().isNull())
             QGuiApplication::setWindowIcon(Images::icon(QStringLiteral("images_app_icon")));
     });

@@ -3,6 +3,7 @@
 #include "platform/services/RemoteConfiguration.h"
 #include "Menu.h"
 #include "OtherGamesController.h"
+#include "bank/TopUpNavigator.h"
 #include "core/Game.h"
 #include "game/OfficeController.h"
 #include "platform/AppConfig.h"
@@ -33,9 +34,12 @@ constexpr int buttonsBottom = 20;
 
 MainMenuController::MainMenuController(QWidget* parent)
     : Screen(parent), view_scene(new SceneView(this)), view_overlay(new View(this)),
-      imageView_logotype(new ImageView(QStringLiteral("images_new_logotype"), Images::ContentMode::AspectFit, this)),
-      label_subtitle(new Label(Strings::localized(QStringLiteral("menu_subtitle")), Fonts::bold(18), Qt::white, this)),
-      stackView_buttons(new QWidget(this)), m_game(new Game(this))
+      imageView_logotype(
+          new ImageView(QStringLiteral("images_new_logotype"), Images::ContentMode::AspectFit, this)),
+      label_subtitle(
+          new Label(Strings::localized(QStringLiteral("menu_subtitle")), Fonts::bold(18), Qt::white, this)),
+      stackView_buttons(new QWidget(this)), m_game(new Game(this)),
+      m_navigator(std::make_unique<TopUpNavigator>(*m_game))
 {
     setObjectName(QStringLiteral("mainMenu"));
     view_scene->setObjectName(QStringLiteral("view_scene"));
@@ -44,6 +48,8 @@ MainMenuController::MainMenuController(QWidget* parent)
     label_subtitle->setObjectName(QStringLiteral("label_subtitle"));
     stackView_buttons->setObjectName(QStringLiteral("stackView_buttons"));
 }
+
+MainMenuController::~MainMenuController() = default;
 
 void MainMenuController::viewDidLoad()
 {
@@ -138,7 +144,7 @@ void MainMenuController::didTap(MenuButtonType type)
     switch (type) {
     case MenuButtonType::play:
         if (!covered)
-            push(m_makeGameScreen ? m_makeGameScreen() : new OfficeController(*m_game));
+            push(m_makeGameScreen ? m_makeGameScreen() : makeGameScreen());
         break;
     case MenuButtonType::contact:
         contactUs();
@@ -148,6 +154,14 @@ void MainMenuController::didTap(MenuButtonType type)
             push(new OtherGamesController);
         break;
     }
+}
+
+Screen* MainMenuController::makeGameScreen()
+{
+    auto* game = new OfficeController(*m_game, *m_navigator);
+    // An answer's other-games list is the one this menu's button opens.
+    connect(game, &OfficeController::didTapMoreGames, this, [this] { push(new OtherGamesController); });
+    return game;
 }
 
 void MainMenuController::push(Screen* screen)
@@ -167,12 +181,12 @@ void MainMenuController::contactUs()
     const ExternalLinks links(address, m_openUrl);
     const QString title = Strings::localized(QStringLiteral("settings_button_contact"), QStringLiteral("Contact us"));
     // A build without a support address is normal, but a button that does
-    // nothing looks broken: say why instead.
+    // nothing looks broken: the player is told in a plain sentence, and
+    // whoever set the copy up finds the setting to add on the console.
     if (!links.canSendMail()) {
+        qCWarning(lcApp) << "no support address is set; add one: support/email in brimvale.conf";
         Alert::show(title, Strings::localized(QStringLiteral("contact_noAddress"),
-                                              QStringLiteral("This copy of Brimvale has no support address set, so "
-                                                             "there is nowhere to write to. Whoever set it up can "
-                                                             "add one: support/email in brimvale.conf.")));
+                                              QStringLiteral("Contact isn't set up in this copy of the game.")));
         return;
     }
     links.openUrl(links.supportMailUrl(QStringLiteral("Brimvale")), [title, address](bool opened) {

@@ -7,12 +7,14 @@
 #include <QList>
 
 #include <functional>
+#include <memory>
 
 class Game;
 class ImageView;
 class Label;
 class Menu;
 class SceneView;
+class TopUpNavigator;
 class View;
 
 /// The main menu: the street with its traffic, the logotype and tagline,
@@ -22,6 +24,7 @@ class MainMenuController : public Screen {
     Q_OBJECT
 public:
     explicit MainMenuController(QWidget* parent = nullptr);
+    ~MainMenuController() override;
 
     Menu* scene = nullptr;
 
@@ -49,6 +52,8 @@ protected:
 
 private:
     void loadScene();
+    /// The game screen for a tap on Play, playing the run's game.
+    Screen* makeGameScreen();
     void push(Screen* screen);
     void contactUs();
 
@@ -62,7 +67,8 @@ private:
     ExternalLinks::Opener m_openUrl;
 
     /// The game the game screen is handed: one for the whole run, as the
-    /// saved game is.
+    /// saved game is; and what opens the bank's top-up screen for it.
     Game* m_game;
+    std::unique_ptr<TopUpNavigator> m_navigator;
     bool m_reviewMode = false;
 };

@@ -184,7 +184,7 @@ void BusinessPlanController::openPlan(int index)
         return;
     m_opened = index;
     const Card plan = m_plans[index];
-    BankRules::logTappedPlan(plan);
+    m_game.planTapped(plan);
     auto* details = new BankCardDetailsController(m_game);
     details->setServices(m_services);
     connect(details, &BankCardDetailsController::didChoseCreditCard, this,

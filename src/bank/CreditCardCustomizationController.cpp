@@ -202,7 +202,7 @@ void CreditCardCustomizationController::adClosed()
         return;
     // Any ad closed with none left takes the card on show, however the
     // count got there.
-    if (game().adClosed(m_shown) == BankRules::AdClosed::Taken)
+    if (game().adClosed(m_shown).outcome == BankRules::AdClosed::Outcome::Taken)
         taken();
     else
         m_ads->load();

@@ -7,6 +7,7 @@
 #include "bank/PageLinksRow.h"
 #include "bank/RewardedVideos.h"
 #include "bank/Shake.h"
+#include "bank/SharedRewardedVideos.h"
 #include "bank/UIBankCardView.h"
 #include "bank/UIUpgradeButton.h"
 #include "bank/WatchAdsButton.h"
@@ -309,24 +310,20 @@ void StartupBankController::takeTapped()
 {
     if (m_leaving)
         return;
-    const BankRules::Take take = BankRules::takeOnPlans(m_previewed);
+    const BankRules::Take take = m_game.takeOnPlans(m_previewed);
     if (take.outcome == BankRules::Take::Outcome::Short) {
         Shake::shake(m_upgrade);
         return;
     }
     qCInfo(lcApp).noquote() << "card taken:" << m_previewed.id();
-    // A step of the bank the game object does not run itself: everything
-    // showing the money or the card hears of it all the same.
-    Q_EMIT m_game.changed();
     chosen();
 }
 
 void StartupBankController::loadRewardedAd()
 {
-    if (!m_videos) {
-        m_ads = Ads::None;
-        return;
-    }
+    // Nothing handed in: the game's own client, as the card customisation has.
+    if (!m_videos)
+        m_videos = new SharedRewardedVideos(this);
     m_ads = Ads::Loading;
     QPointer<StartupBankController> self(this);
     const QString unit = AppConfig::shared().rewardedAdUnit(BankRules::tierWord(m_previewed.tier()));
@@ -381,7 +378,7 @@ void StartupBankController::adClosed(const Card& card)
 {
     if (m_leaving)
         return;
-    if (m_game.adClosed(card) == BankRules::AdClosed::Taken) {
+    if (m_game.adClosed(card).outcome == BankRules::AdClosed::Outcome::Taken) {
         chosen();
         return;
     }

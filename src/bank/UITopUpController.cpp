@@ -2,7 +2,6 @@
 
 #include "bank/BankAccountsController.h"
 #include "bank/NotEnoughCreditCardCell.h"
-#include "core/BankRules.h"
 #include "core/Game.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
@@ -67,7 +66,7 @@ void UITopUpController::viewDidLoad()
     setupLayout();
     if (NavigationController* nav = navigationController())
         nav->setNavigationBarHidden(true, false);
-    BankRules::logTopUpOpened(isInsufficientFunds);
+    m_game.topUpOpened(isInsufficientFunds);
 }
 
 void UITopUpController::setupLayout()

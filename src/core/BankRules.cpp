@@ -3,22 +3,14 @@
 #include "core/Money.h"
 #include "core/StorageManager.h"
 #include "core/StoryReader.h"
-#include "platform/Analytics.h"
 #include "platform/AppConfig.h"
-#include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 
-BankRules::Event BankRules::topUpEvent(bool insufficientFunds)
+GameEvent BankRules::topUpEvent(bool insufficientFunds)
 {
-    return Event{insufficientFunds ? QStringLiteral("Not Enough Money") : QStringLiteral("Top Up"),
-                 {{QStringLiteral("money"), StorageManager::shared().totalMoney()},
-                  {QStringLiteral("level"), StoryReader::shared().current()}}};
-}
-
-void BankRules::logTopUpOpened(bool insufficientFunds)
-{
-    const Event event = topUpEvent(insufficientFunds);
-    Analytics::shared().logEvent(event.name, event.properties);
+    return GameEvent{insufficientFunds ? QStringLiteral("Not Enough Money") : QStringLiteral("Top Up"),
+                     {{QStringLiteral("money"), StorageManager::shared().totalMoney()},
+                      {QStringLiteral("level"), StoryReader::shared().current()}}};
 }
 
 std::optional<Cards::Tier> BankRules::heldTier(const std::optional<QString>& chosenCard)
@@ -82,39 +74,36 @@ BankRules::Take BankRules::quote(const Card& card, const std::optional<QString>&
                                  qint64 purchasedMoney)
 {
     if (isOfHeldTier(card, chosenCard))
-        return Take{Take::Outcome::Updated, 0};
+        return Take{Take::Outcome::Updated, 0, std::nullopt};
     if (Money::add(money, purchasedMoney) < card.price())
-        return Take{Take::Outcome::Short, 0};
-    return Take{Take::Outcome::Purchased, card.price()};
+        return Take{Take::Outcome::Short, 0, std::nullopt};
+    return Take{Take::Outcome::Purchased, card.price(), std::nullopt};
 }
 
 BankRules::Take BankRules::takeCard(const Card& card)
 {
     StorageManager& state = StorageManager::shared();
-    const Take take = quote(card, state.chosenCard(), state.money(), state.purchasedMoney());
+    Take take = quote(card, state.chosenCard(), state.money(), state.purchasedMoney());
     if (take.outcome == Take::Outcome::Short)
         return take;
-    KeyValueStore::Transaction transaction;
     if (take.charged > 0)
         state.debitMoneyFirst(take.charged);
-    storeTaken(card, take.outcome == Take::Outcome::Updated);
-    transaction.commit();
+    take.event = storeTaken(card, take.outcome == Take::Outcome::Updated);
     return take;
 }
 
-BankRules::Event BankRules::cardEvent(const Card& card, bool updated)
+GameEvent BankRules::cardEvent(const Card& card, bool updated)
 {
-    return Event{updated ? QStringLiteral("Updated Card") : QStringLiteral("Purchased Card"),
-                 {{QStringLiteral("type"), tierWord(card.tier())},
-                  {QStringLiteral("screen"), QStringLiteral("customization")},
-                  {QStringLiteral("level"), StoryReader::shared().current()}}};
+    return GameEvent{updated ? QStringLiteral("Updated Card") : QStringLiteral("Purchased Card"),
+                     {{QStringLiteral("type"), tierWord(card.tier())},
+                      {QStringLiteral("screen"), QStringLiteral("customization")},
+                      {QStringLiteral("level"), StoryReader::shared().current()}}};
 }
 
-void BankRules::storeTaken(const Card& card, bool updated)
+GameEvent BankRules::storeTaken(const Card& card, bool updated)
 {
     StorageManager::shared().setChosenCard(card.id());
-    const Event event = cardEvent(card, updated);
-    Analytics::shared().logEvent(event.name, event.properties);
+    return cardEvent(card, updated);
 }
 
 qint64 BankRules::adsToWatch(Cards::Tier tier)
@@ -137,11 +126,8 @@ qint64 BankRules::earnReward(Cards::Tier tier, qint64 amount)
 BankRules::AdClosed BankRules::adClosed(const Card& card)
 {
     if (adsToWatch(card.tier()) > 0)
-        return AdClosed::LoadNext;
-    KeyValueStore::Transaction transaction;
-    storeTaken(card, false);
-    transaction.commit();
-    return AdClosed::Taken;
+        return {AdClosed::Outcome::LoadNext, std::nullopt};
+    return {AdClosed::Outcome::Taken, storeTaken(card, false)};
 }
 
 // ---- the business plans, the card details and the card choice ---------------
@@ -152,36 +138,29 @@ BankRules::Take BankRules::quote(const Card& card)
     return quote(card, state.chosenCard(), state.money(), state.purchasedMoney());
 }
 
-BankRules::Event BankRules::tappedPlanEvent(const Card& card)
+GameEvent BankRules::tappedPlanEvent(const Card& card)
 {
     const StorageManager& state = StorageManager::shared();
-    return Event{QStringLiteral("Tapped Plan"),
-                 {{QStringLiteral("money"), state.totalMoney()},
-                  {QStringLiteral("subscribers"), state.subscribers()},
-                  {QStringLiteral("stability"), state.stability()},
-                  {QStringLiteral("type"), tierWord(card.tier())}}};
-}
-
-void BankRules::logTappedPlan(const Card& card)
-{
-    const Event event = tappedPlanEvent(card);
-    Analytics::shared().logEvent(event.name, event.properties);
+    return GameEvent{QStringLiteral("Tapped Plan"),
+                     {{QStringLiteral("money"), state.totalMoney()},
+                      {QStringLiteral("subscribers"), state.subscribers()},
+                      {QStringLiteral("stability"), state.stability()},
+                      {QStringLiteral("type"), tierWord(card.tier())}}};
 }
 
 BankRules::Take BankRules::takeOnPlans(const Card& card)
 {
     StorageManager& state = StorageManager::shared();
-    const Take take = quote(card);
-    // The plans count every tap on a price, paid for or not.
+    Take take = quote(card);
+    // The plans count every tap on a price, paid for or not; read before
+    // the charge.
     if (take.outcome != Take::Outcome::Updated)
-        logTappedPlan(card);
+        take.event = tappedPlanEvent(card);
     if (take.outcome == Take::Outcome::Short)
         return take;
-    KeyValueStore::Transaction transaction;
     if (take.charged > 0)
         state.debitMoneyFirst(take.charged);
     state.setChosenCard(card.id());
-    transaction.commit();
     return take;
 }
 

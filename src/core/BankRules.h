@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/Card.h"
+#include "core/GameEvent.h"
 
 #include <QList>
 #include <QString>
 #include <QUrl>
-#include <QVariantMap>
 
 #include <optional>
 
@@ -14,22 +14,15 @@
 /// The top-up screen moves no story and changes no balance: all it leaves
 /// behind is the event saying why it was opened. The held tier decides
 /// whether the bank offers a card as an upgrade or as a free change of
-/// colour.
+/// colour. The steps that take a card return the event to log with them.
 class BankRules {
 public:
-    struct Event {
-        QString name;
-        QVariantMap properties;
-    };
-
     /// The event of a top-up screen being opened: "Not Enough Money" for a
     /// step the player could not afford, "Top Up" otherwise. `money` is the
     /// money shown (`money` + `purchasedMoney`, saturating; it may be
     /// negative) and `level` the story reader's `current`, not the passage the
     /// player is on.
-    static Event topUpEvent(bool insufficientFunds);
-    /// Logs that event.
-    static void logTopUpOpened(bool insufficientFunds);
+    static GameEvent topUpEvent(bool insufficientFunds);
 
     /// The tier a stored `chosenCard` holds: Gold, Platinum, Black or
     /// Private when it is exactly one of their twelve identifiers. A Classic
@@ -71,6 +64,8 @@ public:
         Outcome outcome = Outcome::Short;
         /// What was taken off the balances (0 when free, earned or short).
         qint64 charged = 0;
+        /// What taking it logs, if anything (see takeCard and takeOnPlans).
+        std::optional<GameEvent> event;
     };
     /// What taking `card` would come to, deciding only: free within the
     /// tier `chosenCard` holds; otherwise the card's price, which `money` +
@@ -80,14 +75,14 @@ public:
                       qint64 purchasedMoney);
     /// Takes `card` on the saved game as quoted: the price (money first,
     /// the rest from the purchased money, which may go below 0) and the card
-    /// as the chosen one are written in one store transaction, and the card
-    /// event is logged. Short, nothing is written or logged.
+    /// as the chosen one, with the card event. Short, nothing is written and
+    /// there is no event.
     static Take takeCard(const Card& card);
 
     /// "Updated Card" for a free change within the held tier, "Purchased
     /// Card" otherwise, with the tier's word as `type`, `screen`
     /// "customization" and `level` the story reader's `current`.
-    static Event cardEvent(const Card& card, bool updated);
+    static GameEvent cardEvent(const Card& card, bool updated);
 
     // ---- rewarded ads --------------------------------------------------------
 
@@ -99,13 +94,18 @@ public:
     /// 0 is no reward: it counts as 0.
     static qint64 earnReward(Cards::Tier tier, qint64 amount);
     /// After an ad for `card` closed.
-    enum class AdClosed {
-        LoadNext, // ads are left to watch: the next one is loaded
-        Taken,    // none left (0 or below): the card is the chosen one, "Purchased Card" logged
+    struct AdClosed {
+        enum class Outcome {
+            LoadNext, // ads are left to watch: the next one is loaded
+            Taken,    // none left (0 or below): the card is the chosen one
+        };
+        Outcome outcome = Outcome::LoadNext;
+        /// Taken: "Purchased Card".
+        std::optional<GameEvent> event;
     };
     /// An ad for `card` closed: with none left to watch for its tier the
-    /// card is taken for nothing, stored and its event logged in one store
-    /// transaction. The counter stays where it is.
+    /// card is taken for nothing and stored, with its event. The counter
+    /// stays where it is.
     static AdClosed adClosed(const Card& card);
 
     // ---- the business plans, the card details and the card choice -----------
@@ -115,14 +115,13 @@ public:
     static Take quote(const Card& card);
 
     /// "Tapped Plan": the money shown, subscribers, stability and the tier.
-    static Event tappedPlanEvent(const Card& card);
-    static void logTappedPlan(const Card& card);
+    static GameEvent tappedPlanEvent(const Card& card);
 
     /// Takes `card` on the card choice, as `quote` has it: a free change
-    /// within the held tier is stored without an event; any other card logs
-    /// "Tapped Plan" (also when the money falls short) and, when the money
-    /// reaches the price, is charged money first and stored, the debit and
-    /// the card in one store transaction. Short, nothing is written.
+    /// within the held tier is stored without an event; any other card has
+    /// the event "Tapped Plan" (also when the money falls short) and, when
+    /// the money reaches the price, is charged money first and stored.
+    /// Short, nothing is written.
     static Take takeOnPlans(const Card& card);
 
     /// The business plans for a stored `chosenCard`, one per page: the five
@@ -146,5 +145,6 @@ public:
     static QString privacyPolicyAddress();
 
 private:
-    static void storeTaken(const Card& card, bool updated);
+    /// Stores the card as the chosen one; its card event.
+    static GameEvent storeTaken(const Card& card, bool updated);
 };

@@ -1,13 +1,47 @@
 #include "Game.h"
 
+#include "LaunchRules.h"
 #include "ShopCategories.h"
 #include "StorageManager.h"
+#include "platform/Analytics.h"
+#include "platform/KeyValueStore.h"
+
+#include <type_traits>
 
 namespace {
 
 StorageManager& state()
 {
     return StorageManager::shared();
+}
+
+void log(const GameEvent& event)
+{
+    Analytics::shared().logEvent(event.name, event.properties);
+}
+
+// The event a rule's outcome carries, if it has one.
+template <typename Outcome> std::optional<GameEvent> eventOf(const Outcome& outcome)
+{
+    if constexpr (std::is_same_v<Outcome, GameEvent>)
+        return outcome;
+    else if constexpr (requires { outcome.event; })
+        return outcome.event;
+    else
+        return std::nullopt;
+}
+
+// One step of the player's: whatever the rule writes is stored together, in
+// one store transaction, and the event its outcome carries is logged within
+// that transaction, as part of the step.
+template <typename Rule> auto play(Rule rule)
+{
+    KeyValueStore::Transaction transaction;
+    const auto outcome = rule();
+    if (const std::optional<GameEvent> event = eventOf(outcome))
+        log(*event);
+    transaction.commit();
+    return outcome;
 }
 
 } // namespace
@@ -85,6 +119,27 @@ bool Game::offersHire() const
     return HiringRules::offersHire();
 }
 
+Teams Game::nextKindToHire() const
+{
+    return HiringRules::nextKindToHire();
+}
+
+std::optional<Resume> Game::resumeOf(Team member) const
+{
+    return HiringRules::resumeOf(member);
+}
+
+bool Game::isAtBeginning() const
+{
+    const Level* here = currentPassage();
+    return here && here == StoryRules::beginning();
+}
+
+bool Game::hasOffice() const
+{
+    return state().office().has_value();
+}
+
 bool Game::haveSeenReview() const
 {
     return state().haveSeenReview();
@@ -92,31 +147,55 @@ bool Game::haveSeenReview() const
 
 StoryRules::Step Game::answer(int index)
 {
-    const StoryRules::Step step = StoryRules::answer(index);
+    const StoryRules::Step step = play([&] { return StoryRules::answer(index); });
     if (step.tap.kind != StoryRules::Tap::Kind::Ignored)
         Q_EMIT changed();
     return step;
 }
 
-RentRules::Rent Game::rent(OfficeType office, bool fromStory)
+RentRules::Rent Game::rent(OfficeType office, bool openedByStory)
 {
-    const RentRules::Rent outcome = RentRules::rent(office, fromStory);
+    const RentRules::Rent outcome = play([&] { return RentRules::rent(office, openedByStory); });
     if (outcome.outcome == RentRules::Rent::Outcome::Rented)
         Q_EMIT changed();
     return outcome;
 }
 
-ShopRules::Purchase Game::purchase(const Product& product, bool fromStory)
+ShopRules::Purchase Game::purchase(const Product& product, bool openedByStory)
 {
-    const ShopRules::Purchase outcome = ShopRules::purchase(product, fromStory);
+    const ShopRules::Purchase outcome = play([&] { return ShopRules::purchase(product, openedByStory); });
     if (outcome.outcome == ShopRules::Purchase::Outcome::Bought)
+        Q_EMIT changed();
+    return outcome;
+}
+
+ShopRules::Purchase Game::unlock(const Product& product, const ShopRules::Visit& visit)
+{
+    const ShopRules::Purchase outcome = play([&] { return ShopRules::unlock(product, visit); });
+    if (outcome.outcome == ShopRules::Purchase::Outcome::Bought)
+        Q_EMIT changed();
+    return outcome;
+}
+
+HiringRules::Hire Game::hire(const Resume& resume, int row, bool openedByStory)
+{
+    const HiringRules::Hire outcome = play([&] { return HiringRules::hire(resume, row, openedByStory); });
+    if (outcome.outcome == HiringRules::Hire::Outcome::Hired)
         Q_EMIT changed();
     return outcome;
 }
 
 BankRules::Take Game::takeCard(const Card& card)
 {
-    const BankRules::Take take = BankRules::takeCard(card);
+    const BankRules::Take take = play([&] { return BankRules::takeCard(card); });
+    if (take.outcome != BankRules::Take::Outcome::Short)
+        Q_EMIT changed();
+    return take;
+}
+
+BankRules::Take Game::takeOnPlans(const Card& card)
+{
+    const BankRules::Take take = play([&] { return BankRules::takeOnPlans(card); });
     if (take.outcome != BankRules::Take::Outcome::Short)
         Q_EMIT changed();
     return take;
@@ -124,42 +203,36 @@ BankRules::Take Game::takeCard(const Card& card)
 
 qint64 Game::earnReward(Cards::Tier tier, qint64 amount)
 {
-    const qint64 left = BankRules::earnReward(tier, amount);
+    const qint64 left = play([&] { return BankRules::earnReward(tier, amount); });
     Q_EMIT changed();
     return left;
 }
 
 BankRules::AdClosed Game::adClosed(const Card& card)
 {
-    const BankRules::AdClosed outcome = BankRules::adClosed(card);
-    if (outcome == BankRules::AdClosed::Taken)
-        Q_EMIT changed();
-    return outcome;
-}
-
-ShopRules::Purchase Game::unlock(const Product& product, const ShopRules::Visit& visit)
-{
-    const ShopRules::Purchase outcome = ShopRules::unlock(product, visit);
-    if (outcome.outcome == ShopRules::Purchase::Outcome::Bought)
-        Q_EMIT changed();
-    return outcome;
-}
-
-HiringRules::Hire Game::hire(const Resume& resume, int row, bool fromStory)
-{
-    const HiringRules::Hire outcome = HiringRules::hire(resume, row, fromStory);
-    if (outcome.outcome == HiringRules::Hire::Outcome::Hired)
+    const BankRules::AdClosed outcome = play([&] { return BankRules::adClosed(card); });
+    if (outcome.outcome == BankRules::AdClosed::Outcome::Taken)
         Q_EMIT changed();
     return outcome;
 }
 
 void Game::startOver()
 {
-    StoryRules::startOver();
+    play([] { return StoryRules::startOver(); });
     Q_EMIT changed();
 }
 
-void Game::setHaveSeenReview(bool seen)
+void Game::launched()
 {
-    state().setHaveSeenReview(seen);
+    play([] { return LaunchRules::launched(); });
+}
+
+void Game::topUpOpened(bool insufficientFunds)
+{
+    log(BankRules::topUpEvent(insufficientFunds));
+}
+
+void Game::planTapped(const Card& card)
+{
+    log(BankRules::tappedPlanEvent(card));
 }

@@ -19,10 +19,14 @@
 ///
 /// One is made at launch and handed to the screens; tests make their own.
 /// Screens read what they show from it (read afresh from the saved game on
-/// every call, never cached) and play through it: every step is one rule of
-/// the core that saves all it changes in one store transaction and returns
-/// an outcome for the screen to show. After each step it emits `changed()`,
-/// so every badge and office on screen, covered or not, shows the new state.
+/// every call, never cached) and play through it, and so does the walker:
+/// it is the one way into the rules for a step that changes the saved game.
+/// Each step runs one rule of the core in one store transaction, logs the
+/// event the rule's outcome carries with it, and returns the outcome for the
+/// screen to show. After each step that changed anything it emits
+/// `changed()`, so every badge and office on screen, covered or not, shows
+/// the new state. Queries (card states, quotes, which candidate is hired)
+/// may still ask the rules directly.
 class Game : public QObject {
     Q_OBJECT
 public:
@@ -55,24 +59,46 @@ public:
     bool hasChosenCard() const;
     /// The passage the story is on asks for the office's hire button.
     bool offersHire() const;
+    /// The kind the hire button offers (see HiringRules::nextKindToHire).
+    Teams nextKindToHire() const;
+    /// The employee's own résumé, if the résumés have it.
+    std::optional<Resume> resumeOf(Team member) const;
+    /// The story is at its beginning passage, the one it starts and starts
+    /// over at: the very passage, not a name that reads alike.
+    bool isAtBeginning() const;
+    /// Any office is stored, even one this version does not know (the
+    /// player can still move out of it).
+    bool hasOffice() const;
     bool haveSeenReview() const;
 
     // ---- steps ------------------------------------------------------------
 
     StoryRules::Step answer(int index);
-    RentRules::Rent rent(OfficeType office, bool fromStory);
-    ShopRules::Purchase purchase(const Product& product, bool fromStory);
+    RentRules::Rent rent(OfficeType office, bool openedByStory);
+    ShopRules::Purchase purchase(const Product& product, bool openedByStory);
     /// A product card's unlock button: the office's progress rule, then the
     /// purchase (see ShopRules::unlock).
     ShopRules::Purchase unlock(const Product& product, const ShopRules::Visit& visit);
-    HiringRules::Hire hire(const Resume& resume, int row, bool fromStory);
-    /// The bank's card steps (BankRules): a card taken, an ad's reward and
-    /// an ad closed.
+    HiringRules::Hire hire(const Resume& resume, int row, bool openedByStory);
+    /// The bank's card steps (BankRules): a card taken on the customisation
+    /// or on the card choice, an ad's reward and an ad closed.
     BankRules::Take takeCard(const Card& card);
+    BankRules::Take takeOnPlans(const Card& card);
     qint64 earnReward(Cards::Tier tier, qint64 amount);
     BankRules::AdClosed adClosed(const Card& card);
     void startOver();
-    void setHaveSeenReview(bool seen);
+
+    // ---- what the player looked at ----------------------------------------
+    // Logged, nothing saved.
+
+    /// The game was launched: logs which launch it is (the first of this
+    /// saved game, or a later one).
+    void launched();
+    /// A top-up screen opened, for a step the player could not afford or
+    /// from a money badge.
+    void topUpOpened(bool insufficientFunds);
+    /// A business plan's price tapped.
+    void planTapped(const Card& card);
 
 Q_SIGNALS:
     /// Something the player has changed (after a step that changed anything).

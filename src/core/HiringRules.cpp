@@ -1,6 +1,5 @@
 #include "core/HiringRules.h"
 
-#include "platform/KeyValueStore.h"
 #include "platform/Strings.h"
 #include "core/JSONManager.h"
 #include "core/StorageManager.h"
@@ -244,32 +243,30 @@ Teams HiringRules::nextKindToHire()
     return kind;
 }
 
-HiringRules::Payment HiringRules::pay(qint64 price, qint64 stabilityGain, bool fromGameScreen)
+HiringRules::Payment HiringRules::pay(qint64 price, qint64 stabilityGain, bool openedByStory)
 {
     if (!state().canAfford(price))
         return Payment::Short;
-    if (fromGameScreen)
+    if (openedByStory)
         return Payment::Free;
     state().debitMoneyFirst(price);
     state().addStability(stabilityGain);
     return Payment::Charged;
 }
 
-HiringRules::Hire HiringRules::hire(const Resume& resume, int row, bool fromGameScreen)
+HiringRules::Hire HiringRules::hire(const Resume& resume, int row, bool openedByStory)
 {
     const auto kind = Teams::fromRawValue(resume.type);
     if (!kind)
         return {Hire::Outcome::UnknownKind, std::nullopt, std::nullopt};
-    KeyValueStore::Transaction transaction;
     if (const auto cost = price(resume.type, row)) {
-        if (pay(cost->price, cost->stabilityGain, fromGameScreen) == Payment::Short)
+        if (pay(cost->price, cost->stabilityGain, openedByStory) == Payment::Short)
             return {Hire::Outcome::Short, kind, std::nullopt};
     }
     state().setText(hireKey(*kind), resume.identifier);
     Hire result{Hire::Outcome::Hired, kind, std::nullopt};
-    if (fromGameScreen)
+    if (openedByStory)
         result.followUp = StoryRules::onDidHireTeam(resume.identifier);
-    transaction.commit();
     return result;
 }
 

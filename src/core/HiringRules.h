@@ -92,7 +92,7 @@ public:
     };
     /// Tests the spendable funds (the chosen card's limit counted) against
     /// `price` and, unless the story pays, charges it and adds the gain.
-    static Payment pay(qint64 price, qint64 stabilityGain, bool fromGameScreen);
+    static Payment pay(qint64 price, qint64 stabilityGain, bool openedByStory);
 
     struct Hire {
         enum class Outcome {
@@ -110,8 +110,9 @@ public:
     /// (a later row is free and adds nothing) and stores the identifier
     /// under the hire key of the résumé's kind, replacing whoever was there.
     /// A hire the story asked for also moves the story to the employee's
-    /// follow-up passage. All of it is one store transaction.
-    static Hire hire(const Resume& resume, int row, bool fromGameScreen);
+    /// follow-up passage. All of it is one step (Game stores it in one
+    /// transaction).
+    static Hire hire(const Resume& resume, int row, bool openedByStory);
 
     /// Whether the passage the story is on offers the office's hire button:
     /// it is the passage of the kind to hire next. Whatever brings the game

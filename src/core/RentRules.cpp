@@ -1,22 +1,19 @@
 #include "core/RentRules.h"
 
-#include "platform/KeyValueStore.h"
 #include "core/StorageManager.h"
 
-RentRules::Rent RentRules::rent(OfficeType office, bool fromStory)
+RentRules::Rent RentRules::rent(OfficeType office, bool openedByStory)
 {
     StorageManager& state = StorageManager::shared();
-    KeyValueStore::Transaction transaction;
     Rent result;
-    if (!fromStory) {
+    if (!openedByStory) {
         if (!state.canAfford(office.price()))
             return result;
         state.debitMoneyFirst(office.price());
     }
     state.setOffice(office.rawValue());
-    if (fromStory)
+    if (openedByStory)
         result.followUp = StoryRules::onDidChoseOffice(office);
-    transaction.commit();
     result.outcome = Rent::Outcome::Rented;
     return result;
 }

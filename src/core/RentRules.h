@@ -10,8 +10,8 @@
 /// Opened by the story, renting is free and moves the story to the office's
 /// follow-up passage; opened by the relocate button, the rent is tested
 /// against the spendable funds and taken money first. Either way the office
-/// is stored. Everything a rent changes is written in one store
-/// transaction, so a game closed at any moment after the tap relaunches
+/// is stored. Everything a rent changes is one step (Game stores it in one
+/// transaction), so a game closed at any moment after the tap relaunches
 /// with the office, the debit and the story's step all there, or none.
 class RentRules {
 public:
@@ -25,5 +25,5 @@ public:
         std::optional<StoryRules::Applied> followUp;
     };
 
-    static Rent rent(OfficeType office, bool fromStory);
+    static Rent rent(OfficeType office, bool openedByStory);
 };

@@ -27,6 +27,7 @@ void Resume::readFields(const QJsonObject& object)
     picture = text(object, QLatin1String("picture"));
     type = text(object, QLatin1String("type"));
     identifier = text(object, QLatin1String("identifier"));
+    female = object.value(QLatin1String("female")).toBool(false);
 }
 
 std::optional<Resume> Resume::fromJson(const QJsonValue& value)

@@ -2,12 +2,17 @@
 
 #include "core/ShopCategories.h"
 #include "core/StorageManager.h"
-#include "platform/Analytics.h"
-#include "platform/KeyValueStore.h"
-#include "platform/Log.h"
 #include "platform/Strings.h"
 
+#include <QLoggingCategory>
+
 #include <initializer_list>
+
+// The funds each purchase is tested against, for following a purchase step
+// by step (QT_LOGGING_RULES="brimvale.shop.funds.debug=true", or the game's
+// --verbose). Off by default: the checker's thousands of purchases would
+// otherwise fill its console.
+Q_LOGGING_CATEGORY(lcShopFunds, "brimvale.shop.funds", QtInfoMsg)
 
 namespace {
 
@@ -190,7 +195,7 @@ ShopRules::Purchase ShopRules::unlock(const Product& product, const Visit& visit
     return purchase(product, forStory);
 }
 
-ShopRules::Purchase ShopRules::purchase(const Product& product, bool fromStory)
+ShopRules::Purchase ShopRules::purchase(const Product& product, bool openedByStory)
 {
     Purchase result;
     // A product the catalogue lacks is nothing to store, charge or log.
@@ -198,23 +203,21 @@ ShopRules::Purchase ShopRules::purchase(const Product& product, bool fromStory)
         result.outcome = Purchase::Outcome::NotAvailable;
         return result;
     }
-    qCDebug(lcShop) << "USER MONEY" << state().spendableFunds();
+    qCDebug(lcShopFunds) << "USER MONEY" << state().spendableFunds();
     if (!state().canAfford(product.price))
         return result;
-    KeyValueStore::Transaction transaction;
-    if (!fromStory)
+    if (!openedByStory)
         state().debitMoneyFirst(product.price);
     // Read before the follow-up moves the story: the event names the
     // passage the purchase was made at.
-    const QVariantMap properties{{QStringLiteral("type"), eventType(product)},
-                                 {QStringLiteral("level"), state().currentLevel()},
-                                 {QStringLiteral("money"), state().spendableFunds()},
-                                 {QStringLiteral("subscribers"), state().subscribers()}};
+    result.event = GameEvent{eventName(product),
+                             {{QStringLiteral("type"), eventType(product)},
+                              {QStringLiteral("level"), state().currentLevel()},
+                              {QStringLiteral("money"), state().spendableFunds()},
+                              {QStringLiteral("subscribers"), state().subscribers()}}};
     store(product);
-    Analytics::shared().logEvent(eventName(product), properties);
-    if (fromStory)
+    if (openedByStory)
         result.followUp = StoryRules::onDidPurchaseProduct(product);
-    transaction.commit();
     result.outcome = Purchase::Outcome::Bought;
     return result;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/GameEvent.h"
 #include "core/Product.h"
 #include "core/StoryRules.h"
 
@@ -14,9 +15,9 @@
 /// purchase itself: bought for the story (a shop answer), a product is tested
 /// against the spendable funds but costs nothing, and the story moves to the
 /// product's follow-up passage; bought from the office, it is charged money
-/// first. Either way it is stored under its category's key and a
-/// "Purchased ..." event is logged. All of a purchase is one store
-/// transaction.
+/// first. Either way it is stored under its category's key, with a
+/// "Purchased ..." event to log. All of a purchase is one step (Game stores
+/// it in one transaction and logs the event).
 class ShopRules {
 public:
     // ---- what the shop shows ----------------------------------------------
@@ -53,7 +54,7 @@ public:
 
         static Visit office() { return {}; }
         static Visit story(int categoryIndex) { return {categoryIndex}; }
-        bool fromStory() const { return storyCategory.has_value(); }
+        bool openedByStory() const { return storyCategory.has_value(); }
     };
 
     /// A category page shows once a product of the category is bought; a
@@ -86,6 +87,10 @@ public:
         /// The story's follow-up, applied already; set exactly for a
         /// purchase the story asked for.
         std::optional<StoryRules::Applied> followUp;
+        /// Bought: "Purchased " and the category's word, with the product's
+        /// type, the passage it was bought at and the balances after the
+        /// charge.
+        std::optional<GameEvent> event;
     };
 
     /// What a card's unlock button does: a purchase the story asks for goes
@@ -94,8 +99,8 @@ public:
     static Purchase unlock(const Product& product, const Visit& visit);
     /// The purchase itself: the funds test (money, purchased money and the
     /// chosen card's limit), the money-first debit from the office, the
-    /// stored product, the event, and for the story its follow-up.
-    static Purchase purchase(const Product& product, bool fromStory);
+    /// stored product, and for the story its follow-up.
+    static Purchase purchase(const Product& product, bool openedByStory);
 
     /// The `type` property of a product's purchase event.
     static QString eventType(const Product& product);

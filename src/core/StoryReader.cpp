@@ -118,3 +118,13 @@ Link StoryReader::linkFromJson(const QJsonValue& value, const QString& passageNa
     report(passageName, index, warnings);
     return link;
 }
+
+void StoryReader::readLater()
+{
+    StorageManager::shared().setLevelsReader([] { shared().loadLevels(); });
+}
+
+void StoryReader::readIfPending()
+{
+    StorageManager::shared().readPendingLevels();
+}

@@ -24,6 +24,13 @@ public:
     /// straight from the document's bytes (StoryStreamReader).
     void loadLevels();
 
+    /// Leaves the reading to the first use of a passage, or to
+    /// readIfPending(), whichever comes first: the launch reads nothing it
+    /// doesn't show.
+    static void readLater();
+    /// Reads the story now if readLater() left it unread.
+    static void readIfPending();
+
     /// The passages of a "passages" value of a parsed document (null or a
     /// non-array counts as empty), for the tools and tests that hold one; the
     /// same passages and messages as loadLevels (StoryFields holds the rules).

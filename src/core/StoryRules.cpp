@@ -1,7 +1,5 @@
 #include "core/StoryRules.h"
 
-#include "platform/Analytics.h"
-#include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/Strings.h"
 #include "core/Mentor.h"
@@ -48,12 +46,10 @@ int StoryRules::shopIndex(const QString& shop)
 
 StoryRules::Step StoryRules::answer(int index)
 {
-    KeyValueStore::Transaction transaction;
     Step step;
     step.tap = tap(index);
     if (step.tap.kind == Tap::Kind::Apply)
         step.applied = apply(step.tap.link);
-    transaction.commit();
     return step;
 }
 
@@ -123,6 +119,11 @@ StoryRules::Applied StoryRules::apply(const Link& link)
     return result;
 }
 
+const Level* StoryRules::beginning()
+{
+    return Level::find(Strings::localized(QStringLiteral("beginning")));
+}
+
 Link StoryRules::linkTo(const QString& passage)
 {
     Link link;
@@ -168,13 +169,21 @@ QString StoryRules::productFollowUpKey(const QString& productId)
     return QStringLiteral("purchased_") + productId + QStringLiteral("_reference");
 }
 
+std::optional<QString> StoryRules::purchaseFollowUpKeyIn(const QString& productId,
+                                                         const std::function<QString(const QString&)>& text)
+{
+    const auto shared = purchaseFollowUpKey(productId);
+    if (!shared)
+        return std::nullopt;
+    const QString own = productFollowUpKey(productId);
+    return text(own).isEmpty() ? *shared : own;
+}
+
 bool StoryRules::moveToPurchaseFollowUp(const Product& product)
 {
-    const auto key = purchaseFollowUpKey(product.id);
-    if (!key)
-        return false;
-    const QString own = Strings::localized(productFollowUpKey(product.id), QString());
-    return moveToFollowUp(own.isEmpty() ? Strings::localized(*key) : own);
+    const auto key =
+        purchaseFollowUpKeyIn(product.id, [](const QString& k) { return Strings::localized(k, QString()); });
+    return key && moveToFollowUp(Strings::localized(*key));
 }
 
 bool StoryRules::moveToOfficeFollowUp(OfficeType office)
@@ -190,16 +199,14 @@ bool StoryRules::moveToHireFollowUp(const QString& identifier)
 
 namespace {
 
+// The step around a follow-up (a rent, a purchase) stands even when the
+// story has no follow-up for it: only the story stays where it is.
 template <typename Move>
 StoryRules::Applied followUp(Move move)
 {
-    KeyValueStore::Transaction transaction;
     StoryRules::Applied applied;
     if (move())
         applied = StoryRules::apply(StoryRules::linkTo(state().currentLevel()));
-    // Committed either way: a step around this one (a rent, a purchase)
-    // stands even when the story has no follow-up for it.
-    transaction.commit();
     return applied;
 }
 
@@ -222,14 +229,15 @@ std::optional<StoryRules::Applied> StoryRules::onDidHireTeam(const QString& iden
     return followUp([&] { return moveToHireFollowUp(identifier); });
 }
 
-void StoryRules::startOver()
+GameEvent StoryRules::startOver()
 {
-    KeyValueStore::Transaction transaction;
     StorageManager& s = state();
-    Analytics::shared().logEvent(QStringLiteral("Started Over"), {{QStringLiteral("level"), s.currentLevel()},
-                                                                  {QStringLiteral("money"), s.totalMoney()},
-                                                                  {QStringLiteral("subscribers"), s.subscribers()}});
+    // Read before the reset: the event tells the game that is given up.
+    GameEvent startedOver{QStringLiteral("Started Over"),
+                          {{QStringLiteral("level"), s.currentLevel()},
+                           {QStringLiteral("money"), s.totalMoney()},
+                           {QStringLiteral("subscribers"), s.subscribers()}}};
     s.resetProgress();
     s.setCurrentLevel(Strings::localized(QStringLiteral("beginning")));
-    transaction.commit();
+    return startedOver;
 }

@@ -1,11 +1,13 @@
 #pragma once
 
-#include "core/OfficeType.h"
+#include "core/GameEvent.h"
 #include "core/Level.h"
+#include "core/OfficeType.h"
 #include "core/Product.h"
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 /// The rules that move the story: what a tapped answer does, how a link is
@@ -13,8 +15,8 @@
 /// office or a hire leads to, and starting over.
 ///
 /// The rules read and write the game state (StorageManager) and say what the
-/// screen must show; they never touch a widget, so the game screen and the
-/// playthrough checker share them.
+/// screen must show; they never touch a widget. `Game` plays them, each step
+/// in one store transaction, for the game screen and the walker alike.
 class StoryRules {
 public:
     /// What a tap on an answer asks of the screen.
@@ -53,7 +55,7 @@ public:
     };
 
     /// A whole answer step: the tap and, when it applies its link, the link
-    /// applied, written in one store transaction.
+    /// applied (one step: Game stores it in one transaction).
     struct Step {
         Tap tap;
         std::optional<Applied> applied;
@@ -73,8 +75,8 @@ public:
     static int shopIndex(const QString& shop);
 
     /// Follow-ups: each moves `currentLevel` to the passage a string-table
-    /// key names (the moveTo* step), then applies a fresh link to it, in one
-    /// store transaction.
+    /// key names (the moveTo* step), then applies a fresh link to it. They
+    /// are part of the step that leads to them (a rent, a purchase, a hire).
     static Applied onDidPurchaseProduct(const Product& product);
     /// Each is false, and `currentLevel` stays, when the product is outside
     /// the follow-up table, the identifier is no employee or the follow-up
@@ -93,10 +95,21 @@ public:
     /// (one that charges what its card says), taken before its category and
     /// tier's shared one.
     static QString productFollowUpKey(const QString& productId);
+    /// The string-table key of the passage a bought product goes on to: the
+    /// product's own key when `text` (the table's text of a key, empty for a
+    /// key it lacks) names a passage there, else its category and tier's;
+    /// none for a product outside the follow-up table. The story checker
+    /// asks it with the table it checks.
+    static std::optional<QString> purchaseFollowUpKeyIn(const QString& productId,
+                                                        const std::function<QString(const QString&)>& text);
 
-    /// Logs "Started Over", resets the progress and goes back to the start,
-    /// in one store transaction.
-    static void startOver();
+    /// Resets the progress and goes back to the start; returns the "Started
+    /// Over" event, which tells the game as it was.
+    static GameEvent startOver();
+
+    /// The passage the story begins at, and starts over at: the one the
+    /// string table's "beginning" names; null when the story lacks it.
+    static const Level* beginning();
 
     /// A fresh link that leads to `passage` (what follow-ups apply).
     static Link linkTo(const QString& passage);

@@ -3,7 +3,6 @@
 #include "City.h"
 #include "OfficeOfferView.h"
 #include "widgets/DataView.h"
-#include "bank/UITopUpController.h"
 #include "platform/ui/Color.h"
 #include "core/RentRules.h"
 #include "platform/ui/Gestures.h"
@@ -16,16 +15,20 @@
 #include "core/Level.h"
 #include "core/Mentor.h"
 #include "story/DialogsView.h"
+#include "widgets/Navigator.h"
+
+#include <QKeyEvent>
 
 namespace {
 constexpr double slideSeconds = 0.3;
 constexpr double dragToClose = 80;
 } // namespace
 
-CityController::CityController(Game& game, QWidget* parent)
+CityController::CityController(Game& game, Navigator& navigator, bool openedByStory, QWidget* parent)
     : Screen(parent), view_scene(new SceneView(this)), button_back(nullptr), view_office(nullptr),
-      view_overlay_top(new View(this)), view_overlay(new View(this)), view_money(nullptr), view_subscribers(nullptr),
-      view_dialogs(nullptr), m_game(game)
+      view_overlay_top(new View(this)), view_overlay(new View(this)), view_money(nullptr),
+      view_subscribers(nullptr), view_dialogs(nullptr), m_game(game), m_navigator(navigator),
+      m_openedByStory(openedByStory)
 {
     // After the overlays, as it always stood above them.
     button_back = new ImageButton(QStringLiteral("images_button_back"), this);
@@ -61,7 +64,7 @@ void CityController::setupViews()
     view_subscribers = new DataView(DataType::subscribers, DataView::Style::Game, this);
     view_subscribers->setObjectName(QStringLiteral("view_subscribers"));
     ui::setUserInteractionEnabled(view_subscribers, false);
-    view_subscribers->setVisible(fromGameScreen);
+    view_subscribers->setVisible(m_openedByStory);
     refreshMoney();
     view_subscribers->setValue(m_game.subscribers());
 
@@ -74,7 +77,7 @@ void CityController::setupViews()
     connect(view_office, &OfficeOfferView::didTapRent, this, &CityController::rent);
 
     button_back->setObjectName(QStringLiteral("button_back"));
-    button_back->setVisible(!fromGameScreen);
+    button_back->setVisible(!m_openedByStory);
     button_back->raise();
     connect(button_back, &QAbstractButton::clicked, this, [this] { button_back_tapped(); });
 }
@@ -100,7 +103,7 @@ void CityController::layoutSubviews()
     view_overlay_top->setGeometry(0, 0, w, 150);
     const int badgeWidth = (Screen::mainScreenSize().width() - 70) / 2;
     if (view_money) {
-        if (fromGameScreen) {
+        if (m_openedByStory) {
             view_money->setGeometry(20, safe.top() + 30, badgeWidth, 42);
             view_subscribers->setGeometry(w - 20 - badgeWidth, safe.top() + 30, badgeWidth, 42);
         } else {
@@ -129,7 +132,7 @@ void CityController::layoutCard(bool shown, double seconds)
 
 void CityController::viewDidAppear(bool)
 {
-    if (fromGameScreen)
+    if (m_openedByStory)
         Animator::shared().after(this, 0.5, [this] { checkMentorDialog(); });
     else if (scene)
         scene->animateMarkers();
@@ -193,9 +196,9 @@ void CityController::rent(OfficeType type)
         return; // a rent is taken once
     // The debit, the office and the story's follow-up are saved at the tap,
     // together: quitting during the flight that follows loses none of them.
-    const RentRules::Rent outcome = m_game.rent(type, fromGameScreen);
+    const RentRules::Rent outcome = m_game.rent(type, m_openedByStory);
     if (outcome.outcome == RentRules::Rent::Outcome::Short) {
-        UITopUpController::pushOn(this, m_game, true);
+        m_navigator.pushTopUp(this, true);
         return;
     }
     m_renting = true;
@@ -216,12 +219,24 @@ void CityController::rent(OfficeType type)
 
 void CityController::showTopUpController()
 {
-    UITopUpController::pushOn(this, m_game, false);
+    m_navigator.pushTopUp(this, false);
 }
 
 void CityController::refreshMoney()
 {
     view_money->setValue(m_game.money());
+}
+
+void CityController::keyPressEvent(QKeyEvent* event)
+{
+    // Esc closes the offer card first, as dragging it down does; with no
+    // card up it is the back button's (the window's Esc).
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_cardShown && !m_renting) {
+        hideOfficeView(Qt::GestureFinished, QPointF(0, dragToClose));
+        event->accept();
+        return;
+    }
+    Screen::keyPressEvent(event);
 }
 
 void CityController::button_back_tapped()

@@ -9,6 +9,7 @@ class DataView;
 class DialogsView;
 class Game;
 class ImageButton;
+class Navigator;
 class OfficeOfferView;
 class SceneView;
 class View;
@@ -17,7 +18,7 @@ class View;
 /// badge, the story view and an offer card that slides up when a building
 /// is tapped.
 ///
-/// Opened by the story (`fromGameScreen`), renting is free and the story
+/// Opened by the story (`openedByStory`), renting is free and the story
 /// view shows the current passage; opened by the relocate button, a back
 /// button closes it and renting is tested against the funds and charged.
 /// Renting takes the money and stores the office at the tap, then the map
@@ -25,10 +26,10 @@ class View;
 class CityController : public Screen {
     Q_OBJECT
 public:
-    /// `game` outlives the map (the game screen hands its own).
-    explicit CityController(Game& game, QWidget* parent = nullptr);
+    /// `game` and `navigator` outlive the map (the game screen hands its own).
+    CityController(Game& game, Navigator& navigator, bool openedByStory, QWidget* parent = nullptr);
 
-    bool fromGameScreen = false;
+    bool openedByStory() const { return m_openedByStory; }
 
     City* scene = nullptr;
 
@@ -52,6 +53,7 @@ protected:
     void viewWillLayoutSubviews() override;
     void layoutSubviews() override;
     void viewDidAppear(bool animated) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     SceneView* view_scene;
@@ -71,6 +73,8 @@ private:
     DataView* view_subscribers;
     DialogsView* view_dialogs;
     Game& m_game;
+    Navigator& m_navigator;
+    const bool m_openedByStory;
     bool m_cardShown = false;
     bool m_renting = false;
 };

@@ -1,6 +1,5 @@
 #include "Human.h"
 
-#include "core/StorageManager.h"
 #include "core/Team.h"
 #include "platform/Log.h"
 #include "platform/ui/scene/Action.h"
@@ -35,14 +34,10 @@ void Human::didLoadFromFile()
     rightLeg = sprite(this, "rightLeg");
     leftHand = sprite(leftArm, "leftHand");
     rightHand = sprite(rightArm, "rightHand");
-    const auto computer = StorageManager::shared().computer();
-    if (computer && ShopCategories::computerFromRawValue(*computer) && !isAnimated)
-        animate();
 }
 
 void Human::animate()
 {
-    isAnimated = true;
     bob(rightArm, 2, 0, 0.5);
     bob(leftArm, 0, -2, 0.5);
     bob(head, 0, 2, 0.75);

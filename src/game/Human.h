@@ -6,15 +6,15 @@ class SpriteNode;
 class Team;
 
 /// A person at an office desk, built from body-part sprites found by name.
-/// Typing moves the arms and the head; the designer's desk can dress its
-/// person as a woman or a man, and every desk gives its person the face of
-/// the employee hired there.
+/// Typing moves the arms and the head (the office starts it once there are
+/// computers on the desks); the designer's desk can dress its person as a
+/// woman or a man, and every desk gives its person the face of the employee
+/// hired there.
 class Human : public SceneNode {
     Q_OBJECT
 public:
     explicit Human(const QString& name = {});
 
-    bool isAnimated = false;
     SpriteNode* head = nullptr;
     SpriteNode* body = nullptr;
     SpriteNode* leftLeg = nullptr;

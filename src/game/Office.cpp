@@ -4,7 +4,6 @@
 #include "Human.h"
 #include "game/Desk.h"
 #include "platform/Log.h"
-#include "platform/Strings.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/scene/Action.h"
 #include "platform/ui/scene/LabelNode.h"
@@ -131,6 +130,24 @@ void Office::setupNodes()
     hideHireButton();
     applyOfficeType();
     showCompanyLogotype();
+}
+
+SpriteNode* Office::tableOf(Teams kind) const
+{
+    switch (kind.kind()) {
+    case Teams::developers:
+        return developer_table;
+    case Teams::designers:
+        return designer_table;
+    case Teams::marketers:
+        return marketer_table;
+    case Teams::systemadmins:
+        return admin_table;
+    case Teams::mobile_designers:
+    case Teams::mobile_developers:
+        break;
+    }
+    return nullptr;
 }
 
 QList<SpriteNode*> Office::smallOfficeElements() const
@@ -281,20 +298,18 @@ void Office::updateEmployees()
         }
     }
 
+    // The hire button waits on the desk of the kind it hires next.
     if (btn_hire) {
-        SpriteNode* target = m_game.hired(Teams::developers) ? designer_table : developer_table;
-        if (m_game.hired(Teams::designers))
-            target = marketer_table;
-        if (m_game.hired(Teams::marketers))
-            target = admin_table;
-        if (target)
+        if (SpriteNode* target = tableOf(m_game.nextKindToHire()))
             btn_hire->setPosition(target->position());
     }
 
+    // The designer's desk dresses its person as their résumé has them.
     if (designer_human) {
         if (const auto designer = m_game.hired(Teams::designers)) {
             if (const auto member = Team::fromRawValue(*designer)) {
-                const bool female = *member == Team(Team::sallyellison) || *member == Team(Team::sandylester);
+                const auto resume = m_game.resumeOf(*member);
+                const bool female = resume && resume->female;
                 qCDebug(lcGame) << "SET DESIGNER TO FEMALE" << female;
                 designer_human->setFemale(female);
             }
@@ -309,7 +324,7 @@ void Office::updateEmployees()
             desk.human->showMember(*member);
     }
 
-    if (m_game.currentLevel() == Strings::localized(QStringLiteral("beginning")))
+    if (m_game.isAtBeginning())
         hideHireButton();
 }
 

@@ -3,6 +3,7 @@
 #include "platform/ui/scene/Scene.h"
 #include "core/OfficeType.h"
 #include "core/Team.h"
+#include "core/Teams.h"
 
 #include <QList>
 #include <QPointer>
@@ -88,6 +89,8 @@ Q_SIGNALS:
 private:
     void configureScene();
     void setupNodes();
+    /// The desk of a kind at the office; none for the mobile kinds.
+    SpriteNode* tableOf(Teams kind) const;
     const Game& m_game;
     bool m_configured = false;
 };

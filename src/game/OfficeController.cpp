@@ -5,7 +5,6 @@
 #include "UIRatingView.h"
 #include "widgets/DataView.h"
 #include "platform/services/RemoteSwitch.h"
-#include "bank/UITopUpController.h"
 #include "core/Game.h"
 #include "core/HiringRules.h"
 #include "hiring/MemberView.h"
@@ -22,6 +21,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TapHold.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Views.h"
 #include "platform/ui/scene/SceneView.h"
@@ -30,8 +30,12 @@
 #include "core/Level.h"
 #include "core/Mentor.h"
 #include "core/ShopCategories.h"
-#include "core/StorageManager.h"
 #include "story/DialogsView.h"
+#include "widgets/Navigator.h"
+
+#include <QPointer>
+
+#include <QKeyEvent>
 
 namespace {
 
@@ -47,13 +51,7 @@ void showCurrentPassage(DialogsView* dialogs, const Game& game)
 
 } // namespace
 
-OfficeController::Screens& OfficeController::screens()
-{
-    static Screens registry;
-    return registry;
-}
-
-OfficeController::OfficeController(Game& game, QWidget* parent)
+OfficeController::OfficeController(Game& game, Navigator& navigator, QWidget* parent)
     : Screen(parent), view_scene(new SceneView(this)),
       label_name(new Label(Strings::localized(QStringLiteral("woah")), Fonts::bold(18), Qt::white, this)),
       label_status(new Label(Strings::localized(QStringLiteral("status")) + QLatin1Char(' ') +
@@ -62,9 +60,9 @@ OfficeController::OfficeController(Game& game, QWidget* parent)
       button_home(new ImageButton(QStringLiteral("images_button_home"), this)),
       button_restart(new ImageButton(QStringLiteral("images_button_rewind"), this)),
       button_shop(new ImageButton(QStringLiteral("images_button_cart"), this)),
-      button_relocate(new ImageButton(QStringLiteral("images_button_relocate"), this)),
-      view_money(nullptr), view_subscribers(nullptr), view_zavOverlay(nullptr), stackView_swipe(nullptr),
-      view_rating(nullptr), m_game(game)
+      button_relocate(new ImageButton(QStringLiteral("images_button_relocate"), this)), view_money(nullptr),
+      view_subscribers(nullptr), view_zavOverlay(nullptr), stackView_swipe(nullptr), view_rating(nullptr),
+      m_game(game), m_navigator(navigator)
 {
     // In this order, each above the one before.
     view_overlay = new View(this);
@@ -123,8 +121,7 @@ void OfficeController::setupViews()
     label_status->raise();
     if (const auto company = m_game.company())
         label_name->setText(*company);
-    // Any stored office, even one this version does not know, can be moved out of.
-    button_relocate->setVisible(StorageManager::shared().office().has_value());
+    button_relocate->setVisible(m_game.hasOffice());
 
     view_money = new DataView(DataType::money, DataView::Style::Game, this);
     view_money->setObjectName(QStringLiteral("view_money"));
@@ -161,27 +158,27 @@ void OfficeController::setupViews()
 
 void OfficeController::viewWillLayoutSubviews()
 {
-    if (!scene)
+    if (!m_office)
         loadScene();
 }
 
 void OfficeController::loadScene()
 {
-    scene = new Office(m_game, this);
-    if (!scene->load(QStringLiteral("Office")))
+    m_office = new Office(m_game, this);
+    if (!m_office->load(QStringLiteral("Office")))
         qCCritical(lcGame) << "the office scene could not be loaded; the game screen shows no office";
-    connect(scene, &Office::didTapComputer, this, &OfficeController::openComputerShop);
-    connect(scene, &Office::didTapHire, this, [this] {
+    connect(m_office, &Office::didTapComputer, this, &OfficeController::openComputerShop);
+    connect(m_office, &Office::didTapHire, this, [this] {
         hideSwipeHint();
         openHiring();
     });
-    connect(scene, &Office::didTapEmployee, this, [this](Team member) {
+    connect(m_office, &Office::didTapEmployee, this, [this](Team member) {
         hideSwipeHint();
-        view_member->configure(member, HiringRules::resumeOf(member));
+        view_member->configure(member, m_game.resumeOf(member));
         showMemberView();
     });
     view_scene->setScaleMode(SceneView::ScaleMode::AspectFill);
-    view_scene->presentScene(scene);
+    view_scene->presentScene(m_office);
 }
 
 void OfficeController::layoutSubviews()
@@ -214,7 +211,7 @@ void OfficeController::layoutSubviews()
         view_subscribers->setGeometry(w - 20 - badgeWidth, badgeTop, badgeWidth, 42);
     }
     if (view_member && !Animator::shared().isRunning(view_member, QStringLiteral("geometry")))
-        layoutMemberView(isMemberViewActive, 0);
+        layoutMemberView(m_memberViewShown, 0);
     view_overlay_bottom->setGeometry(0, height() - 200, w, 200);
     stackView_swipe->setGeometry((w - 220) / 2, safe.bottom() + 1 - 36 - 68, 220, 68);
     if (auto* icon = stackView_swipe->findChild<QWidget*>(QStringLiteral("swipe_icon")))
@@ -227,15 +224,15 @@ void OfficeController::layoutSubviews()
 
 void OfficeController::viewDidAppear(bool)
 {
-    if (!isAnimated) {
-        if (scene)
-            scene->isDisabled = true;
+    if (!m_appeared) {
+        if (m_office)
+            m_office->isDisabled = true;
         showCurrentPassage(view_dialogs, m_game);
         dimForCurrentPassage();
         // Brought up at a hiring passage (a relaunch, Home then Play), the
         // passage's way on is the hire button, as when the story got there.
         showHireButtonIfOffered();
-        isAnimated = true;
+        m_appeared = true;
     }
     setAnswersEnabled(true);
     applyPendingFollowUp();
@@ -262,7 +259,7 @@ void OfficeController::push(Screen* screen)
 void OfficeController::didTapLink(int index)
 {
     // The tap and the link it applies are one step, saved together.
-    const StoryRules::Step step = StoryRules::answer(index);
+    const StoryRules::Step step = m_game.answer(index);
     const StoryRules::Tap& tap = step.tap;
     if (tap.kind == StoryRules::Tap::Kind::Ignored)
         return;
@@ -275,9 +272,9 @@ void OfficeController::didTapLink(int index)
         startOver();
         return;
     case StoryRules::Tap::Kind::MoreGames:
-        if (screens().otherGames)
-            push(screens().otherGames());
-        else
+        Q_EMIT didTapMoreGames();
+        // Nothing came up over this screen: the answers take taps again.
+        if (NavigationController* nav = navigationController(); !nav || nav->top() == this)
             setAnswersEnabled(true);
         return;
     case StoryRules::Tap::Kind::TopUp:
@@ -293,11 +290,6 @@ void OfficeController::didTapLink(int index)
             showOutcome(*step.applied);
         return;
     }
-}
-
-void OfficeController::apply(const Link& link)
-{
-    showOutcome(StoryRules::apply(link));
 }
 
 void OfficeController::dimForCurrentPassage()
@@ -338,8 +330,8 @@ void OfficeController::showOutcome(const StoryRules::Applied& applied)
     case Kind::Hiring:
         hideViews();
         Animator::shared().after(this, hireButtonDelay, [this, step] {
-            if (step == m_step && scene)
-                scene->showHireButton();
+            if (step == m_step && m_office)
+                m_office->showHireButton();
         });
         return;
     case Kind::TopUp:
@@ -356,18 +348,18 @@ void OfficeController::storyComesBack()
 {
     // The story is on screen again (after a follow-up the office may have
     // been showing): the office stops taking taps and its badges go.
-    if (scene && !scene->isDisabled) {
-        scene->isDisabled = true;
-        scene->hideNameBadges();
+    if (m_office && !m_office->isDisabled) {
+        m_office->isDisabled = true;
+        m_office->hideNameBadges();
     }
     showCurrentPassage(view_dialogs, m_game);
 }
 
 void OfficeController::showCompanyLogotype(quint64 step, bool mentorSpeaks)
 {
-    if (step != m_step || !scene)
+    if (step != m_step || !m_office)
         return;
-    scene->showCompanyLogotype([this, step, mentorSpeaks] {
+    m_office->showCompanyLogotype([this, step, mentorSpeaks] {
         Animator::shared().after(this, dialogsAfterLogoDelay,
                                  [this, step, mentorSpeaks] { showDialogsAfterLogo(step, mentorSpeaks); });
     });
@@ -378,8 +370,8 @@ void OfficeController::showDialogsAfterLogo(quint64 step, bool mentorSpeaks)
     if (step != m_step)
         return;
     fadeZavOverlay(mentorSpeaks);
-    if (scene)
-        scene->isDisabled = true;
+    if (m_office)
+        m_office->isDisabled = true;
     showCurrentPassage(view_dialogs, m_game);
 }
 
@@ -391,9 +383,9 @@ void OfficeController::refreshBadges()
 
 void OfficeController::hideViews()
 {
-    if (scene) {
-        scene->isDisabled = false;
-        scene->showNameBadges();
+    if (m_office) {
+        m_office->isDisabled = false;
+        m_office->showNameBadges();
     }
     view_dialogs->hidePassage();
     ui::animateAlpha(view_zavOverlay, 0, overlaySeconds);
@@ -401,9 +393,9 @@ void OfficeController::hideViews()
 
 void OfficeController::showViews()
 {
-    if (scene) {
-        scene->isDisabled = true;
-        scene->hideNameBadges();
+    if (m_office) {
+        m_office->isDisabled = true;
+        m_office->hideNameBadges();
     }
     showCurrentPassage(view_dialogs, m_game);
     hideSwipeHint();
@@ -412,7 +404,7 @@ void OfficeController::showViews()
 
 void OfficeController::hideContent()
 {
-    if (isMemberViewActive)
+    if (m_memberViewShown)
         return;
     hideViews();
     Animator::shared().cancel(m_swipeHint);
@@ -421,7 +413,7 @@ void OfficeController::hideContent()
 
 void OfficeController::displayContent()
 {
-    if (isMemberViewActive)
+    if (m_memberViewShown)
         return;
     hideSwipeHint();
     showViews();
@@ -461,7 +453,7 @@ void OfficeController::hideSwipeHint()
 
 void OfficeController::showTopUpController(bool insufficientFunds)
 {
-    UITopUpController::pushOn(this, m_game, insufficientFunds);
+    m_navigator.pushTopUp(this, insufficientFunds);
 }
 
 void OfficeController::openComputerShop()
@@ -469,15 +461,13 @@ void OfficeController::openComputerShop()
     pushShop(ShopCategories::computers, false);
 }
 
-void OfficeController::pushShop(int category, bool fromGameScreen)
+void OfficeController::pushShop(int category, bool openedByStory)
 {
     // A second tap while the first shop slides in opens nothing.
     if (NavigationController* nav = navigationController(); nav && nav->top() != this)
         return;
-    auto* shop = new ShopController(m_game);
-    shop->activeIndex = category;
-    shop->fromGameScreen = fromGameScreen;
-    if (fromGameScreen)
+    auto* shop = new ShopController(m_game, m_navigator, category, openedByStory);
+    if (openedByStory)
         connect(shop, &ShopController::purchased, this, &OfficeController::onDidPurchaseProduct);
     else
         connect(shop, &ShopController::purchased, this, [this] { officeBought(); });
@@ -486,19 +476,19 @@ void OfficeController::pushShop(int category, bool fromGameScreen)
 
 void OfficeController::openHiring()
 {
-    if (scene)
-        scene->isDisabled = false;
-    pushHiring(true, HiringRules::nextKindToHire());
+    if (m_office)
+        m_office->isDisabled = false;
+    pushHiring(true, m_game.nextKindToHire());
 }
 
-void OfficeController::pushHiring(bool fromGameScreen, Teams kind)
+void OfficeController::pushHiring(bool openedByStory, Teams kind)
 {
     // A second tap while the first hiring screen slides in opens nothing.
     NavigationController* nav = navigationController();
     if (nav && nav->top() != this)
         return;
-    auto* hiring = new TeamController(m_game, kind, fromGameScreen);
-    if (fromGameScreen)
+    auto* hiring = new TeamController(m_game, m_navigator, kind, openedByStory);
+    if (openedByStory)
         connect(hiring, &TeamController::didHireTeam, this, &OfficeController::onDidHireTeam);
     else
         connect(hiring, &TeamController::didHireTeam, this, &OfficeController::onDidHireReplacement);
@@ -521,19 +511,22 @@ void OfficeController::layoutMemberView(bool shown, double seconds)
 
 void OfficeController::showMemberView()
 {
-    isMemberViewActive = true;
+    m_memberViewShown = true;
     hideSwipeHint();
-    if (scene)
-        scene->isDisabled = true;
+    if (m_office)
+        m_office->isDisabled = true;
     layoutMemberView(true, memberViewSeconds);
     ui::animateAlpha(view_zavOverlay, 1, memberViewSeconds);
 }
 
 void OfficeController::hideMemberView()
 {
-    isMemberViewActive = false;
-    if (scene)
-        scene->isDisabled = false;
+    // The card slides down from under the pointer, its Replace button
+    // first: the next click of a double click on Dismiss must not land on it.
+    TapHold::hold(view_member, memberViewSeconds);
+    m_memberViewShown = false;
+    if (m_office)
+        m_office->isDisabled = false;
     layoutMemberView(false, memberViewSeconds);
     ui::animateAlpha(view_zavOverlay, 0, memberViewSeconds);
 }
@@ -551,30 +544,29 @@ void OfficeController::onDidReplaceMember(Team member)
 
 void OfficeController::onDidHireReplacement(Teams, int, const QString& identifier)
 {
-    if (scene)
-        scene->updateEmployees();
+    if (m_office)
+        m_office->updateEmployees();
     // A replacement made while the story waits at a hiring passage leaves
     // that passage's hire button where it was.
     showHireButtonIfOffered();
     refreshBadges();
     // The card stays up; it now tells about whoever took the desk.
     if (const auto member = Team::fromRawValue(identifier))
-        view_member->configure(*member, HiringRules::resumeOf(*member));
+        view_member->configure(*member, m_game.resumeOf(*member));
 }
 
-void OfficeController::presentCityMap(bool fromGameScreen)
+void OfficeController::presentCityMap(bool openedByStory)
 {
     if (presentedScreen())
         return; // one map at a time; a follow-up map waits for this one to go
-    auto* map = new CityController(m_game);
-    map->fromGameScreen = fromGameScreen;
+    auto* map = new CityController(m_game, m_navigator, openedByStory);
     connect(map, &CityController::didChoseOffice, this,
-            [this, fromGameScreen](OfficeType office, const std::optional<StoryRules::Applied>& followUp) {
-                if (fromGameScreen) {
+            [this, openedByStory](OfficeType office, const std::optional<StoryRules::Applied>& followUp) {
+                if (openedByStory) {
                     onDidChoseOffice(office, followUp);
                 } else {
-                    if (scene)
-                        scene->applyOfficeType();
+                    if (m_office)
+                        m_office->applyOfficeType();
                     hideViews();
                 }
             });
@@ -608,9 +600,9 @@ void OfficeController::setPendingFollowUp(const std::optional<StoryRules::Applie
 void OfficeController::officeBought()
 {
     refreshBadges();
-    if (scene) {
+    if (m_office) {
         if (const auto tier = m_game.computerTier())
-            scene->setComputers(*tier);
+            m_office->setComputers(*tier);
     }
 }
 
@@ -622,17 +614,17 @@ void OfficeController::onDidPurchaseProduct(const Product&, const std::optional<
 
 void OfficeController::onDidChoseOffice(OfficeType, const std::optional<StoryRules::Applied>& followUp)
 {
-    if (scene)
-        scene->applyOfficeType();
+    if (m_office)
+        m_office->applyOfficeType();
     button_relocate->setVisible(true);
     setPendingFollowUp(followUp);
 }
 
 void OfficeController::onDidHireTeam(Teams, int, const QString&, const std::optional<StoryRules::Applied>& followUp)
 {
-    if (scene) {
-        scene->updateEmployees();
-        scene->hideHireButton();
+    if (m_office) {
+        m_office->updateEmployees();
+        m_office->hideHireButton();
     }
     refreshBadges();
     hideSwipeHint();
@@ -641,8 +633,8 @@ void OfficeController::onDidHireTeam(Teams, int, const QString&, const std::opti
 
 void OfficeController::showHireButtonIfOffered()
 {
-    if (scene && HiringRules::offersHire())
-        scene->showHireButton();
+    if (m_office && m_game.offersHire())
+        m_office->showHireButton();
 }
 
 void OfficeController::onDidRate(int stars)
@@ -653,7 +645,7 @@ void OfficeController::onDidRate(int stars)
         // The store page is where a player leaves a review here.
         const QString page = AppConfig::shared().storeUrl(QStringLiteral("brimvale"));
         if (!page.isEmpty())
-            ExternalLinks(AppConfig::shared().supportEmail(), screens().openUrl).openUrl(QUrl(page));
+            ExternalLinks(AppConfig::shared().supportEmail(), m_openUrl).openUrl(QUrl(page));
     }
 }
 
@@ -661,25 +653,45 @@ void OfficeController::startOver()
 {
     ++m_step;
     m_pendingFollowUp.reset();
-    StoryRules::startOver();
+    m_game.startOver();
     refreshBadges();
     hideSwipeHint();
-    if (isMemberViewActive)
+    if (m_memberViewShown)
         hideMemberView();
     label_name->setText(Strings::localized(QStringLiteral("woah")));
     button_relocate->setVisible(false);
-    if (scene) {
-        scene->isDisabled = true;
-        scene->updateEmployees();
-        scene->hideLogotypes();
-        for (SpriteNode* computer : scene->computerNodes())
+    if (m_office) {
+        m_office->isDisabled = true;
+        m_office->updateEmployees();
+        m_office->hideLogotypes();
+        for (SpriteNode* computer : m_office->computerNodes())
             computer->setHidden(true);
-        scene->applyOfficeType();
-        scene->hideHireButton();
+        m_office->applyOfficeType();
+        m_office->hideHireButton();
     }
     showHireButtonIfOffered();
     showCurrentPassage(view_dialogs, m_game);
     dimForCurrentPassage();
+}
+
+void OfficeController::keyPressEvent(QKeyEvent* event)
+{
+    // Esc closes what lies over the game screen first, as its own control
+    // would: the rating pop-up, then the member card. Only with neither up
+    // does it go Home, as the window's Esc does for a screen that ignores it.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (view_rating && !view_rating->isHidden()) {
+            view_rating->closeWithoutRating();
+            event->accept();
+            return;
+        }
+        if (m_memberViewShown) {
+            onDidDismissMember();
+            event->accept();
+            return;
+        }
+    }
+    Screen::keyPressEvent(event);
 }
 
 void OfficeController::button_home_tapped()

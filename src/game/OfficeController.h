@@ -1,16 +1,13 @@
 #pragma once
 
-#include "platform/ui/Animator.h"
-#include "platform/ui/Screen.h"
 #include "core/OfficeType.h"
-#include "core/StoryRules.h"
-#include "hiring/TeamController.h"
 #include "core/Product.h"
+#include "core/StoryRules.h"
 #include "core/Team.h"
 #include "core/Teams.h"
-
-#include <QPointer>
-#include <QUrl>
+#include "platform/services/ExternalLinks.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/Screen.h"
 
 class DataView;
 class DialogsView;
@@ -18,6 +15,7 @@ class Game;
 class ImageButton;
 class Label;
 class MemberView;
+class Navigator;
 class Office;
 class SceneView;
 class UIRatingView;
@@ -26,68 +24,36 @@ class View;
 /// The game screen: the office scene full screen with the story over it, the
 /// company's name, the money and subscriber badges and a row of buttons.
 ///
-/// It turns a tapped answer into one story step (through StoryRules) and
+/// It plays a tapped answer as one step of the game (`Game::answer`) and
 /// shows its outcome: another screen (shop, city map, top-up, other games),
 /// an office effect (the brand's logo, the hire button) or the next passage.
 /// Swiping down hides the story to look at the office; swiping up brings it
-/// back.
+/// back. The other-games list belongs to the shell, which opens it when the
+/// screen reports `didTapMoreGames`.
 class OfficeController : public Screen {
     Q_OBJECT
 public:
-    /// `game` outlives the screen; the screens it opens are handed it too.
-    explicit OfficeController(Game& game, QWidget* parent = nullptr);
+    /// `game` and `navigator` outlive the screen; the screens it opens are
+    /// handed them too.
+    OfficeController(Game& game, Navigator& navigator, QWidget* parent = nullptr);
     ~OfficeController() override;
 
-    Office* scene = nullptr;
-    bool isAnimated = false;
-    bool isMemberViewActive = false;
+    /// What opens the store page after a good rating (empty: the desktop's).
+    void setUrlOpener(ExternalLinks::Opener open) { m_openUrl = std::move(open); }
 
     /// The answer at `index` of the current passage was tapped.
     void didTapLink(int index);
-    /// Applies a link to the passage `currentLevel` names now.
-    void apply(const Link& link);
     void startOver();
-
-    /// Reports of the screens the story opened, each with the story's
-    /// follow-up already saved; it is shown once this screen is on top.
-    void onDidPurchaseProduct(const Product& product, const std::optional<StoryRules::Applied>& followUp);
-    void onDidChoseOffice(OfficeType office, const std::optional<StoryRules::Applied>& followUp);
-    void onDidHireTeam(Teams kind, int row, const QString& identifier,
-                       const std::optional<StoryRules::Applied>& followUp);
-    void onDidRate(int stars);
 
     void hideViews();
     void showViews();
-    void hideContent();
-    void displayContent();
     void showSwipeHint();
     void hideSwipeHint();
-    void showTopUpController(bool insufficientFunds = false);
     void openComputerShop();
     void openHiring();
-
-    /// Slides the member card up; the office and the swipes rest meanwhile.
-    void showMemberView();
-    void hideMemberView();
-    void onDidDismissMember();
-    /// Opens the hiring screen on the member's kind; that hire is charged.
-    void onDidReplaceMember(Team member);
     void onDidHireReplacement(Teams kind, int row, const QString& identifier);
 
-    void button_home_tapped();
-    void button_restart_tapped();
-    void button_shop_tapped();
     void button_relocate_tapped();
-
-    /// Where the game screen gets the screens it opens that other parts of
-    /// the game provide (set once at start-up; absent ones end the step
-    /// quietly).
-    struct Screens {
-        std::function<Screen*()> otherGames;
-        /// Opens an outside link (tests replace it; empty: the desktop's).
-        std::function<bool(const QUrl&)> openUrl;
-    };
-    static Screens& screens();
 
     static constexpr double logoDelay = 0.7;
     static constexpr double dialogsAfterLogoDelay = 1.5;
@@ -96,13 +62,41 @@ public:
     static constexpr double ratingHideDelay = 2.3;
     static constexpr double memberViewSeconds = 0.3;
 
+Q_SIGNALS:
+    /// An answer asked for the other-games list; the story stays.
+    void didTapMoreGames();
+
 protected:
     void viewDidLoad() override;
     void viewWillLayoutSubviews() override;
     void layoutSubviews() override;
     void viewDidAppear(bool animated) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    /// Reports of the screens the story opened, each with the story's
+    /// follow-up already saved; it is shown once this screen is on top.
+    void onDidPurchaseProduct(const Product& product, const std::optional<StoryRules::Applied>& followUp);
+    void onDidChoseOffice(OfficeType office, const std::optional<StoryRules::Applied>& followUp);
+    void onDidHireTeam(Teams kind, int row, const QString& identifier,
+                       const std::optional<StoryRules::Applied>& followUp);
+    void onDidRate(int stars);
+
+    void hideContent();
+    void displayContent();
+    void showTopUpController(bool insufficientFunds = false);
+
+    /// Slides the member card up; the office and the swipes rest meanwhile.
+    void showMemberView();
+    void hideMemberView();
+    void onDidDismissMember();
+    /// Opens the hiring screen on the member's kind; that hire is charged.
+    void onDidReplaceMember(Team member);
+
+    void button_home_tapped();
+    void button_restart_tapped();
+    void button_shop_tapped();
+
     SceneView* view_scene;
     Label* label_name;
     Label* label_status;
@@ -125,17 +119,17 @@ private:
     void dimForCurrentPassage();
     void storyComesBack();
     void push(Screen* screen);
-    void presentCityMap(bool fromGameScreen);
+    void presentCityMap(bool openedByStory);
     void refreshBadges();
     void applyPendingFollowUp();
     void setAnswersEnabled(bool enabled);
     void layoutMemberView(bool shown, double seconds);
     /// Pushes the hiring screen on a kind; its hire is reported to
     /// onDidHireTeam (the story's hire) or onDidHireReplacement.
-    void pushHiring(bool fromGameScreen, Teams kind);
+    void pushHiring(bool openedByStory, Teams kind);
     /// Pushes the shop on a category; a purchase the story asked for is
     /// reported to onDidPurchaseProduct, one from the office to officeBought.
-    void pushShop(int category, bool fromGameScreen);
+    void pushShop(int category, bool openedByStory);
     /// One half of the swipe hint's bob: up, or back down.
     void bobSwipeHint(bool up);
     void setPendingFollowUp(const std::optional<StoryRules::Applied>& followUp);
@@ -146,6 +140,12 @@ private:
     /// Moves on every step and every start-over; delayed work started for an
     /// older step finds it changed and does nothing.
     quint64 m_step = 0;
+    /// The office behind the story, once loaded.
+    Office* m_office = nullptr;
+    /// The screen has appeared once: the story shows its passage.
+    bool m_appeared = false;
+    bool m_memberViewShown = false;
+    ExternalLinks::Opener m_openUrl;
     Animator::Id m_swipeHint = 0;
     bool m_swipeHintShown = false; // the hint bobs while this holds
     std::optional<StoryRules::Applied> m_pendingFollowUp;
@@ -157,4 +157,5 @@ private:
     DialogsView* view_dialogs = nullptr;
     MemberView* view_member = nullptr;
     Game& m_game;
+    Navigator& m_navigator;
 };

@@ -4,7 +4,6 @@
 #include "ResumeVC.h"
 #include "TeamMemberShopCell.h"
 #include "TeamsShopCell.h"
-#include "bank/UITopUpController.h"
 #include "core/Game.h"
 #include "core/HiringRules.h"
 #include "platform/Log.h"
@@ -14,13 +13,15 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Views.h"
+#include "widgets/Navigator.h"
 #include "widgets/TableView.h"
 
 #include <algorithm>
 
-TeamController::TeamController(Game& game, Teams kind, bool fromGameScreen, QWidget* parent)
-    : Screen(parent), m_game(game), m_fromGameScreen(fromGameScreen), m_currentTeam(kind), m_openedTeam(kind),
-      m_overlayTop(new View(this)),
+TeamController::TeamController(Game& game, Navigator& navigator, Teams kind, bool openedByStory,
+                               QWidget* parent)
+    : Screen(parent), m_game(game), m_navigator(navigator), m_openedByStory(openedByStory),
+      m_currentTeam(kind), m_openedTeam(kind), m_overlayTop(new View(this)),
       m_navigation(new NavigationView(Strings::localized(QStringLiteral("shop_team")), this)),
       m_tableView(new TableView(this))
 {
@@ -171,7 +172,7 @@ void TeamController::hire(const Resume& resume, int row)
 {
     if (m_hired)
         return; // a hire is taken once
-    const HiringRules::Hire outcome = m_game.hire(resume, row, m_fromGameScreen);
+    const HiringRules::Hire outcome = m_game.hire(resume, row, m_openedByStory);
     switch (outcome.outcome) {
     case HiringRules::Hire::Outcome::UnknownKind:
         qCWarning(lcHiring).noquote()
@@ -203,7 +204,7 @@ void TeamController::showTopUpController()
 {
     // The badge and the rows show the money and card as they are once the
     // top-up screen (and any bank screen over it) is gone.
-    m_reloadWhenBack = UITopUpController::pushOn(this, m_game, true) != nullptr;
+    m_reloadWhenBack = m_navigator.pushTopUp(this, true) != nullptr;
 }
 
 void TeamController::viewWillAppear(bool /*animated*/)

@@ -11,6 +11,7 @@
 
 class Game;
 class NavigationView;
+class Navigator;
 class TableView;
 class View;
 
@@ -18,12 +19,13 @@ class View;
 /// kind's candidates below, each with a button that opens the candidate's
 /// résumé card, from which the candidate is hired.
 ///
-/// Opened by the story (`fromGameScreen`) a hire is tested against the funds
+/// Opened by the story (`openedByStory`) a hire is tested against the funds
 /// but costs nothing; opened from the office it is charged and adds
 /// stability. A hire is taken once: the screen then stops taking taps,
 /// closes itself and only then reports the hire to its presenter. Which
 /// kinds it lists, what they cost and who may be opened or is hired are the
-/// hiring rules' answers; the hire itself is one step of the game.
+/// hiring rules' answers; the hire itself is one step of the game. A player
+/// short of money is sent to the top-up screen, which the navigator opens.
 ///
 /// Children, by object name: the list "tableView" (its first row the kinds,
 /// "cell_teams"; then a "cell_member" per candidate), the bar
@@ -31,9 +33,11 @@ class View;
 class TeamController : public Screen {
     Q_OBJECT
 public:
-    TeamController(Game& game, Teams kind, bool fromGameScreen, QWidget* parent = nullptr);
+    /// `game` and `navigator` outlive the screen.
+    TeamController(Game& game, Navigator& navigator, Teams kind, bool openedByStory,
+                   QWidget* parent = nullptr);
 
-    bool isFromGameScreen() const { return m_fromGameScreen; }
+    bool openedByStory() const { return m_openedByStory; }
     /// The kind listed.
     Teams currentTeam() const { return m_currentTeam; }
     /// The candidates listed, in the list's order (row 1 is the first).
@@ -82,7 +86,8 @@ private:
     const Resume* resumeAt(int row) const;
 
     Game& m_game;
-    const bool m_fromGameScreen;
+    Navigator& m_navigator;
+    const bool m_openedByStory;
     Teams m_currentTeam;
     /// The kind the story or the office opened the screen for.
     const Teams m_openedTeam;

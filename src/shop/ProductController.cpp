@@ -5,7 +5,6 @@
 #include "EngineCell.h"
 #include "HostingCell.h"
 #include "ShopCheckout.h"
-#include "bank/UITopUpController.h"
 #include "core/Game.h"
 #include "core/ShopCategories.h"
 #include "platform/ui/Color.h"
@@ -14,13 +13,14 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Views.h"
 #include "widgets/DataView.h"
+#include "widgets/Navigator.h"
 #include "widgets/PagingTableView.h"
 
 #include <algorithm>
 
-ProductController::ProductController(Game& game, const QList<Product>& products, int index,
-                                     const ShopRules::Visit& visit, QWidget* parent)
-    : Screen(parent), m_game(game), m_products(products),
+ProductController::ProductController(Game& game, Navigator& navigator, const QList<Product>& products,
+                                     int index, const ShopRules::Visit& visit, QWidget* parent)
+    : Screen(parent), m_game(game), m_navigator(navigator), m_products(products),
       m_index(std::clamp(index, 0, std::max(0, int(products.size()) - 1))), m_visit(visit),
       m_pager(new PagingTableView(this)),
       m_left(new ImageButton(QStringLiteral("images_control_left"), this)),
@@ -132,7 +132,8 @@ QWidget* ProductController::cardFor(int row)
 
 void ProductController::unlock(const Product& product)
 {
-    const ShopRules::Purchase outcome = ShopCheckout::unlock(m_game, this, product, m_visit, m_opener);
+    const ShopRules::Purchase outcome =
+        ShopCheckout::unlock(m_game, m_navigator, this, product, m_visit, m_opener);
     if (outcome.outcome != ShopRules::Purchase::Outcome::Bought)
         return;
     reloadCards();
@@ -183,7 +184,7 @@ void ProductController::balanceTapped()
 {
     // The badge shows the money afresh when this screen appears again.
     if (navigationController())
-        UITopUpController::pushOn(this, m_game, false);
+        m_navigator.pushTopUp(this, false);
     else
-        UITopUpController::presentOn(this, m_game, false);
+        m_navigator.presentTopUp(this, false);
 }

@@ -10,6 +10,7 @@
 class DataView;
 class Game;
 class ImageButton;
+class Navigator;
 class PagingTableView;
 
 /// The product browser: the one screen on which the shop sells. It pages
@@ -30,9 +31,10 @@ class ProductController : public Screen {
     Q_OBJECT
 public:
     /// The products of one category in catalogue order, the one to show
-    /// first, and where the shop was opened.
-    ProductController(Game& game, const QList<Product>& products, int index, const ShopRules::Visit& visit,
-                      QWidget* parent = nullptr);
+    /// first, and where the shop was opened. `game` and `navigator` (which
+    /// opens the top-up screen) outlive the browser.
+    ProductController(Game& game, Navigator& navigator, const QList<Product>& products, int index,
+                      const ShopRules::Visit& visit, QWidget* parent = nullptr);
 
     /// The screen to go back to after a purchase the story asked for.
     void setOpener(Screen* opener);
@@ -40,7 +42,7 @@ public:
     /// The product shown.
     int index() const { return m_index; }
     const QList<Product>& products() const { return m_products; }
-    bool fromGameScreen() const { return m_visit.fromStory(); }
+    bool openedByStory() const { return m_visit.openedByStory(); }
 
     static constexpr double arrowFadeSeconds = 0.25;
 
@@ -65,6 +67,7 @@ private:
     void balanceTapped();
 
     Game& m_game;
+    Navigator& m_navigator;
     QList<Product> m_products;
     int m_index = 0;
     ShopRules::Visit m_visit;

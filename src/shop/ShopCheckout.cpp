@@ -1,14 +1,15 @@
 #include "ShopCheckout.h"
 
-#include "bank/UITopUpController.h"
 #include "core/Game.h"
 #include "platform/Log.h"
 #include "platform/Strings.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/NavigationController.h"
+#include "widgets/Navigator.h"
 
-ShopRules::Purchase ShopCheckout::unlock(Game& game, Screen* screen, const Product& product,
-                                         const ShopRules::Visit& visit, Screen* opener)
+ShopRules::Purchase ShopCheckout::unlock(Game& game, Navigator& navigator, Screen* screen,
+                                         const Product& product, const ShopRules::Visit& visit,
+                                         Screen* opener)
 {
     const ShopRules::Purchase outcome = game.unlock(product, visit);
     switch (outcome.outcome) {
@@ -18,7 +19,7 @@ ShopRules::Purchase ShopCheckout::unlock(Game& game, Screen* screen, const Produ
         break;
     case ShopRules::Purchase::Outcome::Short:
         // Nothing is bought; the player taps again once back.
-        UITopUpController::pushOn(screen, game, true);
+        navigator.pushTopUp(screen, true);
         break;
     case ShopRules::Purchase::Outcome::Bought:
         qCInfo(lcShop).noquote() << "bought" << product.id

@@ -2,7 +2,6 @@
 
 #include "BestItemCell.h"
 #include "ProductController.h"
-#include "ShopCheckout.h"
 #include "TopCell.h"
 #include "core/Game.h"
 #include "core/ShopCategories.h"
@@ -20,10 +19,18 @@ namespace {
 // Every category's best offer is its third product.
 constexpr int bestOfferPosition = 2;
 
+int shownCategory(int category)
+{
+    return ShopCategories::fromIndex(category) ? category : int(ShopCategories::computers);
+}
+
 } // namespace
 
-ShopController::ShopController(Game& game, QWidget* parent)
-    : Screen(parent), m_game(game), m_navBar(new UINavBar(this)), m_table(new TableView(this))
+ShopController::ShopController(Game& game, Navigator& navigator, int category, bool openedByStory,
+                               QWidget* parent)
+    : Screen(parent), m_game(game), m_navigator(navigator), m_activeIndex(shownCategory(category)),
+      m_storyCategory(openedByStory ? std::optional<int>(m_activeIndex) : std::nullopt),
+      m_navBar(new UINavBar(this)), m_table(new TableView(this))
 {
     setObjectName(QStringLiteral("shop"));
     m_navBar->setObjectName(QStringLiteral("view_navBar"));
@@ -32,10 +39,6 @@ ShopController::ShopController(Game& game, QWidget* parent)
 
 void ShopController::viewDidLoad()
 {
-    if (!ShopCategories::fromIndex(activeIndex))
-        activeIndex = ShopCategories::computers;
-    if (fromGameScreen)
-        m_storyCategory = activeIndex;
     // Who opened the shop is the screen right below it: held by identity,
     // so a story purchase returns there however the stack changes above.
     if (NavigationController* nav = navigationController()) {
@@ -69,7 +72,7 @@ QWidget* ShopController::cellForRow(int row)
     if (row == 0) {
         auto* top = new TopCell;
         top->setObjectName(QStringLiteral("cell_top"));
-        top->configure(activeIndex, shownProducts(), ShopRules::ownedProduct(activeIndex),
+        top->configure(m_activeIndex, shownProducts(), ShopRules::ownedProduct(m_activeIndex),
                        std::exchange(m_switched, false));
         connect(top, &TopCell::didChoseCategory, this, &ShopController::selectCategory);
         connect(top, &TopCell::didChoseProduct, this, &ShopController::openProduct);
@@ -97,7 +100,7 @@ ShopRules::Visit ShopController::visit() const
 
 QList<Product> ShopController::shownProducts() const
 {
-    return ShopCategories::fromIndex(activeIndex)->products();
+    return ShopCategories::fromIndex(m_activeIndex)->products();
 }
 
 void ShopController::selectCategory(int categoryIndex)
@@ -105,7 +108,7 @@ void ShopController::selectCategory(int categoryIndex)
     // A refused category leaves everything as it was, the chosen tile included.
     if (!ShopRules::canShowCategory(categoryIndex, visit()))
         return;
-    activeIndex = categoryIndex;
+    m_activeIndex = categoryIndex;
     m_switched = true;
     m_table->reloadData();
 }
@@ -116,17 +119,10 @@ void ShopController::openProduct(int position)
     const QList<Product> products = shownProducts();
     if (!nav || position < 0 || position >= products.size())
         return;
-    auto* browser = new ProductController(m_game, products, position, visit());
+    auto* browser = new ProductController(m_game, m_navigator, products, position, visit());
     browser->setOpener(m_opener);
     connect(browser, &ProductController::didPurchaseProduct, this, &ShopController::didPurchaseProduct);
     nav->push(browser, true);
-}
-
-void ShopController::purchase(const Product& product)
-{
-    const ShopRules::Purchase outcome = ShopCheckout::unlock(m_game, this, product, visit(), m_opener);
-    if (outcome.outcome == ShopRules::Purchase::Outcome::Bought)
-        didPurchaseProduct(product, outcome.followUp);
 }
 
 void ShopController::didPurchaseProduct(const Product& product,

@@ -10,6 +10,7 @@
 #include <optional>
 
 class Game;
+class Navigator;
 class TableView;
 class UINavBar;
 
@@ -20,16 +21,17 @@ class UINavBar;
 ///
 /// How a presenter opens it:
 ///
-///     auto* shop = new ShopController(game);
-///     shop->activeIndex = category;   // 0 computers, 1 engines, 2 cloud servers, 3 hostings
-///     shop->fromGameScreen = true;    // a story answer opened it
+///     // on a category (0 computers, 1 engines, 2 cloud servers, 3 hostings),
+///     // opened by a story answer or not
+///     auto* shop = new ShopController(game, navigator, category, openedByStory);
 ///     connect(shop, &ShopController::purchased, this, ...);
 ///     navigationController()->push(shop, true);
 ///
-/// `game` outlives the shop (the game screen hands its own). From the office
-/// (`fromGameScreen` false) every purchase is charged, only once the story
-/// has reached the category (else an alert says so), and the shop stays
-/// open. Opened by a story answer, products of the category
+/// `game` and `navigator` outlive the shop (the game screen hands its own;
+/// the browser asks the navigator for the top-up screen). From the office
+/// every purchase is charged, only once the story has reached the category
+/// (else an alert says so), and the shop stays open. Opened by a story
+/// answer, products of the category
 /// it opened on are the story's (free; the story moves to the product's
 /// follow-up, already saved when `purchased` arrives), and after such a
 /// purchase the shop has already gone back to the screen below it, the
@@ -38,17 +40,14 @@ class UINavBar;
 class ShopController : public Screen {
     Q_OBJECT
 public:
-    explicit ShopController(Game& game, QWidget* parent = nullptr);
+    /// Opens on `category` (computers for one the shop does not have).
+    ShopController(Game& game, Navigator& navigator, int category, bool openedByStory,
+                   QWidget* parent = nullptr);
 
-    /// The category shown first (set before the push); afterwards, the one
-    /// on show. 0 computers, 1 engines, 2 cloud servers, 3 hostings.
-    int activeIndex = 0;
-    /// A story answer opened the shop (set before the push).
-    bool fromGameScreen = false;
-
-    /// Buys a product as its card's unlock button does (for presenters'
-    /// tests and tools that play the shop without browsing).
-    void purchase(const Product& product);
+    /// The category on show.
+    int activeIndex() const { return m_activeIndex; }
+    /// A story answer opened the shop.
+    bool openedByStory() const { return m_storyCategory.has_value(); }
 
 Q_SIGNALS:
     /// A product was bought: once per purchase; `followUp` is set exactly
@@ -72,8 +71,10 @@ private:
     QList<Product> shownProducts() const;
 
     Game& m_game;
-    /// The category the story opened the shop on; fixed at the first appearance.
-    std::optional<int> m_storyCategory;
+    Navigator& m_navigator;
+    int m_activeIndex;
+    /// The category the story opened the shop on.
+    const std::optional<int> m_storyCategory;
     /// The screen below this one when it was pushed: where a story purchase returns.
     QPointer<Screen> m_opener;
     bool m_appeared = false;

@@ -24,7 +24,10 @@ inline QList<Event> events()
     if (!file.open(QIODevice::ReadOnly))
         return events;
     while (!file.atEnd()) {
-        const QJsonObject line = QJsonDocument::fromJson(file.readLine()).object();
+        const QByteArray text = file.readLine().trimmed();
+        if (text.isEmpty())
+            continue;
+        const QJsonObject line = QJsonDocument::fromJson(text).object();
         events.append({line.value(QStringLiteral("event")).toString(),
                        line.value(QStringLiteral("properties")).toObject().toVariantMap()});
     }

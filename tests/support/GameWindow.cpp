@@ -2,6 +2,7 @@
 
 #include "UiTestSupport.h"
 
+#include "bank/TopUpNavigator.h"
 #include "core/Game.h"
 #include "core/StorageManager.h"
 #include "core/StoryReader.h"
@@ -48,6 +49,7 @@ void GameWindow::reopen()
 {
     close();
     m_game = std::make_unique<Game>();
+    m_navigator = std::make_unique<TopUpNavigator>(*m_game);
     m_window = std::make_unique<Window>();
     m_nav = new NavigationController(new Screen);
     m_window->setRootScreen(m_nav);
@@ -62,6 +64,7 @@ void GameWindow::close(bool settleClock)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (settleClock)
         Animator::shared().settle(5);
+    m_navigator.reset();
     m_game.reset();
 }
 

@@ -9,6 +9,7 @@
 
 class Game;
 class NavigationController;
+class Navigator;
 class Screen;
 class Window;
 class QWidget;
@@ -20,7 +21,8 @@ class QWidget;
 /// bundled fonts, an English locale, and a story and string table of the
 /// suite's own. Per test function, `open()` shows a fresh window whose
 /// navigation stack holds a blank root screen, over an empty saved game, and
-/// `close()` takes it down with everything it animated.
+/// `close()` takes it down with everything it animated. Its game and the
+/// navigator the screens ask for the top-up screen are the game's own.
 class GameWindow {
 public:
     /// `story`: a JSON array of passages; `strings`: the string table (the
@@ -41,6 +43,7 @@ public:
     Window* window() const { return m_window.get(); }
     NavigationController* navigation() const { return m_nav; }
     Game& game() const { return *m_game; }
+    Navigator& navigator() const { return *m_navigator; }
     QString dataPath() const { return m_data.path(); }
 
     /// Pushes a screen onto the stack, without a slide, and lets it settle.
@@ -56,5 +59,6 @@ private:
     TempDataDir m_data;
     std::unique_ptr<Window> m_window;
     std::unique_ptr<Game> m_game;
+    std::unique_ptr<Navigator> m_navigator;
     NavigationController* m_nav = nullptr;
 };

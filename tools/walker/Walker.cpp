@@ -46,9 +46,41 @@ constexpr int maxFollowDepth = 16;
 
 constexpr int cutShortKept = 5;
 
+// The answers a tap on which does nothing, because their link names no
+// passage: "answer 2 ("Go on") leads to "Nowhere", which is no passage".
+QStringList deadLinks(const Level& level)
+{
+    QStringList dead;
+    for (qsizetype i = 0; i < level.links.size(); ++i) {
+        const Link& link = level.links.at(i);
+        // An ending or the other games never follow the link.
+        if (link.ending() == 1 || link.moreGames() == 1 || link.link.isEmpty() ||
+            Level::find(link.targetName()))
+            continue;
+        dead.append(QStringLiteral("answer %1 (\"%2\") leads to \"%3\", which is no passage")
+                        .arg(QString::number(i + 1), link.name, link.targetName()));
+    }
+    return dead;
+}
+
 } // namespace
 
-Walker::Walker(Options options) : m_options(options) {}
+void Walker::Tally::add(const QString& line)
+{
+    int& count = counts[line];
+    if (count++ == 0)
+        lines.append(line);
+}
+
+int Walker::Report::stuckWalks() const
+{
+    int walks = 0;
+    for (const Stuck& stop : stuck)
+        walks += stop.walks;
+    return walks;
+}
+
+Walker::Walker(Game& game, Options options) : m_options(options), m_game(game) {}
 
 Walker::Report Walker::run()
 {
@@ -111,6 +143,31 @@ template <typename IsNew> QList<int> Walker::order(int count, IsNew isNew)
     return indexes;
 }
 
+void Walker::addStuck(int walk, const QString& passage, const QString& why)
+{
+    for (Stuck& stop : m_report.stuck) {
+        if (stop.passage == passage && stop.why == why) {
+            ++stop.walks;
+            return;
+        }
+    }
+    m_report.stuck.append({walk, passage, why, m_trail});
+}
+
+QString Walker::whyStuck(const Level& level, bool hireButton) const
+{
+    const QStringList dead = deadLinks(level);
+    if (!dead.isEmpty()) {
+        QString why = QStringLiteral("dead link: ") + dead.join(QStringLiteral("; "));
+        if (dead.size() < level.links.size() || hireButton)
+            why += QStringLiteral("; no other answer the player can afford, and no other way on");
+        return why;
+    }
+    if (level.links.isEmpty() && !hireButton)
+        return QStringLiteral("no answers and nothing else to do");
+    return QStringLiteral("no answer the player can afford, and no other way on");
+}
+
 void Walker::note(const QString& what)
 {
     m_trail.append(what);
@@ -122,28 +179,35 @@ Walker::Step Walker::walkOnce(int walk)
 {
     for (int step = 0; step < m_options.maxSteps; ++step) {
         m_relaunchedThisStep = false;
-        const QString current = state().currentLevel();
+        const QString current = m_game.currentLevel();
         const Level* level = Level::find(current);
         if (!level) {
-            m_report.stuck.append(
-                {walk, current, QStringLiteral("the story is at a passage that does not exist"), m_trail});
+            addStuck(walk, current, QStringLiteral("the story is at a passage that does not exist"));
             return Step::Stuck;
         }
-        // Every walk that gets to an ending closes and reopens the game at
-        // least once: at the latest where it could end.
+        // The first visit of a passage in the run closes and reopens the
+        // game there, whatever the seed; every walk that gets to an ending
+        // does so at least once: at the latest where it could end.
         const bool canEnd = std::any_of(level->links.begin(), level->links.end(),
                                         [](const Link& link) { return link.ending() == 1; });
-        if (m_relaunchDue || chance(m_options.relaunchChance) || (canEnd && !m_relaunchedThisWalk)) {
+        if (m_relaunchDue || !m_report.relaunchedAt.contains(current) || chance(m_options.relaunchChance) ||
+            (canEnd && !m_relaunchedThisWalk)) {
             relaunch();
             const QString way = wayOnAfterRelaunch(*level);
             note(QStringLiteral("(closed and reopened the game at %1: %2)")
                      .arg(current, way.isEmpty() ? QStringLiteral("nothing to go on with") : way));
             if (way.isEmpty()) {
-                m_report.stuck.append(
-                    {walk, current,
-                     QStringLiteral(
-                         "after a relaunch: no answer, no hire button, no map and no shop to go on with"),
-                     m_trail});
+                // A passage without answers, or whose answers lead nowhere,
+                // stops the story relaunch or not, and is told as such; a
+                // map passage, which play leaves for the map at once, is
+                // stuck only for the player coming back to it.
+                const bool relaunchOnly =
+                    level->office || (!level->links.isEmpty() && deadLinks(*level).isEmpty());
+                addStuck(walk, current,
+                         relaunchOnly
+                             ? QStringLiteral("after a relaunch: no answer, no hire button, no map and "
+                                              "no shop to go on with")
+                             : whyStuck(*level, false));
                 return Step::Stuck;
             }
         }
@@ -153,7 +217,7 @@ Walker::Step Walker::walkOnce(int walk)
 
         // Every way on the player has here, in a random order: the answers,
         // and the hire button when the passage offers it.
-        const bool hireButton = HiringRules::offersHire();
+        const bool hireButton = m_game.offersHire();
         QList<int> choices(level->links.size());
         std::iota(choices.begin(), choices.end(), 0);
         if (hireButton)
@@ -168,7 +232,7 @@ Walker::Step Walker::walkOnce(int walk)
         }
         checkBalances(walk);
         if (!m_circle.isEmpty()) {
-            m_report.stuck.append({walk, state().currentLevel(), m_circle, m_trail});
+            addStuck(walk, m_game.currentLevel(), m_circle);
             return Step::Stuck;
         }
         if (m_ended) {
@@ -176,16 +240,13 @@ Walker::Step Walker::walkOnce(int walk)
             return Step::Ended;
         }
         if (!moved) {
-            const QString why = level->links.isEmpty() && !hireButton
-                                    ? QStringLiteral("no answers and nothing else to do")
-                                    : QStringLiteral("no answer the player can afford, and no other way on");
-            m_report.stuck.append({walk, current, why, m_trail});
+            addStuck(walk, current, whyStuck(*level, hireButton));
             return Step::Stuck;
         }
     }
     ++m_report.cutShort;
     if (m_report.cutShortWalks.size() < cutShortKept)
-        m_report.cutShortWalks.append({walk, state().currentLevel(),
+        m_report.cutShortWalks.append({walk, m_game.currentLevel(),
                                        QStringLiteral("no ending after %1 steps").arg(m_options.maxSteps),
                                        m_trail});
     return Step::Moved;
@@ -210,18 +271,18 @@ void Walker::relaunch()
     }
     transaction.commit();
     if (store.snapshot() != saved)
-        m_report.faults.append(QStringLiteral("the saved game came back different after a relaunch at \"%1\"")
-                                   .arg(state().currentLevel()));
+        m_report.faults.add(QStringLiteral("the saved game came back different after a relaunch at \"%1\"")
+                                .arg(m_game.currentLevel()));
     m_relaunchDue = false;
     m_relaunchedThisStep = true;
     m_relaunchedThisWalk = true;
     ++m_report.relaunches;
-    m_report.relaunchedAt.insert(state().currentLevel());
+    m_report.relaunchedAt.insert(m_game.currentLevel());
 }
 
 QString Walker::wayOnAfterRelaunch(const Level& level) const
 {
-    if (HiringRules::offersHire())
+    if (m_game.offersHire())
         return QStringLiteral("the hire button");
     for (const Link& link : level.links) {
         if (link.ending() == 1)
@@ -242,10 +303,13 @@ QString Walker::wayOnAfterRelaunch(const Level& level) const
     return {};
 }
 
-bool Walker::quitsHere(const QString& screen)
+bool Walker::quitsHere(const QString& screen, const QString& passage)
 {
-    // A player who has just come back goes through with it.
-    if (m_relaunchedThisStep || !chance(m_options.relaunchChance))
+    // A passage the story leaves at once for the map is never where a step
+    // begins: it is relaunched at with the map open. Otherwise a player who
+    // has just come back goes through with it.
+    const bool firstTime = !m_report.relaunchedAt.contains(passage);
+    if (!firstTime && (m_relaunchedThisStep || !chance(m_options.relaunchChance)))
         return false;
     note(QStringLiteral("(closed the game with %1 open)").arg(screen));
     m_relaunchDue = true;
@@ -255,11 +319,11 @@ bool Walker::quitsHere(const QString& screen)
 
 bool Walker::tryAnswer(int index)
 {
-    const QString before = state().currentLevel();
+    const QString before = m_game.currentLevel();
     const QString name = Level::find(before)->links.at(index).name;
     // The tap and the link it applies are one step, saved together, as on
     // the game screen.
-    const StoryRules::Step step = StoryRules::answer(index);
+    const StoryRules::Step step = m_game.answer(index);
     switch (step.tap.kind) {
     case StoryRules::Tap::Kind::Ignored:
         return false;
@@ -270,7 +334,7 @@ bool Walker::tryAnswer(int index)
         return false;
     case StoryRules::Tap::Kind::StartOver:
         note(QStringLiteral("%1 -> \"%2\" (start over)").arg(before, name));
-        StoryRules::startOver();
+        m_game.startOver();
         m_ended = true;
         return true;
     case StoryRules::Tap::Kind::Apply:
@@ -298,11 +362,11 @@ bool Walker::follow(const StoryRules::Applied& applied)
         return true; // currentLevel names no passage: reported as stuck next
     case Kind::Shop:
         ++m_report.shopVisits;
-        if (quitsHere(QStringLiteral("the shop")))
+        if (quitsHere(QStringLiteral("the shop"), applied.level))
             return true;
-        return shop();
+        return shop(applied.shopIndex);
     case Kind::CityMap:
-        if (!quitsHere(QStringLiteral("the map")))
+        if (!quitsHere(QStringLiteral("the map"), applied.level))
             rentOffice();
         return true;
     case Kind::Brand:
@@ -328,31 +392,38 @@ bool Walker::followUp(const StoryRules::Applied& applied)
     return moved;
 }
 
-bool Walker::shop()
+bool Walker::shop(int categoryIndex)
 {
-    // Anything the shop sells, in any category, that the player can pay for:
-    // the story's shop tests the funds but charges nothing; the product's
-    // follow-up passage charges what its card says.
-    const QList<Product> products = allProducts();
+    // What the product browser sells for the story: the products of the
+    // category the answer opened the shop on whose card is on offer (the
+    // one bought and those of the other line take no taps), through the
+    // unlock button's own step. The purchase tests the funds but charges
+    // nothing; the product's follow-up passage charges what its card says.
+    const auto category = ShopCategories::fromIndex(categoryIndex);
+    if (!category)
+        return false;
+    const QList<Product> products = category->products();
+    const ShopRules::Visit visit = ShopRules::Visit::story(categoryIndex);
     const QList<int> tries =
         order(int(products.size()), [&](int i) { return !m_report.products.contains(products.at(i).id); });
     for (int i : tries) {
         const Product& product = products.at(i);
-        const QString before = state().currentLevel();
-        const qint64 funds = state().spendableFunds();
-        const ShopRules::Purchase purchase = ShopRules::purchase(product, true);
+        if (ShopRules::cardState(product) != ShopRules::CardState::Offer)
+            continue;
+        const QString before = m_game.currentLevel();
+        const qint64 funds = m_game.spendableFunds();
+        const ShopRules::Purchase purchase = m_game.unlock(product, visit);
         if (purchase.outcome != ShopRules::Purchase::Outcome::Bought)
             continue;
         m_report.products.insert(product.id);
         note(QStringLiteral("bought %1").arg(product.id));
-        const qint64 charged = funds - state().spendableFunds();
+        const qint64 charged = funds - m_game.spendableFunds();
         if (charged != product.price)
-            m_report.faults.append(QStringLiteral("buying %1 for the story at \"%2\" cost %3 (follow-up \"%4\"), "
-                                                  "its card says %5")
-                                       .arg(product.id, before)
-                                       .arg(charged)
-                                       .arg(state().currentLevel())
-                                       .arg(product.price));
+            m_report.faults.add(
+                QStringLiteral("buying %1 for the story at \"%2\" cost %3 (follow-up \"%4\"), "
+                               "its card says %5")
+                    .arg(product.id, before, QString::number(charged), m_game.currentLevel(),
+                         QString::number(product.price)));
         return !purchase.followUp || followUp(*purchase.followUp);
     }
     return false;
@@ -364,7 +435,7 @@ void Walker::rentOffice()
     const OfficeType office = offices.at(order(int(offices.size()), [&](int i) {
                                              return !m_report.offices.contains(offices.at(i).rawValue());
                                          }).first());
-    const RentRules::Rent rent = RentRules::rent(office, true); // the story's map rents for free
+    const RentRules::Rent rent = m_game.rent(office, true); // the story's map rents for free
     ++m_report.rents;
     m_report.offices.insert(office.rawValue());
     note(QStringLiteral("rented the %1").arg(office.rawValue()));
@@ -382,7 +453,7 @@ const QList<Resume>& Walker::candidatesOf(Teams kind)
 
 bool Walker::tryHire()
 {
-    const Teams kind = HiringRules::nextKindToHire();
+    const Teams kind = m_game.nextKindToHire();
     if (!HiringRules::canOpenResume(kind))
         return false;
     const QList<Resume>& candidates = candidatesOf(kind);
@@ -391,7 +462,7 @@ bool Walker::tryHire()
     });
     for (int i : tries) {
         const Resume& resume = candidates.at(i);
-        const HiringRules::Hire hire = HiringRules::hire(resume, i + 1, true);
+        const HiringRules::Hire hire = m_game.hire(resume, i + 1, true);
         if (hire.outcome != HiringRules::Hire::Outcome::Hired)
             continue;
         ++m_report.hires;
@@ -412,13 +483,13 @@ void Walker::maybeReplaceMember()
     // other candidate of it.
     QList<Teams> kinds;
     for (Teams::Kind k : officeKinds) {
-        if (HiringRules::hired(k) && HiringRules::canOpenResume(k))
+        if (m_game.hired(k) && HiringRules::canOpenResume(k))
             kinds.append(k);
     }
     if (kinds.isEmpty())
         return;
     const Teams kind = kinds.at(int(m_random.bounded(quint32(kinds.size()))));
-    const QString incumbent = *HiringRules::hired(kind);
+    const QString incumbent = *m_game.hired(kind);
     const QList<Resume>& candidates = candidatesOf(kind);
     const QList<int> tries = order(int(candidates.size()), [](int) { return true; });
     for (int i : tries) {
@@ -426,11 +497,11 @@ void Walker::maybeReplaceMember()
         if (resume.identifier == incumbent)
             continue;
         const auto price = HiringRules::price(resume.type, i + 1);
-        const qint64 funds = state().spendableFunds();
+        const qint64 funds = m_game.spendableFunds();
         if (price && funds - price->price < m_dearestPassage)
             continue;
-        const QString before = state().currentLevel();
-        const HiringRules::Hire hire = HiringRules::hire(resume, i + 1, false);
+        const QString before = m_game.currentLevel();
+        const HiringRules::Hire hire = m_game.hire(resume, i + 1, false);
         if (hire.outcome != HiringRules::Hire::Outcome::Hired)
             continue;
         ++m_report.replacements;
@@ -438,22 +509,21 @@ void Walker::maybeReplaceMember()
         note(QStringLiteral("replaced %1 with %2 from the office").arg(incumbent, resume.identifier));
         const QString what =
             QStringLiteral("replacing %1 with %2 at \"%3\"").arg(incumbent, resume.identifier, before);
-        if (state().currentLevel() != before || hire.followUp)
-            m_report.faults.append(
-                QStringLiteral("%1 moved the story to \"%2\"").arg(what, state().currentLevel()));
-        if (price && state().spendableFunds() != funds - price->price)
-            m_report.faults.append(QStringLiteral("%1 charged %2 instead of %3")
-                                       .arg(what)
-                                       .arg(funds - state().spendableFunds())
-                                       .arg(price->price));
+        if (m_game.currentLevel() != before || hire.followUp)
+            m_report.faults.add(
+                QStringLiteral("%1 moved the story to \"%2\"").arg(what, m_game.currentLevel()));
+        if (price && m_game.spendableFunds() != funds - price->price)
+            m_report.faults.add(QStringLiteral("%1 charged %2 instead of %3")
+                                    .arg(what, QString::number(funds - m_game.spendableFunds()),
+                                         QString::number(price->price)));
         return;
     }
 }
 
 void Walker::checkBalances(int walk)
 {
-    const qint64 money = state().totalMoney();
-    const qint64 subscribers = state().subscribers();
+    const qint64 money = m_game.money();
+    const qint64 subscribers = m_game.subscribers();
     m_report.lowestMoney = std::min(m_report.lowestMoney, money);
     m_report.highestMoney = std::max(m_report.highestMoney, money);
     m_report.highestSubscribers = std::max(m_report.highestSubscribers, subscribers);
@@ -462,7 +532,7 @@ void Walker::checkBalances(int walk)
         if (m_report.insane.size() < 20)
             m_report.insane.append(QStringLiteral("walk %1 at \"%2\": money %3, subscribers %4")
                                        .arg(walk)
-                                       .arg(state().currentLevel())
+                                       .arg(m_game.currentLevel())
                                        .arg(money)
                                        .arg(subscribers));
     }
