@@ -29,7 +29,8 @@
 // colour; best of the runs.
 //
 //   bench_screens [runs] [folder]   (a folder: the last picture of each screen is saved there)
-//   bench_screens --cold NAME       (one cold open, in this process; prints its milliseconds)
+//   bench_screens --cold NAME       (one cold open, in this process; prints its milliseconds;
+//                                    under callgrind --collect-atstart=no only that open is collected)
 #include "BestOf.h"
 #include "bank/BankAccountsController.h"
 #include "bank/CreditCardCustomizationController.h"
@@ -73,6 +74,11 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define BRIMVALE_HAVE_CALLGRIND
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -348,7 +354,13 @@ int coldChild(Window& window, const std::vector<ScreenMaker>& all, const QString
     if (target == all.end())
         return 1;
     once(window, all.front().build);
+#ifdef BRIMVALE_HAVE_CALLGRIND
+    CALLGRIND_TOGGLE_COLLECT;
+#endif
     const Times t = once(window, target->build);
+#ifdef BRIMVALE_HAVE_CALLGRIND
+    CALLGRIND_TOGGLE_COLLECT;
+#endif
     std::printf("%.3f %.3f %.3f\n", t.build, t.layout, t.paint);
     return 0;
 }

@@ -40,8 +40,6 @@ void setApplicationNames()
 std::unique_ptr<AppDelegate> start(AppDelegate::LaunchSteps steps, Presentation presentation)
 {
     setApplicationNames();
-    // Until the main menu's first frame (AppManager).
-    Images::setLaunching(true);
     // The desktop matches the window to its installed menu entry (and so its
     // icon). The window's own icon is set after the menu's first frame
     // (AppManager): on X11 a window draws every size of it when it is made.

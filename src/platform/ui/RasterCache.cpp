@@ -14,7 +14,6 @@
 #include <cstring>
 #include <memory>
 #include <optional>
-#include <utility>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -115,43 +114,38 @@ QByteArrayView builtKeys(const QString& folder)
 }
 
 // The built key of the picture called `name` (its file name without
-// ".svg") in `keys`: its size and hash, when the keys have it.
-std::optional<std::pair<qint64, QByteArray>> builtKey(QByteArrayView keys, const QString& name)
+// ".svg") in `keys`, when the keys have it.
+std::optional<QByteArray> builtKey(QByteArrayView keys, const QString& name)
 {
     const QByteArray line = '\n' + name.toUtf8() + ' ';
     const qsizetype at = keys.indexOf(line);
     if (at < 0)
         return std::nullopt;
     const QByteArrayView rest = keys.sliced(at + line.size());
-    const qsizetype space = rest.indexOf(' ');
     constexpr qsizetype hexDigits = 40;
-    if (space <= 0 || rest.size() < space + 1 + hexDigits)
+    if (rest.size() < hexDigits)
         return std::nullopt;
-    bool number = false;
-    const qint64 bytes = rest.first(space).toLongLong(&number);
-    const QByteArray hash = QByteArray::fromHex(rest.sliced(space + 1, hexDigits).toByteArray());
-    if (!number || hash.size() != 20)
+    const QByteArray hash = QByteArray::fromHex(rest.first(hexDigits).toByteArray());
+    if (hash.size() != 20)
         return std::nullopt;
-    return std::pair{bytes, hash};
+    return hash;
 }
 
 } // namespace
 
-QByteArray RasterCache::contentHashOf(const QString& svgPath, qint64 smallestBytes)
+QByteArray RasterCache::contentHashOf(const QString& svgPath)
 {
     if (svgPath.startsWith(QLatin1Char(':'))) {
         const qsizetype slash = svgPath.lastIndexOf(QLatin1Char('/'));
         const QString file = svgPath.mid(slash + 1);
         if (file.endsWith(QStringLiteral(".svg"))) {
             if (const auto built = builtKey(builtKeys(svgPath.left(slash)), file.chopped(4)))
-                return built->first < smallestBytes ? QByteArray() : built->second;
+                return *built;
         }
         // Left out of the keys: hashed as it is stored, packed or not (the
         // same picture gives the same bytes, and nothing is unpacked).
         const QResource resource(svgPath);
         if (resource.isValid() && resource.data()) {
-            if (resource.uncompressedSize() < smallestBytes)
-                return {};
             QCryptographicHash hash(QCryptographicHash::Sha1);
             hash.addData(QByteArrayView(reinterpret_cast<const char*>(resource.data()), resource.size()));
             hash.addData(QByteArray::number(int(resource.compressionAlgorithm())));
@@ -159,7 +153,7 @@ QByteArray RasterCache::contentHashOf(const QString& svgPath, qint64 smallestByt
         }
     }
     QFile file(svgPath);
-    if (file.size() < smallestBytes || !file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly))
         return {};
     return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1);
 }
