@@ -18,9 +18,9 @@
 // screen before any of them opens), with the pictures the game keeps on
 // disk made by an untimed first process: the medians of a few processes.
 //
-// With BRIMVALE_BENCH_SCALE set (2.84 is a 3000 x 2400 window) the screens
-// are painted at that many pixels a point, as the desktop frame shows them
-// in a large window.
+// With BRIMVALE_BENCH_WINDOW=WxH the game's window is shown in its desktop
+// frame at that size, and the frame is what is painted (3000x2400: the
+// screens about 2.84 times the phone's size, as in a large window).
 //
 // The bank's screens then get the frames a player waits for once they are
 // open: one card copied from its painted picture (what a scrolling list
@@ -59,6 +59,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/WindowFrame.h"
 #include "shop/ProductController.h"
 #include "shop/ShopController.h"
 #include "story/DialogsView.h"
@@ -84,6 +85,7 @@
 #include <cstdio>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -133,12 +135,8 @@ private:
     MemberView* m_card;
 };
 
-// The pixels a point the screens are painted at.
-qreal paintScale()
-{
-    const qreal scale = qEnvironmentVariable("BRIMVALE_BENCH_SCALE").toDouble();
-    return scale >= 1 ? scale : 1;
-}
+// With BRIMVALE_BENCH_WINDOW set: the desktop frame the window is shown in.
+WindowFrame* g_frame = nullptr;
 
 struct Times {
     double build = 0;
@@ -158,9 +156,10 @@ double elapsedMs(QElapsedTimer& timer)
 Times once(Window& window, const std::function<Screen*()>& build, const QString& saveAs = {})
 {
     Times t;
-    const qreal scale = paintScale();
-    QImage image((QSizeF(phone) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(scale);
+    QWidget& shown = g_frame ? static_cast<QWidget&>(*g_frame) : window;
+    // Through the frame, the stage's part of it.
+    const QRect part = g_frame ? g_frame->stageGeometry() : window.rect();
+    QImage image(part.size(), QImage::Format_ARGB32_Premultiplied);
     QElapsedTimer timer;
     timer.start();
     window.setRootScreen(new NavigationController(build()));
@@ -170,7 +169,7 @@ Times once(Window& window, const std::function<Screen*()>& build, const QString&
     Animator::shared().settle(5);
     timer.restart();
 
-    window.show();
+    shown.show();
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     t.layout = elapsedMs(timer);
@@ -178,7 +177,7 @@ Times once(Window& window, const std::function<Screen*()>& build, const QString&
     image.fill(Qt::transparent);
     {
         QPainter painter(&image);
-        window.render(&painter);
+        shown.render(&painter, QPoint(), QRegion(part));
     }
     t.paint = elapsedMs(timer);
     if (!saveAs.isEmpty() && !image.save(saveAs))
@@ -424,6 +423,16 @@ int main(int argc, char** argv)
     Window window;
     window.setAttribute(Qt::WA_DontShowOnScreen);
     window.resize(phone);
+    std::unique_ptr<WindowFrame> frame;
+    if (const QList<QByteArray> size = qgetenv("BRIMVALE_BENCH_WINDOW").split('x'); size.size() == 2) {
+        frame = std::make_unique<WindowFrame>(&window);
+        frame->setAttribute(Qt::WA_DontShowOnScreen);
+        frame->resize(size[0].toInt(), size[1].toInt());
+        frame->show();
+        QCoreApplication::processEvents();
+        g_frame = frame.get();
+    }
+    const qreal scale = frame ? qreal(frame->stageGeometry().width()) / phone.width() : 1.0;
     const std::vector<ScreenMaker> all = screens(game, navigator, *passage);
     if (cold)
         return coldChild(window, all, QString::fromUtf8(argv[2]));
@@ -436,9 +445,9 @@ int main(int argc, char** argv)
     for (Row& row : rows)
         row.cold = coldOpen(QString::fromUtf8(row.name), processes);
 
-    std::printf("%d runs at %dx%d, %.2f pixels a point, %s build; milliseconds, medians (best total); "
+    std::printf("%d runs at %dx%d, %.2f times in the desktop frame, %s build; milliseconds, medians (best total); "
                 "cold: the first open in a fresh process, median of %d\n",
-                runs, phone.width(), phone.height(), paintScale(), BRIMVALE_BUILD_TYPE, processes);
+                runs, phone.width(), phone.height(), scale, BRIMVALE_BUILD_TYPE, processes);
     std::printf("%-20s %8s %8s %8s %8s %8s %10s %8s\n", "", "build", "layout", "paint", "total", "best",
                 "x panel", "cold");
     const double panel = rows.front().total;
