@@ -150,6 +150,7 @@ private slots:
     void repaintBandsStayShortOnScreen();
     void stageIsSharpAtAnyScale_data();
     void stageIsSharpAtAnyScale();
+    void backdropFollowsTheWindow();
 
     void escapeGoesBack_data();
     void escapeGoesBack();
@@ -598,6 +599,39 @@ void TestWindow::stageIsSharpAtAnyScale()
     }
     QVERIFY2(x < shown.right(), "no black stroke found");
     QVERIFY2(edge <= 2, qPrintable(QStringLiteral("the edge is %1 pixels wide").arg(edge)));
+}
+
+void TestWindow::backdropFollowsTheWindow()
+{
+    // The backdrop is drawn once per size and kept: after each resize the
+    // stage's shadow lies along the stage where it is now.
+    m_stage = std::make_unique<Window>();
+    m_stage->setRootScreen(new ColourScreen);
+    m_frame = std::make_unique<WindowFrame>(m_stage.get());
+    m_frame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
+    for (const QSize& window : {QSize(900, 700), QSize(1400, 700), QSize(600, 1400), QSize(900, 700)}) {
+        m_frame->resize(window);
+        QCoreApplication::processEvents();
+        const QImage shot = m_frame->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect stage = m_frame->stageGeometry();
+        const auto lightness = [&shot](QPoint p) { return QColor(shot.pixel(p)).lightness(); };
+        // Beside a stage narrower than the window, below one that fills its
+        // width; the shadow reaches 18 pixels out, 22 below.
+        const bool beside = stage.left() > 40;
+        const QPoint shadow = beside ? QPoint(stage.left() - 4, stage.center().y())
+                                     : QPoint(stage.center().x(), stage.bottom() + 6);
+        const QPoint away = beside ? QPoint(stage.left() - 40, stage.center().y())
+                                   : QPoint(stage.center().x(), stage.bottom() + 40);
+        QVERIFY(m_frame->rect().contains(away));
+        QVERIFY2(lightness(shadow) < lightness(away),
+                 qPrintable(QStringLiteral("%1x%2: %3 by the stage, %4 away")
+                                .arg(window.width())
+                                .arg(window.height())
+                                .arg(lightness(shadow))
+                                .arg(lightness(away))));
+        QVERIFY(near(QColor(shot.pixel(stage.center())), stageColour));
+    }
 }
 
 void TestWindow::repaintBandsStayShortOnScreen_data()
