@@ -219,11 +219,13 @@ void TestSaveGame::oldLines()
     if (value.isValid()) {
         QCOMPARE(result.values.size(), 2);
         QCOMPARE(result.values.first().second, value);
-        QVERIFY(result.skipped.isEmpty());
+        QCOMPARE(result.damaged, 0);
+        QVERIFY(result.samples.isEmpty());
     } else {
         QCOMPARE(result.values.size(), 1);
-        QCOMPARE(result.skipped.size(), 1);
-        QVERIFY2(result.skipped.first().startsWith(QStringLiteral("line 2: ")), qPrintable(result.skipped.first()));
+        QCOMPARE(result.damaged, 1);
+        QCOMPARE(result.samples.size(), 1);
+        QVERIFY2(result.samples.first().startsWith(QStringLiteral("line 2: ")), qPrintable(result.samples.first()));
     }
 }
 
@@ -235,7 +237,8 @@ void TestSaveGame::damagedFiles_data()
 
     const QString damagedLines = QStringLiteral("had 1 damaged line");
     const QString damagedFile = QStringLiteral("Your saved game was damaged .* A copy was kept");
-    const QString cannotSave = QStringLiteral("cannot save your game");
+    const QString cannotSave = QStringLiteral("^Brimvale may not write in the folder of its saved game.* Meanwhile you "
+                                              "can play: Brimvale saves your progress as soon as it can");
     QTest::newRow("unterminated quote") << Damage::UnterminatedQuote << qint64(1200) << damagedLines;
     QTest::newRow("line without =") << Damage::LineWithoutEquals << qint64(1200) << damagedLines;
     QTest::newRow("garbage settings file") << Damage::GarbageSettings << qint64(1200) << QStringLiteral("damaged lines");

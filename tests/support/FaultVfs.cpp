@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace FaultVfs {
@@ -11,6 +13,7 @@ namespace {
 struct File {
     sqlite3_file base;
     sqlite3_file* real; // follows this struct in the same allocation
+    int shmRegions;     // shared-memory regions mapped so far
 };
 
 sqlite3_vfs* g_real = nullptr;
@@ -82,7 +85,15 @@ int xDeviceCharacteristics(sqlite3_file* f)
 }
 int xShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** out)
 {
-    return real(f)->pMethods->xShmMap(real(f), region, size, extend, out);
+    // A full disk cannot give the shared-memory file a new region; SQLite
+    // reports it as an I/O error, the system's ENOSPC behind it.
+    auto* file = reinterpret_cast<File*>(f);
+    if (faults().diskFull && extend && region >= file->shmRegions)
+        return SQLITE_IOERR_SHMSIZE;
+    const int rc = real(f)->pMethods->xShmMap(real(f), region, size, extend, out);
+    if (rc == SQLITE_OK && *out)
+        file->shmRegions = std::max(file->shmRegions, region + 1);
+    return rc;
 }
 int xShmLock(sqlite3_file* f, int offset, int n, int flags)
 {
@@ -102,6 +113,12 @@ int xOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, in
     auto* wrapper = reinterpret_cast<File*>(file);
     wrapper->real = reinterpret_cast<sqlite3_file*>(wrapper + 1);
     wrapper->base.pMethods = nullptr;
+    wrapper->shmRegions = 0;
+    if (flags & SQLITE_OPEN_MAIN_JOURNAL)
+        ++faults().journalsOpened;
+    if (faults().cannotOpen && (flags & SQLITE_OPEN_MAIN_DB) && name &&
+        std::strstr(name, "savegame.db") && !std::strstr(name, "savegame.db."))
+        return SQLITE_CANTOPEN;
     if (faults().readOnly && (flags & SQLITE_OPEN_READWRITE)) {
         int exists = 0;
         const bool isMain = (flags & SQLITE_OPEN_MAIN_DB) != 0;
@@ -164,6 +181,13 @@ int xCurrentTime(sqlite3_vfs*, double* out)
 }
 int xGetLastError(sqlite3_vfs*, int size, char* out)
 {
+    // What the system would have said behind the fault.
+    if (faults().diskFull)
+        return ENOSPC;
+    if (faults().readOnly)
+        return EROFS;
+    if (faults().cannotOpen)
+        return EACCES;
     return g_real->xGetLastError(g_real, size, out);
 }
 int xCurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* out)
