@@ -418,6 +418,10 @@ bool KeyValueStore::openDatabase(Fault* fault)
     // leaves a WAL where it is, so a file kept aside is the file as found.
     db->setCheckpointOnClose(false);
     sqlite3_busy_timeout(db->handle(), busyTimeoutMs);
+    // One read transaction for every look: nobody changes the file between
+    // the check and the statements made on its tables.
+    if (!db->exec("BEGIN"))
+        return unavailable(db->error());
     const QString check = db->check();
     if (check.isEmpty())
         return unavailable(db->error());
@@ -427,19 +431,21 @@ bool KeyValueStore::openDatabase(Fault* fault)
         return damaged(QStringLiteral("it is not a Brimvale saved game"), QStringLiteral("another application id"),
                        false);
     const qint64 version = db->scalar("PRAGMA user_version").toLongLong();
+    QString missing;
+    if (!SqliteDatabase::Statement(*db, "SELECT key, type, value FROM state LIMIT 0").isValid())
+        missing = db->errorText();
     auto statements = std::make_unique<Statements>(*db);
-    if (!statements->isValid()) {
+    if (missing.isEmpty() && !statements->isValid())
+        missing = QStringLiteral("the game's table is not as the game makes it");
+    db->exec("COMMIT");
+    if (!missing.isEmpty()) {
+        // A newer game's own form is not damage, and not ours to change.
         if (version > SaveFile::schemaVersion) {
-            // A newer game's own form: not damage, and not ours to change.
             fault->problem = Problem::TooNew;
-            fault->detail = db->errorText();
+            fault->detail = missing;
             return false;
         }
-        bool damage = false;
-        const SqliteDatabase::Error failure = db->error();
-        if (classify(failure, &damage) != Problem::None && !damage)
-            return unavailable(failure);
-        return damaged(QStringLiteral("it does not hold the game's values"), failure.text, false);
+        return damaged(QStringLiteral("it does not hold the game's values"), missing, false);
     }
     if (version > SaveFile::schemaVersion) {
         // Kept as the newer version left it, before this one first writes to
@@ -493,7 +499,8 @@ bool KeyValueStore::recover(const Fault& damage, Fault* fault)
         for (int n = 2; QFileInfo::exists(copy) || QFileInfo(copy).isSymLink(); ++n)
             copy = stem + QStringLiteral("-%1").arg(n);
         copied = SaveFile::keepAside(m_path, copy);
-        if (copied && QFile::exists(m_path + QStringLiteral("-wal")))
+        // An empty WAL holds nothing (checking the file may have made it).
+        if (copied && QFileInfo(m_path + QStringLiteral("-wal")).size() > 0)
             copied = SaveFile::keepAside(m_path + QStringLiteral("-wal"), copy + QStringLiteral("-wal"));
     }
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <utility>
 
 namespace FaultVfs {
 
@@ -17,6 +19,8 @@ struct File {
 };
 
 sqlite3_vfs* g_real = nullptr;
+std::mutex g_journalsMutex;
+std::vector<std::string> g_journals;
 sqlite3_vfs g_vfs;
 sqlite3_io_methods g_methods;
 
@@ -114,8 +118,10 @@ int xOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, in
     wrapper->real = reinterpret_cast<sqlite3_file*>(wrapper + 1);
     wrapper->base.pMethods = nullptr;
     wrapper->shmRegions = 0;
-    if (flags & SQLITE_OPEN_MAIN_JOURNAL)
-        ++faults().journalsOpened;
+    if ((flags & SQLITE_OPEN_MAIN_JOURNAL) && name) {
+        const std::lock_guard lock(g_journalsMutex);
+        g_journals.emplace_back(name);
+    }
     if (faults().cannotOpen && (flags & SQLITE_OPEN_MAIN_DB) && name &&
         std::strstr(name, "savegame.db") && !std::strstr(name, "savegame.db."))
         return SQLITE_CANTOPEN;
@@ -196,6 +202,12 @@ int xCurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* out)
 }
 
 } // namespace
+
+std::vector<std::string> takeJournaledFiles()
+{
+    const std::lock_guard lock(g_journalsMutex);
+    return std::exchange(g_journals, {});
+}
 
 Faults& install()
 {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <atomic>
+#include <string>
+#include <vector>
 
 /// A SQLite VFS for tests that passes everything through to the default one
 /// but can make the disk fail the way real disks do: writes that find the
@@ -24,9 +26,11 @@ struct Faults {
     std::atomic<bool> cannotOpen{false};
     /// Writes seen (and failed) while the disk was full.
     std::atomic<int> refusedWrites{0};
-    /// Rollback journals opened: a database in WAL mode never has one.
-    std::atomic<int> journalsOpened{0};
 };
+
+/// The files whose rollback journals were opened since the last call (a
+/// database in WAL mode never has one), and forgets them.
+std::vector<std::string> takeJournaledFiles();
 
 /// Registers the VFS once (not as the default) and returns its switches.
 Faults& install();
