@@ -684,7 +684,8 @@ void TestSaveGame::damagedCopyIsTheFileAsFound()
     if (!wal.isEmpty())
         QCOMPARE(readFile(dataFile(copies.last())), wal);
     QCOMPARE(store().mode(), KeyValueStore::Mode::Database);
-    QVERIFY2(store().takeNotices().join(QString()).contains(QStringLiteral("A copy was kept")), "the player was not told");
+    QVERIFY2(store().takeNotices().join(QString()).contains(QStringLiteral("A copy was kept")),
+             "the player was not told");
 }
 
 void TestSaveGame::newFilesNeverHaveARollbackJournal()
@@ -707,7 +708,8 @@ void TestSaveGame::newFilesNeverHaveARollbackJournal()
     // (The half-made file may have one while it is switched to WAL mode:
     // it is never renamed into place before it is whole.)
     for (const std::string& journaled : FaultVfs::takeJournaledFiles())
-        QVERIFY2(!QString::fromStdString(journaled).endsWith(QStringLiteral("/savegame.db-journal")), journaled.c_str());
+        QVERIFY2(!QString::fromStdString(journaled).endsWith(QStringLiteral("/savegame.db-journal")),
+                 journaled.c_str());
 }
 
 void TestSaveGame::newerVersionIsKeptBeforeTheFirstWrite()

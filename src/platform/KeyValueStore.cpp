@@ -633,8 +633,8 @@ void KeyValueStore::retry(bool betweenEvents)
     }
     const bool reloaded = !m_playingTheFile;
     if (reloaded) {
-        qCWarning(lcStore).noquote() << "the saved game can be read again; the game carries on from it, and"
-                                     << m_unsaved.size() << "values played meanwhile are dropped";
+        qCWarning(lcStore).noquote() << "the saved game can be read again; the game carries on from it and drops"
+                                     << plural(m_unsaved.size(), "value", "values") << "played meanwhile";
         m_unsaved.clear();
     } else if (!writeUnsaved()) {
         return;
@@ -649,8 +649,9 @@ void KeyValueStore::retry(bool betweenEvents)
         m_backups = std::make_unique<StoreBackups>(m_path, g_vfs);
     qCInfo(lcStore) << "the saved game takes writes again";
     if (reloaded) {
-        if (m_reloadedHandler)
-            m_reloadedHandler();
+        // A copy: the handler may set a new one.
+        if (const auto handler = m_reloadedHandler)
+            handler();
         addNotice(QStringLiteral("Brimvale can read your saved game again and carries on from it."));
     } else {
         addNotice(QStringLiteral("Brimvale can save again: your progress is safe."));
