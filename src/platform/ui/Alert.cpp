@@ -44,10 +44,9 @@ private:
     AlertAction m_action;
 };
 
-// A long unbroken run (a folder path) may break after a separator, or every
-// few characters when even its pieces are long, so it wraps inside the card
-// instead of running past its edge. The breaks are zero-width: the text reads
-// as it was.
+// A folder path may break after a separator, or every few characters when
+// even its pieces are long, so it wraps inside the card instead of running
+// past its edge. The breaks are zero-width: the text reads as it was.
 QString wrappable(const QString& text)
 {
     constexpr int longRun = 20;
@@ -59,7 +58,7 @@ QString wrappable(const QString& text)
         if (i < text.size() && !text[i].isSpace())
             continue;
         const QStringView run = QStringView(text).sliced(runStart, i - runStart);
-        if (run.size() <= longRun) {
+        if (run.size() <= longRun || (!run.contains(u'/') && !run.contains(u'\\'))) {
             out += run;
         } else {
             int sinceBreak = 0;
