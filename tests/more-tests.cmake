@@ -8,8 +8,11 @@ add_dependencies(tst_story_tool brimvale-story)
 
 brimvale_test(tst_bad_documents SOURCES tst_bad_documents.cpp LINK brimvale_core)
 
-# The test starts itself with --store-writer as the process it kills.
-brimvale_test(tst_store_kill SOURCES tst_store_kill.cpp LINK brimvale_core)
+# The test starts itself (--writer, --importer, --recoverer) as the process
+# it kills; each kind of kill is a test of its own.
+brimvale_test(tst_store_kill SOURCES tst_store_kill.cpp LINK brimvale_core brimvale_fault_vfs
+    PARTS killedWriterLeavesEveryStepWhole killedImportLeavesTheOldGameOrAllOfIt
+          killedRecoveryLeavesARecoverableGame killedWhileAnotherProgramHoldsTheGame)
 
 # The saved game against damaged files, full disks and read-only folders.
 add_library(brimvale_fault_vfs STATIC support/FaultVfs.cpp)

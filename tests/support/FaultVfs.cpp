@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <mutex>
 #include <utility>
+
+#include <unistd.h>
 
 namespace FaultVfs {
 
@@ -30,8 +33,16 @@ Faults& faults()
     return f;
 }
 
+// Counts down to the operation the process is to die before.
+void countOperation()
+{
+    if (faults().killAfter > 0 && --faults().killAfter == 0)
+        ::kill(::getpid(), SIGKILL);
+}
+
 sqlite3_file* real(sqlite3_file* file)
 {
+    countOperation();
     return reinterpret_cast<File*>(file)->real;
 }
 
@@ -114,6 +125,7 @@ int xShmUnmap(sqlite3_file* f, int deleteFlag)
 
 int xOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
 {
+    countOperation();
     auto* wrapper = reinterpret_cast<File*>(file);
     wrapper->real = reinterpret_cast<sqlite3_file*>(wrapper + 1);
     wrapper->base.pMethods = nullptr;
@@ -140,6 +152,7 @@ int xOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, in
 
 int xDelete(sqlite3_vfs*, const char* name, int syncDir)
 {
+    countOperation();
     if (faults().readOnly)
         return SQLITE_IOERR_DELETE;
     return g_real->xDelete(g_real, name, syncDir);

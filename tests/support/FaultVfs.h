@@ -7,7 +7,8 @@
 /// A SQLite VFS for tests that passes everything through to the default one
 /// but can make the disk fail the way real disks do: writes that find the
 /// disk full, a folder that can only be read, a file that cannot be opened;
-/// the system's error behind each is what the real disk's would be. The store opens its files
+/// the system's error behind each is what the real disk's would be. It can
+/// also stop the process at a chosen file operation. The store opens its files
 /// through it after `KeyValueStore::setVfs(FaultVfs::name)`.
 namespace FaultVfs {
 
@@ -26,6 +27,10 @@ struct Faults {
     std::atomic<bool> cannotOpen{false};
     /// Writes seen (and failed) while the disk was full.
     std::atomic<int> refusedWrites{0};
+    /// When above 0, the process kills itself (SIGKILL, as a power cut or
+    /// `kill -9` stops it) just before that many more file operations of
+    /// SQLite's are done (opens, reads, writes, syncs, locks, deletions...).
+    std::atomic<int> killAfter{0};
 };
 
 /// The files whose rollback journals were opened since the last call (a
