@@ -3,6 +3,7 @@
 // cannot be written, a disk that fills up. Whatever happens, the game opens,
 // keeps or recovers the progress, and says what happened.
 #include "FaultVfs.h"
+#include "OtherProgram.h"
 #include "TestSupport.h"
 
 #include "platform/InstanceLock.h"
@@ -88,27 +89,6 @@ ino_t inode(const QString& path)
 // SQLite's own words, which the log gets and the player never reads.
 const QRegularExpression sqliteWords(QStringLiteral(
     "database is locked|disk I/O error|no such table|in database main|not a database|unable to open|SQLITE|\\*\\*\\*"));
-
-// Another program on the saved game, through SQLite as the sqlite3 shell
-// would: a connection of its own that can take the file in exclusive locking
-// mode with a write, and then holds it until it closes.
-class OtherProgram {
-public:
-    explicit OtherProgram(const QString& path)
-    {
-        sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                        nullptr);
-    }
-    ~OtherProgram() { sqlite3_close_v2(m_db); }
-    OtherProgram(const OtherProgram&) = delete;
-    OtherProgram& operator=(const OtherProgram&) = delete;
-
-    bool run(const char* sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
-    bool holdWith(const char* write) { return run("PRAGMA locking_mode = EXCLUSIVE") && run(write); }
-
-private:
-    sqlite3* m_db = nullptr;
-};
 
 // The bytes of a database made by hand: `sql` run on a new file.
 QByteArray databaseOf(const char* sql)

@@ -13,6 +13,7 @@
 // BRIMVALE_KILL_ROUNDS sets the number of kills (the benchmark runs a
 // thousand); BRIMVALE_KILL_SEED where they fall.
 #include "FaultVfs.h"
+#include "OtherProgram.h"
 #include "TestSupport.h"
 
 #include "platform/KeyValueStore.h"
@@ -143,35 +144,32 @@ int rounds()
     return set > 0 ? set : defaultRounds;
 }
 
+// Opens the saved game and reads the step it holds: false, with what is
+// wrong, unless every key of a step is there and from the same step (never
+// one from the step before).
+bool savedStep(qint64* money, QString* wrong)
+{
+    KeyValueStore& store = KeyValueStore::shared();
+    store.reopen();
+    const std::optional<qint64> saved = store.integer(StorageKeys::money);
+    const std::optional<qint64> subscribers = store.integer(StorageKeys::subscribers);
+    const std::optional<QString> level = store.text(StorageKeys::currentLevel);
+    if (store.mode() != KeyValueStore::Mode::Database)
+        *wrong = QStringLiteral("the saved game cannot be used");
+    else if (!saved || !subscribers || !level)
+        *wrong = QStringLiteral("a key is lost");
+    else if (*subscribers != *saved || *level != passageName(*saved))
+        *wrong = QStringLiteral("money %1, subscribers %2, %3").arg(*saved).arg(*subscribers).arg(*level);
+    else
+        *money = *saved;
+    return wrong->isEmpty();
+}
+
 ino_t inode(const QString& path)
 {
     struct stat info {};
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
 }
-
-// Another program on the saved game, as the sqlite3 shell takes it: in
-// exclusive locking mode, with a write, held until it closes.
-class OtherProgram {
-public:
-    explicit OtherProgram(const QString& path)
-    {
-        sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
-    }
-    ~OtherProgram() { sqlite3_close_v2(m_db); }
-    OtherProgram(const OtherProgram&) = delete;
-    OtherProgram& operator=(const OtherProgram&) = delete;
-
-    bool hold()
-    {
-        return sqlite3_exec(m_db,
-                            "PRAGMA locking_mode = EXCLUSIVE;"
-                            "INSERT OR REPLACE INTO meta VALUES ('heldBy', 'another program')",
-                            nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-
-private:
-    sqlite3* m_db = nullptr;
-};
 
 } // namespace
 
@@ -250,17 +248,11 @@ void StoreKillTest::killedWriterLeavesEveryStepWhole()
                  qPrintable(where + QStringLiteral("nothing was saved")));
         QVERIFY2(finish(writer), qPrintable(where + QStringLiteral("the writer was not killed")));
 
-        store.reopen();
-        QCOMPARE(store.mode(), KeyValueStore::Mode::Database);
-        const std::optional<qint64> money = store.integer(StorageKeys::money);
-        const std::optional<qint64> subscribers = store.integer(StorageKeys::subscribers);
-        const std::optional<QString> level = store.text(StorageKeys::currentLevel);
-        QVERIFY2(money && subscribers && level, qPrintable(where + QStringLiteral("a key is lost")));
-        // Every key from the same step: never one from the step before.
-        QVERIFY2(*subscribers == *money && *level == passageName(*money),
-                 qPrintable(where + QStringLiteral("money %1, subscribers %2, %3").arg(*money).arg(*subscribers).arg(*level)));
-        QVERIFY2(*money > previous, qPrintable(where + QStringLiteral("the first step was lost")));
-        previous = *money;
+        qint64 money = 0;
+        QString wrong;
+        QVERIFY2(savedStep(&money, &wrong), qPrintable(where + wrong));
+        QVERIFY2(money > previous, qPrintable(where + QStringLiteral("the first step was lost")));
+        previous = money;
         QVERIFY(store.takeNotices().isEmpty());
         checkNoLeftovers(where);
     }
@@ -350,7 +342,7 @@ void StoreKillTest::killedWhileAnotherProgramHoldsTheGame()
         const bool letsGo = round % 2 == 1;
         store.useMemoryOnly(); // the test's own connection lets go of the file
         auto other = std::make_unique<OtherProgram>(db);
-        QVERIFY2(other->hold(), qPrintable(where + QStringLiteral("the other program could not take the file")));
+        QVERIFY2(other->holdWith("INSERT OR REPLACE INTO meta VALUES ('heldBy', 'another program')"), qPrintable(where + QStringLiteral("the other program could not take the file")));
 
         QProcess writer;
         QByteArray ready;
@@ -373,21 +365,16 @@ void StoreKillTest::killedWhileAnotherProgramHoldsTheGame()
         QCOMPARE(inode(db), file);
         const QStringList kept = QDir(m_data.path()).entryList({QStringLiteral("savegame.db.damaged-*")});
         QVERIFY2(kept.isEmpty(), qPrintable(where + kept.join(QLatin1Char(' '))));
-        store.reopen();
-        QCOMPARE(store.mode(), KeyValueStore::Mode::Database);
-        const std::optional<qint64> money = store.integer(StorageKeys::money);
-        const std::optional<qint64> subscribers = store.integer(StorageKeys::subscribers);
-        const std::optional<QString> level = store.text(StorageKeys::currentLevel);
-        QVERIFY2(money && subscribers && level, qPrintable(where + QStringLiteral("a key is lost")));
-        QVERIFY2(*subscribers == *money && *level == passageName(*money),
-                 qPrintable(where + QStringLiteral("money %1, subscribers %2, %3").arg(*money).arg(*subscribers).arg(*level)));
+        qint64 money = 0;
+        QString wrong;
+        QVERIFY2(savedStep(&money, &wrong), qPrintable(where + wrong));
         // What the game played from nothing never reached the file; what it
         // played once the file was free carried on from it.
         if (letsGo)
-            QVERIFY2(*money > previous, qPrintable(where + QStringLiteral("money %1 after %2").arg(*money).arg(previous)));
+            QVERIFY2(money > previous, qPrintable(where + QStringLiteral("money %1 after %2").arg(money).arg(previous)));
         else
-            QCOMPARE(*money, previous);
-        previous = *money;
+            QCOMPARE(money, previous);
+        previous = money;
         checkNoLeftovers(where);
         store.takeNotices();
     }
