@@ -22,7 +22,6 @@
 #include <QSettings>
 #include <QtTest>
 
-#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <limits>

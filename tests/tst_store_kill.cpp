@@ -28,7 +28,6 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
-#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <cstdio>
