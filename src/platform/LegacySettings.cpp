@@ -4,6 +4,11 @@
 #include <QHash>
 #include <QStringDecoder>
 
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
 namespace LegacySettings {
 
 namespace {
@@ -74,7 +79,9 @@ public:
         bool carrying = false;
         for (;;) {
             if (m_pos == m_block.size()) {
-                m_block = m_device.read(blockBytes);
+                // No more than the file holds: reading allocates the size asked for.
+                const qint64 available = m_device.bytesAvailable();
+                m_block = m_device.read(available > 0 ? qMin(available, blockBytes) : blockBytes);
                 m_pos = 0;
                 if (m_block.isEmpty()) {
                     line = m_carried;
@@ -220,7 +227,13 @@ Result read(QIODevice& device)
 {
     Result result;
     result.opened = true;
-    QHash<QByteArray, qsizetype> positions;
+    // Keys are looked up on every line, millions of times in a file of
+    // garbage: by view, hashed cheaply, never copied.
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+    };
+    std::unordered_map<std::string, qsizetype, Hash, std::equal_to<>> positions;
     QList<qsizetype> rawSizes; // of each kept value, as written in the file
     qsizetype valueBytes = 0;
     bool inGameSection = true;
@@ -265,11 +278,11 @@ Result read(QIODevice& device)
             skip(QStringLiteral("not a key of the game"));
             continue;
         }
-        const auto known = positions.constFind(key.toByteArray());
+        const auto known = positions.find(std::string_view(key.data(), std::size_t(key.size())));
         const QByteArrayView raw = trimmed.sliced(equals + 1);
         // A new key past the limits is left out unread: a file of millions
         // of keys costs no more than reading it.
-        if (known == positions.cend() && (result.values.size() >= maxKeys || valueBytes + raw.size() > maxValueBytes)) {
+        if (known == positions.end() && (result.values.size() >= maxKeys || valueBytes + raw.size() > maxValueBytes)) {
             ++result.beyondLimit;
             continue;
         }
@@ -279,19 +292,19 @@ Result read(QIODevice& device)
             skip(why);
             continue;
         }
-        if (known != positions.cend()) {
-            const qsizetype grown = valueBytes - rawSizes[*known] + raw.size();
+        if (known != positions.end()) {
+            const qsizetype grown = valueBytes - rawSizes[known->second] + raw.size();
             if (grown > maxValueBytes) {
                 ++result.beyondLimit;
                 continue;
             }
             valueBytes = grown;
-            rawSizes[*known] = raw.size();
-            result.values[*known].second = typed(*value);
+            rawSizes[known->second] = raw.size();
+            result.values[known->second].second = typed(*value);
             continue;
         }
         valueBytes += raw.size();
-        positions.insert(key.toByteArray(), result.values.size());
+        positions.emplace(std::string(key.data(), std::size_t(key.size())), result.values.size());
         rawSizes.append(raw.size());
         result.values.append({QString::fromLatin1(key), typed(*value)});
     }
