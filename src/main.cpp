@@ -1,8 +1,12 @@
+#include "app/CommandLine.h"
 #include "app/Launch.h"
 #include "platform/DataDir.h"
 #include "platform/InstanceLock.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
+#include "platform/services/InstanceSocket.h"
+#include "platform/ui/Foreground.h"
+#include "platform/ui/WindowFrame.h"
 
 #include <QApplication>
 #include <QDir>
@@ -13,33 +17,55 @@
 
 namespace {
 
-// For a player who wants to look, and for bug reports: the saved game as
-// JSON, read without changing anything, even while the game runs.
-int dumpSave(int argc, char* argv[])
+// Everything but the game itself needs no display: a plain core
+// application, which never connects to one.
+int answerWithoutWindow(const CommandLine& command, int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     Launch::setApplicationNames();
-    const QJsonDocument dump(KeyValueStore::dump(DataDir::path()));
-    std::fputs(dump.toJson(QJsonDocument::Indented).constData(), stdout);
-    return 0;
+    switch (command.action()) {
+    case CommandLine::Action::ShowHelp:
+        std::fputs(qPrintable(command.helpText()), stdout);
+        return 0;
+    case CommandLine::Action::ShowVersion:
+        std::fputs(qPrintable(CommandLine::versionText()), stdout);
+        return 0;
+    case CommandLine::Action::DumpSave: {
+        // For a player who wants to look, and for bug reports: the saved game
+        // as JSON, read without changing anything, even while the game runs.
+        const QJsonDocument dump(KeyValueStore::dump(DataDir::path()));
+        std::fputs(dump.toJson(QJsonDocument::Indented).constData(), stdout);
+        return 0;
+    }
+    case CommandLine::Action::Misuse:
+    case CommandLine::Action::Play:
+        break;
+    }
+    std::fputs(qPrintable(command.misuseText()), stderr);
+    return 2; // a usage mistake, as command-line tools say it
 }
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    if (argc == 2 && qstrcmp(argv[1], "--dump-save") == 0)
-        return dumpSave(argc, argv);
+    const CommandLine command(CommandLine::arguments(argc, argv));
+    if (command.action() != CommandLine::Action::Play)
+        return answerWithoutWindow(command, argc, argv);
 
     QApplication app(argc, argv);
     Launch::setApplicationNames();
     // The console says only what goes wrong unless asked for more.
-    Log::setConsoleVerbose(Log::wantsVerbose(QCoreApplication::arguments()));
+    Log::setConsoleVerbose(command.verbose());
 
     // Two copies of the game on one saved game would overwrite each other's
-    // progress; the second one says so and leaves.
+    // progress. A second one asks the first to come forward and leaves; when
+    // the first does not answer, it says so and leaves.
     const InstanceLock lock(InstanceLock::defaultPath());
+    const QString socketPath = InstanceSocket::pathFor(DataDir::path());
     if (lock.state() == InstanceLock::State::HeldByOther) {
+        if (InstanceSocket::askToRaise(socketPath))
+            return 0;
         const QString message = QStringLiteral("Brimvale is already running with this saved game (%1). "
                                                "Switch to that window, or close it and start again.")
                                     .arg(QDir::toNativeSeparators(DataDir::path()));
@@ -49,13 +75,23 @@ int main(int argc, char* argv[])
             QMessageBox::information(nullptr, QStringLiteral("Brimvale"), message);
         return 1;
     }
-    if (lock.state() == InstanceLock::State::Unavailable)
+    InstanceSocket socket;
+    if (lock.state() == InstanceLock::State::Held) {
+        // Before the launch, so that a copy started meanwhile finds it; the
+        // requests wait for the event loop, when the window is there.
+        if (!socket.listen(socketPath))
+            qCWarning(lcApp).noquote() << "cannot listen at" << socketPath << "(" << socket.problem()
+                                       << "); a second copy of the game will not bring this one forward";
+    } else {
         qCWarning(lcApp).noquote() << "cannot take" << lock.path() << "(" << lock.problem()
                                    << "); a second copy of the game would not be noticed";
+    }
 
     const std::unique_ptr<AppDelegate> delegate = Launch::start({}, Launch::Presentation::Desktop);
     if (!delegate)
         return 1;
+    QObject::connect(&socket, &InstanceSocket::raiseRequested, delegate.get(),
+                     [&delegate] { Foreground::bringForward(delegate->showOnDesktop()); });
     // The remote switch may end the run early, with its own exit status.
     return app.exec();
 }

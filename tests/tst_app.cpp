@@ -777,15 +777,19 @@ void TestApp::contactMailsSupport_data()
     QTest::addColumn<QList<QUrl>>("opened");
     QTest::addColumn<bool>("mailOpens");
     QTest::addColumn<QString>("alert"); // part of the alert's message; empty: no alert
+    QTest::addColumn<QString>("console"); // the warning that names the setting; empty: none
 
     QTest::newRow("address configured")
         << "[support]\nemail = help@brimvale.example\n"
-        << QList<QUrl>{QUrl(QStringLiteral("mailto:help@brimvale.example?subject=Brimvale"))} << true << QString();
+        << QList<QUrl>{QUrl(QStringLiteral("mailto:help@brimvale.example?subject=Brimvale"))} << true << QString()
+        << QString();
     QTest::newRow("no mail program")
         << "[support]\nemail = help@brimvale.example\n"
         << QList<QUrl>{QUrl(QStringLiteral("mailto:help@brimvale.example?subject=Brimvale"))} << false
-        << "Write to help@brimvale.example";
-    QTest::newRow("no address") << "" << QList<QUrl>() << true << "no support address set";
+        << "Write to help@brimvale.example" << QString();
+    // The player reads a plain sentence; the setting to add goes to the console.
+    QTest::newRow("no address") << "" << QList<QUrl>() << true << "Contact isn't set up in this copy of the game."
+                                << "no support address is set; add one: support/email in brimvale.conf";
 }
 
 void TestApp::contactMailsSupport()
@@ -794,6 +798,7 @@ void TestApp::contactMailsSupport()
     QFETCH(QList<QUrl>, opened);
     QFETCH(bool, mailOpens);
     QFETCH(QString, alert);
+    QFETCH(QString, console);
 
     useSettings(settings);
     MainMenuController* menu = nullptr;
@@ -805,6 +810,8 @@ void TestApp::contactMailsSupport()
     });
     if (!mailOpens)
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("nothing on this desktop")));
+    if (!console.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(console)));
     UiTest::tapAt(m_window.get(), UiTest::centreOf(menu->button(MenuButtonType::contact)));
     UiTest::settle();
     QCOMPARE(urls, opened);
@@ -815,6 +822,7 @@ void TestApp::contactMailsSupport()
         QVERIFY2(message.isNull(), qPrintable(message));
     else
         QVERIFY2(message.contains(alert), qPrintable(message));
+    QVERIFY2(!message.contains(QLatin1String("brimvale.conf")), qPrintable(message));
 }
 
 void TestApp::otherGamesOpensAndGoesBack()
@@ -1139,22 +1147,27 @@ void TestApp::storeLinks_data()
     QTest::addColumn<bool>("asked");
     QTest::addColumn<QStringList>("events");
     QTest::addColumn<QString>("alert"); // part of the alert's message; empty: no alert
+    QTest::addColumn<QString>("console"); // the warning that names the setting; empty: none
 
     QTest::newRow("opened") << 0 << "https://store.example.com/app/tidewell" << true << true
-                            << QStringList{"Opened Tidewell"} << QString();
+                            << QStringList{"Opened Tidewell"} << QString() << QString();
     QTest::newRow("second row is Sunfallow") << 1 << "https://store.example.com/app/sunfallow" << true << true
-                                             << QStringList{"Opened Sunfallow"} << QString();
+                                             << QStringList{"Opened Sunfallow"} << QString() << QString();
     QTest::newRow("third row is Marrowick") << 2 << "https://store.example.com/app/marrowick" << true << true
-                                            << QStringList{"Opened Marrowick"} << QString();
+                                            << QStringList{"Opened Marrowick"} << QString() << QString();
     QTest::newRow("nothing took it") << 0 << "https://store.example.com/app/tidewell" << false << true
-                                     << QStringList() << "Nothing on this computer could open the store page of Tidewell";
+                                     << QStringList() << "Nothing on this computer could open the store page of Tidewell"
+                                     << QString();
+    // The player reads a plain sentence; the setting to mend goes to the console.
     QTest::newRow("no address") << 1 << "" << true << false << QStringList()
-                                << "no store page set for Sunfallow, so there is nothing to open. Whoever set it up "
-                                   "can add one: stores/sunfallow in brimvale.conf";
+                                << "The store page of Sunfallow isn't set up in this copy of the game."
+                                << "no store page for Sunfallow is set; add one: stores/sunfallow in brimvale.conf";
     QTest::newRow("not https") << 2 << "http://store.example.com/app/marrowick" << true << false << QStringList()
+                               << "The store page of Marrowick can't be opened in this copy of the game."
                                << "(stores/marrowick in brimvale.conf) is not an https address";
     QTest::newRow("a file") << 0 << "file:///etc/passwd" << true << false << QStringList()
-                            << "is not an https address";
+                            << "The store page of Tidewell can't be opened in this copy of the game."
+                            << "(stores/tidewell in brimvale.conf) is not an https address";
 }
 
 void TestApp::storeLinks()
@@ -1165,6 +1178,7 @@ void TestApp::storeLinks()
     QFETCH(bool, asked);
     QFETCH(QStringList, events);
     QFETCH(QString, alert);
+    QFETCH(QString, console);
 
     const QString game = MoreGames::listed().at(row).identifier();
     useSettings(QStringLiteral("[stores]\n%1 = %2\n").arg(game, address));
@@ -1186,6 +1200,8 @@ void TestApp::storeLinks()
     QVERIFY(install);
     if (!desktopOpens)
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("nothing on this desktop")));
+    if (!console.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(console)));
     UiTest::tapAt(window, UiTest::centreOf(install));
 
     QCOMPARE(urls, asked ? QList<QUrl>{QUrl(address)} : QList<QUrl>());
@@ -1198,6 +1214,7 @@ void TestApp::storeLinks()
         QVERIFY2(message.isNull(), qPrintable(message));
     else
         QVERIFY2(message.contains(alert), qPrintable(message));
+    QVERIFY2(!message.contains(QLatin1String("brimvale.conf")), qPrintable(message));
 }
 
 void TestApp::rendersOtherGames()

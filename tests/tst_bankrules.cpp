@@ -403,9 +403,10 @@ void TestBankRules::takeCard_data()
         << "-"
         << "platinum-light" << qint64(4000) << qint64(6500) << qint64(0) << qint64(500) << "platinum-light"
         << "Purchased Card";
-    QTest::newRow("negative money is covered")
+    // The debt in money stays there; purchased money pays the price.
+    QTest::newRow("negative money stays")
         << "-"
-        << "classic-blue" << qint64(-100) << qint64(1700) << qint64(0) << qint64(100) << "classic-blue"
+        << "classic-blue" << qint64(-100) << qint64(1700) << qint64(-100) << qint64(200) << "classic-blue"
         << "Purchased Card";
     QTest::newRow("short: nothing changes")
         << "gold-rose"

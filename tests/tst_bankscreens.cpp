@@ -85,6 +85,8 @@ private Q_SLOTS:
     void accountsListed_data();
     void accountsListed();
     void carouselSnapsAndTheDotFollows();
+    void learnMoreStripReadsOnEveryAccount_data();
+    void learnMoreStripReadsOnEveryAccount();
     void previewOpensItsAccount_data();
     void previewOpensItsAccount();
     void detailsShowTheAccount_data();
@@ -259,6 +261,40 @@ void TestBankScreens::accountsListed()
         const QPoint cardCorner = carousel->cellForRowAt(0)->mapTo(m_stage->window(), QPoint(30 + 14, 3));
         const QColor top = shot.pixelColor(cardCorner);
         QVERIFY2(top.blue() > top.red() + 60, qPrintable(top.name())); // Classic blue
+    }
+}
+
+void TestBankScreens::learnMoreStripReadsOnEveryAccount_data()
+{
+    QTest::addColumn<QString>("account");
+    for (const char* id : {"classic-blue", "gold-gold", "platinum-dark", "black-black", "private-light"})
+        QTest::newRow(id) << QString::fromLatin1(id);
+}
+
+void TestBankScreens::learnMoreStripReadsOnEveryAccount()
+{
+    QFETCH(QString, account);
+    auto* preview = new BankAccountPreviewCell(m_presenter);
+    preview->configure(card(account));
+    preview->setGeometry(0, 0, 270, 342);
+    preview->show();
+    QCoreApplication::processEvents();
+    const QImage shot = preview->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    auto* learn = UiTest::child<View>(preview, "button_learn");
+    QVERIFY(learn);
+    // The strip's own colour beside its title and mark, at each row, against
+    // what is drawn over it: the title and the mark must stand out.
+    for (const char* part : {"label_learn", "imageView_icon"}) {
+        auto* widget = UiTest::child<QWidget>(learn, part);
+        QVERIFY(widget);
+        const QRect area(widget->mapTo(preview, QPoint(0, 0)), widget->size());
+        int standingOut = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            const QColor strip = shot.pixelColor(learn->x() + 10, y);
+            for (int x = area.left(); x <= area.right(); ++x)
+                standingOut += qAbs(shot.pixelColor(x, y).lightness() - strip.lightness()) > 80;
+        }
+        QVERIFY2(standingOut > 20, qPrintable(QStringLiteral("%1: %2 pixels stand out").arg(part).arg(standingOut)));
     }
 }
 

@@ -33,8 +33,6 @@ private slots:
 
     void quietKeepsWarnings_data();
     void quietKeepsWarnings();
-    void verboseFlag_data();
-    void verboseFlag();
     void launchWithNothingConfiguredPrintsNothing();
 
 private:
@@ -73,25 +71,6 @@ void TestConsole::quietKeepsWarnings()
         if (!verbose)
             QVERIFY2(!category->isDebugEnabled(), qPrintable(name));
     }
-}
-
-void TestConsole::verboseFlag_data()
-{
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<bool>("verbose");
-    QTest::newRow("none") << QStringList{QStringLiteral("brimvale")} << false;
-    QTest::newRow("verbose") << QStringList{QStringLiteral("brimvale"), QStringLiteral("--verbose")} << true;
-    QTest::newRow("among others") << QStringList{QStringLiteral("brimvale"), QStringLiteral("-style"),
-                                                 QStringLiteral("fusion"), QStringLiteral("--verbose")}
-                                  << true;
-    QTest::newRow("a look-alike") << QStringList{QStringLiteral("brimvale"), QStringLiteral("--verbosely")} << false;
-}
-
-void TestConsole::verboseFlag()
-{
-    QFETCH(QStringList, arguments);
-    QFETCH(bool, verbose);
-    QCOMPARE(Log::wantsVerbose(arguments), verbose);
 }
 
 void TestConsole::launchWithNothingConfiguredPrintsNothing()

@@ -86,6 +86,8 @@ private Q_SLOTS:
     void unknownStoredPassageFallsBackToTheBeginning_data();
     void unknownStoredPassageFallsBackToTheBeginning();
     void startOverKeepsAndClears();
+    void startOverLeavesTheStorysDebtBehind_data();
+    void startOverLeavesTheStorysDebtBehind();
     void gameAnnouncesWhatChanged_data();
     void gameAnnouncesWhatChanged();
 
@@ -443,6 +445,62 @@ void TestGameRules::startOverKeepsAndClears()
     QCOMPARE(props[QLatin1String("level")].toString(), key("Rich"));
     QCOMPARE(props[QLatin1String("money")].toInteger(), qint64(500));
     QCOMPARE(props[QLatin1String("subscribers")].toInteger(), qint64(77));
+}
+
+// An answer may leave money below 0 (the card's limit, or purchased money,
+// lets it through). A debit after it takes the whole price from purchased
+// money and leaves the debt where it is, so the debt goes with the company
+// at the start over instead of following the player into the next one.
+void TestGameRules::startOverLeavesTheStorysDebtBehind_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<qint64>("purchased");
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<qint64>("price");
+    QTest::newRow("renting from the office") << "rent" << qint64(20000) << QString() << qint64(5000);
+    QTest::newRow("buying from the office") << "buy" << qint64(20000) << QString() << qint64(10000);
+    QTest::newRow("hiring from the office") << "hire" << qint64(20000) << QString() << qint64(15000);
+    QTest::newRow("taking a card") << "card" << qint64(20000) << QString() << qint64(2750);
+    QTest::newRow("buying on the card's limit") << "buy" << qint64(0) << key("platinum-dark") << qint64(10000);
+}
+
+void TestGameRules::startOverLeavesTheStorysDebtBehind()
+{
+    QFETCH(QString, step);
+    QFETCH(qint64, purchased);
+    QFETCH(QString, card);
+    QFETCH(qint64, price);
+    StorageManager& s = StorageManager::shared();
+    s.setCurrentLevel(key("Start"));
+    setStore(0, purchased, card);
+    Game game;
+
+    QCOMPARE(game.answer(1).applied->kind, StoryRules::Applied::Kind::Plain); // "Expensive", 1000
+    QCOMPARE(s.money(), qint64(-1000));
+
+    bool paid = false;
+    if (step == QLatin1String("rent")) {
+        paid = game.rent(OfficeType::garage, false).outcome == RentRules::Rent::Outcome::Rented;
+    } else if (step == QLatin1String("buy")) {
+        paid = game.purchase(ShopCategories::product(ShopCategories::Computers::cheap), false).outcome ==
+               ShopRules::Purchase::Outcome::Bought;
+    } else if (step == QLatin1String("hire")) {
+        Resume jack;
+        jack.type = key("Developers");
+        jack.identifier = key("jackpage");
+        paid = game.hire(jack, 1, false).outcome == HiringRules::Hire::Outcome::Hired;
+    } else {
+        paid = game.takeCard(Card(Cards::Gold::rose)).outcome == BankRules::Take::Outcome::Purchased;
+    }
+    QVERIFY(paid);
+    // While the game goes on, the money shown drops by the price alone.
+    QCOMPARE(game.money(), purchased - 1000 - price);
+    QCOMPARE(s.money(), qint64(-1000));
+    QCOMPARE(s.purchasedMoney(), purchased - price);
+
+    game.startOver();
+    QCOMPARE(s.money(), qint64(0));
+    QCOMPARE(game.money(), purchased - price);
 }
 
 void TestGameRules::gameAnnouncesWhatChanged_data()

@@ -46,6 +46,8 @@ private Q_SLOTS:
 
     void upgradeButton_data();
     void upgradeButton();
+    void upgradeButtonShowsThePriceCharged_data();
+    void upgradeButtonShowsThePriceCharged();
     void upgradeButtonColours_data();
     void upgradeButtonColours();
     void upgradeButtonAfterAnotherCard();
@@ -154,6 +156,35 @@ void TestPlansParts::upgradeButton()
     const QColor bottom = shot.pixelColor(shot.width() / 2, shot.height() - 4);
     QVERIFY2(std::abs(top.red() - Color::hex(c.colors()[0]).red()) < 24, qPrintable(top.name()));
     QVERIFY2(std::abs(bottom.red() - Color::hex(c.colors()[1]).red()) < 24, qPrintable(bottom.name()));
+}
+
+void TestPlansParts::upgradeButtonShowsThePriceCharged_data()
+{
+    QTest::addColumn<QString>("card");
+    for (const char* id : {"classic-blue", "gold-white", "platinum-dark", "black-dark", "private-light"})
+        QTest::newRow(id) << QString::fromLatin1(id);
+}
+
+void TestPlansParts::upgradeButtonShowsThePriceCharged()
+{
+    // The price line is a fixed text per tier; taking the card charges the
+    // tier's price: the two must be the same amount.
+    QFETCH(QString, card);
+    StorageManager& s = StorageManager::shared();
+    s.setMoney(1'000'000);
+    s.setPurchasedMoney(0);
+    s.setChosenCard(std::nullopt);
+    const Card c = *Card::fromId(card);
+    UIUpgradeButton button(m_stage->window());
+    button.configure(c, BankRules::quote(c), false);
+    const QRegularExpressionMatch shown =
+        QRegularExpression(QStringLiteral("\\$([0-9,]+)")).match(button.priceText());
+    QVERIFY2(shown.hasMatch(), qPrintable(button.priceText()));
+    const qint64 shownPrice = shown.captured(1).remove(QLatin1Char(',')).toLongLong();
+
+    QCOMPARE(int(BankRules::takeOnPlans(c).outcome), int(BankRules::Take::Outcome::Purchased));
+    QCOMPARE(s.chosenCard(), std::optional<QString>(card));
+    QCOMPARE(1'000'000 - s.money(), shownPrice);
 }
 
 void TestPlansParts::upgradeButtonColours_data()

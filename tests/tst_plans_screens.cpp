@@ -1,3 +1,4 @@
+#include "FakeRewardedAds.h"
 #include "GameWindow.h"
 #include "UiTestSupport.h"
 #include "bank/BankCardDetailsController.h"
@@ -14,6 +15,7 @@
 #include "core/BankRules.h"
 #include "core/Game.h"
 #include "core/StorageManager.h"
+#include "platform/AppConfig.h"
 #include "platform/Analytics.h"
 #include "platform/Strings.h"
 #include "platform/ui/Color.h"
@@ -129,6 +131,7 @@ private Q_SLOTS:
     void takeForMoney_data();
     void takeForMoney();
     void takeForVideos();
+    void videosComeFromTheSharedClient();
     void videoTapsWhileBusyStartNothing();
     void videoCallbacksAfterTheScreenIsGone();
     void detailsShowTheStoredCard();
@@ -467,9 +470,10 @@ void TestPlansScreens::takeForMoney_data()
     QTest::newRow("short: the button shakes") << "gold-rose"
                                               << "classic-red" << qint64(100) << qint64(2000) << false
                                               << qint64(100) << qint64(2000) << true << true;
+    // The debt in money stays there; purchased money pays the price.
     QTest::newRow("negative money") << "gold-gold"
-                                    << "-" << qint64(-500) << qint64(5000) << true << qint64(0)
-                                    << qint64(1750) << true << true;
+                                    << "-" << qint64(-500) << qint64(5000) << true << qint64(-500)
+                                    << qint64(2250) << true << true;
     QTest::newRow("held tier: free, no videos")
         << "platinum-gray"
         << "platinum-dark" << qint64(5) << qint64(0) << true << qint64(5) << qint64(0) << false << false;
@@ -561,6 +565,44 @@ void TestPlansScreens::takeForVideos()
     settle();
     QCOMPARE(m_stage->top(), m_root.data());
     QCOMPARE(m_videos.loads, 2);
+}
+
+void TestPlansScreens::videosComeFromTheSharedClient()
+{
+    // The chain opened with no videos handed in, as the game would open it:
+    // the card choice plays the shared rewarded ads, as the customisation does.
+    FakeRewardedAds ads;
+    StorageManager& s = StorageManager::shared();
+    s.setChosenCard(QStringLiteral("classic-red"));
+    s.setMoney(50);
+    s.setRewardedAds(Cards::Tier::Gold, 2);
+    auto* plans = new BusinessPlanController(m_stage->game());
+    plans->setPageAddresses(QString(), QString());
+    m_root->present(plans, false);
+    settle();
+    QSignalSpy plansChosen(plans, &BusinessPlanController::didChoseCreditCard);
+    StartupBankController* choice = openChoice(openDetails(plans, 1));
+    QVERIFY(choice);
+    const QString unit = AppConfig::shared().rewardedAdUnit(QStringLiteral("gold"));
+    QCOMPARE(ads.loads(), QStringList{unit});
+    auto* watch = UiTest::child<WatchAdsButton>(choice, "button_rewarded");
+    QVERIFY(watch);
+
+    m_stage->tap(watch);
+    QCOMPARE(ads.presentations(), 1);
+    QCOMPARE(m_stage->top(), choice); // no "not ready" alert
+    QCOMPARE(s.rewardedAds(Cards::Tier::Gold), qint64(1));
+    QCOMPARE(watch->adsAmount(), qint64(1));
+    settle();
+    QCOMPARE(ads.loads(), (QStringList{unit, unit})); // the next one
+
+    m_stage->tap(watch);
+    QCOMPARE(ads.presentations(), 2);
+    QCOMPARE(s.chosenCard().value_or(QStringLiteral("-")), QStringLiteral("gold-white"));
+    QCOMPARE(s.money(), qint64(50));
+    QCOMPARE(plansChosen.count(), 1);
+    settle();
+    QCOMPARE(m_stage->top(), m_root.data());
 }
 
 void TestPlansScreens::videoTapsWhileBusyStartNothing()

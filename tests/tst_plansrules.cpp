@@ -152,9 +152,10 @@ void TestPlansRules::take_data()
     QTest::newRow("limit not counted") << "platinum-light"
                                        << "gold-rose" << qint64(9000) << qint64(0) << int(O::Short)
                                        << qint64(9000) << qint64(0) << "gold-rose" << qint64(9000);
-    QTest::newRow("negative money reset") << "gold-gold"
+    // The debt in money stays there; purchased money pays the price.
+    QTest::newRow("negative money stays") << "gold-gold"
                                           << "-" << qint64(-500) << qint64(5000) << int(O::Purchased)
-                                          << qint64(0) << qint64(1750) << "gold-gold" << qint64(4500);
+                                          << qint64(-500) << qint64(2250) << "gold-gold" << qint64(4500);
     QTest::newRow("held tier: free") << "black-black"
                                      << "black-dark" << qint64(3) << qint64(4) << int(O::Updated) << qint64(3)
                                      << qint64(4) << "black-black" << qint64(-1);

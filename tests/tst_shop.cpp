@@ -142,6 +142,7 @@ private Q_SLOTS:
     void categorySwitching_data();
     void categorySwitching();
     void storyShopChargesOtherCategories();
+    void categoriesMoveWithTheMouseWheel();
     void bestOffer_data();
     void bestOffer();
     void bestOfferOpensTheBrowser_data();
@@ -587,6 +588,19 @@ void TestShop::categorySwitching()
         QVERIFY(parazon && parazon->isShownBought());
         QVERIFY(!UiTest::child<ProductCell>(shop, "product_Low")->isShownBought());
     }
+}
+
+void TestShop::categoriesMoveWithTheMouseWheel()
+{
+    ShopController* shop = openShop(ShopCategories::computers, false);
+    auto* strip = UiTest::child<TableView>(shop, "collectionView_categories");
+    QVERIFY(strip);
+    QVERIFY2(strip->maximumContentOffset() > 0, "the categories fit: nothing to move");
+    QCOMPARE(strip->contentOffset(), 0);
+    // A mouse's plain wheel, turned down over the row.
+    QWidget* viewport = strip->viewport();
+    QVERIFY(UiTest::turnWheel(viewport, QPointF(20, viewport->height() / 2), QPoint(0, -120)));
+    QVERIFY2(strip->contentOffset() > 0, qPrintable(QString::number(strip->contentOffset())));
 }
 
 void TestShop::storyShopChargesOtherCategories()

@@ -149,14 +149,21 @@ void TestStore::moneyFirstDebit_data()
     QTest::newRow("exactly") << qint64(500) << qint64(7) << qint64(500) << qint64(0) << qint64(7);
     QTest::newRow("rest from purchased")
         << qint64(3000) << qint64(20000) << qint64(15000) << qint64(0) << qint64(8000);
-    QTest::newRow("negative money absorbed")
-        << qint64(-100) << qint64(1000) << qint64(500) << qint64(0) << qint64(400);
+    // A debt in money is the company's (a story answer's): it stays there,
+    // to go with the company at the start-over reset, and purchased money
+    // pays the whole price. The total drops by the price all the same.
+    QTest::newRow("negative money stays")
+        << qint64(-100) << qint64(1000) << qint64(500) << qint64(-100) << qint64(500);
+    QTest::newRow("negative money, purchased goes below 0")
+        << qint64(-490300) << qint64(0) << qint64(70000) << qint64(-490300) << qint64(-70000);
+    QTest::newRow("negative money, free") << qint64(-100) << qint64(0) << qint64(0) << qint64(-100) << qint64(0);
+    QTest::newRow("zero money") << qint64(0) << qint64(1000) << qint64(500) << qint64(0) << qint64(500);
     QTest::newRow("purchased goes below 0") << qint64(0) << qint64(0) << qint64(15000) << qint64(0)
                                             << qint64(-15000);
     QTest::newRow("free") << qint64(10) << qint64(0) << qint64(0) << qint64(10) << qint64(0);
     QTest::newRow("extreme price") << qint64(5) << qint64(0) << maxI << qint64(0) << -(maxI - 5);
     QTest::newRow("extreme debt saturates") << qint64(0) << minI << qint64(1) << qint64(0) << minI;
-    QTest::newRow("minimum money") << minI << qint64(0) << qint64(1) << qint64(0) << minI;
+    QTest::newRow("minimum money") << minI << qint64(0) << qint64(1) << minI << qint64(-1);
 }
 
 void TestStore::moneyFirstDebit()

@@ -1,12 +1,15 @@
 // brimvale-story: what the checker finds in small stories, its exit status,
 // and that `dump` shows exactly the records the game's reader builds.
+#include "ShippedStory.h"
 #include "StoryCheck.h"
 #include "StoryDocument.h"
 #include "StoryDump.h"
 #include "StoryTool.h"
 #include "TestSupport.h"
 
+#include "core/ShopCategories.h"
 #include "core/StoryReader.h"
+#include "core/StoryRules.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -136,6 +139,8 @@ private slots:
     void checks_data();
     void checks();
     void reachabilityFollowsTaps();
+    void shopReachesTheFollowUpsOfItsCategory_data();
+    void shopReachesTheFollowUpsOfItsCategory();
     void presenceKeysAreTheReadersPresenceKeys();
 
     void exitStatus_data();
@@ -277,6 +282,39 @@ void StoryToolTest::reachabilityFollowsTaps()
                                QStringLiteral("warning unreachable Behind the games"),
                                QStringLiteral("warning unreachable Behind the shop")};
     QCOMPARE(summarize(checkReachability(loadFixture(QStringLiteral("story-paths.json")), &table)), expected);
+}
+
+void StoryToolTest::shopReachesTheFollowUpsOfItsCategory_data()
+{
+    QTest::addColumn<bool>("hostingShop");
+    QTest::newRow("the shipped story") << true;
+    QTest::newRow("without its hosting shop") << false;
+}
+
+// A shop answer opens the shop on one category, and the story's shop gives
+// away only that category's products: the follow-ups of the others are not
+// reached through it.
+void StoryToolTest::shopReachesTheFollowUpsOfItsCategory()
+{
+    QFETCH(bool, hostingShop);
+    QString error;
+    const std::optional<StringTable> table =
+        loadStringTable(resourcePath(QStringLiteral("strings/Localizable.json")), &error);
+    QVERIFY2(table, qPrintable(error));
+    const StoryDocument story = storyFromJson(
+        shippedPassages(hostingShop ? std::nullopt : std::optional<int>(ShopCategories::hostings)));
+
+    QStringList expected;
+    if (!hostingShop) {
+        for (const Product& product : ShopCategories::fromIndex(ShopCategories::hostings)->products()) {
+            const auto key = StoryRules::purchaseFollowUpKeyIn(
+                product.id, [&](const QString& k) { return table->value(k); });
+            expected.append(QStringLiteral("warning unreachable ") + table->value(*key));
+        }
+        expected.sort();
+        QCOMPARE(expected.size(), 6);
+    }
+    QCOMPARE(summarize(checkReachability(story, &*table)), expected);
 }
 
 // The checker keeps its own list of keys that count by presence alone; the

@@ -163,9 +163,16 @@ void TestStoryRules::moneyBadge_data()
     QTest::newRow("1,000,000") << qint64(1000000) << "$1000K";
     QTest::newRow("1,000,001") << qint64(1000001) << "$1M";
     QTest::newRow("2,500,000") << qint64(2500000) << "$2M";
-    QTest::newRow("-1,500") << qint64(-1500) << "$-1,500";
     QTest::newRow("max") << std::numeric_limits<qint64>::max() << "$9223372036854M";
-    QTest::newRow("min") << std::numeric_limits<qint64>::min() << "$-9,223,372,036,854,775,808";
+    // A debt: the same short form behind a minus, so it fits the badge.
+    QTest::newRow("-1") << qint64(-1) << "-$1";
+    QTest::newRow("-1,500") << qint64(-1500) << "-$1,500";
+    QTest::newRow("-100,000") << qint64(-100000) << "-$100,000";
+    QTest::newRow("-100,001") << qint64(-100001) << "-$100K";
+    QTest::newRow("-490,300") << qint64(-490300) << "-$490K";
+    QTest::newRow("-1,000,001") << qint64(-1000001) << "-$1M";
+    QTest::newRow("min + 1") << std::numeric_limits<qint64>::min() + 1 << "-$9223372036854M";
+    QTest::newRow("min") << std::numeric_limits<qint64>::min() << "-$9223372036854M";
 }
 
 void TestStoryRules::moneyBadge()

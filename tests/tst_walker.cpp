@@ -1,16 +1,20 @@
+#include "ShippedStory.h"
 #include "TestSupport.h"
-#include "walker/Walker.h"
-#include "platform/KeyValueStore.h"
-#include "platform/Strings.h"
+#include "core/JSONManager.h"
 #include "core/ShopCategories.h"
+#include "core/ShopRules.h"
+#include "core/StorageManager.h"
 #include "core/StoryReader.h"
 #include "core/StoryRules.h"
-#include "core/JSONManager.h"
-#include "core/StorageManager.h"
+#include "platform/KeyValueStore.h"
+#include "platform/Strings.h"
+#include "walker/Walker.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QtTest>
 
 namespace {
@@ -44,7 +48,10 @@ const char* wholeStory = R"([
  {"name": "Hiring admins", "text": "Tap the button.", "links": []},
  {"name": "Admin joins", "text": "Hi.", "links": [{"name": "Shop", "link": "Shopping"}]},
  {"name": "Shopping", "text": "Buy.", "links": [
-   {"name": "Open", "link": "", "shop": "engine-pro"},
+   {"name": "Computers", "link": "", "shop": "mid-end computers"},
+   {"name": "Engines", "link": "", "shop": "engine-pro"},
+   {"name": "Servers", "link": "", "shop": "digiCloud-cloud"},
+   {"name": "Hostings", "link": "", "shop": "hosting-layerSoft"},
    {"name": "Too dear", "link": "Dear"},
    {"name": "Done", "link": "End"}]},
  {"name": "Dear", "text": "<<set $money= -300000>>Only after a windfall.", "links": [{"name": "Done", "link": "End"}]},
@@ -101,7 +108,7 @@ QHash<QString, QString> table()
 }
 
 // The story, and when it has a shop, the purchases' follow-ups (see table()).
-void load(const char* story)
+QJsonArray passagesOf(const char* story)
 {
     QJsonArray passages = QJsonDocument::fromJson(QByteArray(story)).array();
     if (QByteArray(story).contains(R"("shop")")) {
@@ -117,7 +124,20 @@ void load(const char* story)
                                         {QStringLiteral("link"), QStringLiteral("Windfall")}}}}});
         }
     }
-    StorageManager::shared().levels() = StoryReader::levelsFromPassages(passages);
+    return passages;
+}
+
+void load(const char* story)
+{
+    StorageManager::shared().levels() = StoryReader::levelsFromPassages(passagesOf(story));
+}
+
+QStringList idsOf(int category)
+{
+    QStringList ids;
+    for (const Product& product : ShopCategories::fromIndex(category)->products())
+        ids.append(product.id);
+    return ids;
 }
 
 // The whole story with some of its text swapped: pairs of before and after.
@@ -173,21 +193,34 @@ private Q_SLOTS:
     void hireButtonIsTheWayOnAfterARelaunch_data();
     void hireButtonIsTheWayOnAfterARelaunch();
     void everyWalkRelaunchesAtLeastOnce();
+    void mapWithoutAnswersIsFoundWhateverTheSeed_data();
+    void mapWithoutAnswersIsFoundWhateverTheSeed();
+    void deadLinkIsToldAsSuch_data();
+    void deadLinkIsToldAsSuch();
+    void storyShopSellsOnlyWhatItsCardsOffer();
+    void shippedStoryAndItsHostingHoldOut_data();
+    void shippedStoryAndItsHostingHoldOut();
+    void toolProcess_data();
+    void toolProcess();
     void nothingToGoOnWithIsStuck_data();
     void nothingToGoOnWithIsStuck();
     void coverage_data();
     void coverage();
+
+private:
+    QTemporaryDir m_files;
 };
 
 void TestWalker::initTestCase()
 {
     static TempDataDir data;
     KeyValueStore::shared().useMemoryOnly();
-    JSONManager::shared().setDocumentDirectory(fixturePath(QStringLiteral("walker")));
+    QVERIFY(m_files.isValid());
 }
 
 void TestWalker::init()
 {
+    JSONManager::shared().setDocumentDirectory(fixturePath(QStringLiteral("walker")));
     Strings::setTable(table());
     load(wholeStory);
 }
@@ -196,7 +229,7 @@ void TestWalker::everyRoadOfAWholeStory()
 {
     const Walker::Report report = walk();
     QVERIFY2(report.playable(), qPrintable(report.unreached.join(QStringLiteral(", ")) + stops(report.stuck) +
-                                           report.faults.join(QStringLiteral(", "))));
+                                           report.faults.lines.join(QStringLiteral(", "))));
     QCOMPARE(report.endings, 60);
     QCOMPARE(report.cutShort, 0);
     QCOMPARE(report.reached.size(), StorageManager::shared().levels().size());
@@ -226,10 +259,16 @@ void TestWalker::storyPurchaseCostingOtherThanItsCardIsAFault()
     const Walker::Report report = walk();
     QVERIFY(!report.playable());
     QVERIFY(!report.faults.isEmpty());
-    for (const QString& fault : report.faults)
+    int met = 0;
+    for (const QString& fault : report.faults.lines) {
         QVERIFY2(fault.startsWith(QStringLiteral("buying ")) && fault.contains(QStringLiteral("cost 500")) &&
                      fault.endsWith(QStringLiteral("says 10000")),
                  qPrintable(fault));
+        QCOMPARE(report.faults.lines.count(fault), 1);
+        met += report.faults.count(fault);
+    }
+    // The same purchase at the same passage, in walk after walk, is one line.
+    QVERIFY(met > report.faults.size());
 }
 
 void TestWalker::unreachablePassageIsReported()
@@ -368,10 +407,257 @@ void TestWalker::everyWalkRelaunchesAtLeastOnce()
     const Walker::Report report = walk(20, 7, relaunching(0));
     QVERIFY(report.stuck.isEmpty());
     QCOMPARE(report.endings, 20);
-    // Never at random: once a walk, where it could end.
-    QCOMPARE(report.relaunches, 20);
-    QCOMPARE(report.relaunchedAt, QSet<QString>{QStringLiteral("End")});
-    QCOMPARE(report.relaunchesMidStep, 0);
+    // Never at random: at each passage the first time the run meets it, and
+    // once a walk, where it could end.
+    QCOMPARE(report.relaunchedAt, report.reached);
+    QVERIFY(report.relaunches >= 20 + 1);
+    // The map passage, which the story leaves for the map at once, is
+    // relaunched at with the map open.
+    QCOMPARE(report.relaunchesMidStep, 1);
+}
+
+void TestWalker::mapWithoutAnswersIsFoundWhateverTheSeed_data()
+{
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed = 1; seed <= 10; ++seed)
+        QTest::addRow("seed %u", seed) << seed;
+}
+
+// A map passage without answers strands a player who closes the game with
+// the map open. Every passage a run visits is relaunched at, so no seed
+// misses it, not even with no relaunch left to chance.
+void TestWalker::mapWithoutAnswersIsFoundWhateverTheSeed()
+{
+    QFETCH(quint32, seed);
+    load(wholeStoryWith({{R"("office": true, "links": [{"name": "Again", "link": "Map"}])",
+                          R"("office": true, "links": [])"}})
+             .constData());
+    const Walker::Report report = walk(1, seed, relaunching(0));
+    QCOMPARE(report.stuck.size(), 1);
+    QCOMPARE(report.stuck.first().passage, QStringLiteral("Map"));
+    QVERIFY2(report.stuck.first().why.startsWith(QStringLiteral("after a relaunch: ")),
+             qPrintable(report.stuck.first().why));
+}
+
+void TestWalker::deadLinkIsToldAsSuch_data()
+{
+    QTest::addColumn<QByteArray>("story");
+    QTest::addColumn<QString>("passage");
+    QTest::addColumn<QString>("why");
+
+    QTest::newRow("the only answer")
+        << wholeStoryWith(
+               {{R"({"name": "Shop", "link": "Shopping"})", R"({"name": "Shop", "link": "Shoping"})"}})
+        << "Admin joins"
+        << R"(dead link: answer 1 ("Shop") leads to "Shoping", which is no passage)";
+    QTest::newRow("beside an answer the player cannot afford")
+        << wholeStoryWith({{R"({"name": "Shop", "link": "Shopping"})",
+                            R"({"name": "Shop", "link": "Shoping"}, {"name": "Dear", "link": "Dear"})"},
+                           {"<<set $money= 200000>>", "<<set $money= 100000>>"}})
+        << "Admin joins"
+        << R"(dead link: answer 1 ("Shop") leads to "Shoping", which is no passage; )"
+           R"(no other answer the player can afford, and no other way on)";
+}
+
+// An answer whose link names no passage does nothing when tapped: the
+// report names it, once, however many walks it stopped.
+void TestWalker::deadLinkIsToldAsSuch()
+{
+    QFETCH(QByteArray, story);
+    QFETCH(QString, passage);
+    QFETCH(QString, why);
+    load(story.constData());
+    const Walker::Report report = walk(30);
+    QCOMPARE(report.stuck.size(), 1);
+    const Walker::Stuck& stuck = report.stuck.first();
+    QCOMPARE(stuck.passage, passage);
+    QCOMPARE(stuck.why, why);
+    QCOMPARE(stuck.walk, 0);
+    QCOMPARE(stuck.walks, 30);
+    QCOMPARE(report.stuckWalks(), 30);
+    QVERIFY(!stuck.lastSteps.isEmpty());
+}
+
+// A story shop sells for the story only on the product cards that take
+// taps: after a hosting of one line, those of the other are not for sale.
+// Here the first line's follow-ups only open the hosting shop again, so a
+// walk that starts on that line never gets out of it.
+void TestWalker::storyShopSellsOnlyWhatItsCardsOffer()
+{
+    const QByteArray story = R"([
+ {"name": "Start", "text": "Hello.", "links": [{"name": "Shop", "link": "Hosting"}]},
+ {"name": "Hosting", "text": "<<set $money= 1000000>>A hosting.", "links": [{"name": "Open", "link": "", "shop": "hosting-low"}]},
+ {"name": "End", "text": "The end.", "links": [{"name": "Again", "link": "", "ending": true}]}
+])";
+    QJsonArray passages = QJsonDocument::fromJson(story).array();
+    QHash<QString, QString> t = {{QStringLiteral("beginning"), QStringLiteral("Start")}};
+    const QList<Product> hostings = ShopCategories::fromIndex(ShopCategories::hostings)->products();
+    for (const Product& product : hostings) {
+        const bool firstLine = ShopRules::line(product) == 0;
+        const QString name = (firstLine ? QStringLiteral("Again ") : QStringLiteral("Out ")) + product.id;
+        passages.append(QJsonObject{
+            {QStringLiteral("name"), name},
+            {QStringLiteral("text"), QStringLiteral("<<set $money= -%1>>Bought.").arg(product.price)},
+            {QStringLiteral("links"),
+             QJsonArray{firstLine ? QJsonObject{{QStringLiteral("name"), QStringLiteral("Open")},
+                                                {QStringLiteral("link"), QString()},
+                                                {QStringLiteral("shop"), QStringLiteral("hosting-low")}}
+                                  : QJsonObject{{QStringLiteral("name"), QStringLiteral("On")},
+                                                {QStringLiteral("link"), QStringLiteral("End")}}}}});
+        t.insert(StoryRules::productFollowUpKey(product.id), name);
+    }
+    StorageManager::shared().levels() = StoryReader::levelsFromPassages(passages);
+    Strings::setTable(t);
+    Walker::Options options;
+    options.maxSteps = 100;
+    const Walker::Report report = walk(20, 7, options);
+
+    QVERIFY(report.faults.isEmpty());
+    QVERIFY(report.endings > 0);
+    QVERIFY(report.endings < 20);
+    QCOMPARE(report.endings + report.stuckWalks() + report.cutShort, 20);
+    for (const Walker::Stuck& stuck : report.stuck)
+        QVERIFY2(stuck.passage.startsWith(QStringLiteral("Again ")), qPrintable(stuck.passage));
+}
+
+void TestWalker::shippedStoryAndItsHostingHoldOut_data()
+{
+    QTest::addColumn<bool>("hostingShop");
+    QTest::newRow("as shipped") << true;
+    QTest::newRow("without its hosting shop") << false;
+}
+
+// The walker plays by the game's rules: without an answer that opens the
+// shop on hostings, no hosting can be bought for the story and their
+// follow-ups are never reached.
+void TestWalker::shippedStoryAndItsHostingHoldOut()
+{
+    QFETCH(bool, hostingShop);
+    StorageManager::shared().levels() = StoryReader::levelsFromPassages(
+        shippedPassages(hostingShop ? std::nullopt : std::optional<int>(ShopCategories::hostings)));
+    QVERIFY(Strings::loadTable(resourcePath(QStringLiteral("strings/Localizable.json"))));
+    JSONManager::shared().setDocumentDirectory(resourcePath(QStringLiteral("story")));
+    // Half the walks CI gives the shipped story, twice what it needs here.
+    const Walker::Report report = walk(200, 1);
+
+    QVERIFY2(report.stuck.isEmpty(), qPrintable(stops(report.stuck)));
+    QVERIFY2(report.faults.isEmpty(), qPrintable(report.faults.lines.join(QStringLiteral(", "))));
+    QCOMPARE(report.cutShort, 0);
+    if (hostingShop) {
+        QVERIFY2(report.ok(), qPrintable(report.unreached.join(QStringLiteral(", ")) +
+                                         report.neverBought.join(QStringLiteral(", "))));
+        return;
+    }
+    QStringList followUps;
+    for (const QString& id : idsOf(ShopCategories::hostings)) {
+        const auto key = StoryRules::purchaseFollowUpKeyIn(
+            id, [](const QString& k) { return Strings::localized(k, QString()); });
+        followUps.append(Strings::localized(*key));
+    }
+    QStringList unreached = report.unreached;
+    unreached.sort();
+    followUps.sort();
+    QCOMPARE(unreached, followUps);
+    QCOMPARE(report.neverBought, idsOf(ShopCategories::hostings));
+    QVERIFY(!report.ok());
+}
+
+void TestWalker::toolProcess_data()
+{
+    QTest::addColumn<QByteArray>("story");
+    QTest::addColumn<QVariantMap>("tableEdits");
+    QTest::addColumn<QString>("loggingRules"); // empty: none set
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("lines");       // patterns, each matching a whole line of the report
+    QTest::addColumn<QString>("onStandardError"); // a pattern; empty: nothing at all
+
+    const QByteArray whole(wholeStory);
+    QTest::newRow("a whole story") << whole << QVariantMap() << QString() << 0
+                                   << QStringList{QStringLiteral(
+                                          "passages reached: (\\d+) of \\1 \\(100.0 %\\)")}
+                                   << QString();
+    QTest::newRow("the funds lines asked for")
+        << whole << QVariantMap() << QStringLiteral("brimvale.shop.funds.debug=true") << 0 << QStringList()
+        << QStringLiteral("USER MONEY");
+    QTest::newRow("a dead link met by every walk")
+        << wholeStoryWith(
+               {{R"({"name": "Shop", "link": "Shopping"})", R"({"name": "Shop", "link": "Shoping"})"}})
+        << QVariantMap() << QString() << 1
+        << QStringList{QStringLiteral("30 walks from seed 1: 0 reached an ending, 0 cut short, 30 stuck"),
+                       QStringLiteral(
+                           "error: walk 0 stuck at \"Admin joins\": dead link: answer 1 \\(\"Shop\"\\) "
+                           "leads to \"Shoping\", which is no passage"),
+                       QStringLiteral("    \\(and 29 more walks the same way\\)")}
+        << QString();
+    // Every purchase's follow-up charges 10,000, whatever the product's card says.
+    QVariantMap tenThousand;
+    for (const Product& product : allProducts())
+        tenThousand.insert(StoryRules::productFollowUpKey(product.id), boughtFor(10000));
+    QTest::newRow("price faults met by many walks")
+        << whole << tenThousand << QString() << 1
+        << QStringList{QStringLiteral(
+               "error: buying \\S+ for the story at \"Shopping\" cost 10000 "
+               "\\(follow-up \"Bought for 10000\"\\), its card says \\d+ \\(\\d+ times\\)")}
+        << QString();
+}
+
+// The program itself: what it prints, and that its console stays quiet
+// unless asked (the test runner's own logging rules are not passed on).
+void TestWalker::toolProcess()
+{
+    QFETCH(QByteArray, story);
+    QFETCH(QVariantMap, tableEdits);
+    QFETCH(QString, loggingRules);
+    QFETCH(int, status);
+    QFETCH(QStringList, lines);
+    QFETCH(QString, onStandardError);
+
+    const QString storyPath = m_files.filePath(QStringLiteral("story.json"));
+    const QString tablePath = m_files.filePath(QStringLiteral("strings.json"));
+    QJsonObject strings;
+    const QHash<QString, QString> t = table();
+    for (auto it = t.cbegin(); it != t.cend(); ++it)
+        strings.insert(it.key(), it.value());
+    for (auto it = tableEdits.cbegin(); it != tableEdits.cend(); ++it)
+        strings.insert(it.key(), it.value().toString());
+    for (const auto& [path, json] :
+         {std::pair{storyPath,
+                    QJsonDocument(QJsonObject{{QStringLiteral("passages"), passagesOf(story.constData())}})},
+          std::pair{tablePath, QJsonDocument(strings)}}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(json.toJson());
+    }
+
+    QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QT_LOGGING_RULES"));
+    if (!loggingRules.isEmpty())
+        environment.insert(QStringLiteral("QT_LOGGING_RULES"), loggingRules);
+    tool.setProcessEnvironment(environment);
+    tool.start(QStringLiteral(BRIMVALE_WALK_TOOL),
+               {QStringLiteral("--walks"), QStringLiteral("30"), storyPath, tablePath,
+                fixturePath(QStringLiteral("walker"))});
+    QVERIFY(tool.waitForFinished(60000));
+    QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+    const QString out = QString::fromUtf8(tool.readAllStandardOutput());
+    const QString err = QString::fromUtf8(tool.readAllStandardError());
+    QCOMPARE(tool.exitCode(), status);
+    const QStringList report = out.split(QLatin1Char('\n'));
+    for (const QString& pattern : lines) {
+        const QRegularExpression line(QRegularExpression::anchoredPattern(pattern));
+        QVERIFY2(std::any_of(report.begin(), report.end(),
+                             [&](const QString& l) { return line.match(l).hasMatch(); }),
+                 qPrintable(pattern + QStringLiteral(" not in:\n") + out));
+    }
+    // Each thing found is one line, however many walks met it.
+    QStringList errors = report.filter(QRegularExpression(QStringLiteral("^error: ")));
+    errors.removeDuplicates();
+    QCOMPARE(errors.size(), report.filter(QRegularExpression(QStringLiteral("^error: "))).size());
+    if (onStandardError.isEmpty())
+        QVERIFY2(err.isEmpty(), qPrintable(err.left(500)));
+    else
+        QVERIFY2(err.contains(QRegularExpression(onStandardError)), qPrintable(err.left(500)));
 }
 
 void TestWalker::nothingToGoOnWithIsStuck_data()
@@ -389,7 +675,8 @@ void TestWalker::nothingToGoOnWithIsStuck_data()
     const QString afterRelaunch = QStringLiteral("after a relaunch: ");
     const QStringList dear = {QStringLiteral("Dear")};
     QTest::newRow("a dead end") << deadEnd << 0.0 << dear << nothing;
-    QTest::newRow("a dead end, relaunched there") << deadEnd << 1.0 << dear << afterRelaunch;
+    // A passage without answers stops the story, relaunch or not.
+    QTest::newRow("a dead end, relaunched there") << deadEnd << 1.0 << dear << nothing;
     // In play the map opens at once and renting moves on; a player who
     // closes the game with the map open comes back to the passage alone.
     QTest::newRow("the map without an answer that reopens it")
@@ -455,6 +742,10 @@ void TestWalker::coverage_data()
                                            QStringLiteral("large")}
                             << none << none << true;
     QTest::newRow("nobody replaced") << QByteArray(wholeStory) << 0.0 << none << none << none << false;
+    // The story's shop sells only in the category its answer opened.
+    QTest::newRow("no hosting shop")
+        << wholeStoryWith({{R"({"name": "Hostings", "link": "", "shop": "hosting-layerSoft"},)", ""}}) << 0.02
+        << none << none << idsOf(ShopCategories::hostings) << true;
 }
 
 void TestWalker::coverage()

@@ -9,6 +9,7 @@
 #include "widgets/CarouselView.h"
 #include "widgets/DataView.h"
 #include "widgets/PageControl.h"
+#include "widgets/ShrinkingLabel.h"
 #include "widgets/TableView.h"
 #include "widgets/UINavBar.h"
 
@@ -75,6 +76,8 @@ private Q_SLOTS:
     void badgeShowsWhatItIsHandedNotTheStoredTotal();
     void navBarBadgeIsAsWideAsItsText();
     void gameBadgeKeepsItsHostsWidth();
+    void gameBadgeAmountStaysInside_data();
+    void gameBadgeAmountStaysInside();
     void badgeStylesLook_data();
     void badgeStylesLook();
     void navBarReportsTheBackTap();
@@ -87,8 +90,8 @@ private Q_SLOTS:
     void listBuildsEveryRowAfresh();
     void listOffsetHoldsAndAnimates_data();
     void listOffsetHoldsAndAnimates();
-    void listWheelScrollsOnlyAlong_data();
-    void listWheelScrollsOnlyAlong();
+    void listTakesTheWheel_data();
+    void listTakesTheWheel();
     void sidewaysListHandsUpAndDownDragsToItsList();
     void releasedDragComesToRestWhereTheListSays();
 
@@ -155,9 +158,9 @@ void TestWidgets::badgeText_data()
     QTest::newRow("money 100001") << DataType::money << qint64(100001) << "$100K";
     QTest::newRow("money 1000000") << DataType::money << qint64(1000000) << "$1000K";
     QTest::newRow("money 1000001") << DataType::money << qint64(1000001) << "$1M";
-    QTest::newRow("money negative") << DataType::money << qint64(-250000) << "$-250,000";
+    QTest::newRow("money negative") << DataType::money << qint64(-250000) << "-$250K";
     QTest::newRow("money most") << DataType::money << most << "$9223372036854M";
-    QTest::newRow("money least") << DataType::money << least << "$-9,223,372,036,854,775,808";
+    QTest::newRow("money least") << DataType::money << least << "-$9223372036854M";
     QTest::newRow("subscribers 0") << DataType::subscribers << qint64(0) << "0";
     QTest::newRow("subscribers 99999") << DataType::subscribers << qint64(99999) << "99,999";
     QTest::newRow("subscribers 100000") << DataType::subscribers << qint64(100000) << "100K";
@@ -243,6 +246,59 @@ void TestWidgets::gameBadgeKeepsItsHostsWidth()
     auto* mark = UiTest::child<ImageView>(&badge, "imageView_topUp");
     QVERIFY(mark);
     QCOMPARE(mark->geometry(), QRect(160 - 7 - 16, 21 - 8, 16, 16));
+}
+
+void TestWidgets::gameBadgeAmountStaysInside_data()
+{
+    QTest::addColumn<DataType>("type");
+    QTest::addColumn<qint64>("value");
+    QTest::addColumn<int>("width"); // the host's: 160 on the game screen and the map, 150 in the shop
+    QTest::addColumn<bool>("fullSize");
+    constexpr qint64 most = std::numeric_limits<qint64>::max();
+    constexpr qint64 least = std::numeric_limits<qint64>::min();
+
+    QTest::newRow("a debt, game screen") << DataType::money << qint64(-490300) << 160 << true;
+    QTest::newRow("a debt, shop") << DataType::money << qint64(-490300) << 150 << true;
+    QTest::newRow("a small debt, shop") << DataType::money << qint64(-99999) << 150 << false;
+    QTest::newRow("a large balance, shop") << DataType::money << qint64(999999) << 150 << true;
+    QTest::newRow("the least money") << DataType::money << least << 150 << false;
+    QTest::newRow("the most money") << DataType::money << most << 150 << false;
+    QTest::newRow("the most subscribers") << DataType::subscribers << most << 160 << false;
+}
+
+void TestWidgets::gameBadgeAmountStaysInside()
+{
+    QFETCH(DataType, type);
+    QFETCH(qint64, value);
+    QFETCH(int, width);
+    QFETCH(bool, fullSize);
+    auto* badge = new DataView(type, DataView::Style::Game);
+    badge->setValue(value);
+    // Drawn without the add mark, whose green would pass for the amount's.
+    auto* mark = badge->findChild<ImageView*>(QStringLiteral("imageView_topUp"));
+    if (mark)
+        mark->setVisible(false);
+    const QImage image = renderBadge(badge, QSize(width, 42));
+    // The amount ends before the add mark (money) or the pill's rounded end.
+    const int end = mark ? mark->x() : width - 12;
+    int rightmost = -1;
+    for (int x = 10 + 41; x < image.width(); ++x) {
+        for (int y = 10 + 6; y < 10 + 36; ++y) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.green() > 150 && c.red() > 110 && c.blue() < 150 && c.green() > c.blue() + 60)
+                rightmost = x;
+        }
+    }
+    QVERIFY2(rightmost > 10 + 41, "the amount is drawn");
+    QVERIFY2(rightmost < 10 + end,
+             qPrintable(QStringLiteral("\"%1\" reaches x %2; the room ends at %3")
+                            .arg(badge->text())
+                            .arg(rightmost - 10)
+                            .arg(end)));
+    // A usual amount keeps its full size; only a huge one shrinks to fit.
+    auto* label = qobject_cast<ShrinkingLabel*>(UiTest::child<Label>(badge, "label"));
+    if (fullSize && label)
+        QCOMPARE(label->shownFont(), label->font());
 }
 
 QImage TestWidgets::renderBadge(DataView* badge, const QSize& size)
@@ -469,33 +525,45 @@ void TestWidgets::listOffsetHoldsAndAnimates()
     QCOMPARE(list->contentOffset(), 120);
 }
 
-void TestWidgets::listWheelScrollsOnlyAlong_data()
+void TestWidgets::listTakesTheWheel_data()
 {
-    listSelectsOnTapNotOnDrag_data();
+    QTest::addColumn<Qt::Orientation>("orientation");
+    QTest::addColumn<bool>("scrolls");
+    QTest::addColumn<int>("from"); // the offset before; -1: the end
+    QTest::addColumn<QPoint>("turn");
+    QTest::addColumn<bool>("taken"); // false: passed on to whatever lies around the list
+    QTest::addColumn<int>("to");
+    const QPoint down(0, -120), up(0, 120), right(-120, 0);
+    QTest::newRow("down a list") << Qt::Vertical << true << 0 << down << true << 60;
+    QTest::newRow("sideways over a list") << Qt::Vertical << true << 60 << right << false << 60;
+    QTest::newRow("a list that does not scroll") << Qt::Vertical << false << 60 << down << false << 60;
+    QTest::newRow("sideways over a sideways list") << Qt::Horizontal << true << 0 << right << true << 60;
+    // A mouse's plain wheel moves a sideways list too, as far as it goes.
+    QTest::newRow("down over a sideways list") << Qt::Horizontal << true << 0 << down << true << 60;
+    QTest::newRow("up over a sideways list") << Qt::Horizontal << true << 120 << up << true << 60;
+    QTest::newRow("up at its start") << Qt::Horizontal << true << 0 << up << false << 0;
+    QTest::newRow("down at its end") << Qt::Horizontal << true << -1 << down << false << -1;
+    QTest::newRow("a sideways list that does not scroll")
+        << Qt::Horizontal << false << 60 << down << false << 60;
 }
 
-void TestWidgets::listWheelScrollsOnlyAlong()
+void TestWidgets::listTakesTheWheel()
 {
     QFETCH(Qt::Orientation, orientation);
+    QFETCH(bool, scrolls);
+    QFETCH(int, from);
+    QFETCH(QPoint, turn);
+    QFETCH(bool, taken);
+    QFETCH(int, to);
     TableView* list = makeList(orientation);
-    const QPoint along = orientation == Qt::Vertical ? QPoint(0, -120) : QPoint(-120, 0);
+    const int end = list->maximumContentOffset();
+    QVERIFY(end > 120);
+    list->setContentOffset(from < 0 ? end : from, false);
+    list->setScrollEnabled(scrolls);
     // Where a real wheel over a row ends up after the row and the content
     // pass it on (a wheel event sent by hand is not passed on).
-    QWidget* viewport = list->viewport();
-    const QPointF inside(10, 10);
-    auto turn = [&](const QPoint& delta) {
-        QWheelEvent wheel(inside, viewport->mapToGlobal(inside), QPoint(), delta, Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(viewport, &wheel);
-        return wheel.isAccepted();
-    };
-    QVERIFY(turn(along));
-    QCOMPARE(list->contentOffset(), 60);
-    QVERIFY(!turn(along.transposed())); // for whatever lies around the list
-    QCOMPARE(list->contentOffset(), 60);
-    list->setScrollEnabled(false);
-    turn(along);
-    QCOMPARE(list->contentOffset(), 60);
+    QCOMPARE(UiTest::turnWheel(list->viewport(), QPointF(10, 10), turn), taken);
+    QCOMPARE(list->contentOffset(), to < 0 ? end : to);
 }
 
 void TestWidgets::sidewaysListHandsUpAndDownDragsToItsList()

@@ -115,6 +115,8 @@ private slots:
     void escapeGoesBack_data();
     void escapeGoesBack();
     void escapePicksAnAlertsCancel();
+    void returnPressesAnAlertsDefault_data();
+    void returnPressesAnAlertsDefault();
     void escapeReachesTheStageThroughTheFrame();
     void minimisedFrameStopsItsScenes();
 
@@ -369,6 +371,86 @@ void TestWindow::escapePicksAnAlertsCancel()
     UiTest::settle();
     QCOMPARE(chosen, (QStringList{QStringLiteral("cancel"), QStringLiteral("ok")}));
     QCOMPARE(m_stage->topMostScreen(), m_stage->rootScreen());
+}
+
+void TestWindow::returnPressesAnAlertsDefault_data()
+{
+    using Style = AlertAction::Style;
+    QTest::addColumn<QList<Style>>("styles");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("held");       // the key's auto-repeat
+    QTest::addColumn<bool>("focusBelow"); // a screen under the alert keeps the focus
+    QTest::addColumn<bool>("inFrame");    // the stage in its desktop frame, as the game shows it
+    QTest::addColumn<int>("pressed");     // the button, or -1
+    const int none = Qt::NoModifier;
+    QTest::newRow("only Ok") << QList<Style>{Style::Default} << int(Qt::Key_Return) << none << false << false
+                             << false << 0;
+    QTest::newRow("start over or cancel") << QList<Style>{Style::Default, Style::Cancel}
+                                          << int(Qt::Key_Return) << none << false << false << false << 0;
+    QTest::newRow("cancel first") << QList<Style>{Style::Cancel, Style::Default} << int(Qt::Key_Return)
+                                  << none << false << false << false << 1;
+    QTest::newRow("keypad Enter") << QList<Style>{Style::Cancel, Style::Default} << int(Qt::Key_Enter)
+                                  << int(Qt::KeypadModifier) << false << false << false << 1;
+    QTest::newRow("in the frame") << QList<Style>{Style::Default, Style::Cancel} << int(Qt::Key_Return)
+                                  << none << false << false << true << 0;
+    QTest::newRow("focus on the screen below") << QList<Style>{Style::Default, Style::Cancel}
+                                               << int(Qt::Key_Return) << none << false << true << false << 0;
+    // No default: Return never presses a cancel or destructive button.
+    QTest::newRow("destructive or cancel") << QList<Style>{Style::Destructive, Style::Cancel}
+                                           << int(Qt::Key_Return) << none << false << false << false << -1;
+    QTest::newRow("only cancel") << QList<Style>{Style::Cancel} << int(Qt::Key_Return) << none << false
+                                 << false << false << -1;
+    QTest::newRow("two defaults") << QList<Style>{Style::Default, Style::Default} << int(Qt::Key_Return)
+                                  << none << false << false << false << -1;
+    QTest::newRow("with Ctrl") << QList<Style>{Style::Default} << int(Qt::Key_Return)
+                               << int(Qt::ControlModifier) << false << false << false << -1;
+    QTest::newRow("held down") << QList<Style>{Style::Default} << int(Qt::Key_Return) << none << true << false
+                               << false << -1;
+    QTest::newRow("another key") << QList<Style>{Style::Default} << int(Qt::Key_Space) << none << false
+                                 << false << false << -1;
+}
+
+void TestWindow::returnPressesAnAlertsDefault()
+{
+    QFETCH(QList<AlertAction::Style>, styles);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, held);
+    QFETCH(bool, focusBelow);
+    QFETCH(bool, inFrame);
+    QFETCH(int, pressed);
+    m_stage = std::make_unique<Window>();
+    auto* below = new BackScreen(QStringLiteral("button_play"), focusBelow);
+    m_stage->setRootScreen(below);
+    QWidget* shown = m_stage.get();
+    if (inFrame) {
+        m_frame = std::make_unique<WindowFrame>(m_stage.get());
+        shown = m_frame.get();
+    }
+    shown->show();
+    QVERIFY(QTest::qWaitForWindowActive(shown));
+    if (focusBelow) {
+        below->setFocus(Qt::OtherFocusReason);
+        QCOMPARE(QApplication::focusWidget(), below);
+    }
+    QList<int> chosen;
+    QList<AlertAction> actions;
+    for (int i = 0; i < styles.size(); ++i)
+        actions.append({QStringLiteral("Button %1").arg(i), styles.at(i), [&chosen, i] { chosen << i; }});
+    Screen* alert = Alert::show(QStringLiteral("Start over?"), std::nullopt, actions);
+    QVERIFY(alert);
+    UiTest::settle();
+
+    // Through the window system, as the keyboard's key arrives.
+    QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), QString(), held);
+    QWindow* handle = shown->windowHandle();
+    QVERIFY(handle);
+    QCoreApplication::sendEvent(handle, &press);
+    UiTest::settle();
+    QCOMPARE(chosen, pressed < 0 ? QList<int>() : QList<int>{pressed});
+    QCOMPARE(m_stage->topMostScreen(), pressed < 0 ? alert : below);
+    QCOMPARE(below->presses, 0);
 }
 
 void TestWindow::escapeReachesTheStageThroughTheFrame()

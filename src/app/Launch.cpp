@@ -22,10 +22,10 @@ std::unique_ptr<AppDelegate> start(AppDelegate::LaunchSteps steps, Presentation 
     setApplicationNames();
     // Until the main menu's first frame (AppManager).
     Images::setLaunching(true);
-    // The desktop matches the window to brimvale.desktop (its menu entry and
+    // The desktop matches the window to its installed menu entry (and so its
     // icon). The window's own icon is set after the menu's first frame
     // (AppManager): on X11 a window draws every size of it when it is made.
-    QGuiApplication::setDesktopFileName(QStringLiteral("brimvale"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(BRIMVALE_APP_ID));
     Fonts::registerBundled();
     // The game screen opens the other-games list without knowing the shell.
     OfficeController::screens().otherGames = [] { return new OtherGamesController; };

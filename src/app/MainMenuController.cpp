@@ -167,12 +167,12 @@ void MainMenuController::contactUs()
     const ExternalLinks links(address, m_openUrl);
     const QString title = Strings::localized(QStringLiteral("settings_button_contact"), QStringLiteral("Contact us"));
     // A build without a support address is normal, but a button that does
-    // nothing looks broken: say why instead.
+    // nothing looks broken: the player is told in a plain sentence, and
+    // whoever set the copy up finds the setting to add on the console.
     if (!links.canSendMail()) {
+        qCWarning(lcApp) << "no support address is set; add one: support/email in brimvale.conf";
         Alert::show(title, Strings::localized(QStringLiteral("contact_noAddress"),
-                                              QStringLiteral("This copy of Brimvale has no support address set, so "
-                                                             "there is nowhere to write to. Whoever set it up can "
-                                                             "add one: support/email in brimvale.conf.")));
+                                              QStringLiteral("Contact isn't set up in this copy of the game.")));
         return;
     }
     links.openUrl(links.supportMailUrl(QStringLiteral("Brimvale")), [title, address](bool opened) {

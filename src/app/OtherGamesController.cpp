@@ -2,6 +2,7 @@
 
 #include "OtherGameCell.h"
 #include "platform/Analytics.h"
+#include "platform/Log.h"
 #include "platform/Strings.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/Color.h"
@@ -21,11 +22,11 @@ constexpr int backLeft = 16;
 constexpr int backBottom = 20;
 constexpr int listInsetTop = 8;
 
-// A message about one game's store page: the string table's, or the English
-// one, with the game's title and the setting that holds its address.
-QString storePageMessage(const QString& key, const QString& english, const QString& title, const QString& setting)
+// What the player reads about one game's store page: the string table's
+// sentence, or the English one, with the game's title.
+QString storePageMessage(const QString& key, const QString& english, const QString& title)
 {
-    return Strings::fill(Strings::fill(Strings::localized(key, english), title), setting);
+    return Strings::fill(Strings::localized(key, english), title);
 }
 
 } // namespace
@@ -113,20 +114,25 @@ void OtherGamesController::open(const MoreGames& game)
     const QString title = game.title();
     const QString setting = QStringLiteral("stores/") + game.identifier();
     // A build without store pages is normal, but a button that does nothing
-    // looks broken: say why instead. Only https pages are ever opened.
+    // looks broken: the player is told in a plain sentence, and whoever set
+    // the copy up finds the setting to mend on the console. Only https pages
+    // are ever opened.
     if (address.isEmpty()) {
+        qCWarning(lcApp).noquote() << "no store page for" << title << "is set; add one:" << setting
+                                   << "in brimvale.conf";
         Alert::show(title, storePageMessage(QStringLiteral("otherGames_noStorePage"),
-                                            QStringLiteral("This copy of Brimvale has no store page set for %@, so "
-                                                           "there is nothing to open. Whoever set it up can add "
-                                                           "one: %@ in brimvale.conf."),
-                                            title, setting));
+                                            QStringLiteral("The store page of %@ isn't set up in this copy of "
+                                                           "the game."),
+                                            title));
         return;
     }
     if (!url.isValid() || url.scheme() != QLatin1String("https")) {
+        qCWarning(lcApp).noquote() << "the store page set for" << title << "(" + setting + " in brimvale.conf)"
+                                   << "is not an https address; it is not opened";
         Alert::show(title, storePageMessage(QStringLiteral("otherGames_storePageNotHttps"),
-                                            QStringLiteral("The store page set for %@ (%@ in brimvale.conf) is not "
-                                                           "an https address, so it is not opened."),
-                                            title, setting));
+                                            QStringLiteral("The store page of %@ can't be opened in this copy of "
+                                                           "the game."),
+                                            title));
         return;
     }
     ExternalLinks(QString(), m_openUrl).openUrl(url, [game, title](bool opened) {

@@ -1,5 +1,6 @@
 #include "bank/BankAccountPreviewCell.h"
 
+#include "bank/CardLook.h"
 #include "bank/UIBankCardView.h"
 #include "core/Amounts.h"
 #include "platform/Strings.h"
@@ -12,12 +13,6 @@ namespace {
 constexpr int learnRadius = 8;
 constexpr int learnGap = 12; // between the strip's icon and its title
 constexpr quint32 greyText = 0xAFAFAF;
-
-QList<QColor> gradientOf(const Card& card)
-{
-    const auto pair = card.colors();
-    return {Color::hex(pair[0]), Color::hex(pair[1])};
-}
 } // namespace
 
 BankAccountPreviewCell::BankAccountPreviewCell(QWidget* parent)
@@ -60,7 +55,12 @@ void BankAccountPreviewCell::configure(const Card& card)
     m_title->setText(card.title());
     m_description->setText(Strings::localized(QStringLiteral("bank_local")));
     m_credit->setText(QStringLiteral("$") + Amounts::formattedAmount(card.creditLimit()));
-    m_learn->setGradient(gradientOf(card), QPointF(0, 0), QPointF(0, 1));
+    m_learn->setGradient(CardLook::gradient(card), QPointF(0, 0), QPointF(0, 1));
+    // The strip wears the card's colours, and the Private light card is
+    // white all over: its title and mark take the colour titles take on it.
+    const QColor onStrip = CardLook::titleColour(card);
+    m_learnLabel->setTextColor(onStrip);
+    m_learnIcon->setTint(onStrip);
     setNeedsLayout();
 }
 

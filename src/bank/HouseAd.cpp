@@ -21,8 +21,7 @@ bool HouseAd::show(QWidget* from, QString* error)
     connect(m_panel, &HouseAdPanel::closeTapped, this, [this] {
         // The panel goes before anyone hears of it: a screen that reacts to
         // the close by showing the next ad must find the window free.
-        m_panel->deleteLater();
-        m_panel->hide();
+        m_panel->leave();
         m_panel = nullptr;
         finishShowing();
     });

@@ -6,10 +6,37 @@
 #include "platform/ui/Fonts.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TapHold.h"
+#include "platform/ui/Views.h"
 #include "widgets/UIDefaultButton.h"
 
 #include <QEvent>
 #include <QKeyEvent>
+#include <QPainter>
+
+namespace {
+
+// The closed ad's picture while it fades: only something to look at.
+class FadingPicture : public QWidget {
+public:
+    FadingPicture(const QPixmap& picture, QWidget* parent) : QWidget(parent), m_picture(picture)
+    {
+        setObjectName(QStringLiteral("houseAdFading"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.drawPixmap(rect(), m_picture);
+    }
+
+private:
+    QPixmap m_picture;
+};
+
+} // namespace
 
 HouseAdPanel::HouseAdPanel(QWidget* window)
     : View(window),
@@ -42,6 +69,20 @@ HouseAdPanel::HouseAdPanel(QWidget* window)
     setFocusPolicy(Qt::StrongFocus);
     setFocus(Qt::OtherFocusReason);
     Animator::shared().after(this, 1.0, [this] { tick(); });
+}
+
+void HouseAdPanel::leave()
+{
+    if (QWidget* window = parentWidget(); window && isVisible()) {
+        auto* picture = new FadingPicture(grab(), window);
+        picture->setGeometry(geometry());
+        picture->show();
+        picture->raise();
+        ui::animateAlpha(picture, 0, fadeOutSeconds, [picture](bool) { picture->deleteLater(); });
+        TapHold::hold(window, fadeOutSeconds);
+    }
+    hide();
+    deleteLater();
 }
 
 QString HouseAdPanel::countdownText() const

@@ -23,7 +23,13 @@ public:
     int secondsLeft() const { return m_secondsLeft; }
     QString countdownText() const;
 
+    /// Goes at once, leaving its picture to fade out over the window; until
+    /// it has, taps on the window are held, so that the next click of a
+    /// double click on the close button cannot land on what the ad covered.
+    void leave();
+
     static constexpr int countdownSeconds = 5;
+    static constexpr double fadeOutSeconds = 0.25;
 
 Q_SIGNALS:
     /// The countdown has reached its end: the ad was watched.

@@ -7,8 +7,8 @@
 class QWidget;
 
 /// Where the card choice gets its rewarded videos: one video loaded at a
-/// time, then shown over a screen. The game's own client and the tests'
-/// fake both sit behind it; the screen that uses one never assumes when
+/// time, then shown over a screen. The game's shared client
+/// (SharedRewardedVideos) and the tests' fake both sit behind it; the screen that uses one never assumes when
 /// (or whether) a callback comes, and drops those that arrive after it is
 /// gone.
 class RewardedVideos {

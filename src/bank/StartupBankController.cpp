@@ -7,6 +7,7 @@
 #include "bank/PageLinksRow.h"
 #include "bank/RewardedVideos.h"
 #include "bank/Shake.h"
+#include "bank/SharedRewardedVideos.h"
 #include "bank/UIBankCardView.h"
 #include "bank/UIUpgradeButton.h"
 #include "bank/WatchAdsButton.h"
@@ -323,10 +324,9 @@ void StartupBankController::takeTapped()
 
 void StartupBankController::loadRewardedAd()
 {
-    if (!m_videos) {
-        m_ads = Ads::None;
-        return;
-    }
+    // Nothing handed in: the game's own client, as the card customisation has.
+    if (!m_videos)
+        m_videos = new SharedRewardedVideos(this);
     m_ads = Ads::Loading;
     QPointer<StartupBankController> self(this);
     const QString unit = AppConfig::shared().rewardedAdUnit(BankRules::tierWord(m_previewed.tier()));

@@ -42,8 +42,9 @@ public:
     StartupBankController(Game& game, const Card& previewed, QWidget* parent = nullptr);
     ~StartupBankController() override;
 
-    /// Where the videos come from (not owned; none: every tap says no video
-    /// is ready). Set before the screen loads.
+    /// Where the videos come from (not owned); without one, the game's
+    /// shared rewarded-ad client, as on the card customisation. Set before
+    /// the screen loads.
     void setRewardedVideos(RewardedVideos* videos);
     /// The footer's page addresses, in place of the settings.
     void setPageAddresses(const QString& termsOfUse, const QString& privacyPolicy);

@@ -4,10 +4,17 @@
 #include "core/StorageManager.h"
 #include "platform/Analytics.h"
 #include "platform/KeyValueStore.h"
-#include "platform/Log.h"
 #include "platform/Strings.h"
 
+#include <QLoggingCategory>
+
 #include <initializer_list>
+
+// The funds each purchase is tested against, for following a purchase step
+// by step (QT_LOGGING_RULES="brimvale.shop.funds.debug=true", or the game's
+// --verbose). Off by default: the checker's thousands of purchases would
+// otherwise fill its console.
+Q_LOGGING_CATEGORY(lcShopFunds, "brimvale.shop.funds", QtInfoMsg)
 
 namespace {
 
@@ -198,7 +205,7 @@ ShopRules::Purchase ShopRules::purchase(const Product& product, bool fromStory)
         result.outcome = Purchase::Outcome::NotAvailable;
         return result;
     }
-    qCDebug(lcShop) << "USER MONEY" << state().spendableFunds();
+    qCDebug(lcShopFunds) << "USER MONEY" << state().spendableFunds();
     if (!state().canAfford(product.price))
         return result;
     KeyValueStore::Transaction transaction;

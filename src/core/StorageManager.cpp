@@ -5,6 +5,8 @@
 #include "platform/Log.h"
 #include "platform/Strings.h"
 
+#include <algorithm>
+
 namespace {
 
 KeyValueStore& store()
@@ -301,11 +303,13 @@ void StorageManager::debitMoneyFirst(qint64 price)
         transaction.commit();
         return;
     }
-    // purchasedMoney - (price - money), saturating once: the rest itself may
-    // lie beyond the 64-bit range when money is deeply negative.
-    const Money::Wide rest = Money::Wide(price) - current;
-    setPurchasedMoney(Money::clamp(Money::Wide(purchasedMoney()) - rest));
-    setMoney(0);
+    // Only what `money` holds above 0 pays; a debt in it stays there.
+    const qint64 paid = std::max<qint64>(current, 0);
+    if (paid > 0)
+        setMoney(0);
+    // Saturating once: with a price below 0 (none in the catalogues) the
+    // rest could lie beyond the 64-bit range.
+    setPurchasedMoney(Money::clamp(Money::Wide(purchasedMoney()) - (Money::Wide(price) - paid)));
     transaction.commit();
 }
 

@@ -160,9 +160,12 @@ public:
     qint64 spendableFunds() const;
     /// A price is affordable when the spendable funds are at least the price.
     bool canAfford(qint64 price) const;
-    /// Takes `price` from `money` first; what `money` cannot cover comes off
-    /// `purchasedMoney`, which may go below 0 (and `money` becomes 0). The
-    /// credit limit is never debited.
+    /// Takes `price` from `money` first, as far as `money` is above 0; the
+    /// rest comes off `purchasedMoney`, which may go below 0. A `money` below
+    /// 0 (a story answer's debt) stays where it is: it is the company's debt
+    /// and goes with it at the start-over reset, where moving it into the
+    /// kept `purchasedMoney` would carry it into the next company. The total
+    /// drops by `price` either way. The credit limit is never debited.
     void debitMoneyFirst(qint64 price);
 
     /// Read-modify-write helpers for a passage's changes and a hire's gain.

@@ -168,13 +168,21 @@ QString StoryRules::productFollowUpKey(const QString& productId)
     return QStringLiteral("purchased_") + productId + QStringLiteral("_reference");
 }
 
+std::optional<QString> StoryRules::purchaseFollowUpKeyIn(const QString& productId,
+                                                         const std::function<QString(const QString&)>& text)
+{
+    const auto shared = purchaseFollowUpKey(productId);
+    if (!shared)
+        return std::nullopt;
+    const QString own = productFollowUpKey(productId);
+    return text(own).isEmpty() ? *shared : own;
+}
+
 bool StoryRules::moveToPurchaseFollowUp(const Product& product)
 {
-    const auto key = purchaseFollowUpKey(product.id);
-    if (!key)
-        return false;
-    const QString own = Strings::localized(productFollowUpKey(product.id), QString());
-    return moveToFollowUp(own.isEmpty() ? Strings::localized(*key) : own);
+    const auto key =
+        purchaseFollowUpKeyIn(product.id, [](const QString& k) { return Strings::localized(k, QString()); });
+    return key && moveToFollowUp(Strings::localized(*key));
 }
 
 bool StoryRules::moveToOfficeFollowUp(OfficeType office)

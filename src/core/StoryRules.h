@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 /// The rules that move the story: what a tapped answer does, how a link is
@@ -93,6 +94,13 @@ public:
     /// (one that charges what its card says), taken before its category and
     /// tier's shared one.
     static QString productFollowUpKey(const QString& productId);
+    /// The string-table key of the passage a bought product goes on to: the
+    /// product's own key when `text` (the table's text of a key, empty for a
+    /// key it lacks) names a passage there, else its category and tier's;
+    /// none for a product outside the follow-up table. The story checker
+    /// asks it with the table it checks.
+    static std::optional<QString> purchaseFollowUpKeyIn(const QString& productId,
+                                                        const std::function<QString(const QString&)>& text);
 
     /// Logs "Started Over", resets the progress and goes back to the start,
     /// in one store transaction.

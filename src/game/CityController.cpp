@@ -17,6 +17,8 @@
 #include "core/Mentor.h"
 #include "story/DialogsView.h"
 
+#include <QKeyEvent>
+
 namespace {
 constexpr double slideSeconds = 0.3;
 constexpr double dragToClose = 80;
@@ -222,6 +224,18 @@ void CityController::showTopUpController()
 void CityController::refreshMoney()
 {
     view_money->setValue(m_game.money());
+}
+
+void CityController::keyPressEvent(QKeyEvent* event)
+{
+    // Esc closes the offer card first, as dragging it down does; with no
+    // card up it is the back button's (the window's Esc).
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_cardShown && !m_renting) {
+        hideOfficeView(Qt::GestureFinished, QPointF(0, dragToClose));
+        event->accept();
+        return;
+    }
+    Screen::keyPressEvent(event);
 }
 
 void CityController::button_back_tapped()

@@ -52,6 +52,7 @@ protected:
     void viewWillLayoutSubviews() override;
     void layoutSubviews() override;
     void viewDidAppear(bool animated) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     SceneView* view_scene;

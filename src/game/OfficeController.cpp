@@ -22,6 +22,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TapHold.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Views.h"
 #include "platform/ui/scene/SceneView.h"
@@ -32,6 +33,8 @@
 #include "core/ShopCategories.h"
 #include "core/StorageManager.h"
 #include "story/DialogsView.h"
+
+#include <QKeyEvent>
 
 namespace {
 
@@ -531,6 +534,9 @@ void OfficeController::showMemberView()
 
 void OfficeController::hideMemberView()
 {
+    // The card slides down from under the pointer, its Replace button
+    // first: the next click of a double click on Dismiss must not land on it.
+    TapHold::hold(view_member, memberViewSeconds);
     isMemberViewActive = false;
     if (scene)
         scene->isDisabled = false;
@@ -680,6 +686,26 @@ void OfficeController::startOver()
     showHireButtonIfOffered();
     showCurrentPassage(view_dialogs, m_game);
     dimForCurrentPassage();
+}
+
+void OfficeController::keyPressEvent(QKeyEvent* event)
+{
+    // Esc closes what lies over the game screen first, as its own control
+    // would: the rating pop-up, then the member card. Only with neither up
+    // does it go Home, as the window's Esc does for a screen that ignores it.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (view_rating && !view_rating->isHidden()) {
+            view_rating->closeWithoutRating();
+            event->accept();
+            return;
+        }
+        if (isMemberViewActive) {
+            onDidDismissMember();
+            event->accept();
+            return;
+        }
+    }
+    Screen::keyPressEvent(event);
 }
 
 void OfficeController::button_home_tapped()

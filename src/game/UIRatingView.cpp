@@ -6,6 +6,7 @@
 #include "platform/ui/Fonts.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TapHold.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Views.h"
 
@@ -98,6 +99,7 @@ void UIRatingView::resizeEvent(QResizeEvent* event)
 
 void UIRatingView::animateIn(double seconds)
 {
+    m_leaving = false;
     // From now on the overlay keeps taps from what lies beneath.
     ui::setUserInteractionEnabled(view_overlay, true);
     ui::animateTransform(view_background, QTransform(), seconds, {}, Curve::Spring);
@@ -124,8 +126,21 @@ void UIRatingView::button_star_tapped(int stars)
 
 void UIRatingView::dismiss()
 {
+    m_leaving = true;
     ui::setUserInteractionEnabled(view_overlay, false);
     Animator::shared().after(this, 2.0, [this] { animateOut(); });
+}
+
+void UIRatingView::closeWithoutRating()
+{
+    if (m_leaving)
+        return;
+    m_leaving = true;
+    ui::setUserInteractionEnabled(view_overlay, false);
+    // Not rated: no star may rate it on its way out, nor anything beneath
+    // take a tap before it has gone.
+    TapHold::hold(this, springSeconds);
+    animateOut();
 }
 
 void UIRatingView::animateOut()

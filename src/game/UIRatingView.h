@@ -9,8 +9,9 @@ class QAbstractButton;
 class View;
 
 /// The full-screen pop-up that asks for a rating of one to five stars. It
-/// has no close control: once shown it stays until a star is tapped, then
-/// leaves on its own two seconds later.
+/// has no close button: once shown it stays until a star is tapped, then
+/// leaves on its own two seconds later, or until the player presses Esc,
+/// which closes it at once without a rating.
 class UIRatingView : public QWidget {
     Q_OBJECT
 public:
@@ -23,6 +24,8 @@ public:
     /// Stops taking taps and leaves 2.0 s later.
     void dismiss();
     void animateOut();
+    /// Leaves at once, rated or not (Esc); nothing more once it is leaving.
+    void closeWithoutRating();
 
     /// The app's own icon, shown on the card.
     static QString appIcon() { return QStringLiteral("images_app_icon"); }
@@ -37,6 +40,7 @@ protected:
 private:
     Label* label = nullptr;
     QList<QAbstractButton*> buttons;
+    bool m_leaving = false;
     void setupViews();
 
     // Children, by object name: "view_overlay", "view_background",

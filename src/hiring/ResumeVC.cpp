@@ -5,6 +5,8 @@
 #include "platform/ui/View.h"
 #include "platform/ui/Views.h"
 
+#include <QKeyEvent>
+
 ResumeVC::ResumeVC(const Resume& resume, QWidget* parent)
     : Screen(parent), m_resume(resume), m_overlay(new View(this)), m_card(new UIResumeView(this))
 {
@@ -66,6 +68,18 @@ void ResumeVC::swipeDown(Gestures::State, const QPointF& translation)
     }
     m_offset = y;
     m_card->setGeometry(cardFrame(m_offset));
+}
+
+void ResumeVC::keyPressEvent(QKeyEvent* event)
+{
+    // Esc closes the card as its other-options button does (the card has
+    // no back button for the window's Esc to press).
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        hideCard();
+        event->accept();
+        return;
+    }
+    Screen::keyPressEvent(event);
 }
 
 void ResumeVC::hideCard()

@@ -13,7 +13,7 @@ class View;
 /// backdrop that fades in and the card at the bottom.
 ///
 /// The card reports its hire tap once and then closes; the other-options
-/// button and a downward drag of more than 50 points close it too. Closing
+/// button, a downward drag of more than 50 points and Esc close it too. Closing
 /// is one way: from its start the card takes no more taps or drags, and when
 /// the slide-down ends, however it ends, the screen dismisses itself, so it
 /// can never linger as an invisible layer over the hiring screen.
@@ -48,6 +48,7 @@ protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void layoutSubviews() override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void setupViews();

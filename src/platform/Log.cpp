@@ -24,9 +24,4 @@ void setConsoleVerbose(bool verbose)
                                              : QStringLiteral("brimvale.*.debug=false\nbrimvale.*.info=false"));
 }
 
-bool wantsVerbose(const QStringList& arguments)
-{
-    return arguments.contains(QStringLiteral("--verbose"));
-}
-
 } // namespace Log

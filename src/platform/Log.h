@@ -27,7 +27,4 @@ namespace Log {
 /// overrides either, e.g. "brimvale.services.info=true".
 void setConsoleVerbose(bool verbose);
 
-/// True when the command line asks for the verbose console (`--verbose`).
-bool wantsVerbose(const QStringList& arguments);
-
 } // namespace Log

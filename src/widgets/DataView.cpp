@@ -5,11 +5,16 @@
 #include "platform/ui/Fonts.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "widgets/ShrinkingLabel.h"
+
+#include <algorithm>
 
 DataView::DataView(DataType type, Style style, QWidget* parent)
     : View(parent), m_type(type), m_style(style),
       m_background(style == Style::Game ? new View(this) : nullptr), m_icon(new ImageView(this)),
-      m_label(new Label(this))
+      // The game look is as wide as its host makes it: an amount longer than
+      // the room shrinks rather than run under the add mark.
+      m_label(style == Style::Game ? new ShrinkingLabel(QString(), QFont(), Qt::white, this) : new Label(this))
 {
     setupViews();
     showValue();
@@ -90,9 +95,11 @@ void DataView::layoutSubviews()
         // The icon stands out above and below the 30-point pill.
         m_background->setGeometry(0, midY - 15, width(), 30);
         m_icon->setGeometry(0, midY - 21, 35, 42);
-        m_label->setGeometry(35 + 6, midY - text.height() / 2, text.width(), text.height());
         if (m_topUp)
             m_topUp->setGeometry(width() - 7 - 16, midY - 8, 16, 16);
+        const int end = m_topUp ? m_topUp->x() - 4 : width() - 12;
+        const int room = std::max(0, end - (35 + 6));
+        m_label->setGeometry(35 + 6, midY - text.height() / 2, std::min(text.width(), room), text.height());
         return;
     }
     m_icon->setGeometry(10, midY - 13, 26, 26);

@@ -235,7 +235,18 @@ void TableView::resizeEvent(QResizeEvent* event)
 
 void TableView::wheelEvent(QWheelEvent* event)
 {
-    const int delta = along(event->angleDelta());
+    const QPoint angle = event->angleDelta();
+    int delta = along(angle);
+    // Most mice only turn up and down. Over a sideways list that turn moves
+    // the list, as far as it goes that way; beyond, the list around it
+    // (the page) takes the turn, so the pointer never traps the page.
+    const bool acrossTheList = delta == 0 && !isVertical();
+    if (acrossTheList) {
+        delta = angle.y();
+        const bool room = delta < 0 ? contentOffset() < maximumContentOffset() : contentOffset() > 0;
+        if (!room)
+            delta = 0;
+    }
     if (delta == 0 || !m_scrollEnabled) {
         event->ignore(); // for the list around this one
         return;

@@ -23,7 +23,8 @@ class QScrollBar;
 /// without moving, it selects the row (rowSelected); moved along the list,
 /// it scrolls it instead. A sideways list inside another list hands drags
 /// that start up or down to the enclosing list, so a row never traps the
-/// player's finger.
+/// player's finger. A mouse's up-and-down wheel moves a sideways list as
+/// far as it goes that way, and the enclosing list beyond.
 ///
 /// Along the list, positions are offsets and sizes lengths (a vertical
 /// list's heights, a sideways list's widths); across it, rows fill the list

@@ -2,7 +2,9 @@
 
 #include <QJsonObject>
 #include <QList>
+#include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 /// Points the data folder (BRIMVALE_DATA_DIR) at a fresh temporary folder
@@ -48,3 +50,18 @@ QString resourcePath(const QString& name);
 /// The game events of one name in the analytics log of the current data
 /// folder, oldest first: each one's properties.
 QList<QJsonObject> loggedEvents(const QString& name);
+
+/// A program run to its end, as a shell sees it.
+struct ProgramRun {
+    bool finished = false; // on its own, within the time allowed
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+/// Runs `program` to its end (killed after `timeoutMs`).
+ProgramRun runProgram(const QString& program, const QStringList& arguments,
+                      const QProcessEnvironment& environment, int timeoutMs = 60000);
+/// This test's environment with no display at all: no X11 or Wayland
+/// server and no Qt platform chosen.
+QProcessEnvironment environmentWithoutDisplay();

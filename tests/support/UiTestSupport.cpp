@@ -3,6 +3,7 @@
 #include "platform/ui/Animator.h"
 
 #include <QDir>
+#include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
 #include <QtTest>
@@ -45,6 +46,14 @@ void dragFrom(QWidget* window, const QPoint& from, const QPoint& to, int steps)
     }
     QTest::mouseRelease(handle, Qt::LeftButton, {}, to);
     QCoreApplication::processEvents();
+}
+
+bool turnWheel(QWidget* widget, const QPointF& at, const QPoint& angle)
+{
+    QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(), angle, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(widget, &wheel);
+    return wheel.isAccepted();
 }
 
 QPoint centreOf(const QWidget* widget)

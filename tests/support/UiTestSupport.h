@@ -22,6 +22,11 @@ void settle();
 void tapAt(QWidget* window, const QPoint& point);
 /// Press at `from`, move in steps to `to`, release there.
 void dragFrom(QWidget* window, const QPoint& from, const QPoint& to, int steps = 8);
+/// A mouse wheel turned by `angle` (eighths of a degree; a notch down is
+/// (0, -120)) at a point of `widget`, delivered to it alone: a real wheel
+/// over a list's row ends up at the list's viewport, which is where to turn
+/// it. Returns whether the widget took it.
+bool turnWheel(QWidget* widget, const QPointF& at, const QPoint& angle);
 /// The centre of `widget` in its window's coordinates.
 QPoint centreOf(const QWidget* widget);
 

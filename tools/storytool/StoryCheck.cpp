@@ -270,8 +270,21 @@ QList<Finding> checkReachability(const StoryDocument& story, const StringTable* 
                 reach(beginning);
             else if (link.moreGames() != 1 && link.shop.isEmpty())
                 reach(link.targetName());
-            if (!link.shop.isEmpty())
-                reachAll(productFollowUpKeys() + (strings ? ownProductFollowUpKeys(*strings) : QStringList()));
+            if (!link.shop.isEmpty()) {
+                // The story's shop gives away only the products of the
+                // category the answer opens; each goes on to its own
+                // follow-up or, without one, its category and tier's.
+                if (!strings) {
+                    metFollowUps = true;
+                } else {
+                    const auto text = [&](const QString& key) { return strings->value(key); };
+                    const int category = StoryRules::shopIndex(link.shop);
+                    for (const Product& product : ShopCategories::fromIndex(category)->products()) {
+                        if (const auto key = StoryRules::purchaseFollowUpKeyIn(product.id, text))
+                            reach(lookUp(*strings, *key));
+                    }
+                }
+            }
             if (link.hiring)
                 reachAll(employeeFollowUpKeys());
         }

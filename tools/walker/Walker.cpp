@@ -46,7 +46,39 @@ constexpr int maxFollowDepth = 16;
 
 constexpr int cutShortKept = 5;
 
+// The answers a tap on which does nothing, because their link names no
+// passage: "answer 2 ("Go on") leads to "Nowhere", which is no passage".
+QStringList deadLinks(const Level& level)
+{
+    QStringList dead;
+    for (qsizetype i = 0; i < level.links.size(); ++i) {
+        const Link& link = level.links.at(i);
+        // An ending or the other games never follow the link.
+        if (link.ending() == 1 || link.moreGames() == 1 || link.link.isEmpty() ||
+            Level::find(link.targetName()))
+            continue;
+        dead.append(QStringLiteral("answer %1 (\"%2\") leads to \"%3\", which is no passage")
+                        .arg(QString::number(i + 1), link.name, link.targetName()));
+    }
+    return dead;
+}
+
 } // namespace
+
+void Walker::Tally::add(const QString& line)
+{
+    int& count = counts[line];
+    if (count++ == 0)
+        lines.append(line);
+}
+
+int Walker::Report::stuckWalks() const
+{
+    int walks = 0;
+    for (const Stuck& stop : stuck)
+        walks += stop.walks;
+    return walks;
+}
 
 Walker::Walker(Options options) : m_options(options) {}
 
@@ -111,6 +143,31 @@ template <typename IsNew> QList<int> Walker::order(int count, IsNew isNew)
     return indexes;
 }
 
+void Walker::addStuck(int walk, const QString& passage, const QString& why)
+{
+    for (Stuck& stop : m_report.stuck) {
+        if (stop.passage == passage && stop.why == why) {
+            ++stop.walks;
+            return;
+        }
+    }
+    m_report.stuck.append({walk, passage, why, m_trail});
+}
+
+QString Walker::whyStuck(const Level& level, bool hireButton) const
+{
+    const QStringList dead = deadLinks(level);
+    if (!dead.isEmpty()) {
+        QString why = QStringLiteral("dead link: ") + dead.join(QStringLiteral("; "));
+        if (dead.size() < level.links.size() || hireButton)
+            why += QStringLiteral("; no other answer the player can afford, and no other way on");
+        return why;
+    }
+    if (level.links.isEmpty() && !hireButton)
+        return QStringLiteral("no answers and nothing else to do");
+    return QStringLiteral("no answer the player can afford, and no other way on");
+}
+
 void Walker::note(const QString& what)
 {
     m_trail.append(what);
@@ -125,25 +182,32 @@ Walker::Step Walker::walkOnce(int walk)
         const QString current = state().currentLevel();
         const Level* level = Level::find(current);
         if (!level) {
-            m_report.stuck.append(
-                {walk, current, QStringLiteral("the story is at a passage that does not exist"), m_trail});
+            addStuck(walk, current, QStringLiteral("the story is at a passage that does not exist"));
             return Step::Stuck;
         }
-        // Every walk that gets to an ending closes and reopens the game at
-        // least once: at the latest where it could end.
+        // The first visit of a passage in the run closes and reopens the
+        // game there, whatever the seed; every walk that gets to an ending
+        // does so at least once: at the latest where it could end.
         const bool canEnd = std::any_of(level->links.begin(), level->links.end(),
                                         [](const Link& link) { return link.ending() == 1; });
-        if (m_relaunchDue || chance(m_options.relaunchChance) || (canEnd && !m_relaunchedThisWalk)) {
+        if (m_relaunchDue || !m_report.relaunchedAt.contains(current) || chance(m_options.relaunchChance) ||
+            (canEnd && !m_relaunchedThisWalk)) {
             relaunch();
             const QString way = wayOnAfterRelaunch(*level);
             note(QStringLiteral("(closed and reopened the game at %1: %2)")
                      .arg(current, way.isEmpty() ? QStringLiteral("nothing to go on with") : way));
             if (way.isEmpty()) {
-                m_report.stuck.append(
-                    {walk, current,
-                     QStringLiteral(
-                         "after a relaunch: no answer, no hire button, no map and no shop to go on with"),
-                     m_trail});
+                // A passage without answers, or whose answers lead nowhere,
+                // stops the story relaunch or not, and is told as such; a
+                // map passage, which play leaves for the map at once, is
+                // stuck only for the player coming back to it.
+                const bool relaunchOnly =
+                    level->office || (!level->links.isEmpty() && deadLinks(*level).isEmpty());
+                addStuck(walk, current,
+                         relaunchOnly
+                             ? QStringLiteral("after a relaunch: no answer, no hire button, no map and "
+                                              "no shop to go on with")
+                             : whyStuck(*level, false));
                 return Step::Stuck;
             }
         }
@@ -168,7 +232,7 @@ Walker::Step Walker::walkOnce(int walk)
         }
         checkBalances(walk);
         if (!m_circle.isEmpty()) {
-            m_report.stuck.append({walk, state().currentLevel(), m_circle, m_trail});
+            addStuck(walk, state().currentLevel(), m_circle);
             return Step::Stuck;
         }
         if (m_ended) {
@@ -176,10 +240,7 @@ Walker::Step Walker::walkOnce(int walk)
             return Step::Ended;
         }
         if (!moved) {
-            const QString why = level->links.isEmpty() && !hireButton
-                                    ? QStringLiteral("no answers and nothing else to do")
-                                    : QStringLiteral("no answer the player can afford, and no other way on");
-            m_report.stuck.append({walk, current, why, m_trail});
+            addStuck(walk, current, whyStuck(*level, hireButton));
             return Step::Stuck;
         }
     }
@@ -210,8 +271,8 @@ void Walker::relaunch()
     }
     transaction.commit();
     if (store.snapshot() != saved)
-        m_report.faults.append(QStringLiteral("the saved game came back different after a relaunch at \"%1\"")
-                                   .arg(state().currentLevel()));
+        m_report.faults.add(QStringLiteral("the saved game came back different after a relaunch at \"%1\"")
+                                .arg(state().currentLevel()));
     m_relaunchDue = false;
     m_relaunchedThisStep = true;
     m_relaunchedThisWalk = true;
@@ -242,10 +303,13 @@ QString Walker::wayOnAfterRelaunch(const Level& level) const
     return {};
 }
 
-bool Walker::quitsHere(const QString& screen)
+bool Walker::quitsHere(const QString& screen, const QString& passage)
 {
-    // A player who has just come back goes through with it.
-    if (m_relaunchedThisStep || !chance(m_options.relaunchChance))
+    // A passage the story leaves at once for the map is never where a step
+    // begins: it is relaunched at with the map open. Otherwise a player who
+    // has just come back goes through with it.
+    const bool firstTime = !m_report.relaunchedAt.contains(passage);
+    if (!firstTime && (m_relaunchedThisStep || !chance(m_options.relaunchChance)))
         return false;
     note(QStringLiteral("(closed the game with %1 open)").arg(screen));
     m_relaunchDue = true;
@@ -298,11 +362,11 @@ bool Walker::follow(const StoryRules::Applied& applied)
         return true; // currentLevel names no passage: reported as stuck next
     case Kind::Shop:
         ++m_report.shopVisits;
-        if (quitsHere(QStringLiteral("the shop")))
+        if (quitsHere(QStringLiteral("the shop"), applied.level))
             return true;
-        return shop();
+        return shop(applied.shopIndex);
     case Kind::CityMap:
-        if (!quitsHere(QStringLiteral("the map")))
+        if (!quitsHere(QStringLiteral("the map"), applied.level))
             rentOffice();
         return true;
     case Kind::Brand:
@@ -328,31 +392,38 @@ bool Walker::followUp(const StoryRules::Applied& applied)
     return moved;
 }
 
-bool Walker::shop()
+bool Walker::shop(int categoryIndex)
 {
-    // Anything the shop sells, in any category, that the player can pay for:
-    // the story's shop tests the funds but charges nothing; the product's
-    // follow-up passage charges what its card says.
-    const QList<Product> products = allProducts();
+    // What the product browser sells for the story: the products of the
+    // category the answer opened the shop on whose card is on offer (the
+    // one bought and those of the other line take no taps), through the
+    // unlock button's own step. The purchase tests the funds but charges
+    // nothing; the product's follow-up passage charges what its card says.
+    const auto category = ShopCategories::fromIndex(categoryIndex);
+    if (!category)
+        return false;
+    const QList<Product> products = category->products();
+    const ShopRules::Visit visit = ShopRules::Visit::story(categoryIndex);
     const QList<int> tries =
         order(int(products.size()), [&](int i) { return !m_report.products.contains(products.at(i).id); });
     for (int i : tries) {
         const Product& product = products.at(i);
+        if (ShopRules::cardState(product) != ShopRules::CardState::Offer)
+            continue;
         const QString before = state().currentLevel();
         const qint64 funds = state().spendableFunds();
-        const ShopRules::Purchase purchase = ShopRules::purchase(product, true);
+        const ShopRules::Purchase purchase = m_game.unlock(product, visit);
         if (purchase.outcome != ShopRules::Purchase::Outcome::Bought)
             continue;
         m_report.products.insert(product.id);
         note(QStringLiteral("bought %1").arg(product.id));
         const qint64 charged = funds - state().spendableFunds();
         if (charged != product.price)
-            m_report.faults.append(QStringLiteral("buying %1 for the story at \"%2\" cost %3 (follow-up \"%4\"), "
-                                                  "its card says %5")
-                                       .arg(product.id, before)
-                                       .arg(charged)
-                                       .arg(state().currentLevel())
-                                       .arg(product.price));
+            m_report.faults.add(
+                QStringLiteral("buying %1 for the story at \"%2\" cost %3 (follow-up \"%4\"), "
+                               "its card says %5")
+                    .arg(product.id, before, QString::number(charged), state().currentLevel(),
+                         QString::number(product.price)));
         return !purchase.followUp || followUp(*purchase.followUp);
     }
     return false;
@@ -439,13 +510,12 @@ void Walker::maybeReplaceMember()
         const QString what =
             QStringLiteral("replacing %1 with %2 at \"%3\"").arg(incumbent, resume.identifier, before);
         if (state().currentLevel() != before || hire.followUp)
-            m_report.faults.append(
+            m_report.faults.add(
                 QStringLiteral("%1 moved the story to \"%2\"").arg(what, state().currentLevel()));
         if (price && state().spendableFunds() != funds - price->price)
-            m_report.faults.append(QStringLiteral("%1 charged %2 instead of %3")
-                                       .arg(what)
-                                       .arg(funds - state().spendableFunds())
-                                       .arg(price->price));
+            m_report.faults.add(QStringLiteral("%1 charged %2 instead of %3")
+                                    .arg(what, QString::number(funds - state().spendableFunds()),
+                                         QString::number(price->price)));
         return;
     }
 }

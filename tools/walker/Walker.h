@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Game.h"
 #include "core/Resume.h"
 #include "core/StoryRules.h"
 #include "core/Teams.h"
@@ -12,9 +13,10 @@
 #include <QStringList>
 
 /// Plays the story at random, many times over, with the game's own rules:
-/// the answer taps and links of StoryRules, the shop's funds test and
-/// follow-ups, renting an office on the city map, the hire button with the
-/// hiring rules, replacing a member from the office. It answers the
+/// the answer taps and links of StoryRules, the shop a story answer opens
+/// (bought through `Game::unlock`, in the category the answer opened, as the
+/// product browser buys), renting an office on the city map, the hire
+/// button with the hiring rules, replacing a member from the office. It answers the
 /// questions a story author has: does every passage get reached, does every
 /// game reach an ending, does any road get stuck (no answer the player can
 /// afford and no other way on, also when the game is closed and opened
@@ -24,7 +26,9 @@
 /// The walker keeps nothing of the game's own: whatever the screen would
 /// offer (the hire button above all) is read from the stored state, so a
 /// relaunch, which rebuilds the store from what was saved, sees exactly what
-/// a player coming back sees.
+/// a player coming back sees. Every passage a run visits is relaunched at
+/// the first time it is visited, so what the relaunches find does not hang
+/// on the seed.
 class Walker {
 public:
     struct Options {
@@ -37,8 +41,10 @@ public:
         qint64 saneLow = -10'000'000;
         qint64 saneHigh = 1'000'000'000'000;
         /// Per step, and per map or shop opened: the chance that the player
-        /// closes the game there and opens it again. Every walk that gets to
-        /// an ending relaunches at least once.
+        /// closes the game there and opens it again, besides the relaunch
+        /// at each passage's first visit in the run (with the map open, for
+        /// a map passage the story moves on from at once). Every walk that
+        /// gets to an ending relaunches at least once.
         double relaunchChance = 0.05;
         /// Per step: the chance of replacing a hired member from the office.
         /// At most one a walk, and only when the money left covers the
@@ -51,10 +57,26 @@ public:
     };
 
     struct Stuck {
+        /// The first walk that stopped so.
         int walk = 0;
         QString passage;
         QString why;
         QStringList lastSteps;
+        /// How many walks stopped at the same passage for the same reason:
+        /// one flaw of the story stops every walk that meets it.
+        int walks = 1;
+    };
+
+    /// Lines that come again and again (one fault met by many walks), each
+    /// kept once, in the order first met, with how often it came.
+    struct Tally {
+        QStringList lines;
+        QHash<QString, int> counts;
+
+        void add(const QString& line);
+        bool isEmpty() const { return lines.isEmpty(); }
+        qsizetype size() const { return lines.size(); }
+        int count(const QString& line) const { return counts.value(line); }
     };
 
     struct Report {
@@ -69,12 +91,13 @@ public:
         qint64 highestSubscribers = 0;
         QSet<QString> reached;
         QStringList unreached;
+        /// One entry per passage and reason; see Stuck::walks.
         QList<Stuck> stuck;
         QStringList insane; // balances out of range, one line each
         /// Rules that did not keep their word: a replacement that moved the
         /// story or charged another price, a story purchase that cost other
         /// than its card says, a saved game a relaunch changed.
-        QStringList faults;
+        Tally faults;
         int shopVisits = 0;
         int rents = 0;
         int hires = 0;
@@ -110,6 +133,8 @@ public:
                    faults.isEmpty();
         }
         bool ok() const { return playable() && coverageComplete(); }
+        /// The walks that got stuck, all reasons together.
+        int stuckWalks() const;
     };
 
     explicit Walker(Options options);
@@ -130,7 +155,8 @@ private:
     bool follow(const StoryRules::Applied& applied);
     /// A follow-up that renting, buying or hiring for the story applied.
     bool followUp(const StoryRules::Applied& applied);
-    bool shop();
+    /// The shop a story answer opened on `categoryIndex`.
+    bool shop(int categoryIndex);
     void rentOffice();
     void maybeReplaceMember();
     /// Closes the game and opens it again: only what the store saved is left.
@@ -138,8 +164,13 @@ private:
     /// What the passage the story is on offers a player who has just come
     /// back to it; empty when nothing does.
     QString wayOnAfterRelaunch(const Level& level) const;
-    /// The player closes the game with a screen open (the map, the shop).
-    bool quitsHere(const QString& screen);
+    /// The player closes the game with a screen open (the map, the shop) at
+    /// `passage`: always at a passage the run has not relaunched at yet.
+    bool quitsHere(const QString& screen, const QString& passage);
+    /// Why a walk can go no further from `level`.
+    QString whyStuck(const Level& level, bool hireButton) const;
+    /// Records a stop; the same stop met again only counts.
+    void addStuck(int walk, const QString& passage, const QString& why);
     bool chance(double probability);
     /// The indexes of `count` choices in a random order; now and then (see
     /// Options::preferNewChance) those `isNew` says no walk has chosen yet
@@ -154,6 +185,8 @@ private:
     void listWhatWasNeverChosen();
 
     Options m_options;
+    /// What the screens play through; the walker buys in the shop with it.
+    Game m_game;
     QRandomGenerator m_random;
     Report m_report;
     bool m_ended = false;

@@ -6,27 +6,44 @@
 // Exit status 1 when a walk got stuck (also after a relaunch) or never
 // reached an ending, a passage was never reached, an office, employee or
 // product was never chosen, no member was ever replaced, or a balance left
-// its sane range.
+// its sane range. What many walks met alike is listed once with a count,
+// and each list stops after its first few lines.
 #include "Walker.h"
 
-#include "platform/KeyValueStore.h"
-#include "platform/Strings.h"
-#include "core/StoryReader.h"
 #include "core/JSONManager.h"
 #include "core/StorageManager.h"
+#include "core/StoryReader.h"
+#include "platform/KeyValueStore.h"
+#include "platform/Log.h"
+#include "platform/Strings.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QLoggingCategory>
 #include <QTemporaryDir>
 
 #include <cstdio>
 
+namespace {
+
+// One flaw met by every walk would otherwise bury the rest of the report.
+constexpr qsizetype listed = 10;
+
+// The lines of a list beyond the first few are counted, not shown.
+void printMore(qsizetype total, const char* what)
+{
+    if (total > listed)
+        std::printf("error: %lld more %s\n", static_cast<long long>(total - listed), what);
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    // Thousands of simulated games would flood the console with their events.
-    QLoggingCategory::setFilterRules(QStringLiteral("brimvale.analytics.info=false"));
+    // As the game's console: warnings and errors only. Thousands of
+    // simulated games would flood it with their events and purchases;
+    // QT_LOGGING_RULES still turns any of them on.
+    Log::setConsoleVerbose(false);
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Play the story at random and report coverage and dead ends."));
@@ -67,7 +84,7 @@ int main(int argc, char* argv[])
     const int total = int(StorageManager::shared().levels().size());
     const auto percent = [](qsizetype part, qsizetype whole) { return 100.0 * double(part) / double(whole); };
     std::printf("%d walks from seed %u: %d reached an ending, %d cut short, %d stuck\n", report.walks,
-                options.seed, report.endings, report.cutShort, int(report.stuck.size()));
+                options.seed, report.endings, report.cutShort, report.stuckWalks());
     std::printf("ended: %d of %d (%.1f %%)\n", report.endings, report.walks,
                 percent(report.endings, report.walks));
     std::printf("passages reached: %d of %d (%.1f %%)\n", int(report.reached.size()), total,
@@ -86,22 +103,32 @@ int main(int argc, char* argv[])
     const auto printStop = [](const char* what, const Walker::Stuck& stop) {
         std::printf("error: walk %d %s at \"%s\": %s\n", stop.walk, what, qPrintable(stop.passage),
                     qPrintable(stop.why));
+        if (stop.walks > 1)
+            std::printf("    (and %d more walks the same way)\n", stop.walks - 1);
         for (const QString& step : stop.lastSteps)
             std::printf("    %s\n", qPrintable(step));
     };
-    for (const QString& name : report.unreached)
+    for (const QString& name : report.unreached.first(std::min(listed, report.unreached.size())))
         std::printf("error: passage never reached: \"%s\"\n", qPrintable(name));
-    for (const Walker::Stuck& stuck : report.stuck)
+    printMore(report.unreached.size(), "passages never reached");
+    for (const Walker::Stuck& stuck : report.stuck.first(std::min(listed, report.stuck.size())))
         printStop("stuck", stuck);
+    printMore(report.stuck.size(), "places where walks got stuck");
     for (const Walker::Stuck& cut : report.cutShortWalks)
         printStop("cut short", cut);
     if (report.cutShort > report.cutShortWalks.size())
         std::printf("error: %lld more walks cut short\n",
                     static_cast<long long>(report.cutShort - report.cutShortWalks.size()));
-    for (const QString& line : report.insane)
+    for (const QString& line : report.insane) // the walker keeps the first few
         std::printf("error: balance out of range: %s\n", qPrintable(line));
-    for (const QString& line : report.faults)
-        std::printf("error: %s\n", qPrintable(line));
+    for (const QString& line : report.faults.lines.first(std::min(listed, report.faults.size()))) {
+        const int count = report.faults.count(line);
+        if (count > 1)
+            std::printf("error: %s (%d times)\n", qPrintable(line), count);
+        else
+            std::printf("error: %s\n", qPrintable(line));
+    }
+    printMore(report.faults.size(), "faults");
     const auto printNever = [](const char* what, const QStringList& names) {
         if (!names.isEmpty())
             std::printf("error: never %s: %s\n", what, qPrintable(names.join(QStringLiteral(", "))));

@@ -9,6 +9,7 @@
 #include "Window.h"
 #include "platform/Strings.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 
 namespace {
@@ -111,6 +112,10 @@ public:
             connect(button, &QAbstractButton::clicked, this, [this, button] { choose(button->action()); });
             m_buttons.append(button);
         }
+        // Return reaches the window as Esc does, past any screen under the
+        // alert that keeps the focus.
+        if (Window* window = Window::shared())
+            window->installEventFilter(this);
     }
 
     QList<AlertButton*> buttons() const { return m_buttons; }
@@ -120,6 +125,24 @@ protected:
     {
         QPainter p(this);
         p.fillRect(rect(), QColor(0, 0, 0, 110));
+    }
+
+    // Return (or the keypad's Enter) presses the default button. A held key
+    // presses nothing, so it never runs on into the next alert.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && !m_chosen && Window::shared() &&
+            Window::shared()->topMostScreen() == this) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                               (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+            AlertButton* button = enter && !key->isAutoRepeat() ? defaultButton() : nullptr;
+            if (button && button->isEnabled()) {
+                button->click();
+                return true;
+            }
+        }
+        return Screen::eventFilter(watched, event);
     }
 
     void layoutSubviews() override
@@ -158,6 +181,22 @@ protected:
     }
 
 private:
+    // The one action of the default style; with none or several there is no
+    // default, and Return does nothing (a cancel or destructive button is
+    // never pressed by it).
+    AlertButton* defaultButton() const
+    {
+        AlertButton* found = nullptr;
+        for (AlertButton* b : m_buttons) {
+            if (b->action().style != AlertAction::Style::Default)
+                continue;
+            if (found)
+                return nullptr;
+            found = b;
+        }
+        return found;
+    }
+
     void choose(const AlertAction& action)
     {
         if (m_chosen)

@@ -3,6 +3,7 @@
 #include "Animator.h"
 #include "NavigationController.h"
 #include "ScreenTransition.h"
+#include "TapHold.h"
 #include "Views.h"
 #include "Window.h"
 
@@ -241,8 +242,12 @@ void Screen::dismiss(bool animated, std::function<void()> completion)
         finish(true);
         return;
     }
+    // The tap that closed it, or the next click of a double click, must not
+    // reach the screen coming back underneath while this one goes.
     ui::setUserInteractionEnabled(victim, false);
-    if (victim->modalPresentationStyle == PresentationStyle::Custom && victim->m_transition) {
+    const bool custom = victim->modalPresentationStyle == PresentationStyle::Custom && victim->m_transition;
+    TapHold::hold(victim, custom ? victim->m_transition->duration() : presentSeconds);
+    if (custom) {
         QWidget* host = victim->parentWidget() ? victim->parentWidget() : victim;
         ScreenTransition::run(victim->m_transition, host, victim, presenter, false,
                               [finish] { finish(true); });

@@ -1,0 +1,14 @@
+#pragma once
+
+class QWidget;
+
+namespace Foreground {
+
+/// Brings a desktop window in front of the player, as a desktop program
+/// does when it is started again: shown, out of the taskbar if minimised
+/// (maximised or full screen as it was), raised and asked to take the
+/// focus. The window manager has the last word on the focus (X11's focus
+/// stealing prevention may leave it with the window in use).
+void bringForward(QWidget* window);
+
+} // namespace Foreground
