@@ -90,17 +90,17 @@ public:
             }
             const qsizetype end = m_block.indexOf('\n', m_pos);
             const qsizetype stop = end < 0 ? m_block.size() : end;
-            const QByteArrayView piece = QByteArrayView(m_block).sliced(m_pos, stop - m_pos);
+            const QByteArrayView part = QByteArrayView(m_block).sliced(m_pos, stop - m_pos);
             m_pos = end < 0 ? m_block.size() : end + 1;
             if (!carrying && end >= 0) {
-                tooLong = piece.size() > maxLineBytes;
-                line = tooLong ? QByteArrayView() : piece;
+                tooLong = part.size() > maxLineBytes;
+                line = tooLong ? QByteArrayView() : part;
                 return true;
             }
             // The line goes on in the next block.
             carrying = true;
             if (!tooLong) {
-                m_carried.append(piece);
+                m_carried.append(part);
                 if (m_carried.size() > maxLineBytes) {
                     tooLong = true;
                     m_carried.clear();

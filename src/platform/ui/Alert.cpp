@@ -46,7 +46,7 @@ private:
 };
 
 // A folder path may break after a separator, or every few characters when
-// even its pieces are long, so it wraps inside the card instead of running
+// even its parts are long, so it wraps inside the card instead of running
 // past its edge. The breaks are zero-width: the text reads as it was.
 QString wrappable(const QString& text)
 {
