@@ -6,8 +6,13 @@
 // game. Each case is set up afresh in a temporary data folder and timed from
 // reopening the store to its first read. Best of several runs.
 //
+// The full integrity check the open runs (key order and indexes too) is
+// timed on its own as well, against the quicker check that misses a key
+// with a flipped byte.
+//
 //   bench_store_open [runs]
 #include "platform/KeyValueStore.h"
+#include "platform/SqliteDatabase.h"
 #include "platform/StoreBackups.h"
 
 #include <QCoreApplication>
@@ -112,6 +117,20 @@ int main(int argc, char* argv[])
              store().reopen();
              write(store().fileName(), QByteArray(64 * 1024, 'x'));
          }},
+        {"a flipped byte in a key, from its backup",
+         [](const QDir&) {
+             saveSomeProgress();
+             const QString path = store().fileName();
+             StoreBackups(path, nullptr).backUpNow();
+             store().useMemoryOnly(); // lets go of the file
+             QFile file(path);
+             if (file.open(QIODevice::ReadWrite)) {
+                 QByteArray bytes = file.readAll();
+                 bytes[bytes.indexOf("money")] = 'a';
+                 file.seek(0);
+                 file.write(bytes);
+             }
+         }},
         {"database of 80 MB",
          [](const QDir&) {
              saveSomeProgress();
@@ -131,7 +150,30 @@ int main(int argc, char* argv[])
     const double baseline = timeOpen(cases.first(), runs);
     for (const Case& c : cases) {
         const double ms = &c == &cases.first() ? baseline : timeOpen(c, runs);
-        std::printf("  %-40s %8.2f ms  %7.1fx\n", c.name, ms, ms / baseline);
+        std::printf("  %-42s %8.2f ms  %7.1fx\n", c.name, ms, ms / baseline);
     }
+
+    // The checks alone, on a healthy saved game of the usual few pages.
+    QTemporaryDir dir;
+    qputenv("BRIMVALE_DATA_DIR", dir.path().toLocal8Bit());
+    store().reopen();
+    saveSomeProgress();
+    store().reopen();
+    SqliteDatabase::Error error;
+    auto db = SqliteDatabase::open(store().fileName(), SqliteDatabase::Access::ReadOnly, nullptr, &error);
+    const auto timeCheck = [&](const char* pragma) {
+        double best = std::numeric_limits<double>::max();
+        for (int run = 0; run < std::max(runs, 20); ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            db->scalar(pragma);
+            best = std::min(best, double(timer.nsecsElapsed()) / 1e6);
+        }
+        return best;
+    };
+    const double full = timeCheck("PRAGMA integrity_check(1)");
+    const double quick = timeCheck("PRAGMA quick_check(1)");
+    std::printf("  %-42s %8.3f ms  (quick_check %.3f ms, %.0f %% of the healthy open)\n",
+                "integrity_check of the healthy file", full, quick, 100.0 * full / baseline);
     return 0;
 }

@@ -8,12 +8,16 @@ add_dependencies(tst_story_tool brimvale-story)
 
 brimvale_test(tst_bad_documents SOURCES tst_bad_documents.cpp LINK brimvale_core)
 
-# The test starts itself with --store-writer as the process it kills.
-brimvale_test(tst_store_kill SOURCES tst_store_kill.cpp LINK brimvale_core)
+# The test starts itself (--writer, --importer, --recoverer) as the process
+# it kills; each kind of kill is a test of its own.
+brimvale_test(tst_store_kill SOURCES tst_store_kill.cpp LINK brimvale_core brimvale_fault_vfs
+    PARTS killedWriterLeavesEveryStepWhole killedImportLeavesTheOldGameOrAllOfIt
+          killedRecoveryLeavesARecoverableGame killedWhileAnotherProgramHoldsTheGame)
 
-# The saved game against damaged files, full disks and read-only folders.
-add_library(brimvale_fault_vfs STATIC support/FaultVfs.cpp)
-target_link_libraries(brimvale_fault_vfs PUBLIC SQLite::SQLite3 PRIVATE brimvale_warnings)
+# The saved game against damaged files, full disks, read-only folders and
+# other programs holding it.
+add_library(brimvale_fault_vfs STATIC support/FaultVfs.cpp support/OtherProgram.cpp)
+target_link_libraries(brimvale_fault_vfs PUBLIC SQLite::SQLite3 Qt6::Core PRIVATE brimvale_warnings)
 target_include_directories(brimvale_fault_vfs PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/support)
 brimvale_test(tst_savegame SOURCES tst_savegame.cpp LINK brimvale_platform brimvale_fault_vfs)
 # It also starts the game: a second copy on one saved game, and --dump-save.

@@ -48,6 +48,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sqlite3.h>
+
 #include <memory>
 
 using Status = TrackingPermission::Status;
@@ -128,6 +130,7 @@ private Q_SLOTS:
     void launchRoutesFromLoadingToMainMenu();
     void storyIsReadOnceTheMenuIsOnScreen_data();
     void storyIsReadOnceTheMenuIsOnScreen();
+    void savedGameHeldAtLaunchIsPlayedOnceFree();
 
     void reviewModeDecidesTheButtons_data();
     void reviewModeDecidesTheButtons();
@@ -556,6 +559,59 @@ void TestApp::storyIsReadOnceTheMenuIsOnScreen()
     QVERIFY(!state.hasPendingLevels());
     QVERIFY(state.levels().size() > 100);
     QVERIFY(Level::find(QStringLiteral("Favourite ending")));
+}
+
+void TestApp::savedGameHeldAtLaunchIsPlayedOnceFree()
+{
+    KeyValueStore& store = KeyValueStore::shared();
+    store.setInteger(QStringLiteral("money"), 900);
+    const QString db = store.fileName();
+    store.useMemoryOnly(); // lets go of the file
+    // Another program takes it as the sqlite3 shell would, before the game starts.
+    sqlite3* other = nullptr;
+    QCOMPARE(sqlite3_open_v2(QFile::encodeName(db).constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(other, "PRAGMA locking_mode = EXCLUSIVE; UPDATE state SET value = 950 WHERE key = 'money'",
+                          nullptr, nullptr, nullptr),
+             SQLITE_OK);
+    KeyValueStore::setRetryInterval(10);
+    // As at a launch: the store opens before the menu is there to tell.
+    store.setNoticeHandler({});
+    store.setReloadedHandler({});
+    store.reopen();
+    QCOMPARE(store.problem(), KeyValueStore::Problem::InUse);
+
+    AppDelegate delegate;
+    QVERIFY(delegate.didFinishLaunching());
+    Window* window = delegate.window();
+    QCoreApplication::processEvents(); // a routing the remote configuration left waiting
+    if (!qobject_cast<NavigationController*>(window->rootScreen()))
+        AppManager::shared().showFirstScreen();
+    QVERIFY2(alertMessage(window).startsWith(QStringLiteral("Another program is using Brimvale's saved game")),
+             qPrintable(alertMessage(window)));
+    auto* nav = qobject_cast<NavigationController*>(window->rootScreen());
+    QVERIFY(nav);
+    QPointer<MainMenuController> menu = qobject_cast<MainMenuController*>(nav->top());
+    QVERIFY(menu);
+    // The player plays on meanwhile, a game that is not saved.
+    menu->setGameScreenMaker([] { return new FakeGameScreen; });
+    menu->didTap(MenuButtonType::play);
+    QCOMPARE(nav->screens().size(), 2);
+    QCOMPARE(Game().money(), qint64(0));
+
+    // Once the other program lets go, a fresh menu is on screen and says so,
+    // and the game is the saved one.
+    sqlite3_close_v2(other);
+    QTRY_COMPARE(store.mode(), KeyValueStore::Mode::Database);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(menu.isNull());
+    nav = qobject_cast<NavigationController*>(window->rootScreen());
+    QVERIFY(nav);
+    QCOMPARE(nav->screens().size(), 1);
+    QVERIFY(qobject_cast<MainMenuController*>(nav->top()));
+    QVERIFY2(alertMessage(window).contains(QStringLiteral("carries on from it")), qPrintable(alertMessage(window)));
+    QCOMPARE(Game().money(), qint64(950));
+    QCOMPARE(store.mode(), KeyValueStore::Mode::Database);
+    KeyValueStore::setRetryInterval(KeyValueStore::retryIntervalMs);
 }
 
 // --- Main menu ------------------------------------------------------------

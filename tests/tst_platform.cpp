@@ -103,6 +103,7 @@ private Q_SLOTS:
     void invisibleViewsLetTapsThrough();
     void alertLandsOnTopMostScreen();
     void alertWithoutActionsHasOk();
+    void alertWrapsALongPath();
     void swipeAndPanAreRecognisedOverChildren();
     void tableSelectsOnTapNotOnDrag();
     void eventsAreWrittenAsJsonLines();
@@ -734,6 +735,32 @@ void TestPlatform::alertWithoutActionsHasOk()
 
     m_window->setRootScreen(nullptr);
     QVERIFY(!Alert::show(QStringLiteral("nobody to show it"), std::nullopt));
+}
+
+void TestPlatform::alertWrapsALongPath()
+{
+    m_window->setRootScreen(new Screen);
+    const QString text =
+        QStringLiteral("Your saved game was damaged and has been mended. A copy was kept as "
+                       "/home/a-player/.local/share/Brimvale/Brimvale/%1/savegame.db.damaged-20261214T101010. "
+                       "12 saved values were recovered from the backup of 14 Dec 2026, 10:00.")
+            .arg(QString(48, QLatin1Char('x')));
+    Screen* alert = Alert::show(QStringLiteral("Your saved game"), text);
+    QVERIFY(alert);
+    UiTest::settle();
+    const auto* message = alert->findChild<QLabel*>(QStringLiteral("alert_message"));
+    QVERIFY(message);
+    // Every line fits the card, the whole text the label: nothing is cut.
+    const QRect needed = QFontMetrics(message->font())
+                             .boundingRect(QRect(0, 0, message->width(), 100000), Qt::TextWordWrap, message->text());
+    QVERIFY2(needed.width() <= message->width(),
+             qPrintable(QStringLiteral("%1 px wide in %2").arg(needed.width()).arg(message->width())));
+    QVERIFY(needed.height() <= message->height());
+    QVERIFY(alert->rect().contains(message->mapTo(alert, message->rect().bottomRight())));
+    // And it reads as it was written.
+    QString shown = message->text();
+    shown.remove(QChar(0x200B));
+    QCOMPARE(shown, text);
 }
 
 void TestPlatform::swipeAndPanAreRecognisedOverChildren()

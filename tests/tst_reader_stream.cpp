@@ -100,7 +100,7 @@ QString firstDifference(const QList<Level>& a, const QList<Level>& b)
             [&](auto member) {
                 using Member = decltype(member);
                 if constexpr (std::is_same_v<Member, Link::Flag>)
-                    return QString::number(record.flag(member));
+                    return QString::number(flagOf(record, member));
                 else
                     return QVariant::fromValue(record.*member).toString();
             },

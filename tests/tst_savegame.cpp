@@ -3,11 +3,13 @@
 // cannot be written, a disk that fills up. Whatever happens, the game opens,
 // keeps or recovers the progress, and says what happened.
 #include "FaultVfs.h"
+#include "OtherProgram.h"
 #include "TestSupport.h"
 
 #include "platform/InstanceLock.h"
 #include "platform/KeyValueStore.h"
 #include "platform/LegacySettings.h"
+#include "platform/SaveFile.h"
 #include "platform/StoreBackups.h"
 
 #include <QBuffer>
@@ -19,6 +21,8 @@
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 #include <limits>
 #include <memory>
@@ -74,6 +78,62 @@ QByteArray readFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The file's identity on disk: a file renamed over it is another one.
+ino_t inode(const QString& path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+// SQLite's own words, which the log gets and the player never reads.
+const QRegularExpression sqliteWords(QStringLiteral(
+    "database is locked|disk I/O error|no such table|in database main|not a database|unable to open|SQLITE|\\*\\*\\*"));
+
+// The bytes of a database made by hand: `sql` run on a new file.
+QByteArray databaseOf(const char* sql)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("made.db"));
+    {
+        OtherProgram maker(path);
+        if (!maker.run(sql))
+            return {};
+    }
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The same, with the commits still in the WAL beside it, as a killed
+// program leaves them: the main file, then the WAL.
+QPair<QByteArray, QByteArray> walDatabaseOf(const char* sql)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("made.db"));
+    OtherProgram maker(path);
+    if (!maker.run("PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0") || !maker.run(sql))
+        return {};
+    QFile main(path);
+    QFile wal(path + QStringLiteral("-wal"));
+    if (!main.open(QIODevice::ReadOnly) || !wal.open(QIODevice::ReadOnly))
+        return {};
+    return {main.readAll(), wal.readAll()};
+}
+
+// Flips one byte of a stored key in a closed database, as a bad sector or
+// a stray write would: the key then sorts out of its place.
+bool flipKeyByte(const QString& path, const QByteArray& key, char to)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray bytes = file.readAll();
+    const qsizetype at = bytes.indexOf(key);
+    if (at < 0)
+        return false;
+    bytes[at] = to;
+    return file.seek(0) && file.write(bytes) == bytes.size();
+}
+
 enum class Damage {
     UnterminatedQuote,
     LineWithoutEquals,
@@ -82,6 +142,7 @@ enum class Damage {
     HugeSettings,
     GarbageDatabase,
     TruncatedDatabase,
+    FlippedKeyByte,
     HugeDatabase,
     LockLeftovers,
     LockIsAFolder,
@@ -93,6 +154,7 @@ enum class Damage {
 } // namespace
 
 Q_DECLARE_METATYPE(Damage)
+Q_DECLARE_METATYPE(KeyValueStore::Problem)
 
 class TestSaveGame : public QObject {
     Q_OBJECT
@@ -107,18 +169,30 @@ private Q_SLOTS:
     void oldLines();
     void damagedFiles_data();
     void damagedFiles();
+    void unusableAtStart_data();
+    void unusableAtStart();
+    void damagedCopyIsTheFileAsFound_data();
+    void damagedCopyIsTheFileAsFound();
+    void newFilesNeverHaveARollbackJournal();
+    void newerVersionIsKeptBeforeTheFirstWrite();
+    void newerFormIsLeftAlone();
+    void oldFileBeyondTheLimits();
     void transactions_data();
     void transactions();
     void valuesKeepTheirType();
     void backupsRotateAndRecover();
     void secondCopyOfTheGameIsTurnedAway();
     void dumpShowsTheSavedGame();
+    void dumpChangesNothing();
     void noticesReachAHandlerOnce();
 
 private:
     QString dataFile(const QString& name) const { return QDir(m_data->path()).filePath(name); }
     // A database holding the progress the damage tests look for.
     void saveProgress();
+    // Lets go of the saved game (and stops the store writing to it), so a
+    // test can change the files as another program would.
+    static void closeStore() { store().useMemoryOnly(); }
 
     std::unique_ptr<TempDataDir> m_data;
     FaultVfs::Faults* m_faults = nullptr;
@@ -134,6 +208,7 @@ void TestSaveGame::init()
 {
     m_faults->diskFull = false;
     m_faults->readOnly = false;
+    m_faults->cannotOpen = false;
     m_data = std::make_unique<TempDataDir>();
     store().takeNotices();
 }
@@ -142,6 +217,9 @@ void TestSaveGame::cleanup()
 {
     m_faults->diskFull = false;
     m_faults->readOnly = false;
+    m_faults->cannotOpen = false;
+    KeyValueStore::setRetryInterval(KeyValueStore::retryIntervalMs);
+    store().setReloadedHandler({});
     store().waitForBackups();
     m_data.reset();
 }
@@ -219,11 +297,13 @@ void TestSaveGame::oldLines()
     if (value.isValid()) {
         QCOMPARE(result.values.size(), 2);
         QCOMPARE(result.values.first().second, value);
-        QVERIFY(result.skipped.isEmpty());
+        QCOMPARE(result.damaged, 0);
+        QVERIFY(result.samples.isEmpty());
     } else {
         QCOMPARE(result.values.size(), 1);
-        QCOMPARE(result.skipped.size(), 1);
-        QVERIFY2(result.skipped.first().startsWith(QStringLiteral("line 2: ")), qPrintable(result.skipped.first()));
+        QCOMPARE(result.damaged, 1);
+        QCOMPARE(result.samples.size(), 1);
+        QVERIFY2(result.samples.first().startsWith(QStringLiteral("line 2: ")), qPrintable(result.samples.first()));
     }
 }
 
@@ -235,7 +315,8 @@ void TestSaveGame::damagedFiles_data()
 
     const QString damagedLines = QStringLiteral("had 1 damaged line");
     const QString damagedFile = QStringLiteral("Your saved game was damaged .* A copy was kept");
-    const QString cannotSave = QStringLiteral("cannot save your game");
+    const QString cannotSave = QStringLiteral("^Brimvale may not write in the folder of its saved game.* Meanwhile you "
+                                              "can play: Brimvale saves your progress as soon as it can");
     QTest::newRow("unterminated quote") << Damage::UnterminatedQuote << qint64(1200) << damagedLines;
     QTest::newRow("line without =") << Damage::LineWithoutEquals << qint64(1200) << damagedLines;
     QTest::newRow("garbage settings file") << Damage::GarbageSettings << qint64(1200) << QStringLiteral("damaged lines");
@@ -245,6 +326,10 @@ void TestSaveGame::damagedFiles_data()
                                                                  << damagedFile + QStringLiteral(".* from the backup");
     QTest::newRow("truncated database, recovered from its backup") << Damage::TruncatedDatabase << qint64(1200)
                                                                    << damagedFile;
+    // The key "money" becomes "aoney": every row still reads, but the one
+    // the game looks for is gone, and a write would add a second "money".
+    QTest::newRow("a flipped byte in a key, recovered from its backup")
+        << Damage::FlippedKeyByte << qint64(1200) << damagedFile + QStringLiteral(".* from the backup");
     QTest::newRow("huge database") << Damage::HugeDatabase << qint64(1200)
                                    << QStringLiteral("damaged \\(the file is far larger.* A copy was kept");
     QTest::newRow("lock leftovers") << Damage::LockLeftovers << qint64(1200) << QString();
@@ -312,6 +397,11 @@ void TestSaveGame::damagedFiles()
         QFile::remove(db + QStringLiteral("-shm"));
         break;
     }
+    case Damage::FlippedKeyByte:
+        startFromDatabaseWithBackup();
+        store().reopen(); // a clean close: everything in the main file
+        QVERIFY(flipKeyByte(db, "money", 'a'));
+        break;
     case Damage::HugeDatabase: {
         saveProgress();
         store().reopen(); // a clean close first: closing checkpoints, and a checkpoint trims the file
@@ -367,6 +457,7 @@ void TestSaveGame::damagedFiles()
     } else {
         QCOMPARE(notices.size(), 1);
         QVERIFY2(notices.first().contains(QRegularExpression(notice)), qPrintable(notices.first()));
+        QVERIFY2(!notices.first().contains(sqliteWords), qPrintable(notices.first()));
         QVERIFY(store().takeNotices().isEmpty()); // told once
     }
 
@@ -374,6 +465,7 @@ void TestSaveGame::damagedFiles()
     switch (damage) {
     case Damage::GarbageDatabase:
     case Damage::TruncatedDatabase:
+    case Damage::FlippedKeyByte:
     case Damage::HugeDatabase: {
         const QStringList copies = QDir(m_data->path()).entryList({QStringLiteral("savegame.db.damaged-*")});
         QVERIFY2(!copies.isEmpty(), "the damaged file was not kept");
@@ -419,6 +511,273 @@ void TestSaveGame::damagedFiles()
         QCOMPARE(store().text(QStringLiteral("office")), std::optional<QString>(QStringLiteral("garage")));
         break;
     }
+}
+
+void TestSaveGame::unusableAtStart_data()
+{
+    QTest::addColumn<KeyValueStore::Problem>("problem");
+    QTest::addColumn<QString>("notice"); // what the player reads first
+    QTest::addColumn<bool>("readable");  // whether the game plays from the file's values meanwhile
+
+    using Problem = KeyValueStore::Problem;
+    QTest::newRow("another program holds it in exclusive locking mode")
+        << Problem::InUse << QStringLiteral("^Another program is using Brimvale's saved game\\. Close that program")
+        << false;
+    QTest::newRow("a full disk, no room for the shared-memory file")
+        << Problem::DiskFull << QStringLiteral("^The disk is full\\. Free some space") << true;
+    QTest::newRow("a read-only folder") << Problem::ReadOnly
+                                        << QStringLiteral("^Brimvale may not write in the folder of its saved game")
+                                        << true;
+    QTest::newRow("a file that cannot be opened")
+        << Problem::CannotOpen << QStringLiteral("^Brimvale cannot open its saved game in .* Check that") << false;
+}
+
+// None of these is damage: the file is never renamed, replaced, linked or
+// written while it cannot be used, and the game carries on with it after.
+void TestSaveGame::unusableAtStart()
+{
+    QFETCH(KeyValueStore::Problem, problem);
+    QFETCH(QString, notice);
+    QFETCH(bool, readable);
+    using Problem = KeyValueStore::Problem;
+
+    const QString db = store().fileName();
+    saveProgress();
+    closeStore(); // a clean close: the main file alone holds the game
+    std::unique_ptr<OtherProgram> other;
+    switch (problem) {
+    case Problem::InUse:
+        other = std::make_unique<OtherProgram>(db);
+        QVERIFY(other->holdWith("INSERT INTO state VALUES ('subscribers', 'integer', 7)"));
+        break;
+    case Problem::DiskFull:
+        m_faults->diskFull = true;
+        break;
+    case Problem::ReadOnly:
+        m_faults->readOnly = true;
+        break;
+    default:
+        m_faults->cannotOpen = true;
+        break;
+    }
+    const ino_t file = inode(db);
+    const QByteArray bytes = readFile(db);
+    int reloads = 0;
+    store().setReloadedHandler([&reloads] { ++reloads; });
+    KeyValueStore::setRetryInterval(20);
+
+    store().reopen();
+    QCOMPARE(store().mode(), KeyValueStore::Mode::Memory);
+    QCOMPARE(store().problem(), problem);
+    const QStringList notices = store().takeNotices();
+    QCOMPARE(notices.size(), 1);
+    QVERIFY2(notices.first().contains(QRegularExpression(notice)), qPrintable(notices.first()));
+    QVERIFY2(!notices.first().contains(sqliteWords), qPrintable(notices.first()));
+    QCOMPARE(store().integer(QStringLiteral("money")), readable ? std::optional<qint64>(1200) : std::nullopt);
+
+    // A step played meanwhile is kept in memory, and a try while the file
+    // still cannot be used changes nothing and says nothing.
+    store().setInteger(QStringLiteral("money"), 1300);
+    store().retryNow();
+    QCOMPARE(store().mode(), KeyValueStore::Mode::Memory);
+    QVERIFY(store().takeNotices().isEmpty());
+    QCOMPARE(inode(db), file);
+    QCOMPARE(readFile(db), bytes);
+    QVERIFY(QDir(m_data->path()).entryList({QStringLiteral("*.damaged-*")}).isEmpty());
+
+    // Once the file can be used, the game carries on with it on its own.
+    other.reset();
+    m_faults->diskFull = false;
+    m_faults->readOnly = false;
+    m_faults->cannotOpen = false;
+    QTRY_COMPARE(store().mode(), KeyValueStore::Mode::Database);
+    QCOMPARE(store().problem(), Problem::None);
+    QCOMPARE(inode(db), file);
+    QVERIFY(QDir(m_data->path()).entryList({QStringLiteral("*.damaged-*")}).isEmpty());
+    const QString told = store().takeNotices().join(QLatin1Char('\n'));
+    if (readable) {
+        // What was played meanwhile went into the file.
+        QCOMPARE(store().integer(QStringLiteral("money")), std::optional<qint64>(1300));
+        QVERIFY2(told.contains(QStringLiteral("can save again")), qPrintable(told));
+        QCOMPARE(reloads, 0);
+    } else {
+        // A game that could not read the file carries on from it, and what
+        // it played from nothing never overwrites the player's progress.
+        QCOMPARE(store().integer(QStringLiteral("money")), std::optional<qint64>(1200));
+        QVERIFY2(told.contains(QStringLiteral("carries on from it")), qPrintable(told));
+        QCOMPARE(reloads, 1);
+    }
+    if (problem == Problem::InUse) // what the other program wrote stays
+        QCOMPARE(store().integer(QStringLiteral("subscribers")), std::optional<qint64>(7));
+    QCOMPARE(store().text(QStringLiteral("office")), std::optional<QString>(QStringLiteral("garage")));
+    store().setInteger(QStringLiteral("stability"), 2);
+    store().reopen();
+    QCOMPARE(store().mode(), KeyValueStore::Mode::Database);
+    QCOMPARE(store().integer(QStringLiteral("stability")), std::optional<qint64>(2));
+    QCOMPARE(inode(db), file);
+}
+
+void TestSaveGame::damagedCopyIsTheFileAsFound_data()
+{
+    QTest::addColumn<QByteArray>("database");
+    QTest::addColumn<QByteArray>("wal");
+    QTest::addColumn<QByteArray>("key"); // a key whose first byte is flipped (empty: none)
+
+    const char foreignTable[] = "PRAGMA application_id = 1112690006; CREATE TABLE scores (name TEXT, points INTEGER);"
+                                "INSERT INTO scores VALUES ('a', 1);";
+    QTest::newRow("our application id, a foreign table") << databaseOf(foreignTable) << QByteArray() << QByteArray();
+    const auto [main, wal] = walDatabaseOf(foreignTable);
+    QTest::newRow("our application id, a foreign table, commits in its WAL") << main << wal << QByteArray();
+    QTest::newRow("our application id, the game's table without its columns")
+        << databaseOf("PRAGMA application_id = 1112690006; PRAGMA user_version = 1;"
+                      "CREATE TABLE state (key TEXT PRIMARY KEY, amount INTEGER); INSERT INTO state VALUES ('m', 1);")
+        << QByteArray() << QByteArray();
+    QTest::newRow("a flipped byte in a key") << QByteArray() << QByteArray() << QByteArray("office");
+}
+
+void TestSaveGame::damagedCopyIsTheFileAsFound()
+{
+    QFETCH(QByteArray, database);
+    QFETCH(QByteArray, wal);
+    QFETCH(QByteArray, key);
+    const QString db = store().fileName();
+    closeStore();
+    if (key.isEmpty()) {
+        QVERIFY(!database.isEmpty());
+        writeFile(db, database);
+    } else {
+        store().reopen();
+        saveProgress();
+        closeStore();
+        QVERIFY(flipKeyByte(db, key, 'a'));
+    }
+    QFile::remove(db + QStringLiteral("-shm"));
+    QFile::remove(db + QStringLiteral("-wal"));
+    if (!wal.isEmpty())
+        writeFile(db + QStringLiteral("-wal"), wal);
+    const QByteArray found = readFile(db);
+    store().reopen();
+    const QStringList copies = QDir(m_data->path()).entryList({QStringLiteral("savegame.db.damaged-*")});
+    QCOMPARE(copies.size(), wal.isEmpty() ? 1 : 2);
+    QCOMPARE(readFile(dataFile(copies.first())), found);
+    if (!wal.isEmpty())
+        QCOMPARE(readFile(dataFile(copies.last())), wal);
+    QCOMPARE(store().mode(), KeyValueStore::Mode::Database);
+    QVERIFY2(store().takeNotices().join(QString()).contains(QStringLiteral("A copy was kept")),
+             "the player was not told");
+}
+
+void TestSaveGame::newFilesNeverHaveARollbackJournal()
+{
+    // Made from an old settings file, and made again from a backup: each in
+    // WAL mode from its first write.
+    const QString db = store().fileName();
+    closeStore();
+    QFile::remove(db);
+    writeFile(dataFile(QStringLiteral("settings.ini")), oldSettings());
+    FaultVfs::takeJournaledFiles();
+    store().reopen();
+    QCOMPARE(store().integer(QStringLiteral("money")), std::optional<qint64>(1200));
+    QVERIFY(StoreBackups(db, FaultVfs::name).backUpNow());
+    closeStore();
+    writeFile(db, QByteArray(8192, 'x'));
+    store().reopen();
+    QVERIFY(!store().openReport().damagedCopy.isEmpty());
+    QCOMPARE(store().integer(QStringLiteral("money")), std::optional<qint64>(1200));
+    // (The half-made file may have one while it is switched to WAL mode:
+    // it is never renamed into place before it is whole.)
+    for (const std::string& journaled : FaultVfs::takeJournaledFiles())
+        QVERIFY2(!QString::fromStdString(journaled).endsWith(QStringLiteral("/savegame.db-journal")),
+                 journaled.c_str());
+}
+
+void TestSaveGame::newerVersionIsKeptBeforeTheFirstWrite()
+{
+    const QString db = store().fileName();
+    saveProgress();
+    closeStore();
+    {
+        OtherProgram newer(db);
+        QVERIFY(newer.run("PRAGMA user_version = 2; CREATE TABLE achievements (name TEXT);"
+                          "INSERT INTO state VALUES ('newerKey', 'text', 'kept');"));
+    }
+    store().reopen();
+    const QStringList notices = store().takeNotices();
+    QCOMPARE(notices.size(), 1);
+    QVERIFY2(notices.first().startsWith(QStringLiteral("Your saved game was made by a newer version of Brimvale")),
+             qPrintable(notices.first()));
+    const QString copy = db + QStringLiteral(".version-2");
+    QCOMPARE(store().openReport().newerCopy, copy);
+    QVERIFY2(notices.first().contains(QDir::toNativeSeparators(copy)), qPrintable(notices.first()));
+    QCOMPARE(store().mode(), KeyValueStore::Mode::Database);
+    QCOMPARE(store().integer(QStringLiteral("money")), std::optional<qint64>(1200));
+
+    // This version plays on; the copy keeps what the newer one left.
+    store().setInteger(QStringLiteral("money"), 5);
+    store().remove(QStringLiteral("newerKey"));
+    QTemporaryDir kept;
+    QVERIFY(QFile::copy(copy, QDir(kept.path()).filePath(KeyValueStore::databaseFileName())));
+    const QJsonObject values = KeyValueStore::dump(kept.path()).value(QStringLiteral("values")).toObject();
+    QCOMPARE(values.value(QStringLiteral("money")).toInteger(), 1200);
+    QCOMPARE(values.value(QStringLiteral("newerKey")).toString(), QStringLiteral("kept"));
+
+    // Once kept, it is not kept again, nor told again.
+    store().reopen();
+    QVERIFY(store().takeNotices().isEmpty());
+    QCOMPARE(store().integer(QStringLiteral("money")), std::optional<qint64>(5));
+    QCOMPARE(QDir(m_data->path()).entryList({QStringLiteral("savegame.db.version-*")}).size(), 1);
+}
+
+void TestSaveGame::newerFormIsLeftAlone()
+{
+    // A newer version that keeps its values another way: not damage, and not
+    // this version's to change.
+    const QString db = store().fileName();
+    closeStore();
+    writeFile(db, databaseOf("PRAGMA application_id = 1112690006; PRAGMA user_version = 3;"
+                             "CREATE TABLE values3 (name TEXT PRIMARY KEY, data BLOB);"));
+    const QByteArray bytes = readFile(db);
+    QVERIFY(!bytes.isEmpty());
+    store().reopen();
+    QCOMPARE(store().mode(), KeyValueStore::Mode::Memory);
+    QCOMPARE(store().problem(), KeyValueStore::Problem::TooNew);
+    const QStringList notices = store().takeNotices();
+    QCOMPARE(notices.size(), 1);
+    QVERIFY2(notices.first().contains(QStringLiteral("newer version of Brimvale")), qPrintable(notices.first()));
+    store().setInteger(QStringLiteral("money"), 3);
+    store().retryNow();
+    QCOMPARE(readFile(db), bytes);
+    QVERIFY(QDir(m_data->path()).entryList({QStringLiteral("savegame.db.*")}).isEmpty());
+}
+
+void TestSaveGame::oldFileBeyondTheLimits()
+{
+    // Keys past the limit are left out, not called damage; damaged lines
+    // are counted, and only a few are kept to tell.
+    QByteArray text = "[General]\nmoney=1200\n";
+    for (int key = 0; key < LegacySettings::maxKeys + 4; ++key)
+        text += "key" + QByteArray::number(key) + "=" + QByteArray::number(key) + "\n";
+    for (int line = 0; line < 1000; ++line)
+        text += "damaged line " + QByteArray::number(line) + "\n";
+    text += "money=1300\n"; // a key already kept takes its last value, past the limit too
+    QBuffer buffer(&text);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    const LegacySettings::Result result = LegacySettings::read(buffer);
+    QCOMPARE(result.values.size(), LegacySettings::maxKeys);
+    QCOMPARE(result.values.first(), qMakePair(QStringLiteral("money"), QVariant::fromValue<qint64>(1300)));
+    QCOMPARE(result.beyondLimit, 5);
+    QCOMPARE(result.damaged, 1000);
+    QCOMPARE(result.samples.size(), LegacySettings::sampleLines);
+
+    // And so the player is told.
+    QFile::remove(store().fileName());
+    writeFile(dataFile(QStringLiteral("settings.ini")), text);
+    store().reopen();
+    const QString told = store().takeNotices().join(QLatin1Char('\n'));
+    QVERIFY2(told.contains(QStringLiteral("had 1000 damaged lines")), qPrintable(told));
+    QVERIFY2(told.contains(QStringLiteral("held 5 values more than Brimvale ever stores")), qPrintable(told));
+    QCOMPARE(store().integer(QStringLiteral("money")), std::optional<qint64>(1300));
+    QCOMPARE(store().openReport().importBeyondLimit, 5);
 }
 
 void TestSaveGame::transactions_data()
@@ -574,6 +933,49 @@ void TestSaveGame::dumpShowsTheSavedGame()
     const QJsonObject oldDump = KeyValueStore::dump(old.path());
     QCOMPARE(oldDump.value(QStringLiteral("values")).toObject().value(QStringLiteral("money")).toInteger(), 1200);
     QCOMPARE(oldDump.value(QStringLiteral("skipped")).toArray().size(), 1);
+}
+
+void TestSaveGame::dumpChangesNothing()
+{
+    // No data folder at all: the game says so and makes none.
+    QTemporaryDir parent;
+    const QString missing = QDir(parent.path()).filePath(QStringLiteral("never-played"));
+    QProcess game;
+    QProcessEnvironment environment = gameEnvironment();
+    environment.insert(QStringLiteral("BRIMVALE_DATA_DIR"), missing);
+    game.setProcessEnvironment(environment);
+    game.start(QStringLiteral(BRIMVALE_GAME), {QStringLiteral("--dump-save")});
+    QVERIFY(game.waitForFinished(30000));
+    QCOMPARE(game.exitCode(), 0);
+    QCOMPARE(QJsonDocument::fromJson(game.readAllStandardOutput()).object().value(QStringLiteral("values")),
+             QJsonValue(QJsonObject()));
+    QVERIFY2(!QFileInfo::exists(missing), "the data folder was made");
+
+    // A saved game that closed cleanly: no journal file appears beside it,
+    // and every row is listed, those the game cannot read apart.
+    {
+        KeyValueStore::Transaction many;
+        for (int key = 0; key < SaveFile::maxRows + 10; ++key)
+            store().setInteger(QStringLiteral("key%1").arg(key), key);
+        QVERIFY(many.commit());
+    }
+    const QString db = store().fileName();
+    closeStore();
+    {
+        OtherProgram other(db);
+        QVERIFY(other.run("INSERT INTO state VALUES ('odd', 'integer', 'not a number')"));
+    }
+    const QStringList before = QDir(m_data->path()).entryList(QDir::Files | QDir::Hidden);
+    const QByteArray bytes = readFile(db);
+    const QJsonObject dump = KeyValueStore::dump(m_data->path());
+    QCOMPARE(QDir(m_data->path()).entryList(QDir::Files | QDir::Hidden), before);
+    QCOMPARE(readFile(db), bytes);
+    QVERIFY(!dump.contains(QStringLiteral("error")));
+    QCOMPARE(dump.value(QStringLiteral("values")).toObject().size(), SaveFile::maxRows + 10);
+    const QJsonArray others = dump.value(QStringLiteral("otherRows")).toArray();
+    QCOMPARE(others.size(), 1);
+    QCOMPARE(others.first().toObject().value(QStringLiteral("key")).toString(), QStringLiteral("odd"));
+    QCOMPARE(others.first().toObject().value(QStringLiteral("value")).toString(), QStringLiteral("not a number"));
 }
 
 void TestSaveGame::noticesReachAHandlerOnce()

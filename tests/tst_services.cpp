@@ -104,6 +104,22 @@ bool noRequestLeft()
     return QCoreApplication::instance()->findChildren<QNetworkReply*>().isEmpty();
 }
 
+// Records a download's completions.
+struct Exchange {
+    int calls = 0;
+    std::optional<QByteArray> body;
+    QString error;
+
+    Download::Completion completion()
+    {
+        return [this](const std::optional<QByteArray>& received, const QString& why) {
+            ++calls;
+            body = received;
+            error = why;
+        };
+    }
+};
+
 // Records every fetch completion, so a test can tell "once" from "twice".
 struct FetchProbe {
     int calls = 0;
@@ -214,7 +230,12 @@ private Q_SLOTS:
     void fetchWithinExpirationReusesTheLastFetch();
     void activateReportsChangesOnce();
     void destroyedClientDropsItsCompletion();
+    void endlessChunkedBodyStopsAtTheCap_data();
     void endlessChunkedBodyStopsAtTheCap();
+    void tricklingServerMeetsTheDeadline_data();
+    void tricklingServerMeetsTheDeadline();
+    void redirectLoopIsToldAsOne_data();
+    void redirectLoopIsToldAsOne();
 
 private:
     QString writeConfig(const QByteArray& contents);
@@ -867,38 +888,123 @@ void TestServices::destroyedClientDropsItsCompletion()
     QCOMPARE(probe.calls, 0);
 }
 
+void TestServices::endlessChunkedBodyStopsAtTheCap_data()
+{
+    QTest::addColumn<bool>("upload"); // the analytics uploader's answer; else a download
+    QTest::newRow("download") << false;
+    QTest::newRow("analytics upload") << true;
+}
+
 void TestServices::endlessChunkedBodyStopsAtTheCap()
 {
+    QFETCH(bool, upload);
     // Far below what the server would send, far above what the system
     // buffers on a loopback connection the client stopped reading.
     constexpr qint64 bound = 48 * 1024 * 1024;
     ChunkedHttpServer server(4 * bound);
     QVERIFY(server.isListening());
 
-    int calls = 0;
-    std::optional<QByteArray> body;
-    QString error;
-    Download::get(QUrl(server.url()), {10'000, 64 * 1024}, nullptr,
-                  [&](const std::optional<QByteArray>& received, const QString& why) {
-                      ++calls;
-                      body = received;
-                      error = why;
-                  });
+    Exchange exchange;
+    const QString error = QStringLiteral("larger than 65536 bytes");
+    std::unique_ptr<AnalyticsUploader> uploader;
+    if (upload) {
+        uploader = AnalyticsUploader::create(server.url(), QStringLiteral("key-123"));
+        QVERIFY(uploader);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("could not be sent: .*") + error));
+        uploader->send(R"({"event": "Started Over"})");
+    } else {
+        Download::get(QUrl(server.url()), {10'000, 64 * 1024}, nullptr, exchange.completion());
+    }
     // The main thread is often busy while a download runs (launch builds the
-    // screens). Keep it busy without an event loop: a client that takes only
-    // what it may keep holds the server back to the system's buffers, one
-    // that keeps everything lets it run on.
+    // screens). Once the answer streams, keep it busy without an event loop:
+    // a client that takes only what it may keep holds the server back to the
+    // system's buffers, one that keeps everything lets it run on.
+    QTRY_VERIFY(server.bytesSent() > 0);
     QDeadlineTimer busy(500);
     while (!busy.hasExpired() && server.bytesSent() < bound)
         QThread::msleep(5);
 
-    QTRY_COMPARE(calls, 1);
-    QVERIFY(!body);
-    QVERIFY2(error.contains(QStringLiteral("larger than 65536 bytes")), qPrintable(error));
+    if (upload) {
+        QTRY_COMPARE(uploader->inFlight(), 0);
+    } else {
+        QTRY_COMPARE(exchange.calls, 1);
+        QVERIFY(!exchange.body);
+        QVERIFY2(exchange.error.contains(error), qPrintable(exchange.error));
+    }
     QVERIFY2(server.bytesSent() < bound, qPrintable(QString::number(server.bytesSent())));
     QTRY_VERIFY(server.clientHungUp());
     QCoreApplication::processEvents();
-    QCOMPARE(calls, 1);
+    QCOMPARE(exchange.calls, upload ? 0 : 1);
+}
+
+void TestServices::tricklingServerMeetsTheDeadline_data()
+{
+    QTest::addColumn<bool>("upload");
+    QTest::newRow("download") << false;
+    QTest::newRow("analytics upload") << true;
+}
+
+// A byte every 20 ms keeps any timeout that starts again with each byte
+// from ever firing; the deadline is for the whole exchange.
+void TestServices::tricklingServerMeetsTheDeadline()
+{
+    QFETCH(bool, upload);
+    ChunkedHttpServer server(1024 * 1024, 20);
+    QVERIFY(server.isListening());
+    const Download::Options limits{300, 64 * 1024};
+    const QString error = QStringLiteral("no answer within 300 ms");
+    Exchange exchange;
+    std::unique_ptr<AnalyticsUploader> uploader;
+    if (upload) {
+        uploader = AnalyticsUploader::create(server.url(), QStringLiteral("key-123"));
+        QVERIFY(uploader);
+        uploader->setLimits(limits);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("could not be sent: ") + error));
+        uploader->send(R"({"event": "Started Over"})");
+        QTRY_COMPARE_WITH_TIMEOUT(uploader->inFlight(), 0, 5000);
+    } else {
+        Download::get(QUrl(server.url()), limits, nullptr, exchange.completion());
+        QTRY_COMPARE_WITH_TIMEOUT(exchange.calls, 1, 5000);
+        QCOMPARE(exchange.error, error);
+    }
+    QVERIFY(server.bytesSent() > 0); // it was answering all along
+    QTRY_VERIFY(server.clientHungUp());
+}
+
+void TestServices::redirectLoopIsToldAsOne_data()
+{
+    QTest::addColumn<bool>("upload");
+    QTest::addColumn<bool>("twoServers"); // each sends to the other; else one to itself
+    QTest::newRow("download redirected to itself") << false << false;
+    QTest::newRow("download sent back and forth") << false << true;
+    QTest::newRow("upload redirected to itself") << true << false;
+    QTest::newRow("upload sent back and forth") << true << true;
+}
+
+void TestServices::redirectLoopIsToldAsOne()
+{
+    QFETCH(bool, upload);
+    QFETCH(bool, twoServers);
+    LocalHttpServer first;
+    LocalHttpServer second;
+    first.setRedirect(307, twoServers ? second.url() : first.url());
+    second.setRedirect(307, first.url());
+    const QString error = QStringLiteral("the server redirects in a loop");
+    if (upload) {
+        auto uploader = AnalyticsUploader::create(first.url(), QStringLiteral("key-123"));
+        QVERIFY(uploader);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("could not be sent: ") + error));
+        uploader->send(R"({"event": "Started Over"})");
+        QTRY_COMPARE(uploader->inFlight(), 0);
+    } else {
+        Exchange exchange;
+        Download::get(QUrl(first.url()), {}, nullptr, exchange.completion());
+        QTRY_COMPARE(exchange.calls, 1);
+        QCOMPARE(exchange.error, error);
+    }
+    // Told at the first address seen again, without going round once more.
+    QCOMPARE(first.requestCount(), 1);
+    QCOMPARE(second.requestCount(), twoServers ? 1 : 0);
 }
 
 void TestServices::analyticsEventsAreSentWhenConfigured()

@@ -2,11 +2,18 @@
 // middle of a save. These tests kill processes that save, import an old
 // settings file or recover a damaged saved game, over and over, and check
 // that the saved game always reads back whole: every key of a step from the
-// same step, nothing half-imported, no leftovers once it opens again.
+// same step, nothing half-imported, no leftovers once it opens again. And a
+// game killed while another program holds its saved game leaves that file as
+// it was: the same file, never renamed, replaced or kept aside as damaged.
 //
 // The test starts its own executable as the process it kills (--writer,
-// --importer, --recoverer). BRIMVALE_KILL_ROUNDS sets the number of kills
-// (the benchmark runs a thousand); BRIMVALE_KILL_SEED their timing.
+// --importer, --recoverer), which kills itself just before a file operation
+// of SQLite's it is told the number of, so kills fall at every point of a
+// save, of an import and of a recovery without anyone waiting for them.
+// BRIMVALE_KILL_ROUNDS sets the number of kills (the benchmark runs a
+// thousand); BRIMVALE_KILL_SEED where they fall.
+#include "FaultVfs.h"
+#include "OtherProgram.h"
 #include "TestSupport.h"
 
 #include "platform/KeyValueStore.h"
@@ -19,10 +26,12 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QThread>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -30,6 +39,10 @@ constexpr int defaultRounds = 30;
 // A save takes a few milliseconds; a child that has not said it started in
 // this time is stuck.
 constexpr int startTimeoutMs = 10000;
+// How far into its work a child may be killed, in file operations: a few
+// saves of the writer, two imports or recoveries (one takes some 400).
+constexpr int writerOperations = 120;
+constexpr int rebuildOperations = 900;
 
 QString passageName(qint64 step)
 {
@@ -42,31 +55,50 @@ void say(const char* what, qint64 value = 0)
     std::fflush(stdout);
 }
 
+// The child dies just before its `operations`-th file operation from here on.
+void dieAfter(int operations)
+{
+    FaultVfs::install().killAfter = operations;
+}
+
 // One step writes money, subscribers and the passage together. It carries on
 // from what the store holds, and starts again at 0 rather than run past the
-// largest amount.
-[[noreturn]] void runWriter()
+// largest amount. A saved game another program holds is tried again at every
+// step, as the game's timer would; the kill comes once it is in use.
+[[noreturn]] void runWriter(int killAfter)
 {
     StorageManager& storage = StorageManager::shared();
-    qint64 step = storage.money();
-    say("ready", step);
-    for (bool first = true;; first = false) {
+    KeyValueStore& store = KeyValueStore::shared();
+    say("ready", storage.money());
+    bool played = false;
+    bool saved = false;
+    for (;;) {
+        if (store.problem() != KeyValueStore::Problem::None)
+            store.retryNow();
+        qint64 step = storage.money();
         step = step == Money::max ? 0 : step + 1;
         KeyValueStore::Transaction transaction;
         storage.setMoney(step);
         storage.setSubscribers(step);
         storage.setCurrentLevel(passageName(step));
         transaction.commit();
-        if (first)
+        if (store.mode() == KeyValueStore::Mode::Memory && !played) {
+            played = true;
+            say("played", step);
+        } else if (store.mode() == KeyValueStore::Mode::Database && !saved) {
+            saved = true;
             say("saved", step);
+            dieAfter(killAfter);
+        }
     }
 }
 
 // Takes the old settings file over, again and again.
-[[noreturn]] void runImporter()
+[[noreturn]] void runImporter(int killAfter)
 {
     const QString db = KeyValueStore::shared().fileName();
     say("ready");
+    dieAfter(killAfter);
     for (;;) {
         QFile::remove(db);
         KeyValueStore::shared().reopen();
@@ -74,10 +106,11 @@ void say(const char* what, qint64 value = 0)
 }
 
 // Damages the saved game and recovers it, again and again.
-[[noreturn]] void runRecoverer()
+[[noreturn]] void runRecoverer(int killAfter)
 {
     const QString db = KeyValueStore::shared().fileName();
     say("ready");
+    dieAfter(killAfter);
     for (;;) {
         QFile file(db);
         if (file.open(QIODevice::ReadWrite)) {
@@ -110,6 +143,33 @@ int rounds()
     return set > 0 ? set : defaultRounds;
 }
 
+// Opens the saved game and reads the step it holds: false, with what is
+// wrong, unless every key of a step is there and from the same step (never
+// one from the step before).
+bool savedStep(qint64* money, QString* wrong)
+{
+    KeyValueStore& store = KeyValueStore::shared();
+    store.reopen();
+    const std::optional<qint64> saved = store.integer(StorageKeys::money);
+    const std::optional<qint64> subscribers = store.integer(StorageKeys::subscribers);
+    const std::optional<QString> level = store.text(StorageKeys::currentLevel);
+    if (store.mode() != KeyValueStore::Mode::Database)
+        *wrong = QStringLiteral("the saved game cannot be used");
+    else if (!saved || !subscribers || !level)
+        *wrong = QStringLiteral("a key is lost");
+    else if (*subscribers != *saved || *level != passageName(*saved))
+        *wrong = QStringLiteral("money %1, subscribers %2, %3").arg(*saved).arg(*subscribers).arg(*level);
+    else
+        *money = *saved;
+    return wrong->isEmpty();
+}
+
+ino_t inode(const QString& path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
 } // namespace
 
 class StoreKillTest : public QObject {
@@ -120,12 +180,15 @@ private slots:
     void killedWriterLeavesEveryStepWhole();
     void killedImportLeavesTheOldGameOrAllOfIt();
     void killedRecoveryLeavesARecoverableGame();
+    void killedWhileAnotherProgramHoldsTheGame();
 
 private:
-    // Starts this executable as `role` and waits until it says it is ready.
-    bool start(QProcess& child, const char* role, QByteArray* ready = nullptr);
-    // Kills it a random moment after it said it was ready.
-    void killSoon(QProcess& child);
+    // Starts this executable as `role`, to die before its `killAfter`-th file
+    // operation, and waits until it says it is ready.
+    bool start(QProcess& child, const char* role, int killAfter, QByteArray* ready = nullptr);
+    // Waits for a child to kill itself (true when it did), or kills it when
+    // it lives on.
+    static bool finish(QProcess& child);
     void checkNoLeftovers(const QString& where);
 
     TempDataDir m_data;
@@ -137,13 +200,13 @@ void StoreKillTest::initTestCase()
     const quint32 seed = qEnvironmentVariableIsSet("BRIMVALE_KILL_SEED")
                              ? quint32(qEnvironmentVariableIntValue("BRIMVALE_KILL_SEED"))
                              : 20240607u;
-    qInfo("%d kills per test, timed with seed %u (BRIMVALE_KILL_ROUNDS, BRIMVALE_KILL_SEED)", rounds(), seed);
+    qInfo("%d kills per test, placed with seed %u (BRIMVALE_KILL_ROUNDS, BRIMVALE_KILL_SEED)", rounds(), seed);
     m_random.seed(seed);
 }
 
-bool StoreKillTest::start(QProcess& child, const char* role, QByteArray* ready)
+bool StoreKillTest::start(QProcess& child, const char* role, int killAfter, QByteArray* ready)
 {
-    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(role)});
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(role), QString::number(killAfter)});
     if (!child.waitForStarted(startTimeoutMs))
         return false;
     const QByteArray line = readLine(child, startTimeoutMs);
@@ -152,13 +215,13 @@ bool StoreKillTest::start(QProcess& child, const char* role, QByteArray* ready)
     return line.startsWith("ready");
 }
 
-void StoreKillTest::killSoon(QProcess& child)
+bool StoreKillTest::finish(QProcess& child)
 {
-    // Microseconds to a fifth of a second: kills fall in every part of a
-    // save, of an import and of a recovery.
-    QThread::usleep(m_random.bounded(quint32(200'000)));
+    if (child.waitForFinished(startTimeoutMs))
+        return child.exitStatus() == QProcess::CrashExit;
     child.kill();
     child.waitForFinished(startTimeoutMs);
+    return false;
 }
 
 void StoreKillTest::checkNoLeftovers(const QString& where)
@@ -177,22 +240,18 @@ void StoreKillTest::killedWriterLeavesEveryStepWhole()
         const QString where = QStringLiteral("round %1: ").arg(round);
         QProcess writer;
         QByteArray ready;
-        QVERIFY2(start(writer, "--writer", &ready), qPrintable(where + QStringLiteral("the writer did not start")));
+        QVERIFY2(start(writer, "--writer", 1 + int(m_random.bounded(quint32(writerOperations))), &ready),
+                 qPrintable(where + QStringLiteral("the writer did not start")));
         QCOMPARE(ready, QByteArray("ready ") + QByteArray::number(previous)); // it carries on from the store
-        QVERIFY2(!readLine(writer, startTimeoutMs).isEmpty(), qPrintable(where + QStringLiteral("nothing was saved")));
-        killSoon(writer);
+        QVERIFY2(readLine(writer, startTimeoutMs).startsWith("saved"),
+                 qPrintable(where + QStringLiteral("nothing was saved")));
+        QVERIFY2(finish(writer), qPrintable(where + QStringLiteral("the writer was not killed")));
 
-        store.reopen();
-        QCOMPARE(store.mode(), KeyValueStore::Mode::Database);
-        const std::optional<qint64> money = store.integer(StorageKeys::money);
-        const std::optional<qint64> subscribers = store.integer(StorageKeys::subscribers);
-        const std::optional<QString> level = store.text(StorageKeys::currentLevel);
-        QVERIFY2(money && subscribers && level, qPrintable(where + QStringLiteral("a key is lost")));
-        // Every key from the same step: never one from the step before.
-        QVERIFY2(*subscribers == *money && *level == passageName(*money),
-                 qPrintable(where + QStringLiteral("money %1, subscribers %2, %3").arg(*money).arg(*subscribers).arg(*level)));
-        QVERIFY2(*money > previous, qPrintable(where + QStringLiteral("the first step was lost")));
-        previous = *money;
+        qint64 money = 0;
+        QString wrong;
+        QVERIFY2(savedStep(&money, &wrong), qPrintable(where + wrong));
+        QVERIFY2(money > previous, qPrintable(where + QStringLiteral("the first step was lost")));
+        previous = money;
         QVERIFY(store.takeNotices().isEmpty());
         checkNoLeftovers(where);
     }
@@ -211,8 +270,15 @@ void StoreKillTest::killedImportLeavesTheOldGameOrAllOfIt()
     for (int round = 0; round < rounds(); ++round) {
         const QString where = QStringLiteral("round %1: ").arg(round);
         QProcess importer;
-        QVERIFY2(start(importer, "--importer"), qPrintable(where + QStringLiteral("the importer did not start")));
-        killSoon(importer);
+        QVERIFY2(start(importer, "--importer", 1 + int(m_random.bounded(quint32(rebuildOperations)))),
+                 qPrintable(where + QStringLiteral("the importer did not start")));
+        QVERIFY2(finish(importer), qPrintable(where + QStringLiteral("the importer was not killed")));
+
+        // What a player asking for the saved game sees, before the game
+        // starts again: the old file's values, or the whole new file's.
+        const QJsonObject dumped = KeyValueStore::dump(m_data.path());
+        QVERIFY2(!dumped.contains(QStringLiteral("error")), qPrintable(where + dumped.value(QStringLiteral("error")).toString()));
+        QCOMPARE(dumped.value(QStringLiteral("values")).toObject().value(QStringLiteral("money")).toInteger(), 1200);
 
         store.reopen();
         QCOMPARE(store.mode(), KeyValueStore::Mode::Database);
@@ -237,8 +303,9 @@ void StoreKillTest::killedRecoveryLeavesARecoverableGame()
     for (int round = 0; round < rounds(); ++round) {
         const QString where = QStringLiteral("round %1: ").arg(round);
         QProcess recoverer;
-        QVERIFY2(start(recoverer, "--recoverer"), qPrintable(where + QStringLiteral("the recoverer did not start")));
-        killSoon(recoverer);
+        QVERIFY2(start(recoverer, "--recoverer", 1 + int(m_random.bounded(quint32(rebuildOperations)))),
+                 qPrintable(where + QStringLiteral("the recoverer did not start")));
+        QVERIFY2(finish(recoverer), qPrintable(where + QStringLiteral("the recoverer was not killed")));
 
         store.reopen();
         QCOMPARE(store.mode(), KeyValueStore::Mode::Database);
@@ -253,16 +320,79 @@ void StoreKillTest::killedRecoveryLeavesARecoverableGame()
     }
 }
 
+// Half the rounds the other program holds the saved game all the while and
+// the game is killed as it plays from memory; the other half it lets go
+// once the game has started, and the game is killed once it saves again.
+void StoreKillTest::killedWhileAnotherProgramHoldsTheGame()
+{
+    KeyValueStore& store = KeyValueStore::shared();
+    store.reopen();
+    store.clear();
+    KeyValueStore::Transaction step;
+    store.setInteger(StorageKeys::money, 5000);
+    store.setInteger(StorageKeys::subscribers, 5000);
+    store.setText(StorageKeys::currentLevel, passageName(5000));
+    QVERIFY(step.commit());
+    const QString db = store.fileName();
+    const ino_t file = inode(db);
+    qint64 previous = 5000;
+    for (int round = 0; round < rounds(); ++round) {
+        const QString where = QStringLiteral("round %1: ").arg(round);
+        const bool letsGo = round % 2 == 1;
+        store.useMemoryOnly(); // the test's own connection lets go of the file
+        auto other = std::make_unique<OtherProgram>(db);
+        QVERIFY2(other->holdWith("INSERT OR REPLACE INTO meta VALUES ('heldBy', 'another program')"), qPrintable(where + QStringLiteral("the other program could not take the file")));
+
+        QProcess writer;
+        QByteArray ready;
+        QVERIFY2(start(writer, "--writer", 1 + int(m_random.bounded(quint32(writerOperations))), &ready),
+                 qPrintable(where + QStringLiteral("the writer did not start")));
+        QCOMPARE(ready, QByteArray("ready 0")); // it could not read the saved game
+        QVERIFY2(readLine(writer, startTimeoutMs).startsWith("played"),
+                 qPrintable(where + QStringLiteral("the writer did not play")));
+        if (letsGo) {
+            other.reset();
+            QVERIFY2(readLine(writer, startTimeoutMs).startsWith("saved"),
+                     qPrintable(where + QStringLiteral("the writer never carried on with the saved game")));
+            QVERIFY2(finish(writer), qPrintable(where + QStringLiteral("the writer was not killed")));
+        } else {
+            writer.kill();
+            writer.waitForFinished(startTimeoutMs);
+            other.reset();
+        }
+
+        QCOMPARE(inode(db), file);
+        const QStringList kept = QDir(m_data.path()).entryList({QStringLiteral("savegame.db.damaged-*")});
+        QVERIFY2(kept.isEmpty(), qPrintable(where + kept.join(QLatin1Char(' '))));
+        qint64 money = 0;
+        QString wrong;
+        QVERIFY2(savedStep(&money, &wrong), qPrintable(where + wrong));
+        // What the game played from nothing never reached the file; what it
+        // played once the file was free carried on from it.
+        if (letsGo)
+            QVERIFY2(money > previous, qPrintable(where + QStringLiteral("money %1 after %2").arg(money).arg(previous)));
+        else
+            QCOMPARE(money, previous);
+        previous = money;
+        checkNoLeftovers(where);
+        store.takeNotices();
+    }
+}
+
 int main(int argc, char* argv[])
 {
-    if (argc == 2) {
+    if (argc == 3 && qstrncmp(argv[1], "--", 2) == 0) {
         QCoreApplication app(argc, argv);
+        FaultVfs::install();
+        KeyValueStore::setVfs(FaultVfs::name);
+        const int killAfter = QByteArray(argv[2]).toInt();
         if (qstrcmp(argv[1], "--writer") == 0)
-            runWriter();
+            runWriter(killAfter);
         if (qstrcmp(argv[1], "--importer") == 0)
-            runImporter();
+            runImporter(killAfter);
         if (qstrcmp(argv[1], "--recoverer") == 0)
-            runRecoverer();
+            runRecoverer(killAfter);
+        return 2;
     }
     QCoreApplication app(argc, argv);
     StoreKillTest test;

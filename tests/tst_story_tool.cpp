@@ -96,7 +96,7 @@ bool sameValue(const Record& record, const Member& member, const QJsonValue& dum
         [&](auto pointer) {
             if constexpr (std::is_same_v<decltype(pointer), Link::Flag>) {
                 return dumped.toVariant().typeId() == QMetaType::LongLong &&
-                       dumped.toInteger() == record.flag(pointer);
+                       dumped.toInteger() == flagOf(record, pointer);
             } else {
                 using Value = std::remove_cvref_t<decltype(record.*pointer)>;
                 if constexpr (std::is_same_v<Value, bool>)

@@ -84,10 +84,16 @@ void AppManager::showFirstScreen()
             QGuiApplication::setWindowIcon(Images::icon(QStringLiteral("images_app_icon")));
     });
     // What became of the saved game at start (an old file taken over with
-    // damaged lines, a damaged file recovered, a folder that cannot be
-    // written), and later a disk that fills up, is told once, in plain words.
+    // damaged lines, a damaged file mended, a file another program holds, a
+    // folder that cannot be written), and later a disk that fills up, is
+    // told once, in plain words.
     KeyValueStore::shared().setNoticeHandler([](const QString& text) {
         Alert::show(Strings::localized(QStringLiteral("savedGame_notice_title"), QStringLiteral("Your saved game")),
                     text);
     });
+    // A game played from nothing while another program held the saved game
+    // gives way to the saved game once it is free: whatever was on screen
+    // showed other values, so the menu starts afresh, and Play carries on
+    // from the saved game. (The store calls this between events.)
+    KeyValueStore::shared().setReloadedHandler([] { AppManager::shared().showFirstScreen(); });
 }

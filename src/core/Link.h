@@ -130,3 +130,12 @@ private:
 };
 
 static_assert(Link::flagCount <= 64, "the whole-number fields of an answer are kept in 64-bit masks");
+
+/// A whole-number field of an answer, for code generic over passages and
+/// answers: through a template, `flag` is looked up only in a record that has
+/// it (clang looks up a member of a known type at once, even in an
+/// `if constexpr` branch that is never taken).
+template <typename Record> qint64 flagOf(const Record& record, Link::Flag which)
+{
+    return record.flag(which);
+}

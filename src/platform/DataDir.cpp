@@ -14,14 +14,15 @@ QString path()
         dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     if (dir.isEmpty())
         dir = QDir::homePath() + QStringLiteral("/.local/share/Brimvale");
-    if (!QDir().mkpath(dir))
-        qCWarning(lcStore) << "cannot create the data folder" << dir;
     return dir;
 }
 
 QString filePath(const QString& fileName)
 {
-    return QDir(path()).filePath(fileName);
+    const QString dir = path();
+    if (!QDir().mkpath(dir))
+        qCWarning(lcStore) << "cannot create the data folder" << dir;
+    return QDir(dir).filePath(fileName);
 }
 
 } // namespace DataDir

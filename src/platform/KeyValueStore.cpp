@@ -3,25 +3,29 @@
 #include "DataDir.h"
 #include "LegacySettings.h"
 #include "Log.h"
+#include "SaveFile.h"
 #include "SqliteDatabase.h"
 #include "StoreBackups.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <sqlite3.h>
 
-#include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
+#include <cerrno>
 
 namespace {
 
-constexpr qint64 applicationId = 0x42524D56; // "BRMV"
-constexpr qint64 schemaVersion = 1;
+using Values = SaveFile::Values;
+using Problem = KeyValueStore::Problem;
+
 // A saved game holds a few dozen short values; a file this large was not
 // written by the game, and checking it would hold up the start.
 constexpr qint64 maxDatabaseBytes = 64LL * 1024 * 1024;
@@ -29,213 +33,120 @@ constexpr qint64 maxDatabaseBytes = 64LL * 1024 * 1024;
 constexpr int busyTimeoutMs = 10;
 
 const char* g_vfs = nullptr;
-
-const char schema[] = "PRAGMA application_id = 1112690006;"
-                      "PRAGMA user_version = 1;"
-                      "CREATE TABLE IF NOT EXISTS state ("
-                      "  key TEXT PRIMARY KEY NOT NULL,"
-                      "  type TEXT NOT NULL CHECK (type IN ('integer', 'text', 'boolean')),"
-                      "  value ANY"
-                      ") STRICT, WITHOUT ROWID;"
-                      "CREATE TABLE IF NOT EXISTS meta ("
-                      "  name TEXT PRIMARY KEY NOT NULL,"
-                      "  value ANY"
-                      ") STRICT, WITHOUT ROWID;";
+int g_retryIntervalMs = KeyValueStore::retryIntervalMs;
 
 QString legacyFileName()
 {
     return QStringLiteral("settings.ini");
 }
 
-const char* typeName(const QVariant& value)
+qint64 now()
 {
-    switch (value.typeId()) {
-    case QMetaType::LongLong:
-        return "integer";
-    case QMetaType::Bool:
-        return "boolean";
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    return clock.elapsed();
+}
+
+// Sorts an error of SQLite by what the player can do about it. `damage` is
+// set when it says the file's content is wrong: only then may the file be
+// replaced.
+Problem classify(const SqliteDatabase::Error& error, bool* damage)
+{
+    *damage = false;
+    const int system = error.systemErrno;
+    if (system == ENOSPC || system == EDQUOT)
+        return Problem::DiskFull;
+    const bool refused = system == EACCES || system == EPERM || system == EROFS;
+    switch (error.code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_PROTOCOL:
+        return Problem::InUse;
+    case SQLITE_FULL:
+        return Problem::DiskFull;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return Problem::ReadOnly;
+    case SQLITE_CANTOPEN:
+        // A file the player may not open is no matter of the folder alone.
+        return system == EROFS ? Problem::ReadOnly : Problem::CannotOpen;
+    case SQLITE_IOERR:
+        return refused ? Problem::ReadOnly : Problem::DiskError;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_FORMAT:
+    case SQLITE_ERROR: // a table or column that is not there
+        *damage = true;
+        return Problem::None;
     default:
-        return "text";
+        // Nothing says the content is wrong: leave the file alone.
+        return Problem::CannotOpen;
     }
 }
 
-// A value as read from a row; invalid for a row that makes no sense.
-QVariant fromRow(const QString& type, const QVariant& value)
+QString folderOf(const QString& path)
 {
-    if (type == QLatin1String("integer") && value.typeId() == QMetaType::LongLong)
-        return value;
-    if (type == QLatin1String("boolean") && value.typeId() == QMetaType::LongLong)
-        return value.toLongLong() != 0;
-    if (type == QLatin1String("text") && value.typeId() == QMetaType::QString)
-        return value;
+    return QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+}
+
+// What keeps the saved game from being used, and what the player can do
+// about it, in plain words.
+QString trouble(Problem problem, const QString& path)
+{
+    const QString folder = folderOf(path);
+    switch (problem) {
+    case Problem::InUse:
+        return QStringLiteral("Another program is using Brimvale's saved game. Close that program (a database "
+                              "viewer, or a backup or sync tool working in %1).")
+            .arg(folder);
+    case Problem::DiskFull:
+        return QStringLiteral("The disk is full. Free some space on the disk that holds %1.").arg(folder);
+    case Problem::ReadOnly:
+        return QStringLiteral("Brimvale may not write in the folder of its saved game, %1. Make that folder and "
+                              "the files in it writable for your user.")
+            .arg(folder);
+    case Problem::CannotOpen:
+        return QStringLiteral("Brimvale cannot open its saved game in %1. Check that the folder and %2 in it are "
+                              "there, and that your user may read and write them.")
+            .arg(folder, QFileInfo(path).fileName());
+    case Problem::DiskError:
+        return QStringLiteral("The disk reported an error while Brimvale used its saved game in %1. Check that the "
+                              "disk is connected and working.")
+            .arg(folder);
+    case Problem::TooNew:
+        return QStringLiteral("Your saved game was made by a newer version of Brimvale, in a form this version "
+                              "cannot read. Play it with the newer version.");
+    case Problem::None:
+        break;
+    }
     return {};
 }
 
-void bindValue(SqliteDatabase::Statement& statement, int index, const QVariant& value)
+QString unavailableNotice(Problem problem, const QString& path, bool readable)
 {
-    switch (value.typeId()) {
-    case QMetaType::LongLong:
-        statement.bind(index, value.toLongLong());
-        break;
-    case QMetaType::Bool:
-        statement.bind(index, qint64(value.toBool() ? 1 : 0));
-        break;
-    default:
-        statement.bind(index, value.toString());
-        break;
-    }
+    if (problem == Problem::TooNew)
+        return trouble(problem, path) + QStringLiteral(" This version plays a new game meanwhile, which is not saved.");
+    if (!readable)
+        return trouble(problem, path) +
+               QStringLiteral(" Until then Brimvale cannot read your progress: you play a new game, which is not "
+                              "saved, and Brimvale carries on from your saved game as soon as it can read it.");
+    return trouble(problem, path) +
+           QStringLiteral(" Meanwhile you can play: Brimvale saves your progress as soon as it can. If you quit "
+                          "before that, what you did meanwhile is lost.");
 }
 
-QString timeStamp()
+QString stepNotSavedNotice(Problem problem, const QString& path)
 {
-    return QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss"));
+    return QStringLiteral("Brimvale could not save your last step. ") + trouble(problem, path) +
+           QStringLiteral(" You can keep playing: your progress is saved as soon as Brimvale can, and is lost if "
+                          "you quit before that.");
 }
 
-// Makes a rename survive a power cut: the folder's entry is synced too.
-void syncFolder(const QString& dir)
+QString plural(qsizetype n, const char* one, const char* many)
 {
-    const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-bool replaceFile(const QString& from, const QString& to)
-{
-    // rename(2) replaces the target in one step; QFile::rename refuses to.
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
-        return false;
-    syncFolder(QFileInfo(to).absolutePath());
-    return true;
-}
-
-// Keeps a file under a second name. A hard link costs nothing whatever the
-// size, and the file stays where it is until something replaces it, so no
-// moment exists without a saved game at its place.
-bool keepAside(const QString& path, const QString& copy)
-{
-    if (::link(QFile::encodeName(path).constData(), QFile::encodeName(copy).constData()) == 0)
-        return true;
-    return QFile::copy(path, copy);
-}
-
-void removeSidecars(const QString& path)
-{
-    for (const char* suffix : {"-wal", "-shm", "-journal"})
-        QFile::remove(path + QLatin1String(suffix));
-}
-
-// Writes a new database holding `values` beside `path` and then puts it in
-// place with one rename, so a kill at any point leaves either what was
-// there before or the whole new file.
-bool writeFresh(const QString& path, const QHash<QString, QVariant>& values, const QHash<QString, QString>& meta,
-                QString* error)
-{
-    const QString temporary = path + QStringLiteral(".new");
-    QFile::remove(temporary);
-    removeSidecars(temporary);
-    {
-        auto db = SqliteDatabase::open(temporary, SqliteDatabase::Access::Create, g_vfs, error);
-        if (!db)
-            return false;
-        bool ok = db->exec("PRAGMA synchronous = FULL") && db->exec("BEGIN") && db->exec(schema);
-        SqliteDatabase::Statement insert(*db, "INSERT INTO state (key, type, value) VALUES (?, ?, ?)");
-        for (auto it = values.cbegin(); ok && it != values.cend(); ++it) {
-            insert.reset();
-            insert.bind(1, it.key());
-            insert.bind(2, QString::fromLatin1(typeName(it.value())));
-            bindValue(insert, 3, it.value());
-            ok = insert.run();
-        }
-        SqliteDatabase::Statement note(*db, "INSERT INTO meta (name, value) VALUES (?, ?)");
-        for (auto it = meta.cbegin(); ok && it != meta.cend(); ++it) {
-            note.reset();
-            note.bind(1, it.key());
-            note.bind(2, it.value());
-            ok = note.run();
-        }
-        ok = ok && db->exec("COMMIT");
-        if (!ok) {
-            *error = db->errorText();
-            db.reset();
-            QFile::remove(temporary);
-            removeSidecars(temporary);
-            return false;
-        }
-    }
-    // Whatever journal files lie beside the target belong to the file being
-    // replaced, never to the new one.
-    removeSidecars(path);
-    if (!replaceFile(temporary, path)) {
-        *error = QStringLiteral("the new file could not be put in place");
-        QFile::remove(temporary);
-        return false;
-    }
-    return true;
-}
-
-// Every row that can be read from a database file, and whether all could.
-// A table of more rows than the game ever stores is not read to its end.
-QHash<QString, QVariant> readRows(SqliteDatabase& db, bool* complete)
-{
-    constexpr int maxRows = 10'000;
-    QHash<QString, QVariant> values;
-    SqliteDatabase::Statement select(db, "SELECT key, type, value FROM state");
-    int rows = 0;
-    while (select.next()) {
-        if (++rows > maxRows) {
-            *complete = false;
-            return values;
-        }
-        const QVariant value = fromRow(select.column(1).toString(), select.column(2));
-        if (value.isValid())
-            values.insert(select.column(0).toString(), value);
-    }
-    *complete = select.isValid() && !select.failed();
-    return values;
-}
-
-std::optional<QHash<QString, QVariant>> readFile(const QString& path, bool* complete)
-{
-    QString error;
-    std::optional<QHash<QString, QVariant>> values;
-    if (auto db = SqliteDatabase::open(path, SqliteDatabase::Access::ReadOnly, g_vfs, &error))
-        values = readRows(*db, complete);
-    if (values && *complete)
-        return values;
-    // A read-only folder cannot hold the shared-memory file that reading a
-    // WAL database needs; the main file alone still holds every checkpointed
-    // commit, and a game that closed cleanly checkpointed them all.
-    bool wholeFile = false;
-    if (auto db = SqliteDatabase::open(path, SqliteDatabase::Access::ReadOnlyImmutable, g_vfs, &error)) {
-        auto fromFile = readRows(*db, &wholeFile);
-        if (wholeFile || !values || fromFile.size() > values->size()) {
-            *complete = wholeFile;
-            return fromFile;
-        }
-    }
-    return values;
-}
-
-QJsonValue jsonValue(const QVariant& value)
-{
-    switch (value.typeId()) {
-    case QMetaType::LongLong:
-        return QJsonValue(value.toLongLong());
-    case QMetaType::Bool:
-        return QJsonValue(value.toBool());
-    default:
-        return QJsonValue(value.toString());
-    }
-}
-
-QJsonObject jsonObject(const QHash<QString, QVariant>& values)
-{
-    QJsonObject object;
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        object.insert(it.key(), jsonValue(it.value()));
-    return object;
+    return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
 }
 
 } // namespace
@@ -249,6 +160,21 @@ struct KeyValueStore::Statements {
     {
     }
     bool isValid() const { return select.isValid() && upsert.isValid() && remove.isValid(); }
+
+    /// Stores one value, or removes its key; false on an error.
+    bool put(const QString& key, const std::optional<QVariant>& value)
+    {
+        SqliteDatabase::Statement& statement = value ? upsert : remove;
+        statement.reset();
+        statement.bind(1, key);
+        if (value) {
+            statement.bind(2, QString::fromLatin1(SaveFile::typeName(*value)));
+            SaveFile::bindValue(statement, 3, *value);
+        }
+        const bool ok = statement.run();
+        statement.reset();
+        return ok;
+    }
 
     SqliteDatabase::Statement select;
     SqliteDatabase::Statement upsert;
@@ -276,9 +202,15 @@ void KeyValueStore::setVfs(const char* name)
     g_vfs = name;
 }
 
+void KeyValueStore::setRetryInterval(int milliseconds)
+{
+    g_retryIntervalMs = milliseconds;
+}
+
 void KeyValueStore::close()
 {
-    if (m_depth > 0 && m_mode == Mode::Database && m_db)
+    m_retryContext.reset(); // drops a pending retry
+    if (m_depth > 0 && m_db && !sqlite3_get_autocommit(m_db->handle()))
         m_db->exec("ROLLBACK");
     m_backups.reset(); // waits for a backup being written
     m_statements.reset();
@@ -304,9 +236,11 @@ void KeyValueStore::open()
     m_memory.clear();
     m_memoryBefore.reset();
     m_pending.clear();
+    m_unsaved.clear();
     m_depth = 0;
     m_doomed = false;
-    m_diskFailed = false;
+    m_problem = Problem::None;
+    m_playingTheFile = true;
     m_mode = Mode::Memory;
     if (m_memoryOnly) {
         m_path.clear();
@@ -314,23 +248,12 @@ void KeyValueStore::open()
     }
     const QString dir = DataDir::path();
     m_path = QDir(dir).filePath(databaseFileName());
+    if (!QDir().mkpath(dir))
+        qCWarning(lcStore).noquote() << "cannot make the data folder" << dir;
     removeLeftovers(dir);
-
-    const QFileInfo info(m_path);
-    if (!info.exists() && !info.isSymLink()) {
-        createDatabase();
-        if (!m_report.created)
-            return; // it could not be made: playing from memory
-    } else if (!info.isFile()) {
-        useMemory({}, QStringLiteral("%1 is not a file").arg(databaseFileName()));
-        return;
-    }
-    QString damage;
-    if (openDatabase(&damage))
-        return;
-    if (!m_report.notWritable.isEmpty())
-        return; // readable but not writable: playing from memory
-    recover(damage);
+    Fault fault;
+    if (!reach(&fault))
+        becomeUnavailable(fault);
 }
 
 void KeyValueStore::removeLeftovers(const QString& dir)
@@ -341,7 +264,8 @@ void KeyValueStore::removeLeftovers(const QString& dir)
     static const QRegularExpression oldLock(QStringLiteral("^settings\\.ini.*\\.(lock|rmlock)$"));
     const QString base = databaseFileName();
     QStringList ours;
-    for (const QString& name : {base + QStringLiteral(".new"), base + QStringLiteral(".backup.tmp")}) {
+    for (const QString& name : {base + QStringLiteral(".new"), base + QStringLiteral(".backup.tmp"),
+                                base + QStringLiteral(".version.tmp")}) {
         ours << name;
         for (const char* suffix : {"-wal", "-shm", "-journal"})
             ours << name + QLatin1String(suffix);
@@ -367,89 +291,193 @@ void KeyValueStore::removeLeftovers(const QString& dir)
                                   << m_report.leftoversRemoved.join(QStringLiteral(", "));
 }
 
-void KeyValueStore::createDatabase()
+bool KeyValueStore::reach(Fault* fault)
 {
-    const QString dir = QFileInfo(m_path).absolutePath();
-    const QString legacy = QDir(dir).filePath(legacyFileName());
-    QHash<QString, QVariant> values;
-    QHash<QString, QString> meta{{QStringLiteral("created"), timeStamp()}};
+    const QFileInfo info(m_path);
+    if (!info.exists() && !info.isSymLink())
+        return createDatabase(fault);
+    if (!info.isFile()) {
+        *fault = {};
+        fault->problem = Problem::CannotOpen;
+        fault->detail = QStringLiteral("%1 is not a file").arg(databaseFileName());
+        return false;
+    }
+    Fault opened;
+    if (openDatabase(&opened))
+        return true;
+    if (!opened.damage) {
+        *fault = opened;
+        // The game plays from what the file holds, read without writing;
+        // never from the file as it lies while another program writes it.
+        bool complete = false;
+        const auto reading = opened.problem == Problem::InUse ? SaveFile::Reading::Locked
+                                                              : SaveFile::Reading::OrMainFileAlone;
+        if (auto values = SaveFile::read(m_path, g_vfs, reading, &complete); values && complete)
+            fault->values = std::move(values);
+        return false;
+    }
+    return recover(opened, fault);
+}
+
+bool KeyValueStore::createDatabase(Fault* fault)
+{
+    const QString legacy = QFileInfo(m_path).dir().filePath(legacyFileName());
+    Values values;
+    QHash<QString, QString> meta{{QStringLiteral("created"), SaveFile::timeStamp()}};
+    m_report.imported = 0;
+    m_report.importDamaged = 0;
+    m_report.importSamples.clear();
+    m_report.importBeyondLimit = 0;
     if (QFileInfo(legacy).isFile()) {
         const LegacySettings::Result old = LegacySettings::read(legacy);
         for (const auto& [key, value] : old.values)
             values.insert(key, value);
-        // A file of garbage has thousands of lines: the first few tell enough.
-        constexpr int linesToTell = 5;
-        for (const QString& line : old.skipped.mid(0, linesToTell))
+        for (const QString& line : old.samples)
             qCWarning(lcStore).noquote() << "settings.ini" << line << "- skipped";
-        if (old.skipped.size() > linesToTell)
-            qCWarning(lcStore).noquote() << "settings.ini:" << old.skipped.size() - linesToTell
+        if (old.damaged > old.samples.size())
+            qCWarning(lcStore).noquote() << "settings.ini:" << old.damaged - old.samples.size()
                                          << "more damaged lines skipped";
+        if (old.beyondLimit > 0)
+            qCWarning(lcStore).noquote() << "settings.ini:" << old.beyondLimit
+                                         << "lines beyond what the game ever stores left out";
         m_report.imported = int(values.size());
-        m_report.importSkipped = old.skipped;
+        m_report.importDamaged = old.damaged;
+        m_report.importSamples = old.samples;
+        m_report.importBeyondLimit = old.beyondLimit;
         meta.insert(QStringLiteral("imported"), legacyFileName());
     }
-    QString error;
-    if (!writeFresh(m_path, values, meta, &error)) {
-        qCWarning(lcStore).noquote() << "cannot create the saved game" << m_path << ":" << error;
-        useMemory(values, error);
-        return;
+    SqliteDatabase::Error error;
+    if (!SaveFile::writeFresh(m_path, values, meta, g_vfs, &error)) {
+        *fault = {};
+        fault->problem = classify(error, &fault->damage);
+        if (fault->damage) // nothing of the player's is damaged: the new file could not be made
+            fault->problem = Problem::CannotOpen;
+        fault->damage = false;
+        fault->detail = error.text;
+        fault->values = values;
+        qCWarning(lcStore).noquote() << "cannot create the saved game" << m_path << ":" << error.text;
+        return false;
     }
     m_report.created = true;
-    if (m_report.imported > 0 || !m_report.importSkipped.isEmpty())
+    if (m_report.imported > 0 || m_report.importDamaged > 0 || m_report.importBeyondLimit > 0)
         qCInfo(lcStore).noquote() << "took" << m_report.imported << "values over from" << legacy
                                   << "(kept as it is)";
-    if (!m_report.importSkipped.isEmpty())
-        addNotice(QStringLiteral("Your saved game from an earlier version of Brimvale had %1 damaged %2. %3 skipped "
-                                 "and everything else was kept. The old file is still there: %4")
-                      .arg(m_report.importSkipped.size())
-                      .arg(m_report.importSkipped.size() == 1 ? QStringLiteral("line") : QStringLiteral("lines"))
-                      .arg(m_report.importSkipped.size() == 1 ? QStringLiteral("It was") : QStringLiteral("They were"))
-                      .arg(QDir::toNativeSeparators(legacy)));
+    QStringList told;
+    if (m_report.importDamaged > 0)
+        told << QStringLiteral("Your saved game from an earlier version of Brimvale had %1. %2 skipped and "
+                               "everything else was kept.")
+                    .arg(plural(m_report.importDamaged, "damaged line", "damaged lines"),
+                         m_report.importDamaged == 1 ? QStringLiteral("It was") : QStringLiteral("They were"));
+    if (m_report.importBeyondLimit > 0)
+        told << QStringLiteral("Your saved game from an earlier version of Brimvale held %1 more than Brimvale "
+                               "ever stores; %2 left out and everything else was kept.")
+                    .arg(plural(m_report.importBeyondLimit, "value", "values"),
+                         m_report.importBeyondLimit == 1 ? QStringLiteral("it was") : QStringLiteral("they were"));
+    if (!told.isEmpty())
+        addNotice(told.join(QLatin1Char(' ')) +
+                  QStringLiteral(" The old file is still there: %1").arg(QDir::toNativeSeparators(legacy)));
+    Fault opened;
+    if (openDatabase(&opened))
+        return true;
+    // Just written, so nothing in it is the player's to lose: whatever keeps
+    // it from opening is a problem of the moment.
+    *fault = opened;
+    if (fault->damage) {
+        fault->damage = false;
+        fault->problem = Problem::DiskError;
+    }
+    fault->values = values;
+    return false;
 }
 
-bool KeyValueStore::openDatabase(QString* damage)
+bool KeyValueStore::openDatabase(Fault* fault)
 {
-    const QFileInfo info(m_path);
-    if (info.size() > maxDatabaseBytes) {
-        *damage = QStringLiteral("the file is far larger than a saved game (%1 MB)").arg(info.size() / (1024 * 1024));
+    *fault = {};
+    const auto damaged = [fault](const QString& reason, const QString& detail, bool checkFailed) {
+        fault->damage = true;
+        fault->checkFailed = checkFailed;
+        fault->reason = reason;
+        fault->detail = detail;
         return false;
-    }
-    QString error;
+    };
+    const auto unavailable = [fault](const SqliteDatabase::Error& error) {
+        fault->problem = classify(error, &fault->damage);
+        fault->checkFailed = fault->damage;
+        fault->detail = error.text;
+        return false;
+    };
+    const QFileInfo info(m_path);
+    if (info.size() > maxDatabaseBytes)
+        return damaged(QStringLiteral("the file is far larger than a saved game"),
+                       QStringLiteral("%1 MB").arg(info.size() / (1024 * 1024)), false);
+    SqliteDatabase::Error error;
     std::unique_ptr<SqliteDatabase> db = SqliteDatabase::open(m_path, SqliteDatabase::Access::ReadWrite, g_vfs, &error);
-    if (!db) {
-        // Can it at least be read? Then the player keeps the progress for
-        // this session.
-        bool complete = false;
-        if (auto values = readFile(m_path, &complete); values && complete) {
-            useMemory(*values, error);
+    if (!db)
+        return unavailable(error);
+    // Until it has passed the check, nothing writes to the file: closing
+    // leaves a WAL where it is, so a file kept aside is the file as found.
+    db->setCheckpointOnClose(false);
+    sqlite3_busy_timeout(db->handle(), busyTimeoutMs);
+    // One read transaction for every look: nobody changes the file between
+    // the check and the statements made on its tables.
+    if (!db->exec("BEGIN"))
+        return unavailable(db->error());
+    const QString check = db->check();
+    if (check.isEmpty())
+        return unavailable(db->error());
+    if (check != QLatin1String("ok"))
+        return damaged(QString(), check.section(QLatin1Char('\n'), 0, 0), true);
+    if (db->scalar("PRAGMA application_id").toLongLong() != SaveFile::applicationId)
+        return damaged(QStringLiteral("it is not a Brimvale saved game"), QStringLiteral("another application id"),
+                       false);
+    const qint64 version = db->scalar("PRAGMA user_version").toLongLong();
+    QString missing;
+    if (!SqliteDatabase::Statement(*db, "SELECT key, type, value FROM state LIMIT 0").isValid())
+        missing = db->errorText();
+    auto statements = std::make_unique<Statements>(*db);
+    if (missing.isEmpty() && !statements->isValid())
+        missing = QStringLiteral("the game's table is not as the game makes it");
+    db->exec("COMMIT");
+    if (!missing.isEmpty()) {
+        // A newer game's own form is not damage, and not ours to change.
+        if (version > SaveFile::schemaVersion) {
+            fault->problem = Problem::TooNew;
+            fault->detail = missing;
             return false;
         }
-        *damage = error;
-        return false;
+        return damaged(QStringLiteral("it does not hold the game's values"), missing, false);
     }
-    sqlite3_busy_timeout(db->handle(), busyTimeoutMs);
-    const QString check = db->scalar("PRAGMA quick_check").toString();
-    if (check != QLatin1String("ok")) {
-        *damage = check.isEmpty() ? db->errorText() : check.section(QLatin1Char('\n'), 0, 0);
-        return false;
-    }
-    if (db->scalar("PRAGMA application_id").toLongLong() != applicationId) {
-        *damage = QStringLiteral("it is not a Brimvale saved game");
-        return false;
-    }
-    if (db->scalar("PRAGMA user_version").toLongLong() > schemaVersion)
+    if (version > SaveFile::schemaVersion) {
+        // Kept as the newer version left it, before this one first writes to
+        // it: that version may want what this one does not know.
+        const QString copy = m_path + QStringLiteral(".version-%1").arg(version);
+        if (!QFileInfo::exists(copy)) {
+            const QString temporary = m_path + QStringLiteral(".version.tmp");
+            SqliteDatabase::Error copyError;
+            if (!db->copyTo(temporary, g_vfs, &copyError) || !SaveFile::replaceFile(temporary, copy)) {
+                QFile::remove(temporary);
+                if (copyError.code == 0)
+                    copyError = {SQLITE_CANTOPEN, errno, QStringLiteral("the copy could not be put in place")};
+                unavailable(copyError);
+                fault->damage = false;
+                if (fault->problem == Problem::None)
+                    fault->problem = Problem::CannotOpen;
+                fault->detail = QStringLiteral("no copy of a newer version's saved game: ") + copyError.text;
+                return false;
+            }
+            m_report.newerCopy = copy;
+            addNotice(QStringLiteral("Your saved game was made by a newer version of Brimvale. This version plays "
+                                     "on with what it knows; a copy of the saved game as the newer version left it "
+                                     "is kept as %1.")
+                          .arg(QDir::toNativeSeparators(copy)));
+        }
         qCWarning(lcStore) << "the saved game comes from a newer version of Brimvale; reading what this one knows";
+    }
     if (db->scalar("PRAGMA journal_mode = WAL").toString() != QLatin1String("wal") ||
-        !db->exec("PRAGMA synchronous = FULL")) {
-        bool complete = false;
-        useMemory(readRows(*db, &complete), db->errorText());
-        return false;
-    }
-    auto statements = std::make_unique<Statements>(*db);
-    if (!statements->isValid()) {
-        *damage = db->errorText();
-        return false;
-    }
+        !db->exec("PRAGMA synchronous = FULL"))
+        return unavailable(db->error());
+    // From here on a clean close leaves every commit in the main file.
+    db->setCheckpointOnClose(true);
     m_db = std::move(db);
     m_statements = std::move(statements);
     m_mode = Mode::Database;
@@ -457,27 +485,40 @@ bool KeyValueStore::openDatabase(QString* damage)
     return true;
 }
 
-void KeyValueStore::recover(const QString& damage)
+bool KeyValueStore::recover(const Fault& damage, Fault* fault)
 {
-    qCCritical(lcStore).noquote() << "the saved game" << m_path << "is damaged:" << damage;
-    QString copy = m_path + QStringLiteral(".damaged-") + timeStamp();
-    for (int n = 2; QFileInfo::exists(copy); ++n)
-        copy = m_path + QStringLiteral(".damaged-") + timeStamp() + QStringLiteral("-%1").arg(n);
-    bool copied = keepAside(m_path, copy);
-    if (copied && QFile::exists(m_path + QStringLiteral("-wal")))
-        copied = keepAside(m_path + QStringLiteral("-wal"), copy + QStringLiteral("-wal"));
+    qCCritical(lcStore).noquote() << "the saved game" << m_path << "is damaged:"
+                                  << (damage.reason.isEmpty() ? damage.detail : damage.reason + QStringLiteral(" (") +
+                                                                                    damage.detail + QLatin1Char(')'));
+    // A retry that finds the file still damaged keeps the copy it made.
+    QString copy = m_report.damagedCopy;
+    bool copied = !copy.isEmpty() && SaveFile::sameFile(copy, m_path);
+    if (!copied) {
+        const QString stem = m_path + QStringLiteral(".damaged-") + SaveFile::timeStamp();
+        copy = stem;
+        for (int n = 2; QFileInfo::exists(copy) || QFileInfo(copy).isSymLink(); ++n)
+            copy = stem + QStringLiteral("-%1").arg(n);
+        copied = SaveFile::keepAside(m_path, copy);
+        // An empty WAL holds nothing (checking the file may have made it).
+        if (copied && QFileInfo(m_path + QStringLiteral("-wal")).size() > 0)
+            copied = SaveFile::keepAside(m_path + QStringLiteral("-wal"), copy + QStringLiteral("-wal"));
+    }
 
+    // Rows of a file that failed the check may be wrong without a sign (a
+    // key with a flipped byte reads as another key): the newest backup that
+    // passes the check comes first then.
     bool complete = false;
-    QHash<QString, QVariant> values = readFile(m_path, &complete).value_or(QHash<QString, QVariant>());
+    Values values = SaveFile::read(m_path, g_vfs, SaveFile::Reading::OrMainFileAlone, &complete).value_or(Values());
     QString source = QStringLiteral("the damaged file");
-    if (!complete) {
+    if (damage.checkFailed || !complete) {
         for (const QString& backup : StoreBackups::existing(m_path)) {
             bool backupComplete = false;
-            auto fromBackup = readFile(backup, &backupComplete);
+            auto fromBackup = StoreBackups::read(backup, g_vfs, &backupComplete);
             if (fromBackup && backupComplete) {
                 values = *fromBackup;
                 source = QStringLiteral("the backup of %1")
-                             .arg(QLocale::c().toString(QFileInfo(backup).lastModified(), QStringLiteral("d MMM yyyy, HH:mm")));
+                             .arg(QLocale::c().toString(QFileInfo(backup).lastModified(),
+                                                        QStringLiteral("d MMM yyyy, HH:mm")));
                 break;
             }
         }
@@ -487,50 +528,161 @@ void KeyValueStore::recover(const QString& damage)
     m_report.recovered = int(values.size());
     qCWarning(lcStore).noquote() << "recovered" << values.size() << "values from" << source;
 
+    *fault = {};
+    fault->values = values;
     if (!copied) {
         // Never write over the only copy of the player's game.
+        SqliteDatabase::Error error{SQLITE_CANTOPEN, errno, QStringLiteral("the damaged file could not be kept aside")};
         QFile::remove(copy);
-        useMemory(values, QStringLiteral("the damaged saved game could not be copied aside"));
-        return;
+        fault->problem = classify(error, &fault->damage);
+        fault->detail = error.text;
+        return false;
     }
-    const QString recovered = values.isEmpty()
-                                  ? QStringLiteral("Nothing could be recovered from it, so the story starts afresh.")
-                                  : QStringLiteral("%1 saved %2 recovered from %3.")
-                                        .arg(values.size())
-                                        .arg(values.size() == 1 ? QStringLiteral("value was") : QStringLiteral("values were"))
-                                        .arg(source);
-    addNotice(QStringLiteral("Your saved game was damaged (%1). A copy was kept as %2. %3")
-                  .arg(damage, QDir::toNativeSeparators(copy), recovered));
-    QString error;
-    QString again;
-    if (!writeFresh(m_path, values, {{QStringLiteral("recovered"), timeStamp()}}, &error)) {
-        useMemory(values, error);
-        return;
+    const QString recovered =
+        values.isEmpty() ? QStringLiteral("Nothing could be recovered from it, so the story starts afresh.")
+                         : QStringLiteral("%1 recovered from %2.")
+                               .arg(values.size() == 1 ? QStringLiteral("1 saved value was")
+                                                       : QStringLiteral("%1 saved values were").arg(values.size()),
+                                    source);
+    addNotice(QStringLiteral("Your saved game was damaged%1 and has been mended. A copy was kept as %2. %3")
+                  .arg(damage.reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(damage.reason),
+                       QDir::toNativeSeparators(copy), recovered));
+    SqliteDatabase::Error error;
+    if (!SaveFile::writeFresh(m_path, values, {{QStringLiteral("recovered"), SaveFile::timeStamp()}}, g_vfs,
+                              &error)) {
+        fault->problem = classify(error, &fault->damage);
+        fault->damage = false;
+        if (fault->problem == Problem::None)
+            fault->problem = Problem::CannotOpen;
+        fault->detail = error.text;
+        return false;
     }
-    if (!openDatabase(&again) && m_mode != Mode::Memory)
-        useMemory(values, again);
+    Fault again;
+    if (openDatabase(&again))
+        return true;
+    fault->problem = again.damage ? Problem::DiskError : again.problem;
+    fault->detail = again.detail;
+    return false;
 }
 
-void KeyValueStore::useMemory(QHash<QString, QVariant> values, const QString& notWritable)
+void KeyValueStore::becomeUnavailable(const Fault& fault)
 {
     m_statements.reset();
     m_db.reset();
+    m_backups.reset();
     m_mode = Mode::Memory;
-    m_memory = std::move(values);
-    m_report.notWritable = notWritable.isEmpty() ? QStringLiteral("unknown reason") : notWritable;
-    qCWarning(lcStore).noquote() << "the saved game cannot be written (" << m_report.notWritable
-                                 << "); playing from memory";
-    addNotice(QStringLiteral("Brimvale cannot save your game in %1 (%2). You can play, but what you do now is lost "
-                             "when you quit.")
-                  .arg(QDir::toNativeSeparators(QFileInfo(m_path).absolutePath()), m_report.notWritable));
+    m_problem = fault.problem == Problem::None ? Problem::CannotOpen : fault.problem;
+    m_playingTheFile = fault.values.has_value();
+    m_memory = fault.values.value_or(Values());
+    m_unsaved.clear();
+    m_retrySkips = 0;
+    m_lastRetry = now();
+    m_report.notWritable = fault.detail.isEmpty() ? QStringLiteral("unknown reason") : fault.detail;
+    qCWarning(lcStore).noquote() << "the saved game" << m_path << "cannot be used now (" << m_report.notWritable
+                                 << "); playing from memory" << (m_playingTheFile ? "" : "without its values");
+    addNotice(unavailableNotice(m_problem, m_path, m_playingTheFile));
+    scheduleRetry();
+}
+
+void KeyValueStore::scheduleRetry()
+{
+    if (!QCoreApplication::instance() || m_problem == Problem::None)
+        return;
+    if (!m_retryContext)
+        m_retryContext = std::make_unique<QObject>();
+    else
+        return; // one pending at a time
+    QTimer::singleShot(std::chrono::milliseconds(g_retryIntervalMs), m_retryContext.get(), [this] {
+        // This runs between events, so a game that was not playing the
+        // file's values may be handed over to them.
+        m_retryContext.release()->deleteLater();
+        retry(true);
+        scheduleRetry();
+    });
+}
+
+void KeyValueStore::retryNow()
+{
+    retry(true);
+}
+
+void KeyValueStore::retry(bool betweenEvents)
+{
+    if (m_problem == Problem::None || m_memoryOnly || m_depth > 0)
+        return;
+    // A game played from nothing is handed over to the file's values only
+    // between events, when no screen is in the middle of a step.
+    if (!m_playingTheFile && !betweenEvents)
+        return;
+    m_lastRetry = now();
+    if (!m_db) {
+        Fault fault;
+        if (!reach(&fault)) {
+            if (fault.problem != Problem::None)
+                m_problem = fault.problem;
+            m_mode = Mode::Memory;
+            m_db.reset();
+            m_statements.reset();
+            m_backups.reset();
+            qCInfo(lcStore).noquote() << "the saved game still cannot be used:" << fault.detail;
+            return;
+        }
+        // reach() opened it: until what was played meanwhile is in it, the
+        // game still plays from memory.
+        m_mode = Mode::Memory;
+    }
+    const bool reloaded = !m_playingTheFile;
+    if (reloaded) {
+        qCWarning(lcStore).noquote() << "the saved game can be read again; the game carries on from it and drops"
+                                     << plural(m_unsaved.size(), "value", "values") << "played meanwhile";
+        m_unsaved.clear();
+    } else if (!writeUnsaved()) {
+        return;
+    }
+    m_mode = Mode::Database;
+    m_problem = Problem::None;
+    m_playingTheFile = true;
+    m_memory.clear();
+    m_unsaved.clear();
+    m_retryContext.reset();
+    if (!m_backups)
+        m_backups = std::make_unique<StoreBackups>(m_path, g_vfs);
+    qCInfo(lcStore) << "the saved game takes writes again";
+    if (reloaded) {
+        // A copy: the handler may set a new one.
+        if (const auto handler = m_reloadedHandler)
+            handler();
+        addNotice(QStringLiteral("Brimvale can read your saved game again and carries on from it."));
+    } else {
+        addNotice(QStringLiteral("Brimvale can save again: your progress is safe."));
+    }
+}
+
+bool KeyValueStore::writeUnsaved()
+{
+    bool ok = m_db->exec("BEGIN IMMEDIATE");
+    for (auto it = m_unsaved.cbegin(); ok && it != m_unsaved.cend(); ++it)
+        ok = m_statements->put(it.key(), it.value());
+    ok = ok && m_db->exec("COMMIT");
+    if (ok)
+        return true;
+    bool damage = false;
+    const Problem problem = classify(m_db->error(), &damage);
+    if (!sqlite3_get_autocommit(m_db->handle()))
+        m_db->exec("ROLLBACK");
+    if (problem != Problem::None)
+        m_problem = problem;
+    m_mode = Mode::Memory;
+    qCInfo(lcStore).noquote() << "the saved game still takes no writes:" << m_db->errorText();
+    return false;
 }
 
 QHash<QString, QVariant> KeyValueStore::readAllFromDatabase(bool* complete) const
 {
     bool done = false;
-    QHash<QString, QVariant> values;
+    Values values;
     if (m_db)
-        values = readRows(*m_db, &done);
+        values = SaveFile::readRows(*m_db, &done);
     if (complete)
         *complete = done;
     return values;
@@ -559,7 +711,7 @@ std::optional<QVariant> KeyValueStore::read(const QString& key) const
             qCWarning(lcStore).noquote() << "could not read" << key << ":" << m_db->errorText();
         return std::nullopt;
     }
-    const QVariant value = fromRow(select.column(0).toString(), select.column(1));
+    const QVariant value = SaveFile::fromRow(select.column(0).toString(), select.column(1));
     select.reset();
     if (!value.isValid())
         return std::nullopt;
@@ -653,17 +805,8 @@ void KeyValueStore::write(const QString& key, const std::optional<QVariant>& val
             m_memory.insert(key, *value);
         else
             m_memory.remove(key);
-    } else {
-        SqliteDatabase::Statement& statement = value ? m_statements->upsert : m_statements->remove;
-        statement.reset();
-        statement.bind(1, key);
-        if (value) {
-            statement.bind(2, QString::fromLatin1(typeName(*value)));
-            bindValue(statement, 3, *value);
-        }
-        if (!statement.run())
-            fallBackToMemory(m_db->errorText());
-        statement.reset();
+    } else if (!m_statements->put(key, value)) {
+        fallBackToMemory();
     }
     if (single)
         commitOutermost();
@@ -726,7 +869,7 @@ void KeyValueStore::begin()
         return;
     }
     if (!m_db->exec("BEGIN IMMEDIATE"))
-        fallBackToMemory(m_db->errorText());
+        fallBackToMemory();
 }
 
 bool KeyValueStore::commitOutermost()
@@ -741,8 +884,13 @@ bool KeyValueStore::commitOutermost()
         // COMMIT may fail and leave the transaction open (a full disk); it is
         // taken back on disk and the step carries on in memory.
         m_depth = 1;
-        fallBackToMemory(m_db->errorText());
+        fallBackToMemory();
         m_depth = 0;
+    }
+    if (m_mode == Mode::Memory && m_problem != Problem::None) {
+        // Kept to go into the saved game once it can be used.
+        for (const auto& [key, value] : std::as_const(m_pending))
+            m_unsaved.insert(key, value);
     }
     m_memoryBefore.reset();
     m_pending.clear();
@@ -769,19 +917,27 @@ void KeyValueStore::afterCommit()
     if (m_mode == Mode::Database) {
         if (m_backups)
             m_backups->noteCommit();
-    } else if (m_diskFailed) {
-        // Not on the commit that just failed: from the next one on.
-        if (m_retrySkips > 0)
-            --m_retrySkips;
-        else
-            tryToPersistAgain();
+        return;
     }
+    if (m_problem == Problem::None)
+        return;
+    // Not on the commit that just failed: from the next one on. A file that
+    // is open is tried at every commit; one that must be opened and checked
+    // again, once an interval at most.
+    if (m_retrySkips > 0) {
+        --m_retrySkips;
+        return;
+    }
+    if (!m_db && now() - m_lastRetry < g_retryIntervalMs)
+        return;
+    retry(false);
 }
 
-void KeyValueStore::fallBackToMemory(const QString& why)
+void KeyValueStore::fallBackToMemory()
 {
     if (m_mode == Mode::Memory)
         return;
+    const SqliteDatabase::Error error = m_db->error();
     if (!sqlite3_get_autocommit(m_db->handle()))
         m_db->exec("ROLLBACK");
     // The disk still reads what was committed; the open step goes on top.
@@ -795,40 +951,17 @@ void KeyValueStore::fallBackToMemory(const QString& why)
         else
             m_memory.remove(key);
     }
+    bool damage = false;
+    const Problem problem = classify(error, &damage);
     m_mode = Mode::Memory;
-    m_diskFailed = true;
+    m_problem = problem == Problem::None ? Problem::DiskError : problem;
+    m_playingTheFile = true;
+    m_unsaved.clear();
     m_retrySkips = 1;
-    qCCritical(lcStore).noquote() << "could not save to" << m_path << ":" << why << "- playing from memory";
-    addNotice(QStringLiteral("Brimvale could not save your last step (%1). You can keep playing: your progress is "
-                             "saved as soon as the disk takes it again, and is otherwise lost when you quit.")
-                  .arg(why));
-}
-
-void KeyValueStore::tryToPersistAgain()
-{
-    if (!m_db || m_depth > 0)
-        return;
-    bool ok = m_db->exec("BEGIN IMMEDIATE") && m_db->exec("DELETE FROM state");
-    for (auto it = m_memory.cbegin(); ok && it != m_memory.cend(); ++it) {
-        SqliteDatabase::Statement& upsert = m_statements->upsert;
-        upsert.reset();
-        upsert.bind(1, it.key());
-        upsert.bind(2, QString::fromLatin1(typeName(it.value())));
-        bindValue(upsert, 3, it.value());
-        ok = upsert.run();
-        upsert.reset();
-    }
-    ok = ok && m_db->exec("COMMIT");
-    if (!ok) {
-        if (!sqlite3_get_autocommit(m_db->handle()))
-            m_db->exec("ROLLBACK");
-        return;
-    }
-    m_mode = Mode::Database;
-    m_diskFailed = false;
-    m_memory.clear();
-    qCInfo(lcStore) << "the saved game takes writes again";
-    addNotice(QStringLiteral("Brimvale can save again: your progress is safe."));
+    m_lastRetry = now();
+    qCCritical(lcStore).noquote() << "could not save to" << m_path << ":" << error.text << "- playing from memory";
+    addNotice(stepNotSavedNotice(m_problem, m_path));
+    scheduleRetry();
 }
 
 // ---- notices, snapshots -----------------------------------------------------
@@ -854,9 +987,14 @@ QStringList KeyValueStore::takeNotices()
     return std::exchange(m_notices, {});
 }
 
+void KeyValueStore::setReloadedHandler(std::function<void()> handler)
+{
+    m_reloadedHandler = std::move(handler);
+}
+
 QJsonObject KeyValueStore::snapshot() const
 {
-    return jsonObject(m_mode == Mode::Memory ? m_memory : readAllFromDatabase(nullptr));
+    return SaveFile::json(m_mode == Mode::Memory ? m_memory : readAllFromDatabase(nullptr));
 }
 
 void KeyValueStore::waitForBackups()
@@ -865,6 +1003,39 @@ void KeyValueStore::waitForBackups()
         m_backups->wait();
 }
 
+namespace {
+
+// Every row of a saved game: those the game reads as values, and the others
+// (a type it does not know, a key that comes twice in a damaged file) apart.
+void dumpRows(SqliteDatabase& db, QJsonObject& result)
+{
+    Values values;
+    QJsonArray others;
+    SqliteDatabase::Statement select(db, "SELECT key, type, value FROM state");
+    while (select.next()) {
+        const QString key = select.column(0).toString();
+        const QString type = select.column(1).toString();
+        const QVariant raw = select.column(2);
+        const QVariant value = SaveFile::fromRow(type, raw);
+        if (value.isValid() && !values.contains(key)) {
+            values.insert(key, value);
+            continue;
+        }
+        QJsonObject row{{QStringLiteral("key"), key}, {QStringLiteral("type"), type}};
+        row.insert(QStringLiteral("value"), raw.typeId() == QMetaType::QByteArray
+                                                ? QJsonValue(QStringLiteral("(%1 bytes)").arg(raw.toByteArray().size()))
+                                                : QJsonValue::fromVariant(raw));
+        others.append(row);
+    }
+    if (!select.isValid() || select.failed())
+        result.insert(QStringLiteral("error"), QStringLiteral("only part of the saved game could be read"));
+    result.insert(QStringLiteral("values"), SaveFile::json(values));
+    if (!others.isEmpty())
+        result.insert(QStringLiteral("otherRows"), others);
+}
+
+} // namespace
+
 QJsonObject KeyValueStore::dump(const QString& dataDir)
 {
     const QDir dir(dataDir);
@@ -872,27 +1043,36 @@ QJsonObject KeyValueStore::dump(const QString& dataDir)
     QJsonObject result;
     if (QFileInfo(database).isFile()) {
         result.insert(QStringLiteral("file"), database);
-        bool complete = false;
-        const auto values = readFile(database, &complete);
-        if (!values) {
+        // A running game's newest commits may still be in its WAL, read
+        // through SQLite's locks; without a WAL the main file holds them all,
+        // and is read as it lies, so that no journal file is made beside it.
+        SqliteDatabase::Error error;
+        std::unique_ptr<SqliteDatabase> db;
+        if (QFileInfo::exists(database + QStringLiteral("-wal")))
+            db = SqliteDatabase::open(database, SqliteDatabase::Access::ReadOnly, g_vfs, &error);
+        if (!db || !db->scalar("SELECT count(*) FROM sqlite_schema").isValid())
+            db = SqliteDatabase::open(database, SqliteDatabase::Access::ReadOnlyImmutable, g_vfs, &error);
+        if (!db) {
             result.insert(QStringLiteral("error"), QStringLiteral("the saved game cannot be opened"));
             return result;
         }
-        if (!complete)
-            result.insert(QStringLiteral("error"), QStringLiteral("only part of the saved game could be read"));
-        result.insert(QStringLiteral("values"), jsonObject(*values));
+        dumpRows(*db, result);
         return result;
     }
     const QString legacy = dir.filePath(legacyFileName());
     if (QFileInfo(legacy).isFile()) {
         const LegacySettings::Result old = LegacySettings::read(legacy);
-        QHash<QString, QVariant> values;
+        Values values;
         for (const auto& [key, value] : old.values)
             values.insert(key, value);
         result.insert(QStringLiteral("file"), legacy);
-        result.insert(QStringLiteral("values"), jsonObject(values));
-        if (!old.skipped.isEmpty())
-            result.insert(QStringLiteral("skipped"), QJsonArray::fromStringList(old.skipped));
+        result.insert(QStringLiteral("values"), SaveFile::json(values));
+        if (old.damaged > 0) {
+            result.insert(QStringLiteral("damagedLines"), old.damaged);
+            result.insert(QStringLiteral("skipped"), QJsonArray::fromStringList(old.samples));
+        }
+        if (old.beyondLimit > 0)
+            result.insert(QStringLiteral("beyondLimit"), old.beyondLimit);
         return result;
     }
     result.insert(QStringLiteral("values"), QJsonObject());

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class QObject;
 class SqliteDatabase;
 class StoreBackups;
 
@@ -24,13 +25,17 @@ class StoreBackups;
 /// moment leaves every commit whole or absent.
 ///
 /// Opening never loses progress. A `settings.ini` of an earlier version is
-/// imported once, line by line, and kept beside the database. A database
-/// that fails its integrity check is copied aside and rebuilt from what can
-/// still be read (or from the newest good backup). A folder that cannot be
-/// written, or a write that fails later (a full disk), leaves the game
-/// playing from memory. Each of these is told to the player once, through
-/// `takeNotices()`. Nothing here waits on another process for longer than a
-/// frame.
+/// imported once, line by line, and kept beside the database. A file that
+/// cannot be used now (another program holds it, the disk is full, the
+/// folder cannot be written, the file cannot be opened) is never renamed,
+/// replaced or written: the game plays from memory, tries again now and then,
+/// and carries on with the file once it can. Only a file whose content is
+/// wrong (it fails SQLite's full check, is not a Brimvale saved game, or
+/// lacks the game's table) is kept aside exactly as it was found and rebuilt
+/// from the newest backup that passes the check (or from what can still be
+/// read). Each of these is told to the player once, in plain words, through
+/// `takeNotices()`; SQLite's own reasons go to the log. Nothing here waits
+/// on another process for longer than a frame.
 class KeyValueStore {
 public:
     static KeyValueStore& shared();
@@ -74,24 +79,44 @@ public:
     /// Where the values live now.
     enum class Mode {
         Database, // the saved game on disk
-        Memory,   // in memory only: tools, or a saved game that cannot be written
+        Memory,   // in memory only: tools, or a saved game that cannot be used now
     };
     Mode mode() const { return m_mode; }
+
+    /// What keeps the saved game on disk from being used now, by what the
+    /// player can do about it.
+    enum class Problem {
+        None,
+        InUse,      // another program holds it (a database viewer, a backup or sync tool)
+        DiskFull,
+        ReadOnly,   // the folder or the file may not be written
+        CannotOpen, // the file (or the folder) cannot be opened at all
+        DiskError,  // the disk reported an error
+        TooNew,     // a newer version of the game wrote it in a form this one cannot read
+    };
+    Problem problem() const { return m_problem; }
 
     /// What opening found and did, for the console and for tests.
     struct OpenReport {
         bool created = false;
-        /// Values taken over from settings.ini, and the lines skipped there.
+        /// Values taken over from settings.ini, the damaged lines skipped
+        /// there (how many, and the first few), and the lines left out as
+        /// beyond what the game ever stores.
         int imported = 0;
-        QStringList importSkipped;
-        /// The database failed its check: the copy kept aside and where the
-        /// values came from ("the damaged file", "the backup of <time>").
+        int importDamaged = 0;
+        QStringList importSamples;
+        int importBeyondLimit = 0;
+        /// The database's content was wrong: the copy kept aside and where
+        /// the values came from ("the damaged file", "the backup of <time>").
         QString damagedCopy;
         QString recoveredFrom;
         int recovered = 0;
+        /// A newer version's saved game: the copy kept before this version
+        /// first wrote to it.
+        QString newerCopy;
         /// Files left by a stopped game that were removed.
         QStringList leftoversRemoved;
-        /// Why the saved game cannot be written, when it cannot.
+        /// Why the saved game cannot be used now (SQLite's words), when it cannot.
         QString notWritable;
     };
     const OpenReport& openReport() const { return m_report; }
@@ -100,6 +125,21 @@ public:
     /// waiting when a handler is set go to it at once, later ones as they come.
     void setNoticeHandler(std::function<void(const QString&)> handler);
     QStringList takeNotices();
+
+    /// Called when the game, played from memory because the saved game could
+    /// not even be read, now carries on from the saved game: whatever shows
+    /// values must read them afresh. It runs between events (from the retry
+    /// timer or `retryNow()`), never inside a step.
+    void setReloadedHandler(std::function<void()> handler);
+
+    /// Tries the saved game on disk again now, when it could not be used:
+    /// the game's own timer does it every `retryIntervalMs`, and commits do
+    /// it too. Once it can be used, what was played since goes into it (or,
+    /// when it could not be read before, the game carries on from it).
+    void retryNow();
+    static constexpr int retryIntervalMs = 2000;
+    /// Tests shorten the interval (0: every commit tries).
+    static void setRetryInterval(int milliseconds);
 
     /// Every key with its typed value (numbers, texts, Booleans).
     QJsonObject snapshot() const;
@@ -124,22 +164,45 @@ public:
     /// Waits until a backup being written has been written (tests, exit).
     void waitForBackups();
 
-    /// Reads a saved game without changing anything (the game may be running):
-    /// the database if there is one, else what an old settings.ini holds.
+    /// Reads a saved game without changing anything, not even making the
+    /// folder (the game may be running): every row of the database if there
+    /// is one (rows the game cannot read listed apart), else what an old
+    /// settings.ini holds.
     static QJsonObject dump(const QString& dataDir);
 
     ~KeyValueStore();
 
 private:
     KeyValueStore();
+    /// Why the saved game on disk cannot be used: a problem of the moment,
+    /// or damage (its content is wrong). `values`, when it could be read,
+    /// is what the game plays from meanwhile.
+    struct Fault {
+        Problem problem = Problem::None;
+        bool damage = false;
+        bool checkFailed = false; // the content itself is wrong, not only its kind or size
+        QString reason;           // of damage, in plain words (may be empty)
+        QString detail;           // for the log
+        std::optional<QHash<QString, QVariant>> values;
+    };
     void open();
     void close();
     void removeLeftovers(const QString& dir);
-    void createDatabase();
-    /// Opens the file at m_path; false when it is damaged (nothing changed).
-    bool openDatabase(QString* damage);
-    void recover(const QString& damage);
-    void useMemory(QHash<QString, QVariant> values, const QString& notWritable);
+    /// Opens the saved game for writing: made when there is none (from an
+    /// old settings.ini), recovered when damaged. False, with why, when it
+    /// cannot be used now.
+    bool reach(Fault* fault);
+    bool createDatabase(Fault* fault);
+    /// Opens the file at m_path and checks it before anything writes to it;
+    /// false, with why, when it cannot be used (nothing changed then).
+    bool openDatabase(Fault* fault);
+    bool recover(const Fault& damage, Fault* fault);
+    /// Plays from memory until the saved game can be used again.
+    void becomeUnavailable(const Fault& fault);
+    void retry(bool betweenEvents);
+    void scheduleRetry();
+    /// Writes what was played from memory into the file now open.
+    bool writeUnsaved();
     QHash<QString, QVariant> readAllFromDatabase(bool* complete) const;
 
     std::optional<QVariant> read(const QString& key) const;
@@ -149,9 +212,7 @@ private:
     bool commitOutermost();
     void rollbackOutermost();
     /// A commit to disk failed: keep playing from memory.
-    void fallBackToMemory(const QString& why);
-    /// From memory back onto the disk, when it takes writes again.
-    void tryToPersistAgain();
+    void fallBackToMemory();
     void afterCommit();
 
     void addNotice(const QString& text);
@@ -173,12 +234,19 @@ private:
     int m_depth = 0;
     bool m_doomed = false;
 
-    /// Set when writes went to memory because the disk failed; the next
-    /// commits try the disk again, now and then.
-    bool m_diskFailed = false;
+    /// Set while the saved game cannot be used; writes go to memory, and
+    /// those not yet on disk are kept to write them once it can.
+    Problem m_problem = Problem::None;
+    QHash<QString, std::optional<QVariant>> m_unsaved;
+    /// Whether the memory values started from the file's: only then do the
+    /// writes made meanwhile belong on top of it.
+    bool m_playingTheFile = true;
     int m_retrySkips = 0;
+    qint64 m_lastRetry = 0;
+    std::unique_ptr<QObject> m_retryContext; // owns the pending retry timer
 
     OpenReport m_report;
     QStringList m_notices;
     std::function<void(const QString&)> m_noticeHandler;
+    std::function<void()> m_reloadedHandler;
 };

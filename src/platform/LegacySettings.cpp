@@ -2,18 +2,27 @@
 
 #include <QFile>
 #include <QHash>
-#include <QRegularExpression>
 #include <QStringDecoder>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace LegacySettings {
 
 namespace {
 
-bool isGameKey(const QString& key)
+// Every key the game ever stored is a plain identifier.
+bool isGameKey(QByteArrayView key)
 {
-    // Every key the game ever stored is a plain identifier.
-    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    return identifier.match(key).hasMatch();
+    const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+    if (key.isEmpty() || !letter(key.front()))
+        return false;
+    for (const char c : key)
+        if (!letter(c) && !(c >= '0' && c <= '9'))
+            return false;
+    return true;
 }
 
 int hexDigit(char c)
@@ -54,36 +63,53 @@ char escaped(char c)
     }
 }
 
-// Splits a device into lines, reading it in large blocks. A line longer than
-// maxLineBytes comes back empty with `tooLong` set, its bytes skipped without
-// being kept.
+// Splits a device into lines, reading it in large blocks. A line comes back
+// as a view into the block when it lies inside one (nearly always), so a
+// file of millions of lines is not copied line by line. A line longer than
+// maxLineBytes comes back empty with `tooLong` set, its bytes skipped
+// without being kept.
 class LineReader {
 public:
     explicit LineReader(QIODevice& device) : m_device(device) {}
 
-    bool next(QByteArray& line, bool& tooLong)
+    bool next(QByteArrayView& line, bool& tooLong)
     {
-        line.clear();
+        m_carried.clear();
         tooLong = false;
+        bool carrying = false;
         for (;;) {
             if (m_pos == m_block.size()) {
-                m_block = m_device.read(blockBytes);
+                // No more than the file holds: reading allocates the size asked for.
+                const qint64 available = m_device.bytesAvailable();
+                m_block = m_device.read(available > 0 ? qMin(available, blockBytes) : blockBytes);
                 m_pos = 0;
-                if (m_block.isEmpty())
-                    return !line.isEmpty() || tooLong;
+                if (m_block.isEmpty()) {
+                    line = m_carried;
+                    return carrying || tooLong;
+                }
             }
             const qsizetype end = m_block.indexOf('\n', m_pos);
             const qsizetype stop = end < 0 ? m_block.size() : end;
+            const QByteArrayView part = QByteArrayView(m_block).sliced(m_pos, stop - m_pos);
+            m_pos = end < 0 ? m_block.size() : end + 1;
+            if (!carrying && end >= 0) {
+                tooLong = part.size() > maxLineBytes;
+                line = tooLong ? QByteArrayView() : part;
+                return true;
+            }
+            // The line goes on in the next block.
+            carrying = true;
             if (!tooLong) {
-                line.append(QByteArrayView(m_block).sliced(m_pos, stop - m_pos));
-                if (line.size() > maxLineBytes) {
+                m_carried.append(part);
+                if (m_carried.size() > maxLineBytes) {
                     tooLong = true;
-                    line.clear();
+                    m_carried.clear();
                 }
             }
-            m_pos = end < 0 ? m_block.size() : end + 1;
-            if (end >= 0)
+            if (end >= 0) {
+                line = m_carried;
                 return true;
+            }
         }
     }
 
@@ -92,6 +118,7 @@ private:
     QIODevice& m_device;
     QByteArray m_block;
     qsizetype m_pos = 0;
+    QByteArray m_carried; // a line that spans blocks
 };
 
 } // namespace
@@ -200,20 +227,32 @@ Result read(QIODevice& device)
 {
     Result result;
     result.opened = true;
-    QHash<QString, qsizetype> positions;
-    QString section;
+    // Keys are looked up on every line, millions of times in a file of
+    // garbage: by view, hashed cheaply, never copied.
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+    };
+    std::unordered_map<std::string, qsizetype, Hash, std::equal_to<>> positions;
+    QList<qsizetype> rawSizes; // of each kept value, as written in the file
+    qsizetype valueBytes = 0;
+    bool inGameSection = true;
+    QByteArray section;
     LineReader lines(device);
-    QByteArray line;
+    QByteArrayView line;
     bool tooLong = false;
     int number = 0;
-    auto skip = [&](const QString& why) { result.skipped.append(QStringLiteral("line %1: %2").arg(number).arg(why)); };
+    auto skip = [&](const QString& why) {
+        if (result.damaged++ < sampleLines)
+            result.samples.append(QStringLiteral("line %1: %2").arg(number).arg(why));
+    };
     while (lines.next(line, tooLong)) {
         ++number;
         if (tooLong) {
             skip(QStringLiteral("longer than any line the game writes"));
             continue;
         }
-        const QByteArray trimmed = line.trimmed();
+        const QByteArrayView trimmed = line.trimmed();
         if (trimmed.isEmpty() || trimmed.startsWith(';') || trimmed.startsWith('#'))
             continue;
         if (trimmed.startsWith('[')) {
@@ -221,7 +260,8 @@ Result read(QIODevice& device)
                 skip(QStringLiteral("a section name without \"]\""));
                 continue;
             }
-            section = QString::fromUtf8(trimmed.mid(1, trimmed.size() - 2)).trimmed();
+            section = trimmed.sliced(1, trimmed.size() - 2).trimmed().toByteArray();
+            inGameSection = section.isEmpty() || section == "General";
             continue;
         }
         const qsizetype equals = trimmed.indexOf('=');
@@ -229,31 +269,44 @@ Result read(QIODevice& device)
             skip(QStringLiteral("no \"=\""));
             continue;
         }
-        if (!section.isEmpty() && section != QLatin1String("General")) {
-            skip(QStringLiteral("in a section the game never wrote ([%1])").arg(section.left(40)));
+        if (!inGameSection) {
+            skip(QStringLiteral("in a section the game never wrote ([%1])").arg(QString::fromUtf8(section).left(40)));
             continue;
         }
-        const QString key = QString::fromUtf8(trimmed.left(equals).trimmed());
+        const QByteArrayView key = trimmed.first(equals).trimmed();
         if (!isGameKey(key)) {
             skip(QStringLiteral("not a key of the game"));
             continue;
         }
+        const auto known = positions.find(std::string_view(key.data(), std::size_t(key.size())));
+        const QByteArrayView raw = trimmed.sliced(equals + 1);
+        // A new key past the limits is left out unread: a file of millions
+        // of keys costs no more than reading it.
+        if (known == positions.end() && (result.values.size() >= maxKeys || valueBytes + raw.size() > maxValueBytes)) {
+            ++result.beyondLimit;
+            continue;
+        }
         QString why;
-        const auto value = unescapedValue(QByteArrayView(trimmed).sliced(equals + 1), &why);
+        const auto value = unescapedValue(raw, &why);
         if (!value) {
             skip(why);
             continue;
         }
-        if (const auto known = positions.constFind(key); known != positions.cend()) {
-            result.values[*known].second = typed(*value);
+        if (known != positions.end()) {
+            const qsizetype grown = valueBytes - rawSizes[known->second] + raw.size();
+            if (grown > maxValueBytes) {
+                ++result.beyondLimit;
+                continue;
+            }
+            valueBytes = grown;
+            rawSizes[known->second] = raw.size();
+            result.values[known->second].second = typed(*value);
             continue;
         }
-        if (result.values.size() >= maxKeys) {
-            skip(QStringLiteral("more keys than the game ever stores"));
-            continue;
-        }
-        positions.insert(key, result.values.size());
-        result.values.append({key, typed(*value)});
+        valueBytes += raw.size();
+        positions.emplace(std::string(key.data(), std::size_t(key.size())), result.values.size());
+        rawSizes.append(raw.size());
+        result.values.append({QString::fromLatin1(key), typed(*value)});
     }
     return result;
 }

@@ -16,15 +16,21 @@ class QIODevice;
 /// damaged line (an unterminated quote, no "=", text that is not UTF-8, a
 /// line too long to be ours) is skipped with a reason and never swallows the
 /// lines after it, unlike Qt's own INI reader, which carries a quote on into
-/// the following lines. Values keep QSettings' escapes and quoting.
+/// the following lines. Values keep QSettings' escapes and quoting. Whatever
+/// the file's size, only what the game could have stored is kept in memory.
 namespace LegacySettings {
 
 struct Result {
     /// Keys in file order, with their values typed by `typed()`. A key that
     /// comes twice keeps its last value.
     QList<QPair<QString, QVariant>> values;
-    /// One line per skipped line: "line 12: unterminated quote".
-    QStringList skipped;
+    /// Damaged lines skipped, and the first few of them with the reason
+    /// ("line 12: unterminated quote"); a file of garbage has millions.
+    int damaged = 0;
+    QStringList samples;
+    /// Lines with keys beyond what the game ever stores (`maxKeys`,
+    /// `maxValueBytes`): left out, though nothing is wrong with them.
+    int beyondLimit = 0;
     bool opened = false;
 };
 
@@ -32,6 +38,10 @@ struct Result {
 inline constexpr qsizetype maxLineBytes = 64 * 1024;
 /// More keys than this are no file the game wrote; the rest is skipped.
 inline constexpr int maxKeys = 10'000;
+/// Nor more text than this in all the values together.
+inline constexpr qsizetype maxValueBytes = 4 * 1024 * 1024;
+/// Damaged lines kept in `samples`.
+inline constexpr int sampleLines = 5;
 
 Result read(const QString& path);
 Result read(QIODevice& device);

@@ -1,11 +1,12 @@
 #include "SqliteDatabase.h"
 
+#include <QFile>
 #include <QUrl>
 
 #include <sqlite3.h>
 
 std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const QString& path, Access access, const char* vfs,
-                                                     QString* error)
+                                                     Error* error)
 {
     int flags = SQLITE_OPEN_NOMUTEX;
     switch (access) {
@@ -29,7 +30,9 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const QString& path, Access
     const int rc = sqlite3_open_v2(name.constData(), &db, flags, vfs);
     if (rc != SQLITE_OK) {
         if (error)
-            *error = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+            *error = db ? Error{sqlite3_extended_errcode(db), sqlite3_system_errno(db),
+                                QString::fromUtf8(sqlite3_errmsg(db))}
+                        : Error{rc, 0, QString::fromUtf8(sqlite3_errstr(rc))};
         sqlite3_close_v2(db);
         return nullptr;
     }
@@ -37,7 +40,7 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const QString& path, Access
     // writing; callers that asked to write must know.
     if ((access == Access::ReadWrite || access == Access::Create) && sqlite3_db_readonly(db, "main") == 1) {
         if (error)
-            *error = QStringLiteral("the file can only be read");
+            *error = {SQLITE_READONLY, 0, QStringLiteral("the file can only be read")};
         sqlite3_close_v2(db);
         return nullptr;
     }
@@ -48,6 +51,51 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const QString& path, Access
 SqliteDatabase::~SqliteDatabase()
 {
     sqlite3_close_v2(m_db);
+}
+
+SqliteDatabase::Error SqliteDatabase::error() const
+{
+    return {sqlite3_extended_errcode(m_db), sqlite3_system_errno(m_db), QString::fromUtf8(sqlite3_errmsg(m_db))};
+}
+
+void SqliteDatabase::setCheckpointOnClose(bool checkpoint)
+{
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, checkpoint ? 0 : 1, nullptr);
+}
+
+QString SqliteDatabase::check()
+{
+    // One fault is enough to know; a file of garbage has thousands.
+    return scalar("PRAGMA integrity_check(1)").toString();
+}
+
+bool SqliteDatabase::copyTo(const QString& path, const char* vfs, Error* error)
+{
+    QFile::remove(path);
+    bool good = false;
+    {
+        auto copy = open(path, Access::Create, vfs, error);
+        if (!copy)
+            return false;
+        sqlite3_backup* backup = sqlite3_backup_init(copy->handle(), "main", m_db, "main");
+        const int rc = backup ? sqlite3_backup_step(backup, -1) : SQLITE_ERROR;
+        sqlite3_backup_finish(backup);
+        if (rc != SQLITE_DONE) {
+            *error = backup ? copy->error() : this->error();
+        } else if (const QString result = copy->check(); result != QLatin1String("ok")) {
+            *error = copy->error();
+            if (!result.isEmpty())
+                error->text = result;
+        } else {
+            good = true;
+        }
+    }
+    if (!good) {
+        QFile::remove(path);
+        for (const char* suffix : {"-wal", "-shm", "-journal"})
+            QFile::remove(path + QLatin1String(suffix));
+    }
+    return good;
 }
 
 bool SqliteDatabase::exec(const char* sql)

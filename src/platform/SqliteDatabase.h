@@ -21,11 +21,20 @@ public:
         ReadOnlyImmutable,
     };
 
+    /// What went wrong: SQLite's extended result code, the system's errno
+    /// behind it when SQLite kept one (a full disk, a refused permission),
+    /// and SQLite's own words, which are for the log, not for a player.
+    struct Error {
+        int code = 0;
+        int systemErrno = 0;
+        QString text;
+    };
+
     /// Opens `path` (":memory:" for a private in-memory database) through the
     /// named VFS (null: SQLite's default). Returns null, with `error` set, when
     /// the file cannot be opened as asked.
     static std::unique_ptr<SqliteDatabase> open(const QString& path, Access access, const char* vfs,
-                                                QString* error);
+                                                Error* error);
     ~SqliteDatabase();
     SqliteDatabase(const SqliteDatabase&) = delete;
     SqliteDatabase& operator=(const SqliteDatabase&) = delete;
@@ -35,8 +44,24 @@ public:
     /// The first column of the first row of a query, or an invalid variant.
     QVariant scalar(const char* sql);
 
+    /// The last error of this connection.
+    Error error() const;
     int errorCode() const;
     QString errorText() const;
+
+    /// Whether closing the connection moves the WAL's commits into the main
+    /// file (SQLite's default). Off while a file is being checked: a file
+    /// that fails the check is kept aside exactly as it was found.
+    void setCheckpointOnClose(bool checkpoint);
+
+    /// Runs SQLite's full check (structure, key order, indexes): "ok", the
+    /// first fault it found, or nothing when it could not run (see error()).
+    QString check();
+
+    /// Writes what a reader of this database sees now (commits still in its
+    /// WAL included) into a new file at `path`, and checks the copy. False,
+    /// with nothing left at `path`, when it fails.
+    bool copyTo(const QString& path, const char* vfs, Error* error);
     sqlite3* handle() const { return m_db; }
 
     /// A prepared statement; finalized when it goes.

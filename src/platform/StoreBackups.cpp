@@ -7,8 +7,6 @@
 #include <QFile>
 #include <QTimer>
 
-#include <sqlite3.h>
-
 #include <cstdio>
 
 StoreBackups::StoreBackups(QString databasePath, const char* vfs)
@@ -35,6 +33,23 @@ QStringList StoreBackups::existing(const QString& databasePath)
             files.append(path);
     }
     return files;
+}
+
+std::optional<SaveFile::Values> StoreBackups::read(const QString& backupPath, const char* vfs, bool* complete)
+{
+    // Nothing but the rotation ever touches a backup: read as it lies, so no
+    // journal files are made beside it.
+    *complete = false;
+    SqliteDatabase::Error error;
+    auto db = SqliteDatabase::open(backupPath, SqliteDatabase::Access::ReadOnlyImmutable, vfs, &error);
+    if (!db)
+        return std::nullopt;
+    if (const QString check = db->check(); check != QLatin1String("ok")) {
+        qCWarning(lcStore).noquote() << "the backup" << backupPath << "fails its check:"
+                                     << (check.isEmpty() ? db->errorText() : check);
+        return std::nullopt;
+    }
+    return SaveFile::readRows(*db, complete);
 }
 
 void StoreBackups::noteCommit()
@@ -77,27 +92,13 @@ bool StoreBackups::backUp(const QString& databasePath, const char* vfs)
     // Runs on a worker thread: no Qt objects of the main thread, its own
     // connections, plain file renames.
     const QString temporary = databasePath + QStringLiteral(".backup.tmp");
-    QFile::remove(temporary);
-    QString error;
-    {
-        auto source = SqliteDatabase::open(databasePath, SqliteDatabase::Access::ReadOnly, vfs, &error);
-        auto copy = source ? SqliteDatabase::open(temporary, SqliteDatabase::Access::Create, vfs, &error) : nullptr;
-        if (!copy) {
-            qCWarning(lcStore).noquote() << "no backup of the saved game:" << error;
-            QFile::remove(temporary);
-            return false;
-        }
-        sqlite3_backup* backup = sqlite3_backup_init(copy->handle(), "main", source->handle(), "main");
-        const int rc = backup ? sqlite3_backup_step(backup, -1) : SQLITE_ERROR;
-        sqlite3_backup_finish(backup);
-        const bool good = rc == SQLITE_DONE && copy->scalar("PRAGMA quick_check").toString() == QLatin1String("ok");
-        if (!good) {
-            qCWarning(lcStore).noquote() << "no backup of the saved game:" << copy->errorText();
-            copy.reset();
-            QFile::remove(temporary);
-            return false;
-        }
+    SqliteDatabase::Error error;
+    auto source = SqliteDatabase::open(databasePath, SqliteDatabase::Access::ReadOnly, vfs, &error);
+    if (!source || !source->copyTo(temporary, vfs, &error)) {
+        qCWarning(lcStore).noquote() << "no backup of the saved game:" << error.text;
+        return false;
     }
+    source.reset();
     for (int generation = generations; generation > 1; --generation) {
         const QString older = generationPath(databasePath, generation - 1);
         if (QFile::exists(older))

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "SaveFile.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 
 #include <future>
 #include <memory>
+#include <optional>
 
 class QObject;
 
@@ -15,7 +18,8 @@ class QObject;
 /// After a commit a backup is scheduled, spaced at least `spacingSeconds`
 /// from the last one, and written on a worker thread through its own
 /// connection, so a frame never waits for it. A copy that fails SQLite's
-/// check never replaces a good one.
+/// full check never replaces a good one, and one damaged later is passed
+/// over when the saved game is restored from its backups.
 class StoreBackups {
 public:
     static constexpr int generations = 3;
@@ -36,6 +40,9 @@ public:
 
     /// The backup files of a database that exist, newest first.
     static QStringList existing(const QString& databasePath);
+    /// The values a backup holds, when it passes SQLite's full check; none
+    /// otherwise. `complete` says whether every row could be read.
+    static std::optional<SaveFile::Values> read(const QString& backupPath, const char* vfs, bool* complete);
     static QString generationPath(const QString& databasePath, int generation);
 
 private:

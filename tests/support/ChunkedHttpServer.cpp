@@ -14,7 +14,7 @@ constexpr int kPollMs = 20;
 
 } // namespace
 
-ChunkedHttpServer::ChunkedHttpServer(qint64 limit) : m_limit(limit)
+ChunkedHttpServer::ChunkedHttpServer(qint64 limit, int trickleMs) : m_limit(limit), m_trickleMs(trickleMs)
 {
     QSemaphore listening;
     m_thread.reset(QThread::create([this, &listening] {
@@ -29,17 +29,28 @@ ChunkedHttpServer::ChunkedHttpServer(qint64 limit) : m_limit(limit)
         std::unique_ptr<QTcpSocket> socket(server.nextPendingConnection());
         if (!socket)
             return;
+        // The whole request, its body too (an upload's), as servers read it.
         QByteArray request;
-        while (!m_stop && !request.contains("\r\n\r\n") &&
-               socket->state() == QAbstractSocket::ConnectedState) {
+        const auto whole = [&request] {
+            const qsizetype headerEnd = request.indexOf("\r\n\r\n");
+            if (headerEnd < 0)
+                return false;
+            qsizetype length = 0;
+            for (const QByteArray& line : request.left(headerEnd).split('\n'))
+                if (line.toLower().startsWith("content-length:"))
+                    length = line.mid(15).trimmed().toLongLong();
+            return request.size() >= headerEnd + 4 + length;
+        };
+        while (!m_stop && !whole() && socket->state() == QAbstractSocket::ConnectedState) {
             if (socket->waitForReadyRead(kPollMs))
                 request += socket->readAll();
         }
         socket->write(
             "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n");
         socket->waitForBytesWritten(kPollMs);
+        const qsizetype chunkBytes = m_trickleMs > 0 ? 1 : kChunkBytes;
         const QByteArray chunk =
-            QByteArray::number(kChunkBytes, 16) + "\r\n" + QByteArray(kChunkBytes, 'x') + "\r\n";
+            QByteArray::number(chunkBytes, 16) + "\r\n" + QByteArray(chunkBytes, 'x') + "\r\n";
         qint64 queued = 0; // body bytes handed to the socket
         while (!m_stop) {
             if (socket->state() != QAbstractSocket::ConnectedState) {
@@ -50,9 +61,11 @@ ChunkedHttpServer::ChunkedHttpServer(qint64 limit) : m_limit(limit)
             // counts as sent is what the system took.
             if (socket->bytesToWrite() < 2 * chunk.size() && queued < m_limit) {
                 socket->write(chunk);
-                queued += kChunkBytes;
+                queued += chunkBytes;
             }
             socket->waitForBytesWritten(kPollMs);
+            if (m_trickleMs > 0)
+                QThread::msleep(m_trickleMs);
             m_sent = queued - qMin<qint64>(queued, socket->bytesToWrite());
             if (queued >= m_limit && socket->bytesToWrite() == 0) {
                 socket->write("0\r\n\r\n");

@@ -11,10 +11,12 @@ class QThread;
 /// chunked body that goes on until the client hangs up (or `limit` bytes,
 /// so a test that goes wrong stays small). It runs on a thread of its own,
 /// so it keeps sending while the test's main thread is busy, and counts what
-/// the connection took. Built into the test suites only.
+/// the connection took. Given `trickleMs`, it sends one byte that often
+/// instead, as a server that never quite stops answering. Built into the
+/// test suites only.
 class ChunkedHttpServer {
 public:
-    explicit ChunkedHttpServer(qint64 limit);
+    explicit ChunkedHttpServer(qint64 limit, int trickleMs = 0);
     ~ChunkedHttpServer();
     ChunkedHttpServer(const ChunkedHttpServer&) = delete;
     ChunkedHttpServer& operator=(const ChunkedHttpServer&) = delete;
@@ -32,6 +34,7 @@ private:
     void serve();
 
     const qint64 m_limit;
+    const int m_trickleMs;
     std::atomic<quint16> m_port{0};
     std::atomic<qint64> m_sent{0};
     std::atomic<bool> m_hungUp{false};

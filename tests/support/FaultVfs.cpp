@@ -2,7 +2,14 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <mutex>
+#include <utility>
+
+#include <unistd.h>
 
 namespace FaultVfs {
 
@@ -11,9 +18,12 @@ namespace {
 struct File {
     sqlite3_file base;
     sqlite3_file* real; // follows this struct in the same allocation
+    int shmRegions;     // shared-memory regions mapped so far
 };
 
 sqlite3_vfs* g_real = nullptr;
+std::mutex g_journalsMutex;
+std::vector<std::string> g_journals;
 sqlite3_vfs g_vfs;
 sqlite3_io_methods g_methods;
 
@@ -23,8 +33,16 @@ Faults& faults()
     return f;
 }
 
+// Counts down to the operation the process is to die before.
+void countOperation()
+{
+    if (faults().killAfter > 0 && --faults().killAfter == 0)
+        ::kill(::getpid(), SIGKILL);
+}
+
 sqlite3_file* real(sqlite3_file* file)
 {
+    countOperation();
     return reinterpret_cast<File*>(file)->real;
 }
 
@@ -82,7 +100,15 @@ int xDeviceCharacteristics(sqlite3_file* f)
 }
 int xShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** out)
 {
-    return real(f)->pMethods->xShmMap(real(f), region, size, extend, out);
+    // A full disk cannot give the shared-memory file a new region; SQLite
+    // reports it as an I/O error, the system's ENOSPC behind it.
+    auto* file = reinterpret_cast<File*>(f);
+    if (faults().diskFull && extend && region >= file->shmRegions)
+        return SQLITE_IOERR_SHMSIZE;
+    const int rc = real(f)->pMethods->xShmMap(real(f), region, size, extend, out);
+    if (rc == SQLITE_OK && *out)
+        file->shmRegions = std::max(file->shmRegions, region + 1);
+    return rc;
 }
 int xShmLock(sqlite3_file* f, int offset, int n, int flags)
 {
@@ -99,9 +125,18 @@ int xShmUnmap(sqlite3_file* f, int deleteFlag)
 
 int xOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
 {
+    countOperation();
     auto* wrapper = reinterpret_cast<File*>(file);
     wrapper->real = reinterpret_cast<sqlite3_file*>(wrapper + 1);
     wrapper->base.pMethods = nullptr;
+    wrapper->shmRegions = 0;
+    if ((flags & SQLITE_OPEN_MAIN_JOURNAL) && name) {
+        const std::lock_guard lock(g_journalsMutex);
+        g_journals.emplace_back(name);
+    }
+    if (faults().cannotOpen && (flags & SQLITE_OPEN_MAIN_DB) && name &&
+        std::strstr(name, "savegame.db") && !std::strstr(name, "savegame.db."))
+        return SQLITE_CANTOPEN;
     if (faults().readOnly && (flags & SQLITE_OPEN_READWRITE)) {
         int exists = 0;
         const bool isMain = (flags & SQLITE_OPEN_MAIN_DB) != 0;
@@ -117,6 +152,7 @@ int xOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, in
 
 int xDelete(sqlite3_vfs*, const char* name, int syncDir)
 {
+    countOperation();
     if (faults().readOnly)
         return SQLITE_IOERR_DELETE;
     return g_real->xDelete(g_real, name, syncDir);
@@ -164,6 +200,13 @@ int xCurrentTime(sqlite3_vfs*, double* out)
 }
 int xGetLastError(sqlite3_vfs*, int size, char* out)
 {
+    // What the system would have said behind the fault.
+    if (faults().diskFull)
+        return ENOSPC;
+    if (faults().readOnly)
+        return EROFS;
+    if (faults().cannotOpen)
+        return EACCES;
     return g_real->xGetLastError(g_real, size, out);
 }
 int xCurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* out)
@@ -172,6 +215,12 @@ int xCurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* out)
 }
 
 } // namespace
+
+std::vector<std::string> takeJournaledFiles()
+{
+    const std::lock_guard lock(g_journalsMutex);
+    return std::exchange(g_journals, {});
+}
 
 Faults& install()
 {

@@ -1,24 +1,41 @@
 #pragma once
 
 #include <atomic>
+#include <string>
+#include <vector>
 
 /// A SQLite VFS for tests that passes everything through to the default one
 /// but can make the disk fail the way real disks do: writes that find the
-/// disk full, and a folder that can only be read. The store opens its files
+/// disk full, a folder that can only be read, a file that cannot be opened;
+/// the system's error behind each is what the real disk's would be. It can
+/// also stop the process at a chosen file operation. The store opens its files
 /// through it after `KeyValueStore::setVfs(FaultVfs::name)`.
 namespace FaultVfs {
 
 inline constexpr const char* name = "brimvale-fault";
 
 struct Faults {
-    /// Every write answers SQLITE_FULL, as on a full disk.
+    /// Every write answers SQLITE_FULL, as on a full disk, and SQLite's
+    /// shared-memory file cannot grow (so a WAL database cannot even be
+    /// read by a connection that has not mapped it yet).
     std::atomic<bool> diskFull{false};
     /// Files open only for reading and nothing new can be made, as in a
     /// read-only folder (root ignores file modes, so tests cannot chmod).
     std::atomic<bool> readOnly{false};
+    /// The saved game itself cannot be opened at all, as a file the player
+    /// may not read.
+    std::atomic<bool> cannotOpen{false};
     /// Writes seen (and failed) while the disk was full.
     std::atomic<int> refusedWrites{0};
+    /// When above 0, the process kills itself (SIGKILL, as a power cut or
+    /// `kill -9` stops it) just before that many more file operations of
+    /// SQLite's are done (opens, reads, writes, syncs, locks, deletions...).
+    std::atomic<int> killAfter{0};
 };
+
+/// The files whose rollback journals were opened since the last call (a
+/// database in WAL mode never has one), and forgets them.
+std::vector<std::string> takeJournaledFiles();
 
 /// Registers the VFS once (not as the default) and returns its switches.
 Faults& install();

@@ -17,7 +17,7 @@ template <typename Record, typename Member> QString fieldValue(const Record& rec
     return std::visit(
         [&record](auto pointer) -> QString {
             if constexpr (std::is_same_v<decltype(pointer), Link::Flag>) {
-                return QString::number(record.flag(pointer));
+                return QString::number(flagOf(record, pointer));
             } else {
                 using Value = std::remove_cvref_t<decltype(record.*pointer)>;
                 if constexpr (std::is_same_v<Value, bool>)

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "Download.h"
+
 #include <QByteArray>
-#include <QNetworkAccessManager>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -12,8 +13,11 @@
 /// Sends every game event to the analytics address, when one is configured:
 /// one POST per event with its JSON line as the body and the API key in a
 /// header. Only https addresses (or plain http to this machine, for tests)
-/// are used, and redirects are followed only to such addresses. Sending is best effort: a failure is logged
-/// (never the address or the key) and the event stays in the local log all the same.
+/// are used, and redirects are followed only to such addresses. Each POST is
+/// a `Download`: its answer is capped while it streams and the whole exchange
+/// has a deadline, so no server holds the game's memory or a request open.
+/// Sending is best effort: a failure is logged (never the address or the
+/// key) and the event stays in the local log all the same.
 class AnalyticsUploader : public QObject {
     Q_OBJECT
 public:
@@ -23,11 +27,14 @@ public:
     void send(const QByteArray& line);
     int inFlight() const { return m_inFlight; }
 
+    /// The answer's cap and the exchange's deadline (tests shorten it).
+    void setLimits(const Download::Options& limits) { m_limits = limits; }
+
 private:
     AnalyticsUploader(QUrl endpoint, QString apiKey);
 
     QUrl m_endpoint;
     QByteArray m_apiKey;
-    QNetworkAccessManager m_network;
+    Download::Options m_limits;
     int m_inFlight = 0;
 };

@@ -30,6 +30,8 @@ QNetworkAccessManager* manager()
 // address.
 QString describe(QNetworkReply* reply)
 {
+    if (reply->error() == QNetworkReply::TooManyRedirectsError)
+        return QStringLiteral("the server redirected more than %1 times").arg(RedirectPolicy::maxRedirects);
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299))
         return QStringLiteral("the server answered HTTP %1").arg(status.toInt());
@@ -51,14 +53,34 @@ std::optional<QUrl> Download::parseAddress(const QString& text)
 
 void Download::get(const QUrl& url, const Options& options, QObject* context, Completion completion)
 {
-    QNetworkRequest request(url);
+    start(QNetworkRequest(url), nullptr, options, context, std::move(completion));
+}
+
+void Download::post(QNetworkRequest request, const QByteArray& body, const Options& options, QObject* context,
+                    Completion completion)
+{
+    start(std::move(request), &body, options, context, std::move(completion));
+}
+
+void Download::start(QNetworkRequest request, const QByteArray* body, const Options& options, QObject* context,
+                     Completion completion)
+{
     RedirectPolicy::prepare(request);
-    QNetworkReply* reply = manager()->get(request);
+    // Our own deadline covers the whole exchange; Qt's transfer timeout
+    // would start again with every byte.
+    request.setTransferTimeout(0);
+    QNetworkReply* reply = body ? manager()->post(request, *body) : manager()->get(request);
     // The network thread stops reading once this much waits unread, so a
     // body without a length (chunked, or ended by closing) cannot pile up in
     // memory while this thread is busy elsewhere.
     const qint64 maxBytes = options.maxBytes;
     reply->setReadBufferSize(maxBytes + 1);
+    // A request with a body (a POST) only starts on the next turn of the
+    // event loop, and the network thread learns of a limit set before that
+    // from nobody: set it again once the request is under way.
+    if (body)
+        QMetaObject::invokeMethod(
+            reply, [reply, maxBytes] { reply->setReadBufferSize(maxBytes + 1); }, Qt::QueuedConnection);
 
     struct State {
         bool done = false;
@@ -75,7 +97,7 @@ void Download::get(const QUrl& url, const Options& options, QObject* context, Co
     auto* timer = new QTimer(reply);
     timer->setSingleShot(true);
 
-    auto finish = [state, reply, timer](std::optional<QByteArray> body, const QString& error) {
+    auto finish = [state, reply, timer](std::optional<QByteArray> answer, const QString& error) {
         if (state->done)
             return;
         state->done = true;
@@ -91,7 +113,7 @@ void Download::get(const QUrl& url, const Options& options, QObject* context, Co
             return;
         Completion done = std::move(state->completion);
         if (done)
-            done(body, error);
+            done(answer, error);
     };
 
     QObject::connect(timer, &QTimer::timeout, reply, [finish, ms = options.timeoutMs] {
@@ -100,10 +122,10 @@ void Download::get(const QUrl& url, const Options& options, QObject* context, Co
     timer->start(options.timeoutMs);
 
     auto tooLarge = [maxBytes] {
-        return QStringLiteral("the document is larger than %1 bytes").arg(maxBytes);
+        return QStringLiteral("the answer is larger than %1 bytes").arg(maxBytes);
     };
     // Takes what arrived, one byte past the cap at most: that byte is enough
-    // to know the document is too large. False once it is.
+    // to know the answer is too large. False once it is.
     auto take = [state, reply, maxBytes] {
         state->body += reply->read(maxBytes + 1 - state->body.size());
         return state->body.size() <= maxBytes;
@@ -117,9 +139,7 @@ void Download::get(const QUrl& url, const Options& options, QObject* context, Co
         if (!take())
             finish(std::nullopt, tooLarge());
     });
-    RedirectPolicy::guard(reply, [finish] {
-        finish(std::nullopt, QStringLiteral("redirected to an address that is not allowed"));
-    });
+    RedirectPolicy::guard(reply, [finish](const QString& why) { finish(std::nullopt, why); });
     QObject::connect(reply, &QNetworkReply::finished, reply, [state, reply, finish, take, tooLarge] {
         if (reply->error() != QNetworkReply::NoError) {
             finish(std::nullopt, describe(reply));

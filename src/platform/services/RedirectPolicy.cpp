@@ -4,6 +4,8 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
+#include <memory>
+
 bool RedirectPolicy::isAllowed(const QUrl& url)
 {
     if (!url.isValid() || url.isRelative() || url.host().isEmpty())
@@ -24,13 +26,20 @@ void RedirectPolicy::prepare(QNetworkRequest& request)
     request.setMaximumRedirectsAllowed(maxRedirects);
 }
 
-void RedirectPolicy::guard(QNetworkReply* reply, std::function<void()> refused)
+void RedirectPolicy::guard(QNetworkReply* reply, std::function<void(const QString& why)> refused)
 {
+    auto visited = std::make_shared<QList<QUrl>>(QList<QUrl>{reply->request().url()});
     QObject::connect(reply, &QNetworkReply::redirected, reply,
-                     [reply, refused = std::move(refused)](const QUrl& target) {
-                         if (isAllowed(target))
+                     [reply, visited, refused = std::move(refused)](const QUrl& target) {
+                         if (visited->contains(target)) {
+                             if (refused)
+                                 refused(QStringLiteral("the server redirects in a loop"));
+                         } else if (!isAllowed(target)) {
+                             if (refused)
+                                 refused(QStringLiteral("redirected to an address that is not allowed"));
+                         } else {
+                             visited->append(target);
                              Q_EMIT reply->redirectAllowed();
-                         else if (refused)
-                             refused();
+                         }
                      });
 }

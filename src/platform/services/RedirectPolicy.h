@@ -19,9 +19,10 @@ public:
 
     /// Makes the request stop at every redirect, for guard() to decide.
     static void prepare(QNetworkRequest& request);
-    /// Lets the reply follow the redirects isAllowed() accepts; any other
-    /// calls `refused`, which must end the reply (abort it).
-    static void guard(QNetworkReply* reply, std::function<void()> refused);
+    /// Lets the reply follow the redirects isAllowed() accepts, each address
+    /// once; any other, or one the exchange was at before (a loop), calls
+    /// `refused` with why, which must end the reply (abort it).
+    static void guard(QNetworkReply* reply, std::function<void(const QString& why)> refused);
 
     static constexpr int maxRedirects = 5;
 };

@@ -76,22 +76,33 @@ void RemoteConfigClient::fetch(int expirationSeconds, FetchCompletion completion
                           fail(error);
                           return;
                       }
-                      QJsonParseError parseError;
-                      const QJsonDocument document = QJsonDocument::fromJson(*body, &parseError);
-                      if (parseError.error != QJsonParseError::NoError) {
-                          fail(QStringLiteral("the document is not JSON: ") + parseError.errorString());
+                      QString why;
+                      std::optional<QVariantMap> values = readDocument(*body, &why);
+                      if (!values) {
+                          fail(why);
                           return;
                       }
-                      if (!document.isObject()) {
-                          fail(QStringLiteral("the document is not a JSON object"));
-                          return;
-                      }
-                      m_fetched = document.object().toVariantMap();
+                      m_fetched = std::move(*values);
                       m_fetchedPending = true;
                       m_sinceFetch.start();
                       qCInfo(lcServices) << "remote configuration fetched:" << m_fetched.size() << "values";
                       completion(QString());
                   });
+}
+
+std::optional<QVariantMap> RemoteConfigClient::readDocument(const QByteArray& bytes, QString* error)
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        *error = QStringLiteral("the document is not JSON: ") + parseError.errorString();
+        return std::nullopt;
+    }
+    if (!document.isObject()) {
+        *error = QStringLiteral("the document is not a JSON object");
+        return std::nullopt;
+    }
+    return document.object().toVariantMap();
 }
 
 void RemoteConfigClient::activate(ActivateCompletion completion)

@@ -24,6 +24,10 @@ public:
     void activate(ActivateCompletion completion) override;
     std::optional<QString> stringValue(const QString& key) const override;
 
+    /// The values of a fetched document: one JSON object; none, with why,
+    /// for anything else.
+    static std::optional<QVariantMap> readDocument(const QByteArray& bytes, QString* error);
+
     /// How long one fetch may take (tests shorten it).
     void setTimeoutMs(int milliseconds) { m_timeoutMs = milliseconds; }
     static constexpr int defaultTimeoutMs = 10'000;

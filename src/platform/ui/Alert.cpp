@@ -45,6 +45,39 @@ private:
     AlertAction m_action;
 };
 
+// A folder path may break after a separator, or every few characters when
+// even its parts are long, so it wraps inside the card instead of running
+// past its edge. The breaks are zero-width: the text reads as it was.
+QString wrappable(const QString& text)
+{
+    constexpr int longRun = 20;
+    const QChar mayBreak(0x200B);
+    QString out;
+    out.reserve(text.size() + text.size() / 8);
+    qsizetype runStart = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && !text[i].isSpace())
+            continue;
+        const QStringView run = QStringView(text).sliced(runStart, i - runStart);
+        if (run.size() <= longRun || (!run.contains(u'/') && !run.contains(u'\\'))) {
+            out += run;
+        } else {
+            int sinceBreak = 0;
+            for (const QChar c : run) {
+                out += c;
+                if (c == u'/' || c == u'\\' || c == u'.' || c == u'-' || c == u'_' || ++sinceBreak >= longRun) {
+                    out += mayBreak;
+                    sinceBreak = 0;
+                }
+            }
+        }
+        if (i < text.size())
+            out += text[i];
+        runStart = i + 1;
+    }
+    return out;
+}
+
 // The alert itself: a dimmed backdrop and a card with the texts and buttons.
 class AlertScreen : public Screen {
 public:
@@ -66,7 +99,7 @@ public:
             m_title->setObjectName(QStringLiteral("alert_title"));
         }
         if (message) {
-            m_message = new Label(*message, Fonts::medium(14), Color::hex(0xBABABA), m_card);
+            m_message = new Label(wrappable(*message), Fonts::medium(14), Color::hex(0xBABABA), m_card);
             m_message->setNumberOfLines(0);
             m_message->setAlignment(Qt::AlignCenter);
             m_message->setObjectName(QStringLiteral("alert_message"));

@@ -1,0 +1,257 @@
+#include "SaveFile.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace SaveFile {
+
+namespace {
+
+const char schema[] = "PRAGMA application_id = 1112690006;"
+                      "PRAGMA user_version = 1;"
+                      "CREATE TABLE IF NOT EXISTS state ("
+                      "  key TEXT PRIMARY KEY NOT NULL,"
+                      "  type TEXT NOT NULL CHECK (type IN ('integer', 'text', 'boolean')),"
+                      "  value ANY"
+                      ") STRICT, WITHOUT ROWID;"
+                      "CREATE TABLE IF NOT EXISTS meta ("
+                      "  name TEXT PRIMARY KEY NOT NULL,"
+                      "  value ANY"
+                      ") STRICT, WITHOUT ROWID;";
+
+// Makes a rename survive a power cut: the folder's entry is synced too.
+void syncFolder(const QString& dir)
+{
+    const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// Fills a new file and leaves every commit in the main file, the WAL
+// emptied: the file is renamed alone, without its journal files.
+bool fill(SqliteDatabase& db, const Values& values, const QHash<QString, QString>& meta)
+{
+    // WAL before the first write: a kill in the middle leaves a WAL that
+    // dies with the half-made file, never a hot rollback journal that a
+    // read-only reader (--dump-save) would have to roll back.
+    if (db.scalar("PRAGMA journal_mode = WAL").toString() != QLatin1String("wal"))
+        return false;
+    bool ok = db.exec("PRAGMA synchronous = FULL") && db.exec("BEGIN") && db.exec(schema);
+    SqliteDatabase::Statement insert(db, "INSERT INTO state (key, type, value) VALUES (?, ?, ?)");
+    for (auto it = values.cbegin(); ok && it != values.cend(); ++it) {
+        insert.reset();
+        insert.bind(1, it.key());
+        insert.bind(2, QString::fromLatin1(typeName(it.value())));
+        bindValue(insert, 3, it.value());
+        ok = insert.run();
+    }
+    SqliteDatabase::Statement note(db, "INSERT INTO meta (name, value) VALUES (?, ?)");
+    for (auto it = meta.cbegin(); ok && it != meta.cend(); ++it) {
+        note.reset();
+        note.bind(1, it.key());
+        note.bind(2, it.value());
+        ok = note.run();
+    }
+    if (!ok || !db.exec("COMMIT"))
+        return false;
+    // busy, frames in the WAL, frames moved to the main file: all of them moved.
+    SqliteDatabase::Statement checkpoint(db, "PRAGMA wal_checkpoint(TRUNCATE)");
+    return checkpoint.next() && checkpoint.column(0).toLongLong() == 0 &&
+           checkpoint.column(1).toLongLong() == checkpoint.column(2).toLongLong();
+}
+
+} // namespace
+
+const char* typeName(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+        return "integer";
+    case QMetaType::Bool:
+        return "boolean";
+    default:
+        return "text";
+    }
+}
+
+QVariant fromRow(const QString& type, const QVariant& value)
+{
+    if (type == QLatin1String("integer") && value.typeId() == QMetaType::LongLong)
+        return value;
+    if (type == QLatin1String("boolean") && value.typeId() == QMetaType::LongLong)
+        return value.toLongLong() != 0;
+    if (type == QLatin1String("text") && value.typeId() == QMetaType::QString)
+        return value;
+    return {};
+}
+
+void bindValue(SqliteDatabase::Statement& statement, int index, const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+        statement.bind(index, value.toLongLong());
+        break;
+    case QMetaType::Bool:
+        statement.bind(index, qint64(value.toBool() ? 1 : 0));
+        break;
+    default:
+        statement.bind(index, value.toString());
+        break;
+    }
+}
+
+Values readRows(SqliteDatabase& db, bool* complete)
+{
+    Values values;
+    SqliteDatabase::Statement select(db, "SELECT key, type, value FROM state");
+    int rows = 0;
+    while (select.next()) {
+        if (++rows > maxRows) {
+            *complete = false;
+            return values;
+        }
+        const QVariant value = fromRow(select.column(1).toString(), select.column(2));
+        if (value.isValid())
+            values.insert(select.column(0).toString(), value);
+    }
+    *complete = select.isValid() && !select.failed();
+    return values;
+}
+
+std::optional<Values> read(const QString& path, const char* vfs, Reading reading, bool* complete,
+                           SqliteDatabase::Error* error)
+{
+    SqliteDatabase::Error failure;
+    std::optional<Values> values;
+    *complete = false;
+    if (auto db = SqliteDatabase::open(path, SqliteDatabase::Access::ReadOnly, vfs, &failure)) {
+        values = readRows(*db, complete);
+        if (!*complete)
+            failure = db->error();
+    }
+    if (values && *complete)
+        return values;
+    if (error)
+        *error = failure;
+    if (reading == Reading::Locked)
+        return values;
+    // A read-only folder cannot hold the shared-memory file that reading a
+    // WAL database needs; the main file alone still holds every checkpointed
+    // commit, and a game that closed cleanly checkpointed them all.
+    if (auto db = SqliteDatabase::open(path, SqliteDatabase::Access::ReadOnlyImmutable, vfs, &failure)) {
+        bool wholeFile = false;
+        auto fromFile = readRows(*db, &wholeFile);
+        if (wholeFile || !values || fromFile.size() > values->size()) {
+            *complete = wholeFile;
+            return fromFile;
+        }
+    }
+    return values;
+}
+
+bool writeFresh(const QString& path, const Values& values, const QHash<QString, QString>& meta, const char* vfs,
+                SqliteDatabase::Error* error)
+{
+    const QString temporary = path + QStringLiteral(".new");
+    QFile::remove(temporary);
+    removeSidecars(temporary);
+    {
+        auto db = SqliteDatabase::open(temporary, SqliteDatabase::Access::Create, vfs, error);
+        if (!db)
+            return false;
+        if (!fill(*db, values, meta)) {
+            *error = db->error();
+            db.reset();
+            QFile::remove(temporary);
+            removeSidecars(temporary);
+            return false;
+        }
+    }
+    // Closed: the WAL is gone, every commit is in the file itself.
+    if (QFileInfo(temporary + QStringLiteral("-wal")).size() > 0) {
+        *error = {SQLITE_IOERR, 0, QStringLiteral("the new file's journal could not be emptied")};
+        QFile::remove(temporary);
+        removeSidecars(temporary);
+        return false;
+    }
+    removeSidecars(temporary);
+    // Whatever journal files lie beside the target belong to the file being
+    // replaced, never to the new one.
+    removeSidecars(path);
+    if (!replaceFile(temporary, path)) {
+        *error = {SQLITE_CANTOPEN, errno, QStringLiteral("the new file could not be put in place")};
+        QFile::remove(temporary);
+        return false;
+    }
+    return true;
+}
+
+bool replaceFile(const QString& from, const QString& to)
+{
+    // rename(2) replaces the target in one step; QFile::rename refuses to.
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        return false;
+    syncFolder(QFileInfo(to).absolutePath());
+    return true;
+}
+
+bool keepAside(const QString& path, const QString& copy)
+{
+    // The file stays where it is until something replaces it, so no moment
+    // exists without a saved game at its place.
+    if (::link(QFile::encodeName(path).constData(), QFile::encodeName(copy).constData()) == 0)
+        return true;
+    return QFile::copy(path, copy);
+}
+
+bool sameFile(const QString& a, const QString& b)
+{
+    struct stat first {};
+    struct stat second {};
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+void removeSidecars(const QString& path)
+{
+    for (const char* suffix : {"-wal", "-shm", "-journal"})
+        QFile::remove(path + QLatin1String(suffix));
+}
+
+QString timeStamp()
+{
+    return QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss"));
+}
+
+QJsonObject json(const Values& values)
+{
+    QJsonObject object;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        switch (it.value().typeId()) {
+        case QMetaType::LongLong:
+            object.insert(it.key(), QJsonValue(it.value().toLongLong()));
+            break;
+        case QMetaType::Bool:
+            object.insert(it.key(), QJsonValue(it.value().toBool()));
+            break;
+        default:
+            object.insert(it.key(), QJsonValue(it.value().toString()));
+            break;
+        }
+    }
+    return object;
+}
+
+} // namespace SaveFile

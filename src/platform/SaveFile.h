@@ -1,0 +1,71 @@
+#pragma once
+
+#include "SqliteDatabase.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+/// The saved game's file: its format (one typed value per key in the table
+/// `state`) and the file moves that keep a player's file whole through kills
+/// and power cuts. `KeyValueStore` decides when; these do the work.
+namespace SaveFile {
+
+using Values = QHash<QString, QVariant>;
+
+inline constexpr qint64 applicationId = 0x42524D56; // "BRMV"
+inline constexpr qint64 schemaVersion = 1;
+/// A saved game holds a few dozen values; no file the game wrote has more rows.
+inline constexpr int maxRows = 10'000;
+
+/// "integer", "text" or "boolean": how a value is stored.
+const char* typeName(const QVariant& value);
+/// The value a row holds; invalid for a row that makes no sense.
+QVariant fromRow(const QString& type, const QVariant& value);
+void bindValue(SqliteDatabase::Statement& statement, int index, const QVariant& value);
+
+/// Every row of a connection's file that reads as a value, and whether every
+/// row could be read (a table of more than `maxRows` is not read to its end).
+Values readRows(SqliteDatabase& db, bool* complete);
+
+/// How `read()` may reach a file another program could be writing.
+enum class Reading {
+    /// Through SQLite's locks only.
+    Locked,
+    /// When that fails, also the main file as it lies (a folder that cannot
+    /// hold SQLite's shared-memory file): what a game that closed cleanly
+    /// left there. Never for a file another program holds.
+    OrMainFileAlone,
+};
+
+/// The values of a saved game file, read without writing to it; none when
+/// it cannot be read at all (`error` says why).
+std::optional<Values> read(const QString& path, const char* vfs, Reading reading, bool* complete,
+                           SqliteDatabase::Error* error = nullptr);
+
+/// Writes a new saved game holding `values` (and `meta`, notes of where it
+/// came from) beside `path` and renames it into place, so a kill at any
+/// point leaves what was there before or the whole new file. It is in WAL
+/// mode from its first write: no rollback journal is ever left beside it.
+bool writeFresh(const QString& path, const Values& values, const QHash<QString, QString>& meta, const char* vfs,
+                SqliteDatabase::Error* error);
+
+/// Keeps a file under a second name too: a hard link, which costs nothing
+/// whatever the size, or a copy where links cannot be made.
+bool keepAside(const QString& path, const QString& copy);
+/// Whether two names are one file (a copy kept aside by `keepAside`).
+bool sameFile(const QString& a, const QString& b);
+/// Removes the journal files SQLite keeps beside a database.
+void removeSidecars(const QString& path);
+/// Puts `from` in the place of `to` in one step, synced to survive a power cut.
+bool replaceFile(const QString& from, const QString& to);
+/// A time for file names: 20261214T093000.
+QString timeStamp();
+
+/// The values as JSON: whole numbers exact, Booleans and texts as they are.
+QJsonObject json(const Values& values);
+
+} // namespace SaveFile

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+struct sqlite3;
+
+/// Another program on a saved game, through SQLite as the sqlite3 shell or
+/// a sync tool would use it: a connection of its own (made with the file
+/// when there is none), which can take the file in exclusive locking mode
+/// with a write and then holds it until it goes.
+class OtherProgram {
+public:
+    explicit OtherProgram(const QString& path);
+    ~OtherProgram();
+    OtherProgram(const OtherProgram&) = delete;
+    OtherProgram& operator=(const OtherProgram&) = delete;
+
+    /// Runs SQL; false on an error.
+    bool run(const char* sql);
+    /// Takes the file for itself with `write`, until it goes.
+    bool holdWith(const char* write);
+
+private:
+    sqlite3* m_db = nullptr;
+};
