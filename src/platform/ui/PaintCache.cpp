@@ -203,16 +203,11 @@ void PaintCache::paint(QPainter& painter, const QRegion& region, qreal opacity) 
         // Pixel for pixel, from the whole device pixel Qt starts the
         // widget's pixels at (the nearest, as its clip does).
         const QPoint origin(qRound(device.dx()), qRound(device.dy()));
-        const auto onDevice = [&device](int x, int y) {
-            return QPoint(qRound(device.m11() * x + device.dx()), qRound(device.m22() * y + device.dy()));
-        };
         QRegion area;
         for (const QRect& part : region) {
             const QRect inside = part & bounds;
             if (!inside.isEmpty())
-                area += QRect(onDevice(inside.left(), inside.top()),
-                              onDevice(inside.left() + inside.width(), inside.top() + inside.height()) -
-                                  QPoint(1, 1));
+                area += onDevice(device, inside);
         }
         copyToDevice(painter, origin, m_layers, area);
     } else {
@@ -231,6 +226,15 @@ void PaintCache::paint(QPainter& painter, const QRegion& region, qreal opacity) 
         painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
     }
     painter.setOpacity(opacityBefore);
+}
+
+QRect PaintCache::onDevice(const QTransform& device, const QRect& rect)
+{
+    const auto point = [&device](int x, int y) {
+        return QPoint(qRound(device.m11() * x + device.dx()), qRound(device.m22() * y + device.dy()));
+    };
+    return QRect(point(rect.left(), rect.top()),
+                 point(rect.left() + rect.width(), rect.top() + rect.height()) - QPoint(1, 1));
 }
 
 void PaintCache::copyToDevice(QPainter& painter, const QPoint& origin, std::span<const QImage> images,

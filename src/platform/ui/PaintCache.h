@@ -65,6 +65,11 @@ public:
     /// at, are always covered.
     static QSize pixelsFor(const QSizeF& size, const QTransform& device);
 
+    /// The device pixels Qt paints for `rect` under `device` (a painter's
+    /// device transform, upright): its edges rounded to the nearest pixel,
+    /// so that neighbouring rectangles tile the device exactly.
+    static QRect onDevice(const QTransform& device, const QRect& rect);
+
     /// True when no pixel of `image` (32 bits a pixel, with alpha) lets
     /// anything through.
     static bool isOpaque(const QImage& image);

@@ -67,10 +67,10 @@ void ViewEffect::refresh()
     const bool needed = m_alpha < 1 || !m_transform.isIdentity() || m_shadow.has_value();
     if (isEnabled() != needed)
         setEnabled(needed);
-    repaintShown();
+    repaintWhole();
 }
 
-void ViewEffect::repaintShown()
+void ViewEffect::repaintWhole()
 {
     // Where the widget shows, with its shadow and transform, and what lies
     // under it. Qt repaints a widget without what its opaque children cover,

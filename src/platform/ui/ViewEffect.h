@@ -45,7 +45,7 @@ private:
     explicit ViewEffect(QWidget* widget);
     void refresh();
     /// Repaints where the widget shows, whole.
-    void repaintShown();
+    void repaintWhole();
     QTransform aroundCentre(const QRectF& rect) const;
 
     QWidget* m_widget;

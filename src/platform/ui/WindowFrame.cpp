@@ -61,13 +61,8 @@ public:
             // The pixels Qt drew for the exposed part (its edges rounded to
             // the nearest pixel), from the whole pixel the stage starts at.
             const QPoint origin = device.map(QPointF(0, 0)).toPoint();
-            const auto onDevice = [&device](int x, int y) {
-                return QPoint(qRound(device.m11() * x + device.dx()), qRound(device.m22() * y + device.dy()));
-            };
-            const QRect area(onDevice(exposed.left(), exposed.top()),
-                             onDevice(exposed.left() + exposed.width(), exposed.top() + exposed.height()) -
-                                 QPoint(1, 1));
-            PaintCache::copyToDevice(*painter, origin, std::span(&m_picture, 1), QRegion(area));
+            PaintCache::copyToDevice(*painter, origin, std::span(&m_picture, 1),
+                                     QRegion(PaintCache::onDevice(device, exposed)));
             return;
         }
         // Scaled smoothly from a little beyond each band, as the whole
