@@ -1,5 +1,7 @@
-// What the shop's, the top-up's and the bank's screens cost to show, next to
-// the game screen's story panel, which the player sees after every answer.
+// What the screens the game screen opens cost to show, next to the game
+// screen's story panel, which the player sees after every answer: the shop,
+// the top-up screen, the bank and its business plans, hiring, a résumé, a
+// member's card and the city map.
 //
 // For each screen: build it (the screen, and its view tree as it is loaded
 // on a navigation stack that becomes the game window's root), lay it out
@@ -11,6 +13,15 @@
 // a game over an empty saved game kept in memory. Nothing here fails on a
 // time: read the figures.
 //
+// The first open of each screen (cold) is timed too, in a process of its
+// own that has shown the story panel first (as the game screen has been on
+// screen before any of them opens), with the pictures the game keeps on
+// disk made by an untimed first process: the medians of a few processes.
+//
+// With BRIMVALE_BENCH_WINDOW=WxH the game's window is shown in its desktop
+// frame at that size, and the frame is what is painted (3000x2400: the
+// screens about 2.84 times the phone's size, as in a large window).
+//
 // The bank's screens then get the frames a player waits for once they are
 // open: one card copied from its painted picture (what a scrolling list
 // pays), a frame of the accounts' carousel at offsets across its content,
@@ -18,13 +29,24 @@
 // colour; best of the runs.
 //
 //   bench_screens [runs] [folder]   (a folder: the last picture of each screen is saved there)
+//   bench_screens --cold NAME       (one cold open, in this process; prints its milliseconds;
+//                                    under callgrind --collect-atstart=no only that open is collected)
 #include "BestOf.h"
 #include "bank/BankAccountsController.h"
 #include "bank/CreditCardCustomizationController.h"
 #include "bank/TopUpNavigator.h"
 #include "bank/UIBankCardView.h"
 #include "bank/UITopUpController.h"
+#include "bank/BankCardDetailsController.h"
+#include "bank/BusinessPlanController.h"
+#include "bank/StartupBankController.h"
 #include "core/Game.h"
+#include "core/HiringRules.h"
+#include "core/Team.h"
+#include "game/CityController.h"
+#include "hiring/MemberView.h"
+#include "hiring/ResumeVC.h"
+#include "hiring/TeamController.h"
 #include "core/Level.h"
 #include "core/ShopCategories.h"
 #include "core/ShopRules.h"
@@ -37,6 +59,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/WindowFrame.h"
 #include "shop/ProductController.h"
 #include "shop/ShopController.h"
 #include "story/DialogsView.h"
@@ -49,12 +72,20 @@
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QPainter>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define BRIMVALE_HAVE_CALLGRIND
+#endif
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -89,6 +120,24 @@ private:
     UIBankCardView* m_card;
 };
 
+// A member's card as the office shows it, on a screen of its own.
+class MemberScreen : public Screen {
+public:
+    explicit MemberScreen(Team member) : m_card(new MemberView(this))
+    {
+        m_card->configure(member, HiringRules::resumeOf(member));
+    }
+
+protected:
+    void layoutSubviews() override { m_card->setGeometry(rect()); }
+
+private:
+    MemberView* m_card;
+};
+
+// With BRIMVALE_BENCH_WINDOW set: the desktop frame the window is shown in.
+WindowFrame* g_frame = nullptr;
+
 struct Times {
     double build = 0;
     double layout = 0;
@@ -107,7 +156,10 @@ double elapsedMs(QElapsedTimer& timer)
 Times once(Window& window, const std::function<Screen*()>& build, const QString& saveAs = {})
 {
     Times t;
-    QImage image(phone, QImage::Format_ARGB32_Premultiplied);
+    QWidget& shown = g_frame ? static_cast<QWidget&>(*g_frame) : window;
+    // Through the frame, the stage's part of it.
+    const QRect part = g_frame ? g_frame->stageGeometry() : window.rect();
+    QImage image(part.size(), QImage::Format_ARGB32_Premultiplied);
     QElapsedTimer timer;
     timer.start();
     window.setRootScreen(new NavigationController(build()));
@@ -117,7 +169,7 @@ Times once(Window& window, const std::function<Screen*()>& build, const QString&
     Animator::shared().settle(5);
     timer.restart();
 
-    window.show();
+    shown.show();
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     t.layout = elapsedMs(timer);
@@ -125,7 +177,7 @@ Times once(Window& window, const std::function<Screen*()>& build, const QString&
     image.fill(Qt::transparent);
     {
         QPainter painter(&image);
-        window.render(&painter);
+        shown.render(&painter, QPoint(), QRegion(part));
     }
     t.paint = elapsedMs(timer);
     if (!saveAs.isEmpty() && !image.save(saveAs))
@@ -137,8 +189,8 @@ Times once(Window& window, const std::function<Screen*()>& build, const QString&
     // A painted screen has more than one colour.
     const QRgb first = image.pixel(0, 0);
     bool varied = false;
-    for (int y = 0; y < phone.height() && !varied; y += 7) {
-        for (int x = 0; x < phone.width() && !varied; x += 7)
+    for (int y = 0; y < image.height() && !varied; y += 7) {
+        for (int x = 0; x < image.width() && !varied; x += 7)
             varied = image.pixel(x, y) != first;
     }
     if (!varied)
@@ -155,6 +207,7 @@ double median(std::vector<double> values)
 struct Row {
     const char* name;
     double build, layout, paint, total, best;
+    double cold = -1; // the first open in a fresh process, when timed
 };
 
 Row measure(Window& window, const char* name, int runs, const std::function<Screen*()>& build,
@@ -255,16 +308,97 @@ void bankFrames(Game& game, int runs)
     settle();
 }
 
+
+struct ScreenMaker {
+    const char* name;
+    std::function<Screen*()> build;
+};
+
+// Every screen the bench opens, over `game`.
+std::vector<ScreenMaker> screens(Game& game, TopUpNavigator& navigator, const Level& passage)
+{
+    const QList<Product> engines = ShopCategories::fromIndex(ShopCategories::engines)->products();
+    const Team member = *Team::fromRawValue(QStringLiteral("jackpage"));
+    return {
+        {"story panel", [&passage] { return new PanelScreen(passage); }},
+        {"shop front page",
+         [&game, &navigator] { return new ShopController(game, navigator, ShopCategories::engines, false); }},
+        {"browser, 9 engines",
+         [&game, &navigator, engines] {
+             return new ProductController(game, navigator, engines, 2, ShopRules::Visit::office());
+         }},
+        {"top-up screen", [&game] { return new UITopUpController(game, true); }},
+        {"accounts carousel", [&game] { return new BankAccountsController(game); }},
+        {"card customisation",
+         [&game] { return new CreditCardCustomizationController(game, Cards::Classic::blue); }},
+        {"one card, 320x200", [] { return new CardScreen(Cards::Gold::rose); }},
+        {"business plans", [&game] { return new BusinessPlanController(game); }},
+        {"plan's card choice", [&game] { return new StartupBankController(game, Cards::Classic::blue); }},
+        {"plan's card details", [&game] { return new BankCardDetailsController(game); }},
+        {"hiring, developers",
+         [&game, &navigator] { return new TeamController(game, navigator, Teams::developers, true); }},
+        {"résumé", [member] { return new ResumeVC(*HiringRules::resumeOf(member)); }},
+        {"member card", [member] { return new MemberScreen(member); }},
+        {"city map", [&game, &navigator] { return new CityController(game, navigator, false); }},
+    };
+}
+
+// The first open of the screen called `name` in this process, after the
+// story panel's; prints "build layout paint" in milliseconds.
+int coldChild(Window& window, const std::vector<ScreenMaker>& all, const QString& name)
+{
+    const auto target = std::find_if(all.begin(), all.end(), [&name](const ScreenMaker& s) {
+        return QString::fromUtf8(s.name) == name;
+    });
+    if (target == all.end())
+        return 1;
+    once(window, all.front().build);
+#ifdef BRIMVALE_HAVE_CALLGRIND
+    CALLGRIND_TOGGLE_COLLECT;
+#endif
+    const Times t = once(window, target->build);
+#ifdef BRIMVALE_HAVE_CALLGRIND
+    CALLGRIND_TOGGLE_COLLECT;
+#endif
+    std::printf("%.3f %.3f %.3f\n", t.build, t.layout, t.paint);
+    return 0;
+}
+
+// The median total of `processes` cold opens of `name`, each in a process
+// of its own; negative when one failed.
+double coldOpen(const QString& name, int processes)
+{
+    std::vector<double> totals;
+    for (int i = 0; i < processes; ++i) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--cold"), name});
+        if (!child.waitForFinished(60000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+            return -1;
+        const QList<QByteArray> fields = child.readAllStandardOutput().simplified().split(' ');
+        if (fields.size() != 3)
+            return -1;
+        totals.push_back(fields[0].toDouble() + fields[1].toDouble() + fields[2].toDouble());
+    }
+    return median(totals);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bool cold = argc == 3 && qstrcmp(argv[1], "--cold") == 0;
+    // The pictures the game keeps on disk, in a folder of the bench's own
+    // that its cold children share.
+    QTemporaryDir cache;
+    if (!cold && qEnvironmentVariableIsEmpty("BRIMVALE_CACHE_DIR"))
+        qputenv("BRIMVALE_CACHE_DIR", cache.path().toUtf8());
     QApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("brimvale.*.info=false\nbrimvale.*.debug=false"));
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
-    const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    const int runs = !cold && argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+    const QString folder = !cold && argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
 
     KeyValueStore::shared().useMemoryOnly();
     Animator::shared().setMode(Animator::Mode::Manual);
@@ -275,6 +409,7 @@ int main(int argc, char** argv)
     Game game;
     TopUpNavigator navigator(game);
     StorageManager::shared().setMoney(123456);
+    StorageManager::shared().setOffice(QStringLiteral("garage"));
 
     // The story panel as the game screen shows it: the shopping list, with
     // its text and four answers.
@@ -284,42 +419,42 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the story has no passage \"%s\"\n", qPrintable(passageName));
         return 1;
     }
-    const QList<Product> engines = ShopCategories::fromIndex(ShopCategories::engines)->products();
 
     Window window;
     window.setAttribute(Qt::WA_DontShowOnScreen);
     window.resize(phone);
-    std::vector<Row> rows;
-    rows.push_back(measure(
-        window, "story panel", runs, [passage] { return new PanelScreen(*passage); }, folder));
-    rows.push_back(measure(
-        window, "shop front page", runs,
-        [&game, &navigator] { return new ShopController(game, navigator, ShopCategories::engines, false); },
-        folder));
-    rows.push_back(measure(
-        window, "browser, 9 engines", runs,
-        [&game, &navigator, &engines] {
-            return new ProductController(game, navigator, engines, 2, ShopRules::Visit::office());
-        },
-        folder));
-    rows.push_back(measure(
-        window, "top-up screen", runs, [&game] { return new UITopUpController(game, true); }, folder));
-    rows.push_back(measure(
-        window, "accounts carousel", runs, [&game] { return new BankAccountsController(game); }, folder));
-    rows.push_back(measure(
-        window, "card customisation", runs,
-        [&game] { return new CreditCardCustomizationController(game, Cards::Classic::blue); }, folder));
-    rows.push_back(measure(
-        window, "one card, 320x200", runs, [] { return new CardScreen(Cards::Gold::rose); }, folder));
+    std::unique_ptr<WindowFrame> frame;
+    if (const QList<QByteArray> size = qgetenv("BRIMVALE_BENCH_WINDOW").split('x'); size.size() == 2) {
+        frame = std::make_unique<WindowFrame>(&window);
+        frame->setAttribute(Qt::WA_DontShowOnScreen);
+        frame->resize(size[0].toInt(), size[1].toInt());
+        frame->show();
+        QCoreApplication::processEvents();
+        g_frame = frame.get();
+    }
+    const qreal scale = frame ? qreal(frame->stageGeometry().width()) / phone.width() : 1.0;
+    const std::vector<ScreenMaker> all = screens(game, navigator, *passage);
+    if (cold)
+        return coldChild(window, all, QString::fromUtf8(argv[2]));
 
-    std::printf("%d runs at %dx%d, %s build; milliseconds, medians (best total)\n", runs, phone.width(),
-                phone.height(), BRIMVALE_BUILD_TYPE);
-    std::printf("%-20s %8s %8s %8s %8s %8s %10s\n", "", "build", "layout", "paint", "total", "best",
-                "x panel");
+    std::vector<Row> rows;
+    for (const ScreenMaker& screen : all)
+        rows.push_back(measure(window, screen.name, runs, screen.build, folder));
+    // The children find the pictures this process kept.
+    constexpr int processes = 5;
+    for (Row& row : rows)
+        row.cold = coldOpen(QString::fromUtf8(row.name), processes);
+
+    std::printf("%d runs at %dx%d, %.2f times in the desktop frame, %s build; milliseconds, medians (best total); "
+                "cold: the first open in a fresh process, median of %d\n",
+                runs, phone.width(), phone.height(), scale, BRIMVALE_BUILD_TYPE, processes);
+    std::printf("%-20s %8s %8s %8s %8s %8s %10s %8s\n", "", "build", "layout", "paint", "total", "best",
+                "x panel", "cold");
     const double panel = rows.front().total;
     for (const Row& row : rows)
-        std::printf("%-20s %8.2f %8.2f %8.2f %8.2f %8.2f %10.2f\n", row.name, row.build, row.layout,
-                    row.paint, row.total, row.best, panel > 0 ? row.total / panel : 0.0);
+        std::printf("%s %8.2f %8.2f %8.2f %8.2f %8.2f %10.2f %8.2f\n",
+                    QString::fromUtf8(row.name).leftJustified(20).toUtf8().constData(), row.build, row.layout,
+                    row.paint, row.total, row.best, panel > 0 ? row.total / panel : 0.0, row.cold);
     bankFrames(game, runs);
     return 0;
 }

@@ -2,7 +2,7 @@
 # it is missing (Debian packages), using sudo when not run as root.
 
 brimvale_packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6
-                   libgl-dev libsqlite3-dev fonts-manrope)
+                   libgl-dev libsqlite3-dev libfontconfig-dev fonts-manrope)
 # Only the tests need these: the validators that check the installed menu
 # entry and software-centre metainfo, as a distribution checks them.
 brimvale_test_packages=(desktop-file-utils appstream)

@@ -161,7 +161,7 @@ private Q_SLOTS:
     // Last: a launch as the executable makes it leaves the process's shared
     // services started.
     void launchedWindowShowsTheGamesIcon();
-    void launchKeepsWhatItDrawsUntilTheMenu();
+    void launchKeepsWhatItDraws();
 
 private:
     Window* showWindow();
@@ -408,11 +408,11 @@ void TestApp::launchedWindowShowsTheGamesIcon()
     QCoreApplication::setOrganizationName(organization);
 }
 
-void TestApp::launchKeepsWhatItDrawsUntilTheMenu()
+void TestApp::launchKeepsWhatItDraws()
 {
     // Every picture of the launch's frames is kept for the next launch, the
-    // small ones too; once the menu is on screen (which has no paint of its
-    // own, covered by its views), small pictures are not, and the story is
+    // small ones too, as are those drawn later; once the menu is on screen
+    // (which has no paint of its own, covered by its views), the story is
     // read.
     const TempCacheDir cache;
     QVERIFY(cache.isValid());
@@ -445,9 +445,10 @@ void TestApp::launchKeepsWhatItDrawsUntilTheMenu()
         QVERIFY(kept("images_menu_street"));
         QVERIFY(kept("images_menu_building"));
 
+        QVERIFY(!kept("images_icon_money"));
         QVERIFY(!Images::pixmap(QStringLiteral("images_icon_money"), QSize(40, 40)).isNull());
         QCoreApplication::processEvents();
-        QVERIFY(!kept("images_icon_money"));
+        QVERIFY(kept("images_icon_money"));
     }
     QCoreApplication::setApplicationName(name);
     QCoreApplication::setOrganizationName(organization);

@@ -18,6 +18,7 @@
 #include "platform/ui/View.h"
 #include "platform/ui/Views.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/WindowFrame.h"
 #include "platform/ui/scene/CameraNode.h"
 #include "platform/ui/scene/SceneView.h"
 #include "platform/ui/scene/SpriteNode.h"
@@ -64,6 +65,8 @@ private Q_SLOTS:
     void flightIgnoresTapsUntilItLands_data();
     void flightIgnoresTapsUntilItLands();
     void rendersTheMap();
+    void relocationMapIsDrawnWhole_data();
+    void relocationMapIsDrawnWhole();
 
 private:
     OfficeController* openGame();
@@ -472,6 +475,77 @@ void TestCity::rendersTheMap()
     const QPoint onCard =
         card->mapTo(m_stage->window(), QPoint(8, card->height() / 3)) * m_stage->window()->devicePixelRatio();
     QVERIFY2(offer.pixelColor(onCard).lightness() > 240, qPrintable(offer.pixelColor(onCard).name()));
+}
+
+void TestCity::relocationMapIsDrawnWhole_data()
+{
+    QTest::addColumn<QSize>("frame"); // empty: the phone-sized window alone
+    QTest::newRow("phone window") << QSize();
+    QTest::newRow("desktop frame, phone size") << Window::defaultSize;
+    QTest::newRow("desktop frame, scaled") << QSize(700, 1100);
+}
+
+void TestCity::relocationMapIsDrawnWhole()
+{
+    QFETCH(QSize, frame);
+    StorageManager::shared().setOffice(QStringLiteral("garage"));
+    openGame();
+    std::unique_ptr<WindowFrame> desktop;
+    QWidget* shown = m_stage->window();
+    if (frame.isValid()) {
+        desktop = std::make_unique<WindowFrame>(m_stage->window());
+        desktop->resize(frame);
+        desktop->show();
+        QVERIFY(QTest::qWaitForWindowExposed(desktop.get()));
+        shown = desktop.get();
+    }
+    UiTest::settle();
+    // What the window shows against what it would show drawn afresh.
+    const auto undrawn = [shown] {
+        const QImage onScreen =
+            shown->screen()->grabWindow(shown->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage drawn = shown->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        if (onScreen.size() != drawn.size())
+            return -1;
+        int differing = 0;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x)
+                differing += onScreen.pixel(x, y) != drawn.pixel(x, y);
+        }
+        return differing;
+    };
+    // Frame by frame as the player sees it, each one painted: the map fades
+    // in over the game screen, evenly.
+    m_game->button_relocate_tapped();
+    for (int tick = 1; tick <= 60; ++tick) {
+        UiTest::advance(Animator::frameSeconds);
+        if (tick % 5 == 0) {
+            const int missed = undrawn();
+            QVERIFY2(missed == 0, qPrintable(QStringLiteral("%1 pixels not drawn on frame %2").arg(missed).arg(tick)));
+        }
+    }
+    UiTest::settle();
+    CityController* map = openedMap();
+    QVERIFY(map);
+    QCOMPARE(undrawn(), 0);
+    // The back arrow over the top of the map, where the game screen's
+    // header was.
+    const QImage onScreen = shown->screen()->grabWindow(shown->winId()).toImage();
+    auto* back = UiTest::child<ImageButton>(map, "button_back");
+    QVERIFY(back->isVisible());
+    QRect arrow(back->mapTo(m_stage->window(), QPoint()), back->size());
+    if (desktop) {
+        const QRect stage = desktop->stageGeometry();
+        const qreal scale = qreal(stage.width()) / Window::defaultSize.width();
+        arrow = QRectF(QPointF(stage.topLeft()) + QPointF(arrow.topLeft()) * scale, QSizeF(arrow.size()) * scale)
+                    .toAlignedRect();
+    }
+    int light = 0;
+    for (int y = arrow.top(); y <= arrow.bottom(); ++y) {
+        for (int x = arrow.left(); x <= arrow.right(); ++x)
+            light += QColor(onScreen.pixel(x, y)).lightness() > 200;
+    }
+    QVERIFY2(light > arrow.width() / 2, qPrintable(QString::number(light)));
 }
 
 QTEST_MAIN(TestCity)

@@ -113,12 +113,13 @@ private Q_SLOTS:
     void pictureIconDrawsThePicture();
     void largePicturesAreKeptBetweenLaunches_data();
     void largePicturesAreKeptBetweenLaunches();
+    void compiledInPicturesAreKeyedWhenBuilt();
     void compiledInPicturesAreKeyedByContent_data();
     void compiledInPicturesAreKeyedByContent();
     void keptPicturesKeepTheirTransparency_data();
     void keptPicturesKeepTheirTransparency();
-    void launchKeepsSmallPicturesToo_data();
-    void launchKeepsSmallPicturesToo();
+    void drawnPicturesAreKept_data();
+    void drawnPicturesAreKept();
 
 private:
     std::unique_ptr<TempDataDir> m_data;
@@ -920,10 +921,12 @@ void TestPlatform::largePicturesAreKeptBetweenLaunches()
     QCOMPARE(QFile(kept).size(), qint64(size.width()) * size.height() * 4 + 72); // the header and the pixels
     const QSizeF natural = Images::naturalSize(street);
     QCOMPARE(natural, QSizeF(750, 1334));
-    // A small picture is not worth a file.
+    // A small picture has a file of its own too (reading it back beats
+    // parsing it on a screen's first open).
     QVERIFY(!Images::pixmap(QStringLiteral("images_icon_money"), QSize(40, 40)).isNull());
     QCoreApplication::processEvents();
-    QCOMPARE(QDir(cache.filePath(QStringLiteral("pictures"))).entryList(QDir::Files).size(), 1);
+    QCOMPARE(QDir(cache.filePath(QStringLiteral("pictures"))).entryList(QDir::Files),
+             QStringList({QStringLiteral("images_icon_money.raster"), QStringLiteral("images_menu_street.raster")}));
 
     if (!damage.isEmpty()) {
         QFile file(kept);
@@ -1021,47 +1024,32 @@ void TestPlatform::keptPicturesKeepTheirTransparency()
     QCOMPARE(shown, expected);
 }
 
-void TestPlatform::launchKeepsSmallPicturesToo_data()
+void TestPlatform::drawnPicturesAreKept_data()
 {
-    QTest::addColumn<bool>("launching");
     QTest::addColumn<QString>("picture");
     QTest::addColumn<QSize>("size");
-    QTest::addColumn<bool>("kept");
-    QTest::newRow("launching, the logotype") << true << QStringLiteral("images_new_logotype") << QSize(232, 96)
-                                             << true;
-    QTest::newRow("launching, a car") << true << QStringLiteral("images_menu_car_blue") << QSize(69, 49) << true;
-    QTest::newRow("launching, a large one") << true << QStringLiteral("images_menu_street") << QSize(195, 347)
-                                            << true;
-    QTest::newRow("launched, the logotype") << false << QStringLiteral("images_new_logotype") << QSize(232, 96)
-                                            << false;
-    QTest::newRow("launched, a large one") << false << QStringLiteral("images_menu_street") << QSize(195, 347)
-                                           << true;
+    QTest::newRow("the logotype") << QStringLiteral("images_new_logotype") << QSize(232, 96);
+    QTest::newRow("a car") << QStringLiteral("images_menu_car_blue") << QSize(69, 49);
+    QTest::newRow("a large one") << QStringLiteral("images_menu_street") << QSize(195, 347);
 }
 
-void TestPlatform::launchKeepsSmallPicturesToo()
+void TestPlatform::drawnPicturesAreKept()
 {
-    // What the launch draws is kept whatever its size, so that the next
-    // launch reads it instead of parsing it; later only large pictures are.
-    QFETCH(bool, launching);
+    // Every picture drawn is kept, whatever its size, so that the next
+    // launch, or the next first open of a screen, reads it instead of
+    // parsing it.
     QFETCH(QString, picture);
     QFETCH(QSize, size);
-    QFETCH(bool, kept);
     const TempCacheDir cache;
     QVERIFY(cache.isValid());
-    const auto restore = qScopeGuard([] {
-        Images::setLaunching(false);
-        Images::setDirectory(QStringLiteral(":/images"));
-    });
+    const auto restore = qScopeGuard([] { Images::setDirectory(QStringLiteral(":/images")); });
     const QString file = cache.filePath(QStringLiteral("pictures/%1.raster").arg(picture));
 
     Images::setDirectory(QStringLiteral(":/images"));
-    Images::setLaunching(launching);
     const QImage drawn = Images::pixmap(picture, size).toImage();
     QCOMPARE(drawn.size(), size);
     QCoreApplication::processEvents(); // kept once the frame is done
-    QCOMPARE(QFile::exists(file), kept);
-    if (!kept)
-        return;
+    QVERIFY(QFile::exists(file));
 
     // The next launch finds it: read back as drawn, not drawn and written again.
     const QDateTime old = QDateTime::currentDateTimeUtc().addDays(-2);
@@ -1071,7 +1059,6 @@ void TestPlatform::launchKeepsSmallPicturesToo()
         QVERIFY(f.setFileTime(old, QFileDevice::FileModificationTime));
     }
     Images::setDirectory(QStringLiteral(":/images"));
-    Images::setLaunching(true);
     const QSizeF natural = Images::naturalSize(picture);
     QVERIFY(!natural.isEmpty());
     QCOMPARE(Images::pixmap(picture, size).toImage().convertToFormat(drawn.format()), drawn);
@@ -1092,11 +1079,28 @@ void TestPlatform::compiledInPicturesAreKeyedByContent_data()
                             << QStringLiteral("images_card_private_gold");
 }
 
+void TestPlatform::compiledInPicturesAreKeyedWhenBuilt()
+{
+    // Every compiled-in picture's key was made with the game (the launch
+    // hashes none): the SHA-1 of the picture's source file, the same key a
+    // copy of it on disk gets.
+    const QDir pictures(QStringLiteral(":/images"));
+    const QStringList all = pictures.entryList({QStringLiteral("*.svg")});
+    QVERIFY(all.size() > 50);
+    for (const QString& picture : all) {
+        QFile source(QStringLiteral(BRIMVALE_RESOURCES_DIR "/images/") + picture);
+        QVERIFY2(source.open(QIODevice::ReadOnly), qPrintable(picture));
+        const QByteArray bytes = source.readAll();
+        QCOMPARE(RasterCache::contentHashOf(pictures.filePath(picture)),
+                 QCryptographicHash::hash(bytes, QCryptographicHash::Sha1));
+    }
+}
+
 void TestPlatform::compiledInPicturesAreKeyedByContent()
 {
-    // A compiled-in picture's key comes from its stored bytes, unpacked or
-    // not: the same picture gives the same key, its copy on disk as well,
-    // another picture another key, and a small one none (it is not kept).
+    // A compiled-in picture's key comes from its content: the same picture
+    // gives the same key, its copy on disk as well, another picture another
+    // key, a small one too (it is kept as well).
     QFETCH(QString, picture);
     QFETCH(QString, other);
     const QString resource = QStringLiteral(":/images/%1.svg").arg(picture);
@@ -1104,7 +1108,9 @@ void TestPlatform::compiledInPicturesAreKeyedByContent()
     QCOMPARE(key.size(), 20);
     QCOMPARE(RasterCache::contentHashOf(resource), key);
     QVERIFY(RasterCache::contentHashOf(QStringLiteral(":/images/%1.svg").arg(other)) != key);
-    QVERIFY(RasterCache::contentHashOf(QStringLiteral(":/images/images_new_logotype.svg")).isEmpty());
+    const QByteArray small = RasterCache::contentHashOf(QStringLiteral(":/images/images_new_logotype.svg"));
+    QCOMPARE(small.size(), 20);
+    QVERIFY(small != key);
 
     // The same picture as a file is keyed by its bytes too, and a changed
     // byte changes its key.

@@ -1,6 +1,9 @@
 #include "TestSupport.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Images.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowFrame.h"
 #include "platform/ui/scene/Action.h"
 #include "platform/ui/scene/CameraNode.h"
 #include "platform/ui/scene/LabelNode.h"
@@ -243,6 +246,8 @@ private Q_SLOTS:
     void drawsOncePerFrame();
     void movesWithinAPixelDrawNothing_data();
     void movesWithinAPixelDrawNothing();
+    void drawsOnlyWhatChangesWhereverShown_data();
+    void drawsOnlyWhatChangesWhereverShown();
 
 private:
     bool loadText(Scene& scene, const QByteArray& json);
@@ -1508,6 +1513,101 @@ void TestScene::movesWithinAPixelDrawNothing()
         for (const QString& wrong : {expect(centre - 10, Qt::red), expect(centre + 9, Qt::red)})
             QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
+}
+
+void TestScene::drawsOnlyWhatChangesWhereverShown_data()
+{
+    QTest::addColumn<QSize>("frame"); // empty: the stage in its own window
+    QTest::newRow("phone window") << QSize();
+    QTest::newRow("desktop frame") << Window::defaultSize;
+    QTest::newRow("desktop frame, scaled up") << QSize(800, 1400);
+    QTest::newRow("desktop frame, scaled down") << QSize(300, 600);
+}
+
+void TestScene::drawsOnlyWhatChangesWhereverShown()
+{
+    QFETCH(QSize, frame);
+    // Two boxes in opposite corners of a phone-sized scene, and a marker an
+    // action moves to another place every frame by taking the old one out
+    // and putting a new one in (nodes that come and go within a frame).
+    Scene scene(QSizeF(Window::defaultSize));
+    scene.setBackgroundColor(Qt::darkBlue);
+    const auto glider = [&scene](qreal x, qreal y, qreal dx) {
+        auto* box = SpriteNode::withColor(Qt::red, QSizeF(20, 20));
+        box->setPosition(QPointF(x, y));
+        scene.addChild(box);
+        box->run(Action::repeatForever(Action::moveBy(dx * 60, 0, 1.0).withTiming(Curve::Linear)));
+    };
+    glider(40, 40, 1);
+    glider(350, 800, -1);
+    QPointer<SpriteNode> marker;
+    int moves = 0;
+    auto* keeper = new SceneNode;
+    scene.addChild(keeper);
+    keeper->run(Action::repeatForever(Action::sequence({Action::run([&] {
+                                                             if (marker)
+                                                                 marker->removeFromParent();
+                                                             marker = SpriteNode::withColor(Qt::yellow, QSizeF(10, 10));
+                                                             marker->setPosition(QPointF(100 + 30 * (moves % 6), 420));
+                                                             scene.addChild(marker);
+                                                             ++moves;
+                                                         }),
+                                                         Action::wait(kFrame)})));
+    Window stage;
+    auto* view = new SceneView(&stage);
+    view->setGeometry(QRect(QPoint(), Window::defaultSize));
+    view->presentScene(&scene);
+    std::unique_ptr<WindowFrame> desktop;
+    QWidget* shown = &stage;
+    if (frame.isValid()) {
+        desktop = std::make_unique<WindowFrame>(&stage);
+        desktop->resize(frame);
+        shown = desktop.get();
+    }
+    shown->show();
+    QVERIFY(QTest::qWaitForWindowExposed(shown));
+    playFrame();
+    playFrame();
+
+    // What the scene's view paints, in its own points, frame by frame.
+    class Painted : public QObject {
+    public:
+        qint64 area = 0;
+
+    protected:
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint) {
+                for (const QRect& r : static_cast<QPaintEvent*>(event)->region())
+                    area += qint64(r.width()) * r.height();
+            }
+            return false;
+        }
+    } painted;
+    view->viewport()->installEventFilter(&painted);
+    const int movesBefore = moves;
+    for (int i = 0; i < 10; ++i) {
+        painted.area = 0;
+        playFrame();
+        // The boxes' and the marker's places, old and new, with margins: a
+        // few thousand points, not the rectangle around them all (280 000).
+        QVERIFY2(painted.area > 0 && painted.area < 12000, qPrintable(QString::number(painted.area)));
+    }
+    QVERIFY(moves >= movesBefore + 5);
+    // And what the window shows is the scene as it is: nothing left behind
+    // (scaled down, smoothing may round a channel the other way).
+    const QImage onScreen = shown->screen()->grabWindow(shown->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage drawn = shown->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(onScreen.size(), drawn.size());
+    int differing = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x)
+            differing += !sameColour(onScreen.pixel(x, y), QColor(drawn.pixel(x, y)), 2);
+    }
+    QCOMPARE(differing, 0);
+    view->viewport()->removeEventFilter(&painted);
+    if (desktop)
+        desktop.reset();
 }
 
 QTEST_MAIN(TestScene)

@@ -9,6 +9,9 @@
 #include "platform/ui/Alert.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Views.h"
 #include "platform/ui/PaintCache.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -85,6 +88,40 @@ private:
     bool m_ownEscape;
 };
 
+// White, with a black upright stroke drawn as text and one drawn as a kept
+// view (rounded, so that it is a layer of its own rather than a plain fill,
+// and so that its edge falls between pixels along the corners).
+class StrokeScreen : public Screen {
+public:
+    StrokeScreen()
+    {
+        setAutoFillBackground(true);
+        QPalette p = palette();
+        p.setColor(QPalette::Window, Qt::white);
+        setPalette(p);
+        QFont font(QStringLiteral("Manrope"));
+        font.setPixelSize(40);
+        font.setBold(true);
+        m_text = new Label(QStringLiteral("I"), font, Qt::black, this);
+        m_text->setObjectName(QStringLiteral("stroke_text"));
+        m_bar = new View(this);
+        m_bar->setObjectName(QStringLiteral("stroke_view"));
+        m_bar->setBackgroundColor(Qt::black);
+        m_bar->setCornerRadius(6);
+    }
+
+protected:
+    void layoutSubviews() override
+    {
+        m_text->setGeometry(100, 100, 60, 60);
+        m_bar->setGeometry(100, 200, 13, 60);
+    }
+
+private:
+    Label* m_text;
+    View* m_bar;
+};
+
 bool near(const QColor& a, const QColor& b, int tolerance = 6)
 {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
@@ -111,6 +148,9 @@ private slots:
     void stageTakesTapsWhereItShows();
     void repaintBandsStayShortOnScreen_data();
     void repaintBandsStayShortOnScreen();
+    void stageIsSharpAtAnyScale_data();
+    void stageIsSharpAtAnyScale();
+    void backdropFollowsTheWindow();
 
     void escapeGoesBack_data();
     void escapeGoesBack();
@@ -499,6 +539,101 @@ void TestWindow::minimisedFrameStopsItsScenes()
 }
 
 QTEST_MAIN(TestWindow)
+void TestWindow::stageIsSharpAtAnyScale_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<QString>("stroke");
+    QTest::addColumn<qreal>("row"); // on the stage, down from the stroke's top; negative: its middle
+    QTest::addColumn<bool>("fading"); // the stroke drawn through a fade
+    // The stage scaled about 2.84 times (a 3000 x 2400 window): a stroke's
+    // edge is as soft as one drawn at that size, not a small one stretched
+    // (three to five pixels of blur).
+    QTest::newRow("text, scaled up") << QSize(3000, 2400) << QStringLiteral("stroke_text") << qreal(-1) << false;
+    QTest::newRow("kept view's corner, scaled up") << QSize(3000, 2400) << QStringLiteral("stroke_view") << qreal(2) << false;
+    QTest::newRow("text fading, scaled up") << QSize(3000, 2400) << QStringLiteral("stroke_text") << qreal(-1)
+                                            << true;
+    // A fade draws through its own picture: wherever the stage sits in the
+    // window, whatever the scale, it shows.
+    QTest::newRow("text fading, phone size off the corner") << QSize(600, 844) << QStringLiteral("stroke_text")
+                                                            << qreal(-1) << true;
+    QTest::newRow("text fading, scaled down") << QSize(300, 500) << QStringLiteral("stroke_text") << qreal(-1)
+                                              << true;
+    QTest::newRow("text, a little larger") << QSize(500, 1000) << QStringLiteral("stroke_text") << qreal(-1) << false;
+    QTest::newRow("text, phone size") << Window::defaultSize << QStringLiteral("stroke_text") << qreal(-1) << false;
+    QTest::newRow("text, scaled down") << QSize(300, 500) << QStringLiteral("stroke_text") << qreal(-1) << false;
+}
+
+void TestWindow::stageIsSharpAtAnyScale()
+{
+    QFETCH(QSize, window);
+    QFETCH(QString, stroke);
+    QFETCH(qreal, row);
+    QFETCH(bool, fading);
+    m_stage = std::make_unique<Window>();
+    m_stage->setRootScreen(new StrokeScreen);
+    if (fading)
+        ui::setAlpha(m_stage->findChild<QWidget*>(stroke), 0.99);
+    m_frame = std::make_unique<WindowFrame>(m_stage.get());
+    m_frame->resize(window);
+    m_frame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
+
+    const QImage shot = m_frame->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QWidget* shape = m_stage->findChild<QWidget*>(stroke);
+    QVERIFY(shape);
+    const QRect stage = m_frame->stageGeometry();
+    const qreal scale = qreal(stage.width()) / Window::defaultSize.width();
+    const QRectF onStage(shape->mapTo(m_stage.get(), QPoint()), shape->size());
+    const QRect shown = QRectF(QPointF(stage.topLeft()) + onStage.topLeft() * scale, onStage.size() * scale)
+                            .toAlignedRect();
+    // Across the stroke, left to right: white, the edge, black.
+    const int y = row < 0 ? shown.center().y() : int(stage.top() + (onStage.top() + row) * scale);
+    int x = shown.left();
+    const auto grey = [&shot, y](int at) { return qGray(shot.pixel(at, y)); };
+    while (x < shown.right() && grey(x) > 245)
+        ++x;
+    int edge = 0;
+    while (x < shown.right() && grey(x) >= 10) {
+        ++edge;
+        ++x;
+    }
+    QVERIFY2(x < shown.right(), "no black stroke found");
+    QVERIFY2(edge <= 2, qPrintable(QStringLiteral("the edge is %1 pixels wide").arg(edge)));
+}
+
+void TestWindow::backdropFollowsTheWindow()
+{
+    // The backdrop is drawn once per size and kept: after each resize the
+    // stage's shadow lies along the stage where it is now.
+    m_stage = std::make_unique<Window>();
+    m_stage->setRootScreen(new ColourScreen);
+    m_frame = std::make_unique<WindowFrame>(m_stage.get());
+    m_frame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
+    for (const QSize& window : {QSize(900, 700), QSize(1400, 700), QSize(600, 1400), QSize(900, 700)}) {
+        m_frame->resize(window);
+        QCoreApplication::processEvents();
+        const QImage shot = m_frame->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect stage = m_frame->stageGeometry();
+        const auto lightness = [&shot](QPoint p) { return QColor(shot.pixel(p)).lightness(); };
+        // Beside a stage narrower than the window, below one that fills its
+        // width; the shadow reaches 18 pixels out, 22 below.
+        const bool beside = stage.left() > 40;
+        const QPoint shadow = beside ? QPoint(stage.left() - 4, stage.center().y())
+                                     : QPoint(stage.center().x(), stage.bottom() + 6);
+        const QPoint away = beside ? QPoint(stage.left() - 40, stage.center().y())
+                                   : QPoint(stage.center().x(), stage.bottom() + 40);
+        QVERIFY(m_frame->rect().contains(away));
+        QVERIFY2(lightness(shadow) < lightness(away),
+                 qPrintable(QStringLiteral("%1x%2: %3 by the stage, %4 away")
+                                .arg(window.width())
+                                .arg(window.height())
+                                .arg(lightness(shadow))
+                                .arg(lightness(away))));
+        QVERIFY(near(QColor(shot.pixel(stage.center())), stageColour));
+    }
+}
+
 void TestWindow::repaintBandsStayShortOnScreen_data()
 {
     QTest::addColumn<qreal>("scale");

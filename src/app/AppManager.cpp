@@ -75,11 +75,10 @@ void AppManager::showFirstScreen()
     auto* menu = new MainMenuController;
     window->setRootScreen(new NavigationController(menu));
     // The story the launch left unread is read right after the menu is first
-    // on screen (or sooner, by whatever reads a passage first); from then on
-    // only large pictures are kept. The window's icon comes then too: set,
-    // it is drawn at once in every size the desktop may show.
+    // on screen (or sooner, by whatever reads a passage first). The window's
+    // icon comes then too: set, it is drawn at once in every size the
+    // desktop may show.
     new AfterFirstPaint(menu, [] {
-        Images::setLaunching(false);
         StoryReader::readIfPending();
         if (QGuiApplication::windowIcon().isNull())
             QGuiApplication::setWindowIcon(Images::icon(QStringLiteral("images_app_icon")));

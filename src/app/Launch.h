@@ -10,6 +10,13 @@
 /// through here, so the test plays the game as it ships.
 namespace Launch {
 
+/// Called first thing in main, before the application is made: starts
+/// reading the system's font configuration on a thread of its own, while
+/// Qt connects to the display (under X11 the main thread mostly waits on
+/// the X server then). start() waits for it before the first font is
+/// registered.
+void beforeApplication();
+
 /// The application's names, which decide where the saved game lives.
 void setApplicationNames();
 

@@ -21,11 +21,12 @@ void ImageButton::setTint(std::optional<QColor> tint)
 
 void ImageButton::paintEvent(QPaintEvent* event)
 {
-    if (!m_cache.isValid(this)) {
-        m_cache.begin(this);
+    QPainter painter(this);
+    if (!m_cache.isValid(this, painter)) {
+        m_cache.begin(this, painter);
         m_cache.addLayer(this, [this](QPainter& p) {
             Images::paint(&p, m_image, QRectF(rect()), Images::ContentMode::AspectFit, m_tint);
         });
     }
-    m_cache.paint(this, event->region(), isHighlighted() ? 0.6 : 1.0);
+    m_cache.paint(painter, event->region(), isHighlighted() ? 0.6 : 1.0);
 }

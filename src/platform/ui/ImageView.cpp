@@ -67,19 +67,16 @@ bool ImageView::addWholePicture()
     const QRectF bounds(rect());
     if (Images::fittedRect(Images::naturalSize(m_image), bounds, m_mode) != bounds)
         return false;
-    const qreal ratio = devicePixelRatioF();
-    const QSizeF device = bounds.size() * ratio;
-    if (device != QSizeF(device.toSize()))
-        return false;
-    return m_cache.addPicture(Images::pixmap(m_image, device.toSize(), m_tint).toImage());
+    return m_cache.addPicture(Images::pixmap(m_image, m_cache.pixelSize(), m_tint).toImage());
 }
 
 void ImageView::paintEvent(QPaintEvent* event)
 {
-    if (!m_cache.isValid(this)) {
+    QPainter painter(this);
+    if (!m_cache.isValid(this, painter)) {
         // The picture (clipped to the rounded outline) and the border, each
         // a layer of its own (see PaintCache).
-        m_cache.begin(this);
+        m_cache.begin(this, painter);
         QPainterPath outline;
         outline.addRoundedRect(QRectF(rect()), m_radius, m_radius);
         if (!m_image.isEmpty() && !addWholePicture())
@@ -96,5 +93,5 @@ void ImageView::paintEvent(QPaintEvent* event)
                 p.strokePath(outline, QPen(m_borderColor, m_borderWidth * 2));
             });
     }
-    m_cache.paint(this, event->region());
+    m_cache.paint(painter, event->region());
 }

@@ -22,13 +22,12 @@ struct Registry {
     QString directory = QStringLiteral(":/images");
     QHash<QString, std::shared_ptr<QSvgRenderer>> renderers;
     QSet<QString> missing;
-    // Large pictures: the hash of each one's file (empty for the others);
-    // while launching, of every picture's; and those whose raster was
+    // The hash of each picture's file, and the pictures whose raster was
     // already kept during this run.
     QHash<QString, QByteArray> contentHashes;
-    QHash<QString, QByteArray> launchHashes;
     QSet<QString> kept;
-    bool launching = false;
+    // Pictures' own sizes read from their kept rasters.
+    QHash<QString, QSizeF> naturalSizes;
 };
 
 Registry& registry()
@@ -42,16 +41,14 @@ QString pathOf(const QString& name)
     return registry().directory + QLatin1Char('/') + name + QStringLiteral(".svg");
 }
 
-// The hash that keys a picture's kept raster: a large picture's, and while
-// launching any picture's; empty for the others.
+// The hash that keys a picture's kept raster; empty when it has none.
 QByteArray contentHashOf(const QString& name)
 {
     Registry& r = registry();
-    QHash<QString, QByteArray>& hashes = r.launching ? r.launchHashes : r.contentHashes;
-    if (auto it = hashes.constFind(name); it != hashes.cend())
+    if (auto it = r.contentHashes.constFind(name); it != r.contentHashes.cend())
         return *it;
-    const QByteArray hash = RasterCache::contentHashOf(pathOf(name), r.launching ? 0 : RasterCache::smallest);
-    hashes.insert(name, hash);
+    const QByteArray hash = RasterCache::contentHashOf(pathOf(name));
+    r.contentHashes.insert(name, hash);
     return hash;
 }
 
@@ -117,12 +114,17 @@ bool exists(const QString& name)
 
 QSizeF naturalSize(const QString& name)
 {
-    // A large picture's size comes with its kept raster: a launch that finds
-    // it need not parse the picture at all.
-    if (isSafeName(name) && !registry().renderers.contains(name)) {
+    // A picture's size comes with its kept raster: a launch, or a screen's
+    // first open, that finds it need not parse the picture at all. Read once.
+    Registry& r = registry();
+    if (auto it = r.naturalSizes.constFind(name); it != r.naturalSizes.cend())
+        return *it;
+    if (isSafeName(name) && !r.renderers.contains(name)) {
         if (const QByteArray hash = contentHashOf(name); !hash.isEmpty()) {
-            if (const auto kept = RasterCache::naturalSize(name, hash))
+            if (const auto kept = RasterCache::naturalSize(name, hash)) {
+                r.naturalSizes.insert(name, *kept);
                 return *kept;
+            }
         }
     }
     QSvgRenderer* svg = renderer(name);
@@ -230,11 +232,6 @@ QIcon icon(const QString& name)
     return QIcon(new PictureIconEngine(name));
 }
 
-void setLaunching(bool launching)
-{
-    registry().launching = launching;
-}
-
 void setDirectory(const QString& directory)
 {
     Registry& r = registry();
@@ -242,7 +239,7 @@ void setDirectory(const QString& directory)
     r.renderers.clear();
     r.missing.clear();
     r.contentHashes.clear();
-    r.launchHashes.clear();
+    r.naturalSizes.clear();
     r.kept.clear();
     QPixmapCache::clear();
 }

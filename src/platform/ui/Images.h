@@ -34,7 +34,12 @@ QSvgRenderer* renderer(const QString& name);
 QRectF fittedRect(const QSizeF& imageSize, const QRectF& bounds, ContentMode mode);
 
 /// The picture rendered at exactly `size` device pixels (stretched), tinted
-/// when a colour is given (every opaque pixel takes the colour). Cached.
+/// when a colour is given (every opaque pixel takes the colour). Cached,
+/// and kept rendered on disk between launches (see RasterCache; the first
+/// size a picture is drawn at in a run): a launch reaches its first frames,
+/// and a screen opened for the first time in a run its first frame,
+/// without parsing a picture (parsing and drawing a small one costs several
+/// times reading it back, the first use of Qt's SVG reader more).
 QPixmap pixmap(const QString& name, const QSize& size, std::optional<QColor> tint = std::nullopt);
 
 /// Draws a picture into `rect` with the painter's current transform,
@@ -47,13 +52,6 @@ void paint(QPainter* painter, const QString& name, const QRectF& rect,
 /// a size is first asked for, so setting it costs a launch nothing; null
 /// when there is no such picture.
 QIcon icon(const QString& name);
-
-/// While the game launches (until the main menu's first frame), every
-/// picture drawn is kept rendered between launches, the small ones too:
-/// the next launch then reaches its first frames without parsing a single
-/// picture (the first use of Qt's SVG reader costs several times what a
-/// small picture does later). Other pictures are kept only when large.
-void setLaunching(bool launching);
 
 /// Where the pictures are read from; ":/images" unless a test says otherwise.
 void setDirectory(const QString& directory);

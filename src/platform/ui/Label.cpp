@@ -76,9 +76,10 @@ void Label::paintEvent(QPaintEvent* event)
                  (direction == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft);
     look.rect = contentsRect();
     look.enabled = isEnabled();
-    if (!m_cache.isValid(this) || !(look == m_drawn)) {
+    QPainter painter(this);
+    if (!m_cache.isValid(this, painter) || !(look == m_drawn)) {
         m_drawn = look;
-        m_cache.begin(this);
+        m_cache.begin(this, painter);
         m_cache.addLayer(this, [this](QPainter& p) {
             QStyleOption option;
             option.initFrom(this);
@@ -86,5 +87,5 @@ void Label::paintEvent(QPaintEvent* event)
                                   foregroundRole());
         });
     }
-    m_cache.paint(this, event->region());
+    m_cache.paint(painter, event->region());
 }

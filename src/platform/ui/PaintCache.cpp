@@ -108,9 +108,22 @@ bool PaintCache::isOpaque(const QImage& image)
     return true;
 }
 
-bool PaintCache::isValid(const QWidget* widget) const
+QSize PaintCache::pixelsFor(const QSizeF& size, const QTransform& device)
 {
-    return m_valid && m_size == widget->size() && m_ratio == widget->devicePixelRatioF();
+    // Upright and unmirrored (every screen of the game): the size on the
+    // device, a whisker of rounding aside. Otherwise, turned or mirrored,
+    // the size at the transform's overall scale.
+    qreal sx = device.m11();
+    qreal sy = device.m22();
+    if (device.type() > QTransform::TxScale || sx <= 0 || sy <= 0)
+        sx = sy = std::sqrt(std::abs(device.determinant()));
+    const auto whole = [](qreal pixels) { return int(std::ceil(pixels - 1e-6)); };
+    return QSize(whole(size.width() * sx), whole(size.height() * sy));
+}
+
+bool PaintCache::isValid(const QWidget* widget, const QPainter& painter) const
+{
+    return m_valid && m_size == widget->size() && m_pixels == pixelsFor(QSizeF(m_size), painter.deviceTransform());
 }
 
 void PaintCache::invalidate()
@@ -119,26 +132,24 @@ void PaintCache::invalidate()
     m_layers.clear();
 }
 
-void PaintCache::begin(const QWidget* widget)
+void PaintCache::begin(const QWidget* widget, const QPainter& painter)
 {
     m_layers.clear();
     m_size = widget->size();
-    m_ratio = widget->devicePixelRatioF();
+    m_pixels = pixelsFor(QSizeF(m_size), painter.deviceTransform());
     m_valid = true;
 }
 
 void PaintCache::addLayer(const QWidget* widget, const std::function<void(QPainter&)>& draw)
 {
-    const QSize pixels(int(std::ceil(m_size.width() * m_ratio)), int(std::ceil(m_size.height() * m_ratio)));
-    if (pixels.isEmpty())
+    if (m_pixels.isEmpty() || m_size.isEmpty())
         return;
-    const qsizetype rowBytes = qsizetype(pixels.width()) * 4;
-    uchar* memory = LayerMemory::shared().take(rowBytes * pixels.height());
+    const qsizetype rowBytes = qsizetype(m_pixels.width()) * 4;
+    uchar* memory = LayerMemory::shared().take(rowBytes * m_pixels.height());
     if (!memory)
         return;
-    QImage image(memory, pixels.width(), pixels.height(), rowBytes, QImage::Format_ARGB32_Premultiplied,
+    QImage image(memory, m_pixels.width(), m_pixels.height(), rowBytes, QImage::Format_ARGB32_Premultiplied,
                  &LayerMemory::give, memory);
-    image.setDevicePixelRatio(m_ratio);
     // Text in points comes out as large as on the widget's screen.
     image.setDotsPerMeterX(int(std::lround(widget->logicalDpiX() / 0.0254)));
     image.setDotsPerMeterY(int(std::lround(widget->logicalDpiY() / 0.0254)));
@@ -146,6 +157,14 @@ void PaintCache::addLayer(const QWidget* widget, const std::function<void(QPaint
     // a large image to Qt's thread pool, whose wake-ups cost more).
     {
         QPainter painter(&image);
+        // The widget fills the layer to its last whole pixel: the layer is
+        // copied with its edges where Qt starts and ends the widget's pixels,
+        // and a last column only partly covered would let what lies beneath
+        // show through a seam.
+        const qreal sx = qreal(m_pixels.width()) / m_size.width();
+        const qreal sy = qreal(m_pixels.height()) / m_size.height();
+        if (sx != 1 || sy != 1)
+            painter.scale(sx, sy);
         // What a painter on the widget starts with.
         painter.setPen(widget->palette().color(widget->foregroundRole()));
         painter.setBrush(widget->palette().brush(widget->backgroundRole()));
@@ -162,30 +181,82 @@ void PaintCache::addLayer(const QWidget* widget, const std::function<void(QPaint
 
 bool PaintCache::addPicture(const QImage& picture)
 {
-    const QSize pixels(int(std::ceil(m_size.width() * m_ratio)), int(std::ceil(m_size.height() * m_ratio)));
-    if (pixels.isEmpty() || picture.size() != pixels)
+    if (m_pixels.isEmpty() || picture.size() != m_pixels)
         return false;
     QImage layer = picture;
-    if (layer.devicePixelRatio() != m_ratio)
-        layer.setDevicePixelRatio(m_ratio);
+    if (layer.devicePixelRatio() != 1)
+        layer.setDevicePixelRatio(1);
     m_layers.push_back(std::move(layer));
     return true;
 }
 
-void PaintCache::paint(QWidget* widget, const QRegion& region, qreal opacity) const
+void PaintCache::paint(QPainter& painter, const QRegion& region, qreal opacity) const
 {
     if (m_layers.empty() || opacity <= 0)
         return;
-    QPainter painter(widget);
-    painter.setOpacity(opacity);
-    // One plain rectangle at a time: Qt copies into a rectangular clip with
-    // its fast blits, and clips against a region span by span.
-    for (const QRect& rect : bands(painter, region, widget->rect())) {
-        painter.setClipRect(rect);
-        const QRectF source(QPointF(rect.topLeft()) * m_ratio, QSizeF(rect.size()) * m_ratio);
-        for (const QImage& layer : m_layers)
-            painter.drawImage(QPointF(rect.topLeft()), layer, source);
+    const qreal opacityBefore = painter.opacity();
+    painter.setOpacity(opacityBefore * opacity);
+    const QTransform device = painter.deviceTransform();
+    const QRect bounds(QPoint(), m_size);
+    if (device.type() <= QTransform::TxScale && device.m11() > 0 && device.m22() > 0 &&
+        pixelsFor(QSizeF(m_size), device) == m_pixels) {
+        // Pixel for pixel, from the whole device pixel Qt starts the
+        // widget's pixels at (the nearest, as its clip does).
+        const QPoint origin(qRound(device.dx()), qRound(device.dy()));
+        QRegion area;
+        for (const QRect& part : region) {
+            const QRect inside = part & bounds;
+            if (!inside.isEmpty())
+                area += onDevice(device, inside);
+        }
+        copyToDevice(painter, origin, m_layers, area);
+    } else {
+        // Turned or mirrored: drawn through the transform, smoothly.
+        const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const qreal sx = qreal(m_pixels.width()) / m_size.width();
+        const qreal sy = qreal(m_pixels.height()) / m_size.height();
+        for (const QRect& rect : bands(painter, region, bounds)) {
+            painter.setClipRect(rect);
+            const QRectF source(rect.x() * sx, rect.y() * sy, rect.width() * sx, rect.height() * sy);
+            for (const QImage& layer : m_layers)
+                painter.drawImage(QRectF(rect), layer, source);
+        }
+        painter.setClipping(false);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
     }
+    painter.setOpacity(opacityBefore);
+}
+
+QRect PaintCache::onDevice(const QTransform& device, const QRect& rect)
+{
+    const auto point = [&device](int x, int y) {
+        return QPoint(qRound(device.m11() * x + device.dx()), qRound(device.m22() * y + device.dy()));
+    };
+    return QRect(point(rect.left(), rect.top()),
+                 point(rect.left() + rect.width(), rect.top() + rect.height()) - QPoint(1, 1));
+}
+
+void PaintCache::copyToDevice(QPainter& painter, const QPoint& origin, std::span<const QImage> images,
+                              const QRegion& area)
+{
+    if (images.empty())
+        return;
+    const QRect shown(origin, images.front().size());
+    const QTransform world = painter.worldTransform();
+    // What lies between the world and the device's pixels (the desktop
+    // frame's scale, the screen's pixel ratio) undone: one pixel of a
+    // picture is one pixel of the device.
+    painter.setWorldTransform((world.inverted() * painter.deviceTransform()).inverted());
+    for (const QRect& whole : area) {
+        const QRect part = whole & shown;
+        for (int top = part.top(); top <= part.bottom(); top += bandDeviceRows) {
+            const QRect band = part & QRect(part.left(), top, part.width(), bandDeviceRows);
+            for (const QImage& image : images)
+                painter.drawImage(band.topLeft(), image, band.translated(-origin));
+        }
+    }
+    painter.setWorldTransform(world);
 }
 
 QList<QRect> PaintCache::bands(const QPainter& painter, const QRegion& region, const QRect& bounds)
@@ -205,4 +276,25 @@ QList<QRect> PaintCache::bands(const QPainter& painter, const QRegion& region, c
         }
     }
     return parts;
+}
+
+QList<QRect> PaintCache::clusters(const QRegion& region, int gap)
+{
+    QList<QRect> result;
+    for (const QRect& rect : region) {
+        QRect merged = rect;
+        // Absorb every cluster the growing rectangle now reaches.
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (qsizetype i = 0; i < result.size(); ++i) {
+                if (result[i].adjusted(-gap, -gap, gap, gap).intersects(merged)) {
+                    merged |= result.takeAt(i);
+                    grew = true;
+                    break;
+                }
+            }
+        }
+        result.append(merged);
+    }
+    return result;
 }

@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -94,16 +95,57 @@ QString RasterCache::folder()
     return base.isEmpty() ? QString() : base + QStringLiteral("/pictures");
 }
 
-QByteArray RasterCache::contentHashOf(const QString& svgPath, qint64 smallestBytes)
+namespace {
+
+// The keys made when the game was built for the compiled-in pictures of a
+// folder (":/images"), as stored; looked up where they lie, not parsed.
+QByteArrayView builtKeys(const QString& folder)
 {
-    // A compiled-in picture is hashed as it is stored, packed or not: the
-    // same picture gives the same bytes, and a launch need not unpack a
-    // picture it will not parse.
+    static QHash<QString, QByteArray> folders;
+    if (auto it = folders.constFind(folder); it != folders.cend())
+        return *it;
+    QByteArray& keys = folders[folder];
+    const QResource list(folder + QStringLiteral("/picture-keys"));
+    if (list.isValid() && list.data())
+        keys = list.compressionAlgorithm() == QResource::NoCompression
+                   ? QByteArray::fromRawData(reinterpret_cast<const char*>(list.data()), list.size())
+                   : list.uncompressedData();
+    return keys;
+}
+
+// The built key of the picture called `name` (its file name without
+// ".svg") in `keys`, when the keys have it.
+std::optional<QByteArray> builtKey(QByteArrayView keys, const QString& name)
+{
+    const QByteArray line = '\n' + name.toUtf8() + ' ';
+    const qsizetype at = keys.indexOf(line);
+    if (at < 0)
+        return std::nullopt;
+    const QByteArrayView rest = keys.sliced(at + line.size());
+    constexpr qsizetype hexDigits = 40;
+    if (rest.size() < hexDigits)
+        return std::nullopt;
+    const QByteArray hash = QByteArray::fromHex(rest.first(hexDigits).toByteArray());
+    if (hash.size() != 20)
+        return std::nullopt;
+    return hash;
+}
+
+} // namespace
+
+QByteArray RasterCache::contentHashOf(const QString& svgPath)
+{
     if (svgPath.startsWith(QLatin1Char(':'))) {
+        const qsizetype slash = svgPath.lastIndexOf(QLatin1Char('/'));
+        const QString file = svgPath.mid(slash + 1);
+        if (file.endsWith(QStringLiteral(".svg"))) {
+            if (const auto built = builtKey(builtKeys(svgPath.left(slash)), file.chopped(4)))
+                return *built;
+        }
+        // Left out of the keys: hashed as it is stored, packed or not (the
+        // same picture gives the same bytes, and nothing is unpacked).
         const QResource resource(svgPath);
         if (resource.isValid() && resource.data()) {
-            if (resource.uncompressedSize() < smallestBytes)
-                return {};
             QCryptographicHash hash(QCryptographicHash::Sha1);
             hash.addData(QByteArrayView(reinterpret_cast<const char*>(resource.data()), resource.size()));
             hash.addData(QByteArray::number(int(resource.compressionAlgorithm())));
@@ -111,7 +153,7 @@ QByteArray RasterCache::contentHashOf(const QString& svgPath, qint64 smallestByt
         }
     }
     QFile file(svgPath);
-    if (file.size() < smallestBytes || !file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly))
         return {};
     return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1);
 }

@@ -8,11 +8,12 @@
 
 #include <optional>
 
-/// Large pictures rendered once and kept on disk between launches, so that
-/// a launch copies the main menu's street instead of filling its thousands
-/// of polygons (and parsing them) again, and the loading screen's picture
-/// too: from a few tens of kilobytes of SVG on, parsing and filling a
-/// picture costs more than reading its pixels.
+/// Pictures rendered once and kept on disk between launches, so that a
+/// launch copies the main menu's street instead of filling its thousands of
+/// polygons (and parsing them) again, and a screen opened for the first
+/// time in a run reads its small pictures instead of parsing them: reading
+/// a kept raster costs less than parsing and filling the picture (for a
+/// small one, several times less when Qt's SVG reader is still cold).
 ///
 /// One file a picture in the user's cache folder (<cache>/pictures/<name>.raster;
 /// BRIMVALE_CACHE_DIR stands in for <cache> where set), holding the raster
@@ -35,13 +36,12 @@ public:
 
     /// The folder the rasters live in; empty when there is none to use.
     static QString folder();
-    /// The content hash that makes a picture's key (of its bytes as stored:
-    /// packed for a compiled-in one), for a picture large enough to be
-    /// kept (at least `smallestBytes` of SVG); empty otherwise.
-    static QByteArray contentHashOf(const QString& svgPath, qint64 smallestBytes = smallest);
-    /// From this size of SVG on, reading a kept raster costs less than
-    /// parsing and drawing the picture once Qt's SVG reader is warm.
-    static constexpr qint64 smallest = 24 * 1024;
+    /// The content hash that makes a picture's key (the SHA-1 of its file);
+    /// empty when there is no such picture. A compiled-in picture's is read
+    /// from the keys made when the game was built ("picture-keys" beside the
+    /// pictures: "<name> <SHA-1 in hex>" a line, each after a line break);
+    /// a picture they leave out is hashed as it is stored.
+    static QByteArray contentHashOf(const QString& svgPath);
 
     /// The kept raster of a picture when it was made for exactly `key`
     /// (RGB32 when it has no transparent pixel, else ARGB32 premultiplied).

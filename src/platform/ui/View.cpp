@@ -117,21 +117,21 @@ void View::paintEvent(QPaintEvent* event)
     const bool border = m_borderWidth > 0 && m_borderColor.alpha() > 0;
     if (!fill && m_gradient.isEmpty() && !border)
         return;
+    QPainter painter(this);
     if (m_gradient.isEmpty() && !border && m_radius <= 0) {
         // A plain rectangle of one colour fills faster than a kept layer
         // copies; band by band, clipped as a layer's copy is, so that the
         // fill stays on this thread and covers the same window pixels.
-        QPainter painter(this);
         for (const QRect& band : PaintCache::bands(painter, event->region(), rect())) {
             painter.setClipRect(band);
             painter.fillRect(band, m_background);
         }
         return;
     }
-    if (!m_cache.isValid(this)) {
+    if (!m_cache.isValid(this, painter)) {
         // Each step its own layer (see PaintCache): the fill, the gradient
         // over it, the border inside the outline.
-        m_cache.begin(this);
+        m_cache.begin(this, painter);
         const QPainterPath path = shape();
         if (fill)
             m_cache.addLayer(this, [&](QPainter& p) {
@@ -158,7 +158,7 @@ void View::paintEvent(QPaintEvent* event)
                 p.strokePath(path, QPen(m_borderColor, m_borderWidth * 2));
             });
     }
-    m_cache.paint(this, event->region());
+    m_cache.paint(painter, event->region());
 }
 
 void View::resizeEvent(QResizeEvent* event)

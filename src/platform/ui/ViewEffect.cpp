@@ -1,5 +1,7 @@
 #include "ViewEffect.h"
 
+#include "WindowFrame.h"
+
 #include <QPainter>
 #include <QWidget>
 
@@ -65,7 +67,29 @@ void ViewEffect::refresh()
     const bool needed = m_alpha < 1 || !m_transform.isIdentity() || m_shadow.has_value();
     if (isEnabled() != needed)
         setEnabled(needed);
-    update();
+    repaintWhole();
+}
+
+void ViewEffect::repaintWhole()
+{
+    // Where the widget shows, with its shadow and transform, and what lies
+    // under it. Qt repaints a widget without what its opaque children cover,
+    // as if they had not changed; seen through the effect (or after it) they
+    // have.
+    QWidget* parent = m_widget->parentWidget();
+    const QRect area = boundingRectFor(QRectF(m_widget->rect())).toAlignedRect() | m_widget->rect();
+    if (parent && WindowFrame::repaintShown(parent, QRegion(area.translated(m_widget->pos()))))
+        return;
+    // In a window of its own: each child is repainted, so that together
+    // they cover it all.
+    if (parent)
+        parent->update(area.translated(m_widget->pos()));
+    m_widget->update();
+    const QList<QWidget*> inside = m_widget->findChildren<QWidget*>();
+    for (QWidget* child : inside) {
+        if (child->isVisible())
+            child->update();
+    }
 }
 
 QTransform ViewEffect::aroundCentre(const QRectF& rect) const

@@ -44,6 +44,8 @@ protected:
 private:
     explicit ViewEffect(QWidget* widget);
     void refresh();
+    /// Repaints where the widget shows, whole.
+    void repaintWhole();
     QTransform aroundCentre(const QRectF& rect) const;
 
     QWidget* m_widget;

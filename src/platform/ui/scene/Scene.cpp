@@ -282,6 +282,12 @@ void Scene::update(double seconds)
         const bool shown = m_view && m_view->isVisible();
         ++m_frame;
         m_changes.clear();
+        // What changed since the last frame reaches the view Qt's way first:
+        // the frame's own changes are drawn from what this frame records.
+        if (shown)
+            QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+        if (!self)
+            return;
         m_recording = shown;
         for (const QPointer<SceneNode>& node : busy) {
             if (node && node->scene() == this)
@@ -321,7 +327,16 @@ void Scene::handOverChanges(QWidget* window)
     // Handed over now, with the drawing held back, the window draws every
     // scene's changes of a frame in one pass.
     DeferredDrawing deferred(window);
+    // The frame's changes are covered already (coverChanges()): Qt's own
+    // record of them is many thin bands, and shown through the desktop
+    // frame it would repaint the one rectangle around them all.
+    const QPointer<SceneView> view = m_view;
+    const auto mode = view ? view->viewportUpdateMode() : QGraphicsView::MinimalViewportUpdate;
+    if (view)
+        view->setViewportUpdateMode(QGraphicsView::NoViewportUpdate);
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    if (view)
+        view->setViewportUpdateMode(mode);
 }
 
 void Scene::nodeWillChange(SceneNode* node)
@@ -330,6 +345,14 @@ void Scene::nodeWillChange(SceneNode* node)
         return;
     node->m_changedInFrame = m_frame;
     m_changes.append({node, coverage(node)});
+}
+
+void Scene::nodeDidArrive(SceneNode* node)
+{
+    if (!m_recording || node->m_changedInFrame == m_frame)
+        return;
+    node->m_changedInFrame = m_frame;
+    m_changes.append({node, QRectF()});
 }
 
 void Scene::releaseHeld(const SceneNode* node, bool self)

@@ -113,9 +113,11 @@ private:
     void wake();
     void refreshClock();
     void handOverChanges(QWidget* window);
-    /// A node is about to look different: during a frame, where it was is
-    /// redrawn with where it goes.
+    /// A node is about to look different (or leave the scene): during a
+    /// frame, where it was is redrawn with where it goes.
     void nodeWillChange(SceneNode* node);
+    /// A node came into the scene: during a frame, where it is is drawn.
+    void nodeDidArrive(SceneNode* node);
     /// Passes the held positions of `node`'s subtree (all, for nullptr) to Qt.
     void releaseHeld(const SceneNode* node, bool self);
     /// Scene coordinates to the pixels the view last drew on; false before

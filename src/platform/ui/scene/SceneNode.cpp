@@ -41,6 +41,8 @@ SceneNode::SceneNode(const QString& name) : m_name(name)
 SceneNode::~SceneNode()
 {
     stopAll();
+    // Deleted while in its scene: where it was is drawn again.
+    willChangeLooks();
 }
 
 void SceneNode::setName(const QString& name)
@@ -520,6 +522,8 @@ QVariant SceneNode::itemChange(GraphicsItemChange change, const QVariant& value)
     if (change == ItemParentChange || change == ItemSceneChange) {
         // Held positions were judged where the node is now.
         releaseHeldBelow(true);
+        // Leaving its place (or the scene): where it was is drawn again.
+        willChangeLooks();
     } else if (change == ItemParentHasChanged) {
         markAttached();
         if (Scene* owner = sceneOwner())
@@ -532,6 +536,7 @@ QVariant SceneNode::itemChange(GraphicsItemChange change, const QVariant& value)
             owner->busyNodesChanged();
             if (!m_actions.empty())
                 owner->wake();
+            owner->nodeDidArrive(this);
         }
     }
     return QGraphicsObject::itemChange(change, value);

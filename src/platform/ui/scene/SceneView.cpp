@@ -2,7 +2,9 @@
 
 #include "CameraNode.h"
 #include "Scene.h"
+#include "platform/ui/PaintCache.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/WindowFrame.h"
 
 #include <QGraphicsProxyWidget>
 #include <QMouseEvent>
@@ -296,34 +298,6 @@ void SceneView::wheelEvent(QWheelEvent* event)
     event->ignore();
 }
 
-namespace {
-
-// The changed region in a few rectangles: neighbours (closer than `gap`)
-// go together. Moving sprites that touch leave a region of many thin bands;
-// drawing them one by one would cost more than the pixels do.
-QList<QRect> clusters(const QRegion& region, int gap)
-{
-    QList<QRect> result;
-    for (const QRect& rect : region) {
-        QRect merged = rect;
-        // Absorb every cluster the growing rectangle now reaches.
-        for (bool grew = true; grew;) {
-            grew = false;
-            for (qsizetype i = 0; i < result.size(); ++i) {
-                if (result[i].adjusted(-gap, -gap, gap, gap).intersects(merged)) {
-                    merged |= result.takeAt(i);
-                    grew = true;
-                    break;
-                }
-            }
-        }
-        result.append(merged);
-    }
-    return result;
-}
-
-} // namespace
-
 void SceneView::coverChanges(const QList<QRectF>& sceneAreas)
 {
     if (sceneAreas.isEmpty() || !isVisible())
@@ -339,8 +313,16 @@ void SceneView::coverChanges(const QList<QRectF>& sceneAreas)
         if (!rect.isEmpty())
             areas += rect;
     }
-    for (const QRect& rect : clusters(areas, 8))
-        viewport()->update(rect);
+    QRegion clustered;
+    for (const QRect& rect : PaintCache::clusters(areas, 8))
+        clustered += rect;
+    repaintViewport(clustered);
+}
+
+void SceneView::repaintViewport(const QRegion& region)
+{
+    if (!WindowFrame::repaintShown(viewport(), region))
+        viewport()->update(region);
 }
 
 void SceneView::paintEvent(QPaintEvent* event)
@@ -358,7 +340,7 @@ void SceneView::paintEvent(QPaintEvent* event)
     if (region.rectCount() <= 1) {
         pass(region.boundingRect(), region);
     } else {
-        for (const QRect& cluster : clusters(region, 16)) {
+        for (const QRect& cluster : PaintCache::clusters(region, 16)) {
             const QRegion part = region.intersected(cluster);
             // A few large rectangles go one by one; many thin bands together.
             if (part.rectCount() <= 3) {

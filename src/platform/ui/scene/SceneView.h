@@ -82,6 +82,9 @@ private:
     /// redraws a handful of rectangles rather than the many thin bands Qt's
     /// own record of what changed breaks into.
     void coverChanges(const QList<QRectF>& sceneAreas);
+    /// Repaints `region` of the viewport; shown through the desktop frame,
+    /// just that region (see WindowFrame::repaintShown()).
+    void repaintViewport(const QRegion& region);
     /// Scene coordinates to the device pixels of the last drawing; false
     /// until the view has drawn under its present transform.
     bool sceneToDevice(QTransform* transform) const;
