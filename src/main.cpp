@@ -53,6 +53,9 @@ int main(int argc, char* argv[])
     if (command.action() != CommandLine::Action::Play)
         return answerWithoutWindow(command, argc, argv);
 
+    // Fontconfig reads the system's font configuration while Qt connects to
+    // the display: the two overlap instead of running one after the other.
+    Launch::beforeApplication();
     QApplication app(argc, argv);
     Launch::setApplicationNames();
     // The console says only what goes wrong unless asked for more.
