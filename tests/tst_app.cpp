@@ -232,7 +232,7 @@ QList<MenuButton*> TestApp::menuButtons(const MainMenuController* menu)
 
 SpriteNode* TestApp::vehicle(MainMenuController* menu, const QString& name) const
 {
-    return menu->scene ? qobject_cast<SpriteNode*>(menu->scene->childNode(name)) : nullptr;
+    return menu->scene() ? qobject_cast<SpriteNode*>(menu->scene()->childNode(name)) : nullptr;
 }
 
 // The message of the alert on top of `window`, or a null string when no
@@ -744,11 +744,11 @@ void TestApp::playPushesANewGameEveryTime()
         QCOMPARE(nav->top(), made.last().data());
         QCOMPARE(nav->screens().size(), 2);
         // The street stands still while the game covers it.
-        QVERIFY(menu->scene->isPaused());
+        QVERIFY(menu->scene()->isPaused());
         nav->pop(false);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(made.last().isNull());
-        QVERIFY(!menu->scene->isPaused());
+        QVERIFY(!menu->scene()->isPaused());
     }
 
     // Without a factory, Play opens the office.
@@ -1086,8 +1086,8 @@ void TestApp::missingStreetOrVehiclesDoNotCrash()
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("street is empty")));
         MainMenuController* menu = nullptr;
         showMenu(&menu);
-        QVERIFY(menu->scene);
-        QVERIFY(!menu->scene->movingCar && !menu->scene->bus);
+        QVERIFY(menu->scene());
+        QVERIFY(!menu->scene()->movingCar && !menu->scene()->bus);
         UiTest::advance(1.0);
     }
     m_window.reset();
@@ -1105,10 +1105,10 @@ void TestApp::missingStreetOrVehiclesDoNotCrash()
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QString::fromLatin1(missing)));
     MainMenuController* menu = nullptr;
     showMenu(&menu);
-    QVERIFY(menu->scene->movingCar);
-    QVERIFY(!menu->scene->bus && !menu->scene->truck);
+    QVERIFY(menu->scene()->movingCar);
+    QVERIFY(!menu->scene()->bus && !menu->scene()->truck);
     UiTest::advance(3.0);
-    QVERIFY(menu->scene->movingCar->position().x() < 500);
+    QVERIFY(menu->scene()->movingCar->position().x() < 500);
 }
 
 void TestApp::rendersMainMenuWithTraffic()

@@ -126,7 +126,7 @@ CityController* TestCity::openedMap() const
 
 void TestCity::chooseMarker(CityController* map, OfficeType type)
 {
-    map->scene->touchesBegan(map->scene->marker(type)->scenePosition() + QPointF(0, 20));
+    map->scene()->touchesBegan(map->scene()->marker(type)->scenePosition() + QPointF(0, 20));
     UiTest::settle();
 }
 
@@ -139,7 +139,7 @@ void TestCity::rentFromTheStoryIsFreeAndMovesTheStory()
     QVERIFY(!UiTest::child<DataView>(map, "view_subscribers")->isHidden());
     chooseMarker(map, OfficeType::small);
     QCOMPARE(UiTest::child<OfficeOfferView>(map, "view_office")->type, OfficeType(OfficeType::small));
-    QVERIFY(map->scene->isDisabled);
+    QVERIFY(map->scene()->isDisabled);
     UiTest::tapAt(m_stage->window(), UiTest::centreOf(UiTest::child<RentButton>(UiTest::child<OfficeOfferView>(map, "view_office"), "button_rent")));
     // Stored at the tap, with nothing taken.
     QCOMPARE(StorageManager::shared().office(), std::optional<QString>(QStringLiteral("small")));
@@ -327,11 +327,11 @@ void TestCity::offerCardDrag()
     if (closes) {
         QVERIFY(UiTest::child<OfficeOfferView>(map, "view_office")->geometry().top() > m_stage->window()->height());
         QCOMPARE(ui::alpha(UiTest::child<View>(map, "view_overlay")), 0.0);
-        QVERIFY(!map->scene->isDisabled);
+        QVERIFY(!map->scene()->isDisabled);
     } else {
         QCOMPARE(UiTest::child<OfficeOfferView>(map, "view_office")->geometry(), shown);
         QCOMPARE(ui::alpha(UiTest::child<View>(map, "view_overlay")), 1.0);
-        QVERIFY(map->scene->isDisabled);
+        QVERIFY(map->scene()->isDisabled);
     }
 }
 
@@ -355,7 +355,7 @@ void TestCity::panningStaysNearTheCity()
     openGame();
     m_game->button_relocate_tapped();
     UiTest::settle();
-    City* city = openedMap()->scene;
+    City* city = openedMap()->scene();
     city->cam->setPosition(QPointF(100, 0));
     city->panGestureAction(Qt::GestureStarted, QPointF(10, 0));
     city->panGestureAction(Qt::GestureUpdated, QPointF(30, 0));
@@ -400,7 +400,7 @@ void TestCity::flightIgnoresTapsUntilItLands()
     UiTest::settle();
     CityController* map = openedMap();
     QVERIFY(map);
-    City* city = map->scene;
+    City* city = map->scene();
     // Where a player's finger lands on a marker, as the camera stands now.
     auto markerInWindow = [map, city](OfficeType type) {
         const QPointF view =

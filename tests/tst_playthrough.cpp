@@ -752,7 +752,7 @@ void TestPlaythrough::launchRoutesThroughLoadingToTheMainMenu()
     auto* menu = qobject_cast<MainMenuController*>(topScreen());
     QVERIFY(navigation());
     QCOMPARE(navigation()->screens().size(), 1);
-    QVERIFY(menu->scene);
+    QVERIFY(menu->scene());
     QVERIFY(menu->button(MenuButtonType::play));
     QCOMPARE(UiTest::child<Label>(menu->button(MenuButtonType::play), "label_title")->text(), QStringLiteral("Play"));
     QVERIFY(menu->button(MenuButtonType::contact));
@@ -913,7 +913,7 @@ void TestPlaythrough::officeIsRentedOnTheCityMap()
     // stands on the map.
     advance(1.0);
     shot(QStringLiteral("city-map"));
-    SpriteNode* loft = map->scene->marker(OfficeType::small);
+    SpriteNode* loft = map->scene()->marker(OfficeType::small);
     QVERIFY(loft->alpha() > 0.99);
     STEP(tapScene(UiTest::child<SceneView>(map, "view_scene"), loft->scenePosition() + QPointF(0, loft->size().height() / 2)));
     settle();
@@ -933,7 +933,7 @@ void TestPlaythrough::officeIsRentedOnTheCityMap()
     // The camera flies to the building, then the map closes by itself.
     advance(1.2);
     QPointer<CityController> flying(map);
-    QVERIFY(map->scene->camera()->xScale() < 1.0);
+    QVERIFY(map->scene()->camera()->xScale() < 1.0);
     settle();
     QVERIFY(flying.isNull());
     QVERIFY(!m_game->presentedScreen());

@@ -407,7 +407,7 @@ void TestTaps::escClosesTheTopmostPopUpFirst()
         auto* nav = qobject_cast<NavigationController*>(m_game->presentedScreen());
         auto* map = nav ? qobject_cast<CityController*>(nav->top()) : nullptr;
         QVERIFY(map);
-        map->scene->touchesBegan(map->scene->marker(OfficeType::large)->scenePosition() + QPointF(0, 20));
+        map->scene()->touchesBegan(map->scene()->marker(OfficeType::large)->scenePosition() + QPointF(0, 20));
         UiTest::settle();
         auto* offer = UiTest::child<QWidget>(map, "view_office");
         QVERIFY(offer && offer->geometry().bottom() < m_stage->window()->height());

@@ -79,16 +79,16 @@ void MainMenuController::viewDidLoad()
 
 void MainMenuController::viewWillLayoutSubviews()
 {
-    if (!scene)
+    if (!m_scene)
         loadScene();
 }
 
 void MainMenuController::loadScene()
 {
-    scene = new Menu(this);
-    if (!scene->load(QStringLiteral("Menu")))
+    m_scene = new Menu(this);
+    if (!m_scene->load(QStringLiteral("Menu")))
         qCWarning(lcApp) << "the menu street could not be loaded; the menu shows no street";
-    view_scene->presentScene(scene);
+    view_scene->presentScene(m_scene);
 }
 
 void MainMenuController::layoutSubviews()
@@ -116,14 +116,14 @@ void MainMenuController::layoutSubviews()
 void MainMenuController::viewWillAppear(bool)
 {
     // The street only drives while someone can see it.
-    if (scene)
-        scene->setPaused(false);
+    if (m_scene)
+        m_scene->setPaused(false);
 }
 
 void MainMenuController::viewDidDisappear(bool)
 {
-    if (scene)
-        scene->setPaused(true);
+    if (m_scene)
+        m_scene->setPaused(true);
 }
 
 MenuButton* MainMenuController::button(MenuButtonType type) const

@@ -26,7 +26,8 @@ public:
     explicit MainMenuController(QWidget* parent = nullptr);
     ~MainMenuController() override;
 
-    Menu* scene = nullptr;
+    /// The street's scene, once the view has loaded.
+    Menu* scene() const { return m_scene; }
 
     /// Decided once, when the view loads.
     bool isReviewMode() const { return m_reviewMode; }
@@ -51,6 +52,7 @@ protected:
     void viewDidDisappear(bool animated) override;
 
 private:
+    Menu* m_scene = nullptr;
     void loadScene();
     /// The game screen for a tap on Play, playing the run's game.
     Screen* makeGameScreen();

@@ -84,14 +84,14 @@ void CityController::setupViews()
 
 void CityController::viewWillLayoutSubviews()
 {
-    if (scene)
+    if (m_scene)
         return;
-    scene = new City(this);
-    scene->setRentedOffice(m_game.office());
-    scene->load(QStringLiteral("City"));
-    connect(scene, &City::didSelectOffice, this, &CityController::showOfficeOffer);
+    m_scene = new City(this);
+    m_scene->setRentedOffice(m_game.office());
+    m_scene->load(QStringLiteral("City"));
+    connect(m_scene, &City::didSelectOffice, this, &CityController::showOfficeOffer);
     view_scene->setScaleMode(SceneView::ScaleMode::AspectFill);
-    view_scene->presentScene(scene);
+    view_scene->presentScene(m_scene);
 }
 
 void CityController::layoutSubviews()
@@ -134,8 +134,8 @@ void CityController::viewDidAppear(bool)
 {
     if (m_openedByStory)
         Animator::shared().after(this, 0.5, [this] { checkMentorDialog(); });
-    else if (scene)
-        scene->animateMarkers();
+    else if (m_scene)
+        m_scene->animateMarkers();
 }
 
 void CityController::checkMentorDialog()
@@ -150,8 +150,8 @@ void CityController::checkMentorDialog()
 void CityController::closeStoryView()
 {
     ui::animateAlpha(view_overlay, 0, 0.3);
-    if (scene)
-        scene->animateMarkers();
+    if (m_scene)
+        m_scene->animateMarkers();
     view_dialogs->hidePassage();
 }
 
@@ -177,8 +177,8 @@ void CityController::hideOfficeView(Qt::GestureState state, const QPointF& trans
         return;
     }
     if (y >= dragToClose) {
-        if (scene)
-            scene->isDisabled = false;
+        if (m_scene)
+            m_scene->isDisabled = false;
         m_cardShown = false;
         layoutCard(false, slideSeconds);
         ui::animateAlpha(view_overlay, 0, slideSeconds);
@@ -208,8 +208,8 @@ void CityController::rent(OfficeType type)
     layoutCard(false, slideSeconds);
     ui::animateAlpha(view_overlay, 0, slideSeconds);
     Animator::shared().after(this, 0.5, [this, type, followUp = outcome.followUp] {
-        if (scene)
-            scene->focus(type);
+        if (m_scene)
+            m_scene->focus(type);
         Animator::shared().after(this, 1.2, [this, type, followUp] {
             emit didChoseOffice(type, followUp);
             dismiss(true);

@@ -31,7 +31,8 @@ public:
 
     bool openedByStory() const { return m_openedByStory; }
 
-    City* scene = nullptr;
+    /// The map's scene, once the view has loaded; its nodes are its own members.
+    City* scene() const { return m_scene; }
 
     void showTopUpController();
     void showOfficeOffer(OfficeType type);
@@ -56,6 +57,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    City* m_scene = nullptr;
     SceneView* view_scene;
     ImageButton* button_back;
     OfficeOfferView* view_office;
