@@ -87,13 +87,14 @@ public:
     qint64 earnReward(Cards::Tier tier, qint64 amount);
     BankRules::AdClosed adClosed(const Card& card);
     void startOver();
+    /// The game was launched (LaunchRules): the first launch of a saved game
+    /// clears its first-launch flag; logs which launch it is. Nothing a
+    /// screen shows changes, so it announces nothing.
+    void launched();
 
     // ---- what the player looked at ----------------------------------------
     // Logged, nothing saved.
 
-    /// The game was launched: logs which launch it is (the first of this
-    /// saved game, or a later one).
-    void launched();
     /// A top-up screen opened, for a step the player could not afford or
     /// from a money badge.
     void topUpOpened(bool insufficientFunds);
