@@ -455,9 +455,10 @@ bool KeyValueStore::openDatabase(Fault* fault)
             const QString temporary = m_path + QStringLiteral(".version.tmp");
             SqliteDatabase::Error copyError;
             if (!db->copyTo(temporary, g_vfs, &copyError) || !SaveFile::replaceFile(temporary, copy)) {
-                QFile::remove(temporary);
+                // Before the clean-up below can change errno.
                 if (copyError.code == 0)
                     copyError = {SQLITE_CANTOPEN, errno, QStringLiteral("the copy could not be put in place")};
+                QFile::remove(temporary);
                 unavailable(copyError);
                 fault->damage = false;
                 if (fault->problem == Problem::None)
@@ -493,6 +494,9 @@ bool KeyValueStore::recover(const Fault& damage, Fault* fault)
     // A retry that finds the file still damaged keeps the copy it made.
     QString copy = m_report.damagedCopy;
     bool copied = !copy.isEmpty() && SaveFile::sameFile(copy, m_path);
+    // Taken at the failure: reading the file and its backups below would
+    // leave errno saying something else.
+    int keepError = 0;
     if (!copied) {
         const QString stem = m_path + QStringLiteral(".damaged-") + SaveFile::timeStamp();
         copy = stem;
@@ -502,6 +506,8 @@ bool KeyValueStore::recover(const Fault& damage, Fault* fault)
         // An empty WAL holds nothing (checking the file may have made it).
         if (copied && QFileInfo(m_path + QStringLiteral("-wal")).size() > 0)
             copied = SaveFile::keepAside(m_path + QStringLiteral("-wal"), copy + QStringLiteral("-wal"));
+        if (!copied)
+            keepError = errno;
     }
 
     // Rows of a file that failed the check may be wrong without a sign (a
@@ -532,7 +538,7 @@ bool KeyValueStore::recover(const Fault& damage, Fault* fault)
     fault->values = values;
     if (!copied) {
         // Never write over the only copy of the player's game.
-        SqliteDatabase::Error error{SQLITE_CANTOPEN, errno, QStringLiteral("the damaged file could not be kept aside")};
+        SqliteDatabase::Error error{SQLITE_CANTOPEN, keepError, QStringLiteral("the damaged file could not be kept aside")};
         QFile::remove(copy);
         fault->problem = classify(error, &fault->damage);
         fault->detail = error.text;
