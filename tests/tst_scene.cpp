@@ -1530,7 +1530,7 @@ void TestScene::drawsOnlyWhatChangesWhereverShown()
     // Two boxes in opposite corners of a phone-sized scene, and a marker an
     // action moves to another place every frame by taking the old one out
     // and putting a new one in (nodes that come and go within a frame).
-    Scene scene(QSizeF(Window::defaultSize));
+    Scene scene{QSizeF(Window::defaultSize)};
     scene.setBackgroundColor(Qt::darkBlue);
     const auto glider = [&scene](qreal x, qreal y, qreal dx) {
         auto* box = SpriteNode::withColor(Qt::red, QSizeF(20, 20));
