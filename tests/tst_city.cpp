@@ -164,8 +164,9 @@ void TestCity::relocationIsCharged_data()
                                          << qint64(0) << qint64(2000);
     QTest::newRow("small from money") << int(OfficeType::small) << qint64(20000) << qint64(0) << "" << qint64(5000)
                                       << qint64(0);
+    // What the money can't pay is the company's debt, not the bank money's.
     QTest::newRow("large with the card's limit") << int(OfficeType::large) << qint64(10000) << qint64(0)
-                                                 << "platinum-dark" << qint64(0) << qint64(-20000);
+                                                 << "platinum-dark" << qint64(-20000) << qint64(0);
 }
 
 void TestCity::relocationIsCharged()

@@ -108,6 +108,8 @@ private Q_SLOTS:
     void hireButtonWaitsOnTheNextKindsDesk();
     void officeTapsReachTheirHandlers();
     void endingStartsOver();
+    void startOverAlertKeepsTheGameOnAKey_data();
+    void startOverAlertKeepsTheGameOnAKey();
     void rendersGameScreen();
     void mentorStandsBelowTheTopBar();
     void officePeopleLookLikeTheirPortraits_data();
@@ -708,6 +710,43 @@ void TestGame::endingStartsOver()
     QVERIFY(UiTest::child<ImageButton>(m_game, "button_relocate")->isHidden());
     QCOMPARE(officeScene()->wall_top->texture(), QStringLiteral("images_office_garage_wallTop"));
     QCOMPARE(UiTest::child<DataView>(m_game, "view_money")->text(), QStringLiteral("$77"));
+}
+
+void TestGame::startOverAlertKeepsTheGameOnAKey_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    QTest::newRow("Esc") << int(Qt::Key_Escape) << int(Qt::NoModifier);
+}
+
+void TestGame::startOverAlertKeepsTheGameOnAKey()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    StorageManager& s = StorageManager::shared();
+    s.setCurrentLevel(QStringLiteral("Rich"));
+    s.setMoney(54700);
+    s.setPurchasedMoney(300);
+    s.setOffice(QStringLiteral("small"));
+    s.setDeveloper(QStringLiteral("jackpage"));
+    openGame();
+    m_stage->tap(UiTest::child<ImageButton>(m_game, "button_restart"));
+    UiTest::settle();
+    Screen* alert = m_stage->top();
+    QCOMPARE(alert->objectName(), QStringLiteral("alert"));
+
+    // As the keyboard's key arrives: through the window system.
+    QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers));
+    QCoreApplication::sendEvent(m_stage->window()->windowHandle(), &press);
+    UiTest::settle();
+    QCOMPARE(m_stage->top(), m_game);
+    QCOMPARE(s.currentLevel(), QStringLiteral("Rich"));
+    QCOMPARE(s.money(), qint64(54700));
+    QCOMPARE(s.purchasedMoney(), qint64(300));
+    QCOMPARE(s.office(), std::optional<QString>(QStringLiteral("small")));
+    QCOMPARE(s.developer(), std::optional<QString>(QStringLiteral("jackpage")));
 }
 
 void TestGame::rendersGameScreen()

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 #include "core/Game.h"
+#include "core/Money.h"
 #include "core/StoryRules.h"
 #include "platform/Analytics.h"
 #include "platform/KeyValueStore.h"
@@ -15,6 +16,7 @@
 #include <QScopeGuard>
 #include <QtTest>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 
@@ -98,6 +100,8 @@ private Q_SLOTS:
     void startOverKeepsAndClears();
     void startOverLeavesTheStorysDebtBehind_data();
     void startOverLeavesTheStorysDebtBehind();
+    void startOverCarriesNoDebt_data();
+    void startOverCarriesNoDebt();
     void gameAnnouncesWhatChanged_data();
     void gameAnnouncesWhatChanged();
     void gameKnowsTheBeginningByItsPassage_data();
@@ -501,14 +505,48 @@ void TestGameRules::startOverLeavesTheStorysDebtBehind()
         paid = game.takeCard(Card(Cards::Gold::rose)).outcome == BankRules::Take::Outcome::Purchased;
     }
     QVERIFY(paid);
-    // While the game goes on, the money shown drops by the price alone.
+    // While the game goes on, the money shown drops by the price alone; what
+    // the purchased money can't pay is the company's debt.
+    const qint64 leftOver = std::max<qint64>(purchased - price, 0);
     QCOMPARE(game.money(), purchased - 1000 - price);
-    QCOMPARE(s.money(), qint64(-1000));
-    QCOMPARE(s.purchasedMoney(), purchased - price);
+    QCOMPARE(s.money(), -1000 - std::max<qint64>(price - purchased, 0));
+    QCOMPARE(s.purchasedMoney(), leftOver);
 
     game.startOver();
     QCOMPARE(s.money(), qint64(0));
-    QCOMPARE(game.money(), purchased - price);
+    QCOMPARE(s.purchasedMoney(), leftOver);
+    QCOMPARE(game.money(), leftOver);
+}
+
+void TestGameRules::startOverCarriesNoDebt_data()
+{
+    QTest::addColumn<qint64>("money");
+    QTest::addColumn<qint64>("purchased");
+    QTest::addColumn<qint64>("purchasedAfter");
+    QTest::newRow("no debt") << qint64(5000) << qint64(700) << qint64(700);
+    QTest::newRow("debt in money") << qint64(-55300) << qint64(700) << qint64(700);
+    // A saved game whose purchased money an earlier version's debit took
+    // below 0.
+    QTest::newRow("debt in purchased money") << qint64(12000) << qint64(-10000) << qint64(0);
+    QTest::newRow("debt in both") << qint64(-55300) << qint64(-10000) << qint64(0);
+    QTest::newRow("deepest debts") << Money::min << Money::min << qint64(0);
+}
+
+void TestGameRules::startOverCarriesNoDebt()
+{
+    QFETCH(qint64, money);
+    QFETCH(qint64, purchased);
+    QFETCH(qint64, purchasedAfter);
+    StorageManager& s = StorageManager::shared();
+    s.setCurrentLevel(key("Rich"));
+    setStore(money, purchased, key("black-dark"));
+    Game game;
+    game.startOver();
+    QCOMPARE(s.money(), qint64(0));
+    QCOMPARE(s.purchasedMoney(), purchasedAfter);
+    QCOMPARE(game.money(), purchasedAfter);
+    QCOMPARE(s.currentLevel(), key("Start"));
+    QCOMPARE(s.chosenCard(), std::optional<QString>(key("black-dark")));
 }
 
 void TestGameRules::gameAnnouncesWhatChanged_data()

@@ -801,8 +801,8 @@ void TestHiring::payingForAHire_data()
         << false << qint64(60000) << qint64(5) << "" << int(Teams::developers) << 2 << qint64(10000)
         << qint64(5) << qint64(5);
     QTest::newRow("the card's limit counts but is never taken")
-        << false << qint64(0) << qint64(0) << "platinum-dark" << int(Teams::designers) << 2 << qint64(0)
-        << qint64(-15000) << qint64(3);
+        << false << qint64(0) << qint64(0) << "platinum-dark" << int(Teams::designers) << 2 << qint64(-15000)
+        << qint64(0) << qint64(3);
     QTest::newRow("the story pays") << true << qint64(0) << qint64(0) << "platinum-dark"
                                     << int(Teams::designers) << 2 << qint64(0) << qint64(0) << qint64(0);
     QTest::newRow("the story pays, money untouched")

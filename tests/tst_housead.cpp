@@ -271,15 +271,19 @@ void TestHouseAd::watchedToTheEnd()
 
 void TestHouseAd::closedEarlyEarnsNothing_data()
 {
-    QTest::addColumn<bool>("escape");
-    QTest::newRow("close button") << false;
+    QTest::addColumn<QString>("closes");
+    QTest::newRow("close button") << "tap";
     // Esc closes the ad, not the screen under it.
-    QTest::newRow("Esc") << true;
+    QTest::newRow("Esc") << "Esc";
+    // Two closes that arrive before the event loop runs again, as from a
+    // quick player on a busy machine: the second finds the ad closed.
+    QTest::newRow("two Esc presses at once") << "Esc Esc";
+    QTest::newRow("close button and Esc at once") << "tap Esc";
 }
 
 void TestHouseAd::closedEarlyEarnsNothing()
 {
-    QFETCH(bool, escape);
+    QFETCH(QString, closes);
     auto* screen = new EscapingScreen;
     m_stage->push(screen);
     screen->setFocus();
@@ -290,14 +294,23 @@ void TestHouseAd::closedEarlyEarnsNothing()
     UiTest::advance(2.0);
     HouseAdPanel* panel = panelIn(m_stage->window());
     QVERIFY(panel);
-    if (escape) {
-        // Where a player's key goes: to the widget with the keyboard.
-        QWidget* focused = m_stage->window()->focusWidget();
-        QTest::keyClick(focused ? focused : m_stage->window(), Qt::Key_Escape);
+    // Where a player's key goes: to the widget with the keyboard.
+    QWidget* focused = m_stage->window()->focusWidget();
+    if (!focused)
+        focused = m_stage->window();
+    if (closes == QLatin1String("tap")) {
+        m_stage->tap(UiTest::child<UIDefaultButton>(panel, "button_close"));
+    } else if (closes == QLatin1String("Esc")) {
+        QTest::keyClick(focused, Qt::Key_Escape);
         QCOMPARE(transcript.lines, QStringList{QStringLiteral("closed")});
         QCOMPARE(screen->escapes, 0);
     } else {
-        m_stage->tap(UiTest::child<UIDefaultButton>(panel, "button_close"));
+        if (closes.startsWith(QLatin1String("tap")))
+            UiTest::child<UIDefaultButton>(panel, "button_close")->click();
+        else
+            QCoreApplication::postEvent(focused, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        QCoreApplication::postEvent(focused, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        QCoreApplication::sendPostedEvents();
     }
     UiTest::advance(HouseAdPanel::countdownSeconds + 1.0);
     QCOMPARE(transcript.lines, QStringList{QStringLiteral("closed")});

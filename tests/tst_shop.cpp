@@ -386,7 +386,7 @@ void TestShop::officePurchase_data()
                                           << "top-up" << qint64(0) << qint64(0);
     QTest::newRow("a card's limit buys")
         << 1 << 6 << "Shopping list" << true << qint64(0) << qint64(0) << "platinum-gray"
-        << "bought" << qint64(0) << qint64(-5000);
+        << "bought" << qint64(-5000) << qint64(0);
     QTest::newRow("money first") << 3 << 0 << "Shopping list" << false << qint64(3000) << qint64(20000) << ""
                                  << "bought" << qint64(0) << qint64(13000);
     QTest::newRow("money alone") << 3 << 0 << "Shopping list" << false << qint64(20000) << qint64(5) << ""

@@ -102,6 +102,8 @@ private Q_SLOTS:
     void progressRules();
     void officePurchase_data();
     void officePurchase();
+    void chargesTheCataloguesPrice_data();
+    void chargesTheCataloguesPrice();
     void storyPurchase();
     void productsOwnFollowUp_data();
     void productsOwnFollowUp();
@@ -382,21 +384,25 @@ void TestShopRules::officePurchase_data()
                                          << Outcome::Bought << qint64(0) << qint64(0) << qint64(0);
     QTest::newRow("no card, nothing") << qint64(0) << qint64(0) << "" << qint64(5000) << Outcome::Short
                                       << qint64(0) << qint64(0) << qint64(-1);
+    // What neither balance pays is the company's debt, in its money.
     QTest::newRow("a card's limit counts") << qint64(0) << qint64(0) << "platinum-dark" << qint64(5000)
-                                           << Outcome::Bought << qint64(0) << qint64(-5000) << qint64(20000);
+                                           << Outcome::Bought << qint64(-5000) << qint64(0) << qint64(20000);
     QTest::newRow("a card too small") << qint64(0) << qint64(0) << "gold-rose" << qint64(5000)
                                       << Outcome::Short << qint64(0) << qint64(0) << qint64(-1);
     QTest::newRow("unknown card counts as Classic")
-        << qint64(4500) << qint64(0) << "diamond-red" << qint64(5000) << Outcome::Bought << qint64(0)
-        << qint64(-500) << qint64(0);
+        << qint64(4500) << qint64(0) << "diamond-red" << qint64(5000) << Outcome::Bought << qint64(-500)
+        << qint64(0) << qint64(0);
     QTest::newRow("money first, rest from purchased")
         << qint64(3000) << qint64(20000) << "" << qint64(10000) << Outcome::Bought << qint64(0)
         << qint64(13000) << qint64(13000);
     QTest::newRow("money alone") << qint64(20000) << qint64(7) << "" << qint64(10000) << Outcome::Bought
                                  << qint64(10000) << qint64(7) << qint64(10007);
     QTest::newRow("the limit is never debited")
-        << qint64(0) << qint64(0) << "black-dark" << qint64(20000) << Outcome::Bought << qint64(0)
-        << qint64(-20000) << qint64(130000);
+        << qint64(0) << qint64(0) << "black-dark" << qint64(20000) << Outcome::Bought << qint64(-20000)
+        << qint64(0) << qint64(130000);
+    QTest::newRow("purchased pays what it holds, the rest is debt")
+        << qint64(-1000) << qint64(3000) << "platinum-dark" << qint64(5000) << Outcome::Bought << qint64(-3000)
+        << qint64(0) << qint64(22000);
     QTest::newRow("event money after the debit, limit in")
         << qint64(20000) << qint64(0) << "platinum-light" << qint64(10000) << Outcome::Bought << qint64(10000)
         << qint64(0) << qint64(35000);
@@ -448,6 +454,49 @@ void TestShopRules::officePurchase()
     QCOMPARE(events[0].properties.value(str("level")).toString(), str("Shopping"));
     QCOMPARE(events[0].properties.value(str("money")).toLongLong(), eventMoney);
     QCOMPARE(events[0].properties.value(str("subscribers")).toLongLong(), qint64(321));
+}
+
+void TestShopRules::chargesTheCataloguesPrice_data()
+{
+    QTest::addColumn<qint64>("saidPrice"); // on the copy the caller hands in
+    QTest::addColumn<qint64>("money");
+    QTest::addColumn<bool>("forStory");
+    QTest::addColumn<Outcome>("outcome");
+    QTest::addColumn<qint64>("moneyAfter");
+
+    // The DarkSpace hosting costs 10000.
+    QTest::newRow("said cheaper") << qint64(1) << qint64(25000) << false << Outcome::Bought << qint64(15000);
+    QTest::newRow("said free") << qint64(0) << qint64(25000) << false << Outcome::Bought << qint64(15000);
+    QTest::newRow("said dearer") << qint64(9000000) << qint64(25000) << false << Outcome::Bought << qint64(15000);
+    QTest::newRow("said below 0") << qint64(-50000) << qint64(25000) << false << Outcome::Bought << qint64(15000);
+    QTest::newRow("short at the catalogue's price")
+        << qint64(1) << qint64(9999) << false << Outcome::Short << qint64(9999);
+    QTest::newRow("for the story, short at the catalogue's price")
+        << qint64(0) << qint64(9999) << true << Outcome::Short << qint64(9999);
+}
+
+void TestShopRules::chargesTheCataloguesPrice()
+{
+    QFETCH(qint64, saidPrice);
+    QFETCH(qint64, money);
+    QFETCH(bool, forStory);
+    QFETCH(Outcome, outcome);
+    QFETCH(qint64, moneyAfter);
+    StorageManager& s = StorageManager::shared();
+    s.setHosting(str("High")); // the hostings are open to the office
+    s.setCurrentLevel(str("Hosting, please"));
+    setBalances(money, 0);
+    Product offered = productOf(ShopCategories::hostings, str("DarkSpace"));
+    QCOMPARE(offered.price, qint64(10000));
+    offered.price = saidPrice;
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("came with the price")));
+    const ShopRules::Purchase result = m_game.unlock(
+        offered, forStory ? ShopRules::Visit::story(ShopCategories::hostings) : ShopRules::Visit::office());
+    QCOMPARE(result.outcome, outcome);
+    QCOMPARE(s.money(), moneyAfter);
+    QCOMPARE(s.purchasedMoney(), qint64(0));
+    QCOMPARE(s.hosting(), std::optional<QString>(outcome == Outcome::Bought ? str("DarkSpace") : str("High")));
 }
 
 void TestShopRules::productsOwnFollowUp_data()

@@ -154,16 +154,26 @@ void TestStore::moneyFirstDebit_data()
     // pays the whole price. The total drops by the price all the same.
     QTest::newRow("negative money stays")
         << qint64(-100) << qint64(1000) << qint64(500) << qint64(-100) << qint64(500);
-    QTest::newRow("negative money, purchased goes below 0")
-        << qint64(-490300) << qint64(0) << qint64(70000) << qint64(-490300) << qint64(-70000);
+    // What neither balance can pay (a purchase on the card's credit) is the
+    // company's debt too: purchased money never goes below 0 through a debit.
+    QTest::newRow("negative money, nothing pays")
+        << qint64(-490300) << qint64(0) << qint64(70000) << qint64(-560300) << qint64(0);
+    QTest::newRow("negative money, purchased pays a part")
+        << qint64(-100) << qint64(300) << qint64(500) << qint64(-300) << qint64(0);
+    QTest::newRow("money, purchased, then debt")
+        << qint64(1000) << qint64(2000) << qint64(5000) << qint64(-2000) << qint64(0);
     QTest::newRow("negative money, free") << qint64(-100) << qint64(0) << qint64(0) << qint64(-100) << qint64(0);
     QTest::newRow("zero money") << qint64(0) << qint64(1000) << qint64(500) << qint64(0) << qint64(500);
-    QTest::newRow("purchased goes below 0") << qint64(0) << qint64(0) << qint64(15000) << qint64(0)
-                                            << qint64(-15000);
+    QTest::newRow("nothing pays: money goes below 0") << qint64(0) << qint64(0) << qint64(15000)
+                                                      << qint64(-15000) << qint64(0);
     QTest::newRow("free") << qint64(10) << qint64(0) << qint64(0) << qint64(10) << qint64(0);
-    QTest::newRow("extreme price") << qint64(5) << qint64(0) << maxI << qint64(0) << -(maxI - 5);
-    QTest::newRow("extreme debt saturates") << qint64(0) << minI << qint64(1) << qint64(0) << minI;
-    QTest::newRow("minimum money") << minI << qint64(0) << qint64(1) << minI << qint64(-1);
+    QTest::newRow("extreme price") << qint64(5) << qint64(0) << maxI << -(maxI - 5) << qint64(0);
+    QTest::newRow("extreme debt saturates") << minI + 1 << qint64(10) << qint64(100) << minI << qint64(0);
+    // An earlier version's debit could leave a debt in purchased money: it
+    // pays nothing and is left alone.
+    QTest::newRow("purchased already below 0")
+        << qint64(0) << qint64(-10000) << qint64(500) << qint64(-500) << qint64(-10000);
+    QTest::newRow("minimum money") << minI << qint64(0) << qint64(1) << minI << qint64(0);
 }
 
 void TestStore::moneyFirstDebit()

@@ -23,6 +23,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TapHold.h"
 #include "platform/ui/Views.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/scene/SceneView.h"
@@ -89,6 +90,8 @@ private Q_SLOTS:
     void closingTapReachesNothingBeneath_data();
     void closingTapReachesNothingBeneath();
     void tapsAreTakenAgainOnceTheCloseEnds();
+    void overlappingHoldsEndWithTheLast_data();
+    void overlappingHoldsEndWithTheLast();
     void escClosesTheTopmostPopUpFirst_data();
     void escClosesTheTopmostPopUpFirst();
     void ratingClosedByEscCountsAsSeen();
@@ -339,6 +342,42 @@ void TestTaps::tapsAreTakenAgainOnceTheCloseEnds()
     UiTest::advance(closing.seconds + Animator::frameSeconds);
     UiTest::tapAt(m_stage->window(), point);
     QCOMPARE(beneathTapped.count(), 1);
+}
+
+void TestTaps::overlappingHoldsEndWithTheLast_data()
+{
+    QTest::addColumn<double>("first");  // the first hold's length
+    QTest::addColumn<double>("gap");    // until the second one starts
+    QTest::addColumn<double>("second"); // the second hold's length
+    QTest::newRow("a shorter one inside a longer one") << 0.5 << 0.1 << 0.1;
+    QTest::newRow("a longer one after a shorter one") << 0.2 << 0.1 << 0.5;
+    QTest::newRow("one ending as the first does") << 0.4 << 0.2 << 0.2;
+}
+
+void TestTaps::overlappingHoldsEndWithTheLast()
+{
+    QFETCH(double, first);
+    QFETCH(double, gap);
+    QFETCH(double, second);
+    auto* screen = new ButtonScreen;
+    m_stage->push(screen);
+    QSignalSpy tapped(screen->button, &QAbstractButton::clicked);
+    const QPoint point = centreIn(m_stage->window(), screen->button);
+    const double end = std::max(first, gap + second);
+
+    TapHold::hold(screen->button, first);
+    UiTest::advance(gap);
+    TapHold::hold(screen->button, second);
+    // Until the later end, the taps stay held...
+    UiTest::advance(end - gap - 2 * Animator::frameSeconds);
+    QVERIFY(TapHold::isHolding(screen->button));
+    UiTest::tapAt(m_stage->window(), point);
+    QCOMPARE(tapped.count(), 0);
+    // ... and from then on they are taken again.
+    UiTest::advance(3 * Animator::frameSeconds);
+    QVERIFY(!TapHold::isHolding(screen->button));
+    UiTest::tapAt(m_stage->window(), point);
+    QCOMPARE(tapped.count(), 1);
 }
 
 // --- Esc ----------------------------------------------------------------------

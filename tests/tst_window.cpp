@@ -155,8 +155,8 @@ private slots:
     void escapeGoesBack_data();
     void escapeGoesBack();
     void escapePicksAnAlertsCancel();
-    void returnPressesAnAlertsDefault_data();
-    void returnPressesAnAlertsDefault();
+    void returnPressesTheEmphasisedButton_data();
+    void returnPressesTheEmphasisedButton();
     void escapeReachesTheStageThroughTheFrame();
     void minimisedFrameStopsItsScenes();
 
@@ -413,7 +413,7 @@ void TestWindow::escapePicksAnAlertsCancel()
     QCOMPARE(m_stage->topMostScreen(), m_stage->rootScreen());
 }
 
-void TestWindow::returnPressesAnAlertsDefault_data()
+void TestWindow::returnPressesTheEmphasisedButton_data()
 {
     using Style = AlertAction::Style;
     QTest::addColumn<QList<Style>>("styles");
@@ -426,23 +426,30 @@ void TestWindow::returnPressesAnAlertsDefault_data()
     const int none = Qt::NoModifier;
     QTest::newRow("only Ok") << QList<Style>{Style::Default} << int(Qt::Key_Return) << none << false << false
                              << false << 0;
+    // With a cancel button, the cancel button is the one drawn emphasised:
+    // Return presses it and never the step the alert asks about.
     QTest::newRow("start over or cancel") << QList<Style>{Style::Default, Style::Cancel}
-                                          << int(Qt::Key_Return) << none << false << false << false << 0;
+                                          << int(Qt::Key_Return) << none << false << false << false << 1;
     QTest::newRow("cancel first") << QList<Style>{Style::Cancel, Style::Default} << int(Qt::Key_Return)
-                                  << none << false << false << false << 1;
-    QTest::newRow("keypad Enter") << QList<Style>{Style::Cancel, Style::Default} << int(Qt::Key_Enter)
+                                  << none << false << false << false << 0;
+    QTest::newRow("keypad Enter") << QList<Style>{Style::Default, Style::Cancel} << int(Qt::Key_Enter)
                                   << int(Qt::KeypadModifier) << false << false << false << 1;
     QTest::newRow("in the frame") << QList<Style>{Style::Default, Style::Cancel} << int(Qt::Key_Return)
-                                  << none << false << false << true << 0;
+                                  << none << false << false << true << 1;
     QTest::newRow("focus on the screen below") << QList<Style>{Style::Default, Style::Cancel}
-                                               << int(Qt::Key_Return) << none << false << true << false << 0;
-    // No default: Return never presses a cancel or destructive button.
+                                               << int(Qt::Key_Return) << none << false << true << false << 1;
     QTest::newRow("destructive or cancel") << QList<Style>{Style::Destructive, Style::Cancel}
-                                           << int(Qt::Key_Return) << none << false << false << false << -1;
+                                           << int(Qt::Key_Return) << none << false << false << false << 1;
     QTest::newRow("only cancel") << QList<Style>{Style::Cancel} << int(Qt::Key_Return) << none << false
-                                 << false << false << -1;
+                                 << false << false << 0;
+    // Two of a kind: nothing is emphasised, Return presses nothing (and
+    // never a destructive button).
     QTest::newRow("two defaults") << QList<Style>{Style::Default, Style::Default} << int(Qt::Key_Return)
                                   << none << false << false << false << -1;
+    QTest::newRow("two cancels") << QList<Style>{Style::Default, Style::Cancel, Style::Cancel}
+                                 << int(Qt::Key_Return) << none << false << false << false << -1;
+    QTest::newRow("only destructive") << QList<Style>{Style::Destructive} << int(Qt::Key_Return) << none
+                                      << false << false << false << -1;
     QTest::newRow("with Ctrl") << QList<Style>{Style::Default} << int(Qt::Key_Return)
                                << int(Qt::ControlModifier) << false << false << false << -1;
     QTest::newRow("held down") << QList<Style>{Style::Default} << int(Qt::Key_Return) << none << true << false
@@ -451,7 +458,7 @@ void TestWindow::returnPressesAnAlertsDefault_data()
                                  << false << false << -1;
 }
 
-void TestWindow::returnPressesAnAlertsDefault()
+void TestWindow::returnPressesTheEmphasisedButton()
 {
     QFETCH(QList<AlertAction::Style>, styles);
     QFETCH(int, key);

@@ -195,14 +195,21 @@ ShopRules::Purchase ShopRules::unlock(const Product& product, const Visit& visit
     return purchase(product, forStory);
 }
 
-ShopRules::Purchase ShopRules::purchase(const Product& product, bool openedByStory)
+ShopRules::Purchase ShopRules::purchase(const Product& offered, bool openedByStory)
 {
     Purchase result;
-    // A product the catalogue lacks is nothing to store, charge or log.
-    if (!ShopCategories::productWithId(product.categoryIndex, product.id)) {
+    // The catalogue's own product: its price is what is tested and charged,
+    // whatever the caller's copy says. One the catalogue lacks is nothing to
+    // store, charge or log.
+    const std::optional<Product> catalogued = ShopCategories::productWithId(offered.categoryIndex, offered.id);
+    if (!catalogued) {
         result.outcome = Purchase::Outcome::NotAvailable;
         return result;
     }
+    const Product& product = *catalogued;
+    if (offered.price != product.price)
+        qCWarning(lcShopFunds) << "A purchase of" << product.id << "came with the price" << offered.price
+                               << "; charged the catalogue's" << product.price;
     qCDebug(lcShopFunds) << "USER MONEY" << state().spendableFunds();
     if (!state().canAfford(product.price))
         return result;

@@ -99,7 +99,9 @@ public:
     static Purchase unlock(const Product& product, const Visit& visit);
     /// The purchase itself: the funds test (money, purchased money and the
     /// chosen card's limit), the money-first debit from the office, the
-    /// stored product, and for the story its follow-up.
+    /// stored product, and for the story its follow-up. The product is known
+    /// by its category and identifier: the price tested and charged is the
+    /// catalogue's, never the one on the caller's copy.
     static Purchase purchase(const Product& product, bool openedByStory);
 
     /// The `type` property of a product's purchase event.

@@ -298,18 +298,21 @@ void StorageManager::debitMoneyFirst(qint64 price)
 {
     KeyValueStore::Transaction transaction;
     const qint64 current = money();
-    if (current >= price) {
+    if (price <= 0 || current >= price) {
         setMoney(Money::subtract(current, price));
         transaction.commit();
         return;
     }
-    // Only what `money` holds above 0 pays; a debt in it stays there.
-    const qint64 paid = std::max<qint64>(current, 0);
-    if (paid > 0)
-        setMoney(0);
-    // Saturating once: with a price below 0 (none in the catalogues) the
-    // rest could lie beyond the 64-bit range.
-    setPurchasedMoney(Money::clamp(Money::Wide(purchasedMoney()) - (Money::Wide(price) - paid)));
+    // Only what each balance holds above 0 pays; the rest is the company's
+    // debt and stays with it in `money`.
+    const qint64 fromMoney = std::max<qint64>(current, 0);
+    const qint64 rest = price - fromMoney;
+    const qint64 bought = purchasedMoney();
+    const qint64 fromBought = std::clamp<qint64>(bought, 0, rest);
+    if (fromBought > 0)
+        setPurchasedMoney(bought - fromBought);
+    // Saturating once: a debt already near the 64-bit floor stops there.
+    setMoney(Money::clamp(Money::Wide(current) - (Money::Wide(price) - fromBought)));
     transaction.commit();
 }
 
@@ -344,6 +347,8 @@ void StorageManager::resetProgress()
 {
     KeyValueStore::Transaction transaction;
     setMoney(0);
+    if (purchasedMoney() < 0)
+        setPurchasedMoney(0);
     setStability(0);
     setSubscribers(0);
     setCompany(std::nullopt);

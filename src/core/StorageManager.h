@@ -160,12 +160,13 @@ public:
     qint64 spendableFunds() const;
     /// A price is affordable when the spendable funds are at least the price.
     bool canAfford(qint64 price) const;
-    /// Takes `price` from `money` first, as far as `money` is above 0; the
-    /// rest comes off `purchasedMoney`, which may go below 0. A `money` below
-    /// 0 (a story answer's debt) stays where it is: it is the company's debt
-    /// and goes with it at the start-over reset, where moving it into the
-    /// kept `purchasedMoney` would carry it into the next company. The total
-    /// drops by `price` either way. The credit limit is never debited.
+    /// Takes `price` from `money` first, as far as `money` is above 0, then
+    /// from `purchasedMoney`, as far as it is above 0. What neither can pay
+    /// (a purchase on the card's credit) stays in `money` as the company's
+    /// debt, beside any debt a story answer left there: it goes with the
+    /// company at the start-over reset, where `purchasedMoney` is kept, so
+    /// `purchasedMoney` never goes below 0 through a debit. The total drops
+    /// by `price` either way. The credit limit is never debited.
     void debitMoneyFirst(qint64 price);
 
     /// Read-modify-write helpers for a passage's changes and a hire's gain.
@@ -175,7 +176,9 @@ public:
 
     /// The start-over reset: balances and story flags back to nothing; the
     /// purchased money, mobile hires, card, card counters, first-launch and
-    /// review flags are kept. The caller sets `currentLevel` afterwards.
+    /// review flags are kept. A debt never goes on into the new company: a
+    /// `purchasedMoney` below 0 (left by an earlier version's debit) starts
+    /// it at 0. The caller sets `currentLevel` afterwards.
     void resetProgress();
 
     /// Flags that only the reset writes; nothing reads them.

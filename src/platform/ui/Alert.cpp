@@ -12,6 +12,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 
 class AlertButton : public Button {
@@ -127,8 +129,8 @@ protected:
         p.fillRect(rect(), QColor(0, 0, 0, 110));
     }
 
-    // Return (or the keypad's Enter) presses the default button. A held key
-    // presses nothing, so it never runs on into the next alert.
+    // Return (or the keypad's Enter) presses the emphasised button. A held
+    // key presses nothing, so it never runs on into the next alert.
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::KeyPress && !m_chosen && Window::shared() &&
@@ -181,14 +183,20 @@ protected:
     }
 
 private:
-    // The one action of the default style; with none or several there is no
-    // default, and Return does nothing (a cancel or destructive button is
-    // never pressed by it).
+    // The button Return presses: the one drawn emphasised. On an alert with
+    // a cancel button that is the cancel button (so Return, like Esc, never
+    // takes a step the alert is there to confirm), else the one action of
+    // the default style. With several candidates there is none, and Return
+    // does nothing.
     AlertButton* defaultButton() const
     {
+        const bool hasCancel = std::any_of(m_buttons.cbegin(), m_buttons.cend(), [](const AlertButton* b) {
+            return b->action().style == AlertAction::Style::Cancel;
+        });
+        const AlertAction::Style emphasised = hasCancel ? AlertAction::Style::Cancel : AlertAction::Style::Default;
         AlertButton* found = nullptr;
         for (AlertButton* b : m_buttons) {
-            if (b->action().style != AlertAction::Style::Default)
+            if (b->action().style != emphasised)
                 continue;
             if (found)
                 return nullptr;

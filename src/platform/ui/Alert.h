@@ -19,8 +19,9 @@ struct AlertAction {
 /// Shows an alert over whatever screen is on top. It does not block: the
 /// call returns at once, and a tap on one of its buttons closes it and runs
 /// that button's handler. On the keyboard, Esc picks the cancel button (or
-/// the only one) and Return the default one: the one action of the default
-/// style, when there is exactly one.
+/// the only one) and Return the one drawn emphasised: the cancel button when
+/// the alert has one, else the one action of the default style; with two
+/// such buttons Return presses nothing.
 class Alert {
 public:
     enum class Style { Alert, ActionSheet };
