@@ -35,6 +35,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     g_folder = FuzzSupport::scratchFolder();
     qputenv("BRIMVALE_DATA_DIR", QFile::encodeName(g_folder));
     KeyValueStore::shared().useMemoryOnly();
+    // As the game tells it: these are read as their kinds, and a value that
+    // is not is mended.
+    using Kind = KeyValueStore::Kind;
+    KeyValueStore::shared().setKinds({{QStringLiteral("money"), Kind::Integer},
+                                      {QStringLiteral("currentLevel"), Kind::Text},
+                                      {QStringLiteral("haveSeenReview"), Kind::Boolean}});
     return 0;
 }
 

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QMessageBox>
+#include <QScopeGuard>
 
 #include <cstdio>
 
@@ -64,7 +65,7 @@ int main(int argc, char* argv[])
     // Two copies of the game on one saved game would overwrite each other's
     // progress. A second one asks the first to come forward and leaves; when
     // the first does not answer, it says so and leaves.
-    const InstanceLock lock(InstanceLock::defaultPath());
+    InstanceLock lock(InstanceLock::defaultPath());
     const QString socketPath = InstanceSocket::pathFor(DataDir::path());
     if (lock.state() == InstanceLock::State::HeldByOther) {
         if (InstanceSocket::askToRaise(socketPath))
@@ -85,10 +86,14 @@ int main(int argc, char* argv[])
         if (!socket.listen(socketPath))
             qCWarning(lcApp).noquote() << "cannot listen at" << socketPath << "(" << socket.problem()
                                        << "); a second copy of the game will not bring this one forward";
+        // The data folder may be removed while the game runs: the saved game
+        // is written again, and the lock must be taken again beside it.
+        KeyValueStore::shared().setFolderCheckedHandler([&lock] { lock.retake(); });
     } else {
         qCWarning(lcApp).noquote() << "cannot take" << lock.path() << "(" << lock.problem()
                                    << "); a second copy of the game would not be noticed";
     }
+    const auto forgetLock = qScopeGuard([] { KeyValueStore::shared().setFolderCheckedHandler({}); });
 
     const std::unique_ptr<AppDelegate> delegate = Launch::start({}, Launch::Presentation::Desktop);
     if (!delegate)

@@ -134,6 +134,66 @@ bool flipKeyByte(const QString& path, const QByteArray& key, char to)
     return file.seek(0) && file.write(bytes) == bytes.size();
 }
 
+// The game itself, on the test's data folder, with a session runtime
+// folder of its own (where it listens for a second copy).
+class RunningGame {
+public:
+    RunningGame()
+    {
+        QProcessEnvironment environment = gameEnvironment();
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
+        m_game.setProcessEnvironment(environment);
+        m_game.start(QStringLiteral(BRIMVALE_GAME), {QStringLiteral("--verbose")});
+    }
+    ~RunningGame() { stop(); }
+
+    /// Whether the game has said `text` on its console by now.
+    bool hasSaid(const QByteArray& text)
+    {
+        m_said += m_game.readAllStandardError();
+        return m_said.contains(text);
+    }
+    const QByteArray& said() const { return m_said; }
+    /// Another copy on the same saved game, run to its end.
+    ProgramRun secondCopy() const
+    {
+        return runProgram(QStringLiteral(BRIMVALE_GAME), {}, m_game.processEnvironment());
+    }
+    /// Killed, as a player's crash or `kill -9` stops it.
+    void stop()
+    {
+        if (m_game.state() == QProcess::NotRunning)
+            return;
+        m_game.kill();
+        m_game.waitForFinished();
+    }
+
+private:
+    QTemporaryDir m_runtime;
+    QProcess m_game;
+    QByteArray m_said;
+};
+
+// The kinds the game reads its keys as, for the keys these tests use.
+QHash<QString, KeyValueStore::Kind> gameKinds()
+{
+    using Kind = KeyValueStore::Kind;
+    return {{QStringLiteral("money"), Kind::Integer},
+            {QStringLiteral("subscribers"), Kind::Integer},
+            {QStringLiteral("haveSeenReview"), Kind::Boolean},
+            {QStringLiteral("office"), Kind::Text}};
+}
+
+// The names in a folder, and what each is: a file's bytes, or "(folder)".
+QMap<QString, QByteArray> folderContents(const QString& path)
+{
+    QMap<QString, QByteArray> contents;
+    for (const QFileInfo& entry :
+         QDir(path).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        contents.insert(entry.fileName(), entry.isDir() ? QByteArray("(folder)") : readFile(entry.filePath()));
+    return contents;
+}
+
 enum class Damage {
     UnterminatedQuote,
     LineWithoutEquals,
@@ -185,6 +245,22 @@ private Q_SLOTS:
     void dumpShowsTheSavedGame();
     void dumpChangesNothing();
     void noticesReachAHandlerOnce();
+    void cleanUpTakesOnlyItsOwnFiles_data();
+    void cleanUpTakesOnlyItsOwnFiles();
+    void whatIsImportedReadsBackWhole();
+    void importLimitsTheSizeOfAllValues();
+    void ioErrorIsNotDamage_data();
+    void ioErrorIsNotDamage();
+    void missingFileComesBackFromABackup_data();
+    void missingFileComesBackFromABackup();
+    void unreadableValueComesFromABackup_data();
+    void unreadableValueComesFromABackup();
+    void removedSaveIsWrittenAgain_data();
+    void removedSaveIsWrittenAgain();
+    void theGameWritesARemovedFolderAgain();
+    void theGameRestoresAMissingSave();
+    void dumpLeavesAWalAsItLies_data();
+    void dumpLeavesAWalAsItLies();
 
 private:
     QString dataFile(const QString& name) const { return QDir(m_data->path()).filePath(name); }
@@ -209,6 +285,7 @@ void TestSaveGame::init()
     m_faults->diskFull = false;
     m_faults->readOnly = false;
     m_faults->cannotOpen = false;
+    m_faults->ioError = false;
     m_data = std::make_unique<TempDataDir>();
     store().takeNotices();
 }
@@ -218,6 +295,8 @@ void TestSaveGame::cleanup()
     m_faults->diskFull = false;
     m_faults->readOnly = false;
     m_faults->cannotOpen = false;
+    m_faults->ioError = false;
+    store().setKinds({});
     KeyValueStore::setRetryInterval(KeyValueStore::retryIntervalMs);
     store().setReloadedHandler({});
     store().waitForBackups();
@@ -414,7 +493,6 @@ void TestSaveGame::damagedFiles()
         writeFile(settings, oldSettings());
         writeFile(dataFile(QStringLiteral("settings.ini.lock")), "not a process id\n\x01\x02");
         writeFile(dataFile(QStringLiteral("settings.ini.lock.rmlock")), "");
-        writeFile(dataFile(QStringLiteral("settings.ini.Ab12Cd")), "[General]\nmoney=1\n");
         writeFile(dataFile(QStringLiteral("savegame.db.new")), "half a database");
         writeFile(dataFile(QStringLiteral("savegame.db.backup.tmp")), "half a backup");
         writeFile(dataFile(QStringLiteral("brimvale.lock")), "12345\n");
@@ -474,14 +552,16 @@ void TestSaveGame::damagedFiles()
         break;
     }
     case Damage::LockLeftovers:
-        for (const char* name : {"settings.ini.lock", "settings.ini.lock.rmlock", "settings.ini.Ab12Cd",
-                                 "savegame.db.new", "savegame.db.backup.tmp"})
+        for (const char* name : {"settings.ini.lock", "settings.ini.lock.rmlock", "savegame.db.new",
+                                 "savegame.db.backup.tmp"})
             QVERIFY2(!QFile::exists(dataFile(QString::fromLatin1(name))), name);
         QVERIFY(QFile::exists(settings)); // the player's old file is never a leftover
         QCOMPARE(store().mode(), KeyValueStore::Mode::Database);
         break;
     case Damage::LockIsAFolder: {
         QCOMPARE(store().mode(), KeyValueStore::Mode::Database);
+        // A folder is never a leftover, whatever its name.
+        QVERIFY(QFileInfo::exists(dataFile(QStringLiteral("settings.ini.lock/inside"))));
         InstanceLock lock(dataFile(QStringLiteral("brimvale.lock")));
         QCOMPARE(lock.state(), InstanceLock::State::Unavailable);
         QVERIFY(!lock.problem().isEmpty());
@@ -991,6 +1071,463 @@ void TestSaveGame::noticesReachAHandlerOnce()
     QCOMPARE(shown.size(), 2); // and a later one as it happens
     QVERIFY(store().takeNotices().isEmpty());
     store().setNoticeHandler({});
+}
+
+void TestSaveGame::cleanUpTakesOnlyItsOwnFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("what"); // "file", "folder" or "link"
+    QTest::addColumn<bool>("removed");
+    // What the game and the version that saved in settings.ini leave when
+    // stopped in the middle of a write.
+    QTest::newRow("the old version's lock") << "settings.ini.lock" << "file" << true;
+    QTest::newRow("the old version's stale-lock marker") << "settings.ini.lock.rmlock" << "file" << true;
+    QTest::newRow("a half-made saved game") << "savegame.db.new" << "file" << true;
+    QTest::newRow("its WAL") << "savegame.db.new-wal" << "file" << true;
+    QTest::newRow("a half-made backup") << "savegame.db.backup.tmp" << "file" << true;
+    // Anything else is the player's.
+    QTest::newRow("a player's backup of the old file") << "settings.ini.backup" << "file" << false;
+    QTest::newRow("a player's file named like a lock") << "settings.ini.mine.lock" << "file" << false;
+    QTest::newRow("a name like the old version's temporary files") << "settings.ini.Ab12Cd" << "file" << false;
+    QTest::newRow("a player's folder") << "settings.ini.old123" << "folder" << false;
+    QTest::newRow("a folder with a leftover's name") << "savegame.db.new" << "folder" << false;
+    QTest::newRow("a link with a leftover's name") << "settings.ini.lock" << "link" << false;
+}
+
+void TestSaveGame::cleanUpTakesOnlyItsOwnFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, what);
+    QFETCH(bool, removed);
+    saveProgress();
+    closeStore();
+    QTemporaryDir elsewhere;
+    const QString target = QDir(elsewhere.path()).filePath(QStringLiteral("target"));
+    writeFile(target, "the player's");
+    if (what == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(dataFile(name)));
+        writeFile(dataFile(name + QStringLiteral("/inside.txt")), "the player's");
+    } else if (what == QLatin1String("link")) {
+        QVERIFY(QFile::link(target, dataFile(name)));
+    } else {
+        writeFile(dataFile(name), "left or kept");
+    }
+    const QMap<QString, QByteArray> before = folderContents(m_data->path());
+
+    // The game itself, started and stopped as a player would. It has
+    // opened the saved game (and cleaned up before) once it logs its launch.
+    RunningGame game;
+    QTRY_VERIFY_WITH_TIMEOUT(game.hasSaid("App Launched"), 30000);
+    game.stop();
+    const QByteArray said = game.said();
+
+    QMap<QString, QByteArray> after = folderContents(m_data->path());
+    QMap<QString, QByteArray> expected = before;
+    if (removed)
+        expected.remove(name);
+    for (QMap<QString, QByteArray>* contents : {&after, &expected}) {
+        // What the game itself keeps there.
+        for (const QString& own : contents->keys())
+            if (own.startsWith(QStringLiteral("savegame.db")) && own != name && !own.startsWith(name))
+                contents->remove(own);
+        contents->remove(QStringLiteral("brimvale.lock"));
+        contents->remove(QStringLiteral("events.jsonl"));
+    }
+    QCOMPARE(after, expected);
+    QVERIFY2(said.contains("removed files left by a stopped game") == removed, said.constData());
+    QCOMPARE(readFile(target), QByteArray("the player's"));
+    if (what == QLatin1String("folder"))
+        QCOMPARE(readFile(dataFile(name + QStringLiteral("/inside.txt"))), QByteArray("the player's"));
+}
+
+void TestSaveGame::whatIsImportedReadsBackWhole()
+{
+    // As many values as the old file may bring, and the game's own on top.
+    QByteArray text = "[General]\nmoney=1200\n";
+    for (int key = 1; key < LegacySettings::maxKeys; ++key)
+        text += "key" + QByteArray::number(key) + "=" + QByteArray::number(key) + "\n";
+    const QString db = store().fileName();
+    closeStore();
+    QFile::remove(db);
+    writeFile(dataFile(QStringLiteral("settings.ini")), text);
+    store().reopen();
+    QCOMPARE(store().openReport().imported, LegacySettings::maxKeys);
+    store().setBoolean(QStringLiteral("launchedFirstTime"), false);
+    const int stored = LegacySettings::maxKeys + 1;
+
+    store().reopen();
+    QCOMPARE(store().mode(), KeyValueStore::Mode::Database);
+    QCOMPARE(store().snapshot().size(), stored);
+    QVERIFY(store().openReport().damagedCopy.isEmpty());
+    QVERIFY(StoreBackups(db, FaultVfs::name).backUpNow());
+    bool complete = false;
+    const auto backup = StoreBackups::read(StoreBackups::generationPath(db, 1), FaultVfs::name, &complete);
+    QVERIFY(backup);
+    QVERIFY2(complete, "the game judges a backup it wrote incomplete");
+    QCOMPARE(backup->size(), stored);
+
+    // So a damaged file is mended from that backup, not from nothing.
+    closeStore();
+    writeFile(db, QByteArray(8192, '\x5a'));
+    store().reopen();
+    QCOMPARE(store().snapshot().size(), stored);
+    QCOMPARE(store().integer(QStringLiteral("key9999")), std::optional<qint64>(9999));
+    const QString told = store().takeNotices().join(QLatin1Char('\n'));
+    QVERIFY2(told.contains(QStringLiteral("recovered from the backup")), qPrintable(told));
+}
+
+void TestSaveGame::importLimitsTheSizeOfAllValues()
+{
+    // Long lines, each within what a line may hold: the total stops them.
+    // The first 70 fill the total to within 304 bytes.
+    const QByteArray big(60000, 'v');
+    QByteArray text = "[General]\n";
+    constexpr int lines = 80;
+    const int kept = 70;
+    for (int key = 0; key < lines; ++key)
+        text += "key" + QByteArray::number(key) + "=" + (key == kept - 1 ? big.left(54000) : big) + "\n";
+    // A key already kept may not grow past the total either.
+    text += "key0=" + big + big.left(1000) + "\n";
+    QBuffer buffer(&text);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    const LegacySettings::Result result = LegacySettings::read(buffer);
+    qsizetype total = 0;
+    for (const auto& [key, value] : result.values)
+        total += value.toString().size();
+    QVERIFY2(total <= LegacySettings::maxValueBytes, qPrintable(QString::number(total)));
+    QCOMPARE(total, LegacySettings::maxValueBytes - 304);
+    QCOMPARE(result.values.size(), kept);
+    QCOMPARE(result.values.first().second.toString().size(), big.size()); // its first value stays
+    QCOMPARE(result.beyondLimit, lines - kept + 1);
+    QCOMPARE(result.damaged, 0);
+}
+
+void TestSaveGame::ioErrorIsNotDamage_data()
+{
+    QTest::addColumn<bool>("atOpen"); // else at a step's sync
+    QTest::newRow("a read at open") << true;
+    QTest::newRow("a sync at a step") << false;
+}
+
+// A disk that answers EIO may work again a moment later (a cable that came
+// loose): the file is never kept aside, rebuilt or written meanwhile.
+void TestSaveGame::ioErrorIsNotDamage()
+{
+    QFETCH(bool, atOpen);
+    const QString db = store().fileName();
+    saveProgress();
+    if (atOpen) {
+        closeStore();
+        m_faults->ioError = true;
+        store().reopen();
+    } else {
+        m_faults->ioError = true;
+        store().setInteger(QStringLiteral("money"), 1300);
+    }
+    QCOMPARE(store().mode(), KeyValueStore::Mode::Memory);
+    QCOMPARE(store().problem(), KeyValueStore::Problem::DiskError);
+    const QStringList notices = store().takeNotices();
+    QCOMPARE(notices.size(), 1);
+    QVERIFY2(notices.first().contains(QStringLiteral("The disk reported an error")), qPrintable(notices.first()));
+    QVERIFY(QDir(m_data->path()).entryList({QStringLiteral("*.damaged-*")}).isEmpty());
+    QVERIFY(store().openReport().damagedCopy.isEmpty());
+
+    m_faults->ioError = false;
+    store().retryNow();
+    QCOMPARE(store().mode(), KeyValueStore::Mode::Database);
+    store().reopen();
+    QCOMPARE(store().integer(QStringLiteral("money")), std::optional<qint64>(atOpen ? 1200 : 1300));
+    QCOMPARE(store().text(QStringLiteral("office")), std::optional<QString>(QStringLiteral("garage")));
+    QVERIFY(QDir(m_data->path()).entryList({QStringLiteral("*.damaged-*")}).isEmpty());
+    QCOMPARE(db, store().fileName());
+}
+
+void TestSaveGame::missingFileComesBackFromABackup_data()
+{
+    QTest::addColumn<QList<bool>>("good"); // each backup, newest first: whether it passes its check
+    QTest::addColumn<qint64>("money");     // what the game then reads (0: a new game)
+    QTest::newRow("the newest passes") << QList<bool>{true, true, true} << qint64(3);
+    QTest::newRow("the newest is damaged") << QList<bool>{false, true, true} << qint64(2);
+    QTest::newRow("only one, good") << QList<bool>{true} << qint64(1);
+    QTest::newRow("none passes") << QList<bool>{false, false} << qint64(0);
+}
+
+void TestSaveGame::missingFileComesBackFromABackup()
+{
+    QFETCH(QList<bool>, good);
+    QFETCH(qint64, money);
+    const QString db = store().fileName();
+    store().setText(QStringLiteral("office"), QStringLiteral("garage"));
+    for (int generation = int(good.size()); generation >= 1; --generation) {
+        store().setInteger(QStringLiteral("money"), good.size() + 1 - generation);
+        QVERIFY(StoreBackups(db, FaultVfs::name).backUpNow());
+    }
+    closeStore();
+    for (int generation = 1; generation <= good.size(); ++generation)
+        if (!good.at(generation - 1))
+            writeFile(StoreBackups::generationPath(db, generation), QByteArray(8192, '\x5a'));
+    QFile::remove(db);
+    QFile::remove(db + QStringLiteral("-wal"));
+    QFile::remove(db + QStringLiteral("-shm"));
+    const QMap<QString, QByteArray> backups = folderContents(m_data->path());
+
+    store().reopen();
+    QCOMPARE(store().mode(), KeyValueStore::Mode::Database);
+    const QStringList notices = store().takeNotices();
+    QCOMPARE(notices.size(), 1);
+    if (money > 0) {
+        QCOMPARE(store().integer(QStringLiteral("money")), std::optional<qint64>(money));
+        QCOMPARE(store().text(QStringLiteral("office")), std::optional<QString>(QStringLiteral("garage")));
+        QVERIFY2(notices.first().contains(QRegularExpression(QStringLiteral("was missing from .* It has been restored "
+                                                                            "from the backup of "))),
+                 qPrintable(notices.first()));
+        // Nothing was pushed out: every backup is as it was.
+        QMap<QString, QByteArray> now = folderContents(m_data->path());
+        for (auto it = backups.cbegin(); it != backups.cend(); ++it)
+            QCOMPARE(now.value(it.key()), it.value());
+        return;
+    }
+    // A new game, and the old backups under names no rotation touches.
+    QVERIFY(!store().contains(QStringLiteral("money")));
+    QVERIFY2(notices.first().contains(QStringLiteral("none of its backups could be read, so a new game starts")),
+             qPrintable(notices.first()));
+    QCOMPARE(store().openReport().backupsKept.size(), good.size());
+    for (int generation = 1; generation <= StoreBackups::generations + 1; ++generation) {
+        store().setInteger(QStringLiteral("subscribers"), generation);
+        QVERIFY(StoreBackups(db, FaultVfs::name).backUpNow());
+    }
+    for (const QString& kept : store().openReport().backupsKept) {
+        QVERIFY2(notices.first().contains(QDir::toNativeSeparators(kept)), qPrintable(notices.first()));
+        const QString was = kept.left(kept.indexOf(QStringLiteral(".kept-")));
+        QCOMPARE(readFile(kept), backups.value(QFileInfo(was).fileName()));
+    }
+}
+
+void TestSaveGame::unreadableValueComesFromABackup_data()
+{
+    QTest::addColumn<QString>("edit");      // what another program writes
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("backedUp");     // a backup holds the value whole
+    QTest::addColumn<bool>("whileRunning"); // else before a launch
+    QTest::addColumn<QVariant>("value");    // what the game reads afterwards (invalid: nothing)
+
+    const char* asText = "UPDATE state SET type = 'text', value = 'lots' WHERE key = 'money'";
+    const char* disagree = "UPDATE state SET value = '54700' WHERE key = 'money'";
+    const char* neither = "UPDATE state SET type = 'text', value = 'perhaps' WHERE key = 'haveSeenReview'";
+    const QVariant money = QVariant::fromValue<qint64>(1200);
+    QTest::newRow("money as words, at launch") << asText << "money" << true << false << money;
+    QTest::newRow("money as words, while the game runs") << asText << "money" << true << true << money;
+    QTest::newRow("a type its value does not have") << disagree << "money" << true << false << money;
+    QTest::newRow("a Boolean that is neither") << neither << "haveSeenReview" << true << true << QVariant(true);
+    QTest::newRow("no backup holds it") << asText << "money" << false << false << QVariant();
+}
+
+void TestSaveGame::unreadableValueComesFromABackup()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, key);
+    QFETCH(bool, backedUp);
+    QFETCH(bool, whileRunning);
+    QFETCH(QVariant, value);
+    const QString db = store().fileName();
+    store().setKinds(gameKinds());
+    saveProgress();
+    if (backedUp)
+        QVERIFY(StoreBackups(db, FaultVfs::name).backUpNow());
+    if (whileRunning) {
+        OtherProgram viewer(db);
+        QVERIFY(viewer.run(edit.toUtf8().constData()));
+    } else {
+        closeStore();
+        {
+            OtherProgram viewer(db);
+            QVERIFY(viewer.run(edit.toUtf8().constData()));
+        }
+        store().reopen();
+        store().setKinds(gameKinds());
+    }
+    // The next step finds it, before it reads or writes anything.
+    store().setInteger(QStringLiteral("subscribers"), 3);
+
+    QCOMPARE(store().mode(), KeyValueStore::Mode::Database);
+    const QStringList notices = store().takeNotices();
+    QCOMPARE(notices.size(), 1);
+    QVERIFY2(notices.first().contains(QStringLiteral("could not read: ") + key), qPrintable(notices.first()));
+    QVERIFY2(notices.first().contains(backedUp ? QStringLiteral("The value of %1 was taken from the backup of").arg(key)
+                                               : QStringLiteral("No backup held the value of %1").arg(key)),
+             qPrintable(notices.first()));
+    QVERIFY(store().takeNotices().isEmpty());
+    if (value.typeId() == QMetaType::Bool)
+        QCOMPARE(store().boolean(key), std::optional<bool>(value.toBool()));
+    else if (value.isValid())
+        QCOMPARE(store().integer(key), std::optional<qint64>(value.toLongLong()));
+    else
+        QVERIFY(!store().contains(key));
+    QCOMPARE(store().integer(QStringLiteral("subscribers")), std::optional<qint64>(3));
+    QCOMPARE(store().text(QStringLiteral("office")), std::optional<QString>(QStringLiteral("garage")));
+    QCOMPARE(store().openReport().unreadable, QStringList{key});
+
+    // The file as found is kept aside, the other program's edit in it.
+    const QStringList copies = QDir(m_data->path()).entryList({QStringLiteral("savegame.db.damaged-*")});
+    QVERIFY(!copies.isEmpty());
+    QTemporaryDir look;
+    QVERIFY(QFile::copy(dataFile(copies.first()), QDir(look.path()).filePath(KeyValueStore::databaseFileName())));
+    if (copies.size() > 1)
+        QVERIFY(QFile::copy(dataFile(copies.last()),
+                            QDir(look.path()).filePath(KeyValueStore::databaseFileName() + QStringLiteral("-wal"))));
+    const QJsonObject found = KeyValueStore::dump(look.path());
+    const QJsonValue foundValue = found.value(QStringLiteral("values")).toObject().value(key);
+    QVERIFY2(!KeyValueStore::readsAs(foundValue.toVariant(), gameKinds().value(key)),
+             QJsonDocument(found).toJson().constData());
+    QVERIFY2(QJsonDocument(found).toJson().contains(key.toUtf8()), QJsonDocument(found).toJson().constData());
+
+    // And nothing is told again at the next launch.
+    store().reopen();
+    store().setKinds(gameKinds());
+    QVERIFY(store().takeNotices().isEmpty());
+    QCOMPARE(store().integer(QStringLiteral("subscribers")), std::optional<qint64>(3));
+}
+
+void TestSaveGame::removedSaveIsWrittenAgain_data()
+{
+    QTest::addColumn<QString>("removed"); // "file", "wal" or "folder"
+    QTest::addColumn<bool>("byAStep");    // else noticed by the folder's watch
+    QTest::newRow("the file, then a step") << "file" << true;
+    QTest::newRow("its WAL, then a step") << "wal" << true;
+    QTest::newRow("the whole folder, then a step") << "folder" << true;
+    QTest::newRow("the file, seen by the watch") << "file" << false;
+    QTest::newRow("the whole folder, seen by the watch") << "folder" << false;
+}
+
+void TestSaveGame::removedSaveIsWrittenAgain()
+{
+    QFETCH(QString, removed);
+    QFETCH(bool, byAStep);
+    const QString db = store().fileName();
+    saveProgress();
+    store().setInteger(QStringLiteral("subscribers"), 40); // in the WAL only
+    QVERIFY(QFileInfo(db + QStringLiteral("-wal")).size() > 0);
+    int folderChecks = 0;
+    store().setFolderCheckedHandler([&folderChecks] { ++folderChecks; });
+
+    if (removed == QLatin1String("folder"))
+        QVERIFY(QDir(m_data->path()).removeRecursively());
+    else if (removed == QLatin1String("wal"))
+        QVERIFY(QFile::remove(db + QStringLiteral("-wal")));
+    else
+        QVERIFY(QFile::remove(db));
+    if (byAStep)
+        store().setInteger(QStringLiteral("stability"), 2);
+    else
+        QTRY_VERIFY(QFileInfo::exists(db));
+
+    store().setFolderCheckedHandler({});
+    QCOMPARE(store().mode(), KeyValueStore::Mode::Database);
+    QVERIFY(folderChecks > 0);
+    const QStringList notices = store().takeNotices();
+    QCOMPARE(notices.size(), 1);
+    QVERIFY2(notices.first().contains(QStringLiteral("was removed from")) &&
+                 notices.first().contains(QStringLiteral("written again with everything you played")),
+             qPrintable(notices.first()));
+    // Everything the game held is on disk again, the step too.
+    store().setInteger(QStringLiteral("money"), 1300);
+    store().reopen();
+    QCOMPARE(store().integer(QStringLiteral("money")), std::optional<qint64>(1300));
+    QCOMPARE(store().integer(QStringLiteral("subscribers")), std::optional<qint64>(40));
+    QCOMPARE(store().text(QStringLiteral("office")), std::optional<QString>(QStringLiteral("garage")));
+    QCOMPARE(store().boolean(QStringLiteral("haveSeenReview")), std::optional<bool>(true));
+    if (byAStep)
+        QCOMPARE(store().integer(QStringLiteral("stability")), std::optional<qint64>(2));
+    QVERIFY(store().takeNotices().isEmpty());
+}
+
+void TestSaveGame::theGameWritesARemovedFolderAgain()
+{
+    closeStore();
+    const QString db = dataFile(KeyValueStore::databaseFileName());
+    RunningGame game;
+    QTRY_VERIFY_WITH_TIMEOUT(game.hasSaid("App Launched"), 30000);
+    QVERIFY(QDir(m_data->path()).removeRecursively());
+
+    // The game notices on its own, with nobody playing: the saved game and
+    // the lock come back.
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(db) && QFileInfo::exists(dataFile(QStringLiteral("brimvale.lock"))),
+                             30000);
+    QTRY_VERIFY2(game.hasSaid("took the game's lock"), game.said().constData());
+    QVERIFY2(game.hasSaid("was removed while the game ran"), game.said().constData());
+    // A second copy still finds the first running, and brings it forward.
+    const ProgramRun second = game.secondCopy();
+    QVERIFY2(second.finished, second.err.constData());
+    QCOMPARE(second.exitCode, 0);
+    QTRY_VERIFY2(game.hasSaid("another copy of the game asked for the window"), game.said().constData());
+    // What the game held (its launch, logged in the saved game) is there.
+    game.stop();
+    store().reopen();
+    QCOMPARE(store().boolean(QStringLiteral("launchedFirstTime")), std::optional<bool>(false));
+}
+
+void TestSaveGame::theGameRestoresAMissingSave()
+{
+    const QString db = store().fileName();
+    saveProgress();
+    QVERIFY(StoreBackups(db, FaultVfs::name).backUpNow());
+    closeStore();
+    for (const char* suffix : {"", "-wal", "-shm"})
+        QFile::remove(db + QLatin1String(suffix));
+    const QByteArray backup = readFile(StoreBackups::generationPath(db, 1));
+
+    RunningGame game;
+    QTRY_VERIFY_WITH_TIMEOUT(game.hasSaid("App Launched"), 30000);
+    QVERIFY2(game.hasSaid("restoring"), game.said().constData());
+    game.stop();
+    QCOMPARE(readFile(StoreBackups::generationPath(db, 1)), backup);
+    store().reopen();
+    QCOMPARE(store().integer(QStringLiteral("money")), std::optional<qint64>(1200));
+    QCOMPARE(store().text(QStringLiteral("office")), std::optional<QString>(QStringLiteral("garage")));
+}
+
+void TestSaveGame::dumpLeavesAWalAsItLies_data()
+{
+    QTest::addColumn<bool>("sharedMemory"); // its -shm file is there too
+    QTest::newRow("a running game's files") << true;
+    QTest::newRow("a WAL without its shared memory") << false;
+}
+
+void TestSaveGame::dumpLeavesAWalAsItLies()
+{
+    QFETCH(bool, sharedMemory);
+    const QString db = store().fileName();
+    saveProgress();
+    closeStore();
+    // Another game (or one killed) with commits still in its WAL.
+    auto other = std::make_unique<OtherProgram>(db);
+    QVERIFY(other->run("PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0;"
+                       "UPDATE state SET value = 4321 WHERE key = 'money'"));
+    QVERIFY(QFileInfo(db + QStringLiteral("-wal")).size() > 0);
+    if (!sharedMemory) {
+        const QByteArray main = readFile(db);
+        const QByteArray wal = readFile(db + QStringLiteral("-wal"));
+        other.reset();
+        writeFile(db, main);
+        writeFile(db + QStringLiteral("-wal"), wal);
+        QFile::remove(db + QStringLiteral("-shm"));
+    }
+    QVERIFY(QFileInfo::exists(db + QStringLiteral("-shm")) == sharedMemory);
+    const QMap<QString, QByteArray> before = folderContents(m_data->path());
+    QMap<QString, QDateTime> times;
+    for (const QString& name : before.keys())
+        times.insert(name, QFileInfo(dataFile(name)).lastModified());
+
+    QProcess game;
+    game.setProcessEnvironment(gameEnvironment());
+    game.start(QStringLiteral(BRIMVALE_GAME), {QStringLiteral("--dump-save")});
+    QVERIFY(game.waitForFinished(30000));
+    QCOMPARE(game.exitCode(), 0);
+    const QJsonObject printed = QJsonDocument::fromJson(game.readAllStandardOutput()).object();
+    QCOMPARE(printed.value(QStringLiteral("values")).toObject().value(QStringLiteral("money")).toInteger(), 4321);
+    QCOMPARE(folderContents(m_data->path()), before);
+    for (auto it = times.cbegin(); it != times.cend(); ++it)
+        QCOMPARE(QFileInfo(dataFile(it.key())).lastModified(), it.value());
 }
 
 QTEST_GUILESS_MAIN(TestSaveGame)

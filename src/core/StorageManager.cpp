@@ -22,6 +22,28 @@ StorageManager& StorageManager::shared()
     return manager;
 }
 
+StorageManager::StorageManager()
+{
+    using Kind = KeyValueStore::Kind;
+    QHash<QString, Kind> kinds;
+    for (const QString* key : {&StorageKeys::money, &StorageKeys::purchasedMoney, &StorageKeys::subscribers,
+                               &StorageKeys::stability})
+        kinds.insert(*key, Kind::Integer);
+    for (const Card& card : Card::all())
+        kinds.insert(rewardedAdsKey(card.tier()), Kind::Integer);
+    for (const QString* key : {&StorageKeys::launchedFirstTime, &StorageKeys::haveSeenReview})
+        kinds.insert(*key, Kind::Boolean);
+    for (const QString& key : storyFlagKeys())
+        kinds.insert(key, Kind::Boolean);
+    for (const QString* key :
+         {&StorageKeys::currentLevel, &StorageKeys::company, &StorageKeys::office, &StorageKeys::developer,
+          &StorageKeys::designer, &StorageKeys::marketer, &StorageKeys::systemAdmin, &StorageKeys::mobileDevelopers,
+          &StorageKeys::mobileDesigners, &StorageKeys::computer, &StorageKeys::engine, &StorageKeys::cloudServer,
+          &StorageKeys::hosting, &StorageKeys::chosenCard})
+        kinds.insert(*key, Kind::Text);
+    store().setKinds(kinds);
+}
+
 qint64 StorageManager::integer(const QString& key) const
 {
     return store().integer(key).value_or(0);

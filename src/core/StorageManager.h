@@ -185,7 +185,9 @@ public:
     static const QStringList& storyFlagKeys();
 
 private:
-    StorageManager() = default;
+    /// Tells the store how each key is read, so that a value that cannot be
+    /// read is mended instead of read as nothing.
+    StorageManager();
 
     qint64 integer(const QString& key) const;
     void setInteger(const QString& key, qint64 value);

@@ -1,6 +1,7 @@
 #include "InstanceLock.h"
 
 #include "DataDir.h"
+#include "Log.h"
 
 #include <QFile>
 
@@ -8,33 +9,81 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-InstanceLock::InstanceLock(const QString& path) : m_path(path)
+namespace {
+
+// Opens and locks the file at `path`: the descriptor holding the lock, or -1
+// with the state and the reason it is not held.
+int lockFile(const QString& path, InstanceLock::State* state, QString* problem)
 {
     const QByteArray name = QFile::encodeName(path);
-    m_fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (m_fd < 0) {
-        m_problem = QString::fromLocal8Bit(std::strerror(errno));
-        return;
+    const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        *state = InstanceLock::State::Unavailable;
+        *problem = QString::fromLocal8Bit(std::strerror(errno));
+        return -1;
     }
-    if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
-        m_state = State::Held;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        *state = InstanceLock::State::Held;
+        problem->clear();
         // Only for a person looking at the folder: the lock is the flock, not
         // the file's content.
         const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
-        if (::ftruncate(m_fd, 0) == 0 && ::write(m_fd, pid.constData(), size_t(pid.size())) < 0)
-            m_problem = QString::fromLocal8Bit(std::strerror(errno));
-        return;
+        if (::ftruncate(fd, 0) == 0 && ::write(fd, pid.constData(), size_t(pid.size())) < 0)
+            *problem = QString::fromLocal8Bit(std::strerror(errno));
+        return fd;
     }
     const int error = errno;
-    ::close(m_fd);
-    m_fd = -1;
+    ::close(fd);
     if (error == EWOULDBLOCK) {
-        m_state = State::HeldByOther;
+        *state = InstanceLock::State::HeldByOther;
+        problem->clear();
     } else {
-        m_problem = QString::fromLocal8Bit(std::strerror(error));
+        *state = InstanceLock::State::Unavailable;
+        *problem = QString::fromLocal8Bit(std::strerror(error));
     }
+    return -1;
+}
+
+} // namespace
+
+InstanceLock::InstanceLock(const QString& path) : m_path(path)
+{
+    m_fd = lockFile(path, &m_state, &m_problem);
+}
+
+InstanceLock::State InstanceLock::retake()
+{
+    if (m_state != State::Held)
+        return m_state;
+    struct stat held {};
+    struct stat there {};
+    if (::fstat(m_fd, &held) == 0 && ::stat(QFile::encodeName(m_path).constData(), &there) == 0 &&
+        held.st_dev == there.st_dev && held.st_ino == there.st_ino)
+        return m_state;
+    // The old file is gone from the folder; its lock guards nothing now.
+    State state = State::Unavailable;
+    QString problem;
+    const int fd = lockFile(m_path, &state, &problem);
+    if (fd < 0) {
+        // Kept while it cannot be taken anew (the folder is not there yet):
+        // the next look tries again.
+        qCWarning(lcStore).noquote() << "the game's lock" << m_path << "was removed and cannot be taken again:"
+                                     << (state == State::HeldByOther ? QStringLiteral("another copy holds it")
+                                                                     : problem);
+        if (state == State::HeldByOther) {
+            ::close(m_fd);
+            m_fd = -1;
+            m_state = state;
+        }
+        return m_state;
+    }
+    ::close(m_fd);
+    m_fd = fd;
+    qCInfo(lcStore).noquote() << "took the game's lock" << m_path << "again";
+    return m_state;
 }
 
 InstanceLock::~InstanceLock()

@@ -26,6 +26,12 @@ public:
     QString problem() const { return m_problem; }
     QString path() const { return m_path; }
 
+    /// Takes the lock again at its path when the file there is no longer
+    /// the one this copy holds (it was removed, with the data folder or
+    /// alone, while the game ran), so that a second copy still finds it
+    /// taken. Costs two stats when all is in place.
+    State retake();
+
     /// The lock of the current data folder's saved game.
     static QString defaultPath();
 

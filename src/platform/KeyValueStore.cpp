@@ -13,13 +13,16 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QJsonArray>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <sys/stat.h>
 
 namespace {
 
@@ -31,6 +34,10 @@ using Problem = KeyValueStore::Problem;
 constexpr qint64 maxDatabaseBytes = 64LL * 1024 * 1024;
 // How long a write may wait for another connection: under a frame.
 constexpr int busyTimeoutMs = 10;
+
+// Whatever the game stores, it reads back whole: every key an old settings
+// file may bring, and the game's own few dozen.
+static_assert(SaveFile::maxRows >= LegacySettings::maxKeys + 1000);
 
 const char* g_vfs = nullptr;
 int g_retryIntervalMs = KeyValueStore::retryIntervalMs;
@@ -149,6 +156,38 @@ QString plural(qsizetype n, const char* one, const char* many)
     return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
 }
 
+std::optional<qint64> asInteger(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::LongLong)
+        return value.toLongLong();
+    if (value.typeId() == QMetaType::QString) {
+        bool ok = false;
+        const qint64 number = value.toString().trimmed().toLongLong(&ok);
+        if (ok)
+            return number;
+    }
+    return std::nullopt;
+}
+
+std::optional<bool> asBoolean(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool();
+    const QString word = value.toString().trimmed().toLower();
+    if (word == QLatin1String("true") || word == QLatin1String("1"))
+        return true;
+    if (word == QLatin1String("false") || word == QLatin1String("0"))
+        return false;
+    return std::nullopt;
+}
+
+// How the player knows a backup: by when it was written.
+QString backupSource(const QString& backup)
+{
+    return QStringLiteral("the backup of %1")
+        .arg(QLocale::c().toString(QFileInfo(backup).lastModified(), QStringLiteral("d MMM yyyy, HH:mm")));
+}
+
 } // namespace
 
 struct KeyValueStore::Statements {
@@ -210,11 +249,21 @@ void KeyValueStore::setRetryInterval(int milliseconds)
 void KeyValueStore::close()
 {
     m_retryContext.reset(); // drops a pending retry
+    delete m_watcher.data();
     if (m_depth > 0 && m_db && !sqlite3_get_autocommit(m_db->handle()))
         m_db->exec("ROLLBACK");
+    closeDatabase(true);
+}
+
+void KeyValueStore::closeDatabase(bool checkpoint)
+{
     m_backups.reset(); // waits for a backup being written
     m_statements.reset();
+    if (m_db && !checkpoint)
+        m_db->setCheckpointOnClose(false);
     m_db.reset();
+    m_files = {};
+    m_dataVersion = -1;
 }
 
 void KeyValueStore::reopen()
@@ -241,6 +290,7 @@ void KeyValueStore::open()
     m_doomed = false;
     m_problem = Problem::None;
     m_playingTheFile = true;
+    m_rewriteWhole = false;
     m_mode = Mode::Memory;
     if (m_memoryOnly) {
         m_path.clear();
@@ -254,16 +304,18 @@ void KeyValueStore::open()
     Fault fault;
     if (!reach(&fault))
         becomeUnavailable(fault);
+    watchFolder();
 }
 
 void KeyValueStore::removeLeftovers(const QString& dir)
 {
     // What a game stopped in the middle of a write leaves: half-made files of
-    // ours, and the lock and temporary files of the old settings file.
-    static const QRegularExpression oldTemporary(QStringLiteral("^settings\\.ini\\.[A-Za-z0-9]{6}$"));
-    static const QRegularExpression oldLock(QStringLiteral("^settings\\.ini.*\\.(lock|rmlock)$"));
+    // ours, and the lock files of the old settings file. Only these names,
+    // and only plain files: anything else in the folder is the player's.
+    // (The old version's temporary files carry random names, which a
+    // player's own file may share: they are left alone.)
     const QString base = databaseFileName();
-    QStringList ours;
+    QStringList ours{legacyFileName() + QStringLiteral(".lock"), legacyFileName() + QStringLiteral(".lock.rmlock")};
     for (const QString& name : {base + QStringLiteral(".new"), base + QStringLiteral(".backup.tmp"),
                                 base + QStringLiteral(".version.tmp")}) {
         ours << name;
@@ -275,13 +327,11 @@ void KeyValueStore::removeLeftovers(const QString& dir)
     if (!QFileInfo::exists(folder.filePath(base)))
         for (const char* suffix : {"-wal", "-shm", "-journal"})
             ours << base + QLatin1String(suffix);
-    for (const QFileInfo& entry : folder.entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
-        const QString name = entry.fileName();
-        if (!ours.contains(name) && !oldTemporary.match(name).hasMatch() && !oldLock.match(name).hasMatch())
+    for (const QString& name : std::as_const(ours)) {
+        const QFileInfo entry(folder.filePath(name));
+        if (!entry.isFile() || entry.isSymLink())
             continue;
-        const bool removed = entry.isDir() ? QDir(entry.filePath()).removeRecursively()
-                                           : QFile::remove(entry.filePath());
-        if (removed)
+        if (QFile::remove(entry.filePath()))
             m_report.leftoversRemoved << name;
         else
             qCWarning(lcStore).noquote() << "could not remove" << entry.filePath() << "left by a stopped game";
@@ -295,7 +345,7 @@ bool KeyValueStore::reach(Fault* fault)
 {
     const QFileInfo info(m_path);
     if (!info.exists() && !info.isSymLink())
-        return createDatabase(fault);
+        return restoreOrCreate(fault);
     if (!info.isFile()) {
         *fault = {};
         fault->problem = Problem::CannotOpen;
@@ -303,7 +353,7 @@ bool KeyValueStore::reach(Fault* fault)
         return false;
     }
     Fault opened;
-    if (openDatabase(&opened))
+    if (openChecked(&opened))
         return true;
     if (!opened.damage) {
         *fault = opened;
@@ -346,41 +396,99 @@ bool KeyValueStore::createDatabase(Fault* fault)
         m_report.importBeyondLimit = old.beyondLimit;
         meta.insert(QStringLiteral("imported"), legacyFileName());
     }
+    const QStringList mended = mendUnreadable(values);
+    // Told once the new file is there, even if it cannot be opened yet.
+    return writeAndOpen(values, meta, fault, [&] {
+        m_report.created = true;
+        if (m_report.imported > 0 || m_report.importDamaged > 0 || m_report.importBeyondLimit > 0)
+            qCInfo(lcStore).noquote() << "took" << m_report.imported << "values over from" << legacy
+                                      << "(kept as it is)";
+        QStringList told;
+        if (m_report.importDamaged > 0)
+            told << QStringLiteral("Your saved game from an earlier version of Brimvale had %1. %2 skipped and "
+                                   "everything else was kept.")
+                        .arg(plural(m_report.importDamaged, "damaged line", "damaged lines"),
+                             m_report.importDamaged == 1 ? QStringLiteral("It was") : QStringLiteral("They were"));
+        if (m_report.importBeyondLimit > 0)
+            told << QStringLiteral("Your saved game from an earlier version of Brimvale held %1 more than Brimvale "
+                                   "ever stores; %2 left out and everything else was kept.")
+                        .arg(plural(m_report.importBeyondLimit, "value", "values"),
+                             m_report.importBeyondLimit == 1 ? QStringLiteral("it was") : QStringLiteral("they were"));
+        told << mended;
+        if (!told.isEmpty())
+            addNotice(told.join(QLatin1Char(' ')) +
+                      QStringLiteral(" The old file is still there: %1").arg(QDir::toNativeSeparators(legacy)));
+    });
+}
+
+bool KeyValueStore::restoreOrCreate(Fault* fault)
+{
+    const QStringList backups = StoreBackups::existing(m_path);
+    const QString folder = QDir::toNativeSeparators(QFileInfo(m_path).absolutePath());
+    for (const QString& backup : backups) {
+        bool complete = false;
+        std::optional<Values> values = StoreBackups::read(backup, g_vfs, &complete);
+        if (!values || !complete)
+            continue;
+        qCWarning(lcStore).noquote() << "no saved game at" << m_path << "; restoring" << backup;
+        const QStringList mended = mendUnreadable(*values);
+        if (!writeAndOpen(*values, {{QStringLiteral("restored"), SaveFile::timeStamp()}}, fault))
+            return false; // played from the backup's values meanwhile, and restored once it can be
+        m_report.restoredFrom = backupSource(backup);
+        addNotice((QStringList{QStringLiteral("Brimvale's saved game was missing from %1. It has been restored from "
+                                              "%2.")
+                                   .arg(folder, m_report.restoredFrom)}
+                   << mended)
+                      .join(QLatin1Char(' ')));
+        return true;
+    }
+    if (!backups.isEmpty()) {
+        // A new game's backups would take their places one by one: the old
+        // game's go under names the rotation never touches.
+        const QString stamp = SaveFile::timeStamp();
+        for (const QString& backup : backups) {
+            QString kept = backup + QStringLiteral(".kept-") + stamp;
+            for (int n = 2; QFileInfo::exists(kept) || QFileInfo(kept).isSymLink(); ++n)
+                kept = backup + QStringLiteral(".kept-%1-%2").arg(stamp).arg(n);
+            if (QFile::rename(backup, kept))
+                m_report.backupsKept << kept;
+            else
+                qCWarning(lcStore).noquote() << "could not keep" << backup << "as" << kept;
+        }
+        qCWarning(lcStore).noquote() << "no saved game at" << m_path << "and no backup passes its check; kept"
+                                     << m_report.backupsKept.join(QStringLiteral(", "));
+        QStringList shown;
+        for (const QString& kept : std::as_const(m_report.backupsKept))
+            shown << QDir::toNativeSeparators(kept);
+        addNotice(QStringLiteral("Brimvale's saved game was missing from %1, and none of its backups could be read, "
+                                 "so a new game starts. The backups are kept as %2.")
+                      .arg(folder, shown.join(QStringLiteral(", "))));
+    }
+    return createDatabase(fault);
+}
+
+bool KeyValueStore::writeAndOpen(const Values& values, const QHash<QString, QString>& meta, Fault* fault,
+                                 const std::function<void()>& written)
+{
     SqliteDatabase::Error error;
     if (!SaveFile::writeFresh(m_path, values, meta, g_vfs, &error)) {
         *fault = {};
         fault->problem = classify(error, &fault->damage);
-        if (fault->damage) // nothing of the player's is damaged: the new file could not be made
+        // Nothing of the player's is damaged: the new file could not be made.
+        if (fault->damage || fault->problem == Problem::None)
             fault->problem = Problem::CannotOpen;
         fault->damage = false;
         fault->detail = error.text;
         fault->values = values;
-        qCWarning(lcStore).noquote() << "cannot create the saved game" << m_path << ":" << error.text;
+        qCWarning(lcStore).noquote() << "cannot write the saved game" << m_path << ":" << error.text;
         return false;
     }
-    m_report.created = true;
-    if (m_report.imported > 0 || m_report.importDamaged > 0 || m_report.importBeyondLimit > 0)
-        qCInfo(lcStore).noquote() << "took" << m_report.imported << "values over from" << legacy
-                                  << "(kept as it is)";
-    QStringList told;
-    if (m_report.importDamaged > 0)
-        told << QStringLiteral("Your saved game from an earlier version of Brimvale had %1. %2 skipped and "
-                               "everything else was kept.")
-                    .arg(plural(m_report.importDamaged, "damaged line", "damaged lines"),
-                         m_report.importDamaged == 1 ? QStringLiteral("It was") : QStringLiteral("They were"));
-    if (m_report.importBeyondLimit > 0)
-        told << QStringLiteral("Your saved game from an earlier version of Brimvale held %1 more than Brimvale "
-                               "ever stores; %2 left out and everything else was kept.")
-                    .arg(plural(m_report.importBeyondLimit, "value", "values"),
-                         m_report.importBeyondLimit == 1 ? QStringLiteral("it was") : QStringLiteral("they were"));
-    if (!told.isEmpty())
-        addNotice(told.join(QLatin1Char(' ')) +
-                  QStringLiteral(" The old file is still there: %1").arg(QDir::toNativeSeparators(legacy)));
+    if (written)
+        written();
     Fault opened;
-    if (openDatabase(&opened))
+    if (openChecked(&opened))
         return true;
-    // Just written, so nothing in it is the player's to lose: whatever keeps
-    // it from opening is a problem of the moment.
+    // Just written, so whatever keeps it from opening is a problem of the moment.
     *fault = opened;
     if (fault->damage) {
         fault->damage = false;
@@ -388,6 +496,103 @@ bool KeyValueStore::createDatabase(Fault* fault)
     }
     fault->values = values;
     return false;
+}
+
+bool KeyValueStore::openChecked(Fault* fault)
+{
+    if (!openDatabase(fault))
+        return false;
+    const QStringList unreadable = unreadableValues();
+    if (unreadable.isEmpty())
+        return true;
+    // Kept aside as found: the WAL stays where it is.
+    closeDatabase(false);
+    m_mode = Mode::Memory;
+    *fault = {};
+    fault->damage = true;
+    fault->unreadable = unreadable;
+    fault->reason = QStringLiteral("it held %1 Brimvale could not read: %2")
+                        .arg(unreadable.size() == 1 ? QStringLiteral("a value") : QStringLiteral("values"),
+                             unreadable.join(QStringLiteral(", ")));
+    fault->detail = QStringLiteral("values of the wrong kind");
+    return false;
+}
+
+bool KeyValueStore::readsAs(const QVariant& value, Kind kind)
+{
+    if (!value.isValid())
+        return false;
+    switch (kind) {
+    case Kind::Integer:
+        return asInteger(value).has_value();
+    case Kind::Boolean:
+        return asBoolean(value).has_value();
+    case Kind::Text:
+        return true;
+    }
+    return false;
+}
+
+QStringList KeyValueStore::unreadableValues() const
+{
+    QStringList unreadable;
+    if (m_kinds.isEmpty() || !m_db)
+        return unreadable;
+    SqliteDatabase::Statement select(*m_db, "SELECT key, type, value FROM state");
+    while (select.next()) {
+        const QString key = select.column(0).toString();
+        const auto kind = m_kinds.constFind(key);
+        if (kind != m_kinds.cend() && !readsAs(SaveFile::fromRow(select.column(1).toString(), select.column(2)), *kind))
+            unreadable << key;
+    }
+    unreadable.sort();
+    unreadable.removeDuplicates();
+    return unreadable;
+}
+
+QStringList KeyValueStore::mendUnreadable(Values& values, const QStringList& lost) const
+{
+    QStringList told;
+    QStringList unreadable;
+    for (auto it = m_kinds.cbegin(); it != m_kinds.cend(); ++it) {
+        const auto value = values.constFind(it.key());
+        if (value != values.cend() ? !readsAs(*value, it.value()) : lost.contains(it.key()))
+            unreadable << it.key();
+    }
+    if (unreadable.isEmpty())
+        return told;
+    unreadable.sort();
+    // Each backup is read once, newest first, and only as far as needed.
+    QList<QPair<QString, Values>> backups;
+    const QStringList files = StoreBackups::existing(m_path);
+    qsizetype read = 0;
+    for (const QString& key : std::as_const(unreadable)) {
+        const Kind kind = m_kinds.value(key);
+        std::optional<QString> source;
+        for (qsizetype i = 0; !source; ++i) {
+            if (i == backups.size()) {
+                if (read == files.size())
+                    break;
+                const QString file = files.at(read++);
+                bool complete = false;
+                backups.append({file, StoreBackups::read(file, g_vfs, &complete).value_or(Values())});
+            }
+            const auto kept = backups.at(i).second.constFind(key);
+            if (kept != backups.at(i).second.cend() && readsAs(*kept, kind)) {
+                values.insert(key, *kept);
+                source = backupSource(backups.at(i).first);
+            }
+        }
+        if (source) {
+            told << QStringLiteral("The value of %1 was taken from %2.").arg(key, *source);
+            qCWarning(lcStore).noquote() << "the value of" << key << "could not be read; taken from" << *source;
+        } else {
+            values.remove(key);
+            told << QStringLiteral("No backup held the value of %1 whole, so it starts afresh.").arg(key);
+            qCWarning(lcStore).noquote() << "the value of" << key << "could not be read, and no backup holds it";
+        }
+    }
+    return told;
 }
 
 bool KeyValueStore::openDatabase(Fault* fault)
@@ -479,10 +684,13 @@ bool KeyValueStore::openDatabase(Fault* fault)
         return unavailable(db->error());
     // From here on a clean close leaves every commit in the main file.
     db->setCheckpointOnClose(true);
+    m_dataVersion = db->scalar("PRAGMA data_version").toLongLong();
     m_db = std::move(db);
     m_statements = std::move(statements);
     m_mode = Mode::Database;
     m_backups = std::make_unique<StoreBackups>(m_path, g_vfs);
+    m_files = {};
+    noteFiles();
     return true;
 }
 
@@ -522,13 +730,15 @@ bool KeyValueStore::recover(const Fault& damage, Fault* fault)
             auto fromBackup = StoreBackups::read(backup, g_vfs, &backupComplete);
             if (fromBackup && backupComplete) {
                 values = *fromBackup;
-                source = QStringLiteral("the backup of %1")
-                             .arg(QLocale::c().toString(QFileInfo(backup).lastModified(),
-                                                        QStringLiteral("d MMM yyyy, HH:mm")));
+                source = backupSource(backup);
                 break;
             }
         }
     }
+    // A value of a known key that does not read as its kind comes from the
+    // newest backup that holds it whole.
+    const QStringList mended = mendUnreadable(values, damage.unreadable);
+    m_report.unreadable = damage.unreadable;
     m_report.damagedCopy = copied ? copy : QString();
     m_report.recoveredFrom = source;
     m_report.recovered = int(values.size());
@@ -550,9 +760,11 @@ bool KeyValueStore::recover(const Fault& damage, Fault* fault)
                                .arg(values.size() == 1 ? QStringLiteral("1 saved value was")
                                                        : QStringLiteral("%1 saved values were").arg(values.size()),
                                     source);
-    addNotice(QStringLiteral("Your saved game was damaged%1 and has been mended. A copy was kept as %2. %3")
-                  .arg(damage.reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(damage.reason),
-                       QDir::toNativeSeparators(copy), recovered));
+    addNotice((QStringList{QStringLiteral("Your saved game was damaged%1 and has been mended. A copy was kept as %2. %3")
+                               .arg(damage.reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(damage.reason),
+                                    QDir::toNativeSeparators(copy), recovered)}
+               << mended)
+                  .join(QLatin1Char(' ')));
     SqliteDatabase::Error error;
     if (!SaveFile::writeFresh(m_path, values, {{QStringLiteral("recovered"), SaveFile::timeStamp()}}, g_vfs,
                               &error)) {
@@ -564,7 +776,7 @@ bool KeyValueStore::recover(const Fault& damage, Fault* fault)
         return false;
     }
     Fault again;
-    if (openDatabase(&again))
+    if (openChecked(&again))
         return true;
     fault->problem = again.damage ? Problem::DiskError : again.problem;
     fault->detail = again.detail;
@@ -573,9 +785,7 @@ bool KeyValueStore::recover(const Fault& damage, Fault* fault)
 
 void KeyValueStore::becomeUnavailable(const Fault& fault)
 {
-    m_statements.reset();
-    m_db.reset();
-    m_backups.reset();
+    closeDatabase(true);
     m_mode = Mode::Memory;
     m_problem = fault.problem == Problem::None ? Problem::CannotOpen : fault.problem;
     m_playingTheFile = fault.values.has_value();
@@ -621,15 +831,28 @@ void KeyValueStore::retry(bool betweenEvents)
     if (!m_playingTheFile && !betweenEvents)
         return;
     m_lastRetry = now();
+    if (m_rewriteWhole) {
+        // The saved game was removed: what the game holds is all of it.
+        QDir().mkpath(QFileInfo(m_path).absolutePath());
+        Fault fault;
+        if (!writeHeld(&fault)) {
+            if (fault.problem != Problem::None)
+                m_problem = fault.problem;
+            m_mode = Mode::Memory;
+            qCInfo(lcStore).noquote() << "the saved game still cannot be written again:" << fault.detail;
+            return;
+        }
+        qCInfo(lcStore) << "the saved game takes writes again";
+        addNotice(QStringLiteral("Brimvale can save again: your progress is safe."));
+        return;
+    }
     if (!m_db) {
         Fault fault;
         if (!reach(&fault)) {
             if (fault.problem != Problem::None)
                 m_problem = fault.problem;
             m_mode = Mode::Memory;
-            m_db.reset();
-            m_statements.reset();
-            m_backups.reset();
+            closeDatabase(true);
             qCInfo(lcStore).noquote() << "the saved game still cannot be used:" << fault.detail;
             return;
         }
@@ -683,6 +906,136 @@ bool KeyValueStore::writeUnsaved()
     return false;
 }
 
+// ---- between steps ----------------------------------------------------------
+
+void KeyValueStore::noteFiles()
+{
+    static const char* const suffixes[] = {"", "-wal", "-shm"};
+    for (size_t i = 0; i < m_files.size(); ++i) {
+        struct stat info {};
+        if (!m_files[i] && ::stat(QFile::encodeName(m_path + QLatin1String(suffixes[i])).constData(), &info) == 0)
+            m_files[i] = FileId{quint64(info.st_dev), quint64(info.st_ino)};
+    }
+}
+
+bool KeyValueStore::filesRemoved()
+{
+    static const char* const suffixes[] = {"", "-wal", "-shm"};
+    for (size_t i = 0; i < m_files.size(); ++i) {
+        if (!m_files[i])
+            continue;
+        struct stat info {};
+        if (::stat(QFile::encodeName(m_path + QLatin1String(suffixes[i])).constData(), &info) != 0 ||
+            FileId{quint64(info.st_dev), quint64(info.st_ino)} != *m_files[i])
+            return true;
+    }
+    // SQLite makes its journal files as it needs them: known from then on.
+    noteFiles();
+    return false;
+}
+
+void KeyValueStore::checkBetweenSteps()
+{
+    if (m_memoryOnly || m_depth > 0)
+        return;
+    if (m_mode == Mode::Database && m_db) {
+        if (filesRemoved()) {
+            rewriteRemoved();
+        } else if (const QVariant version = m_db->scalar("PRAGMA data_version");
+                   version.isValid() && version.toLongLong() != m_dataVersion) {
+            // Another program wrote to the file (a database viewer).
+            m_dataVersion = version.toLongLong();
+            if (!unreadableValues().isEmpty()) {
+                // Opened again as at a launch, which tells and mends it.
+                closeDatabase(false);
+                m_mode = Mode::Memory;
+                Fault fault;
+                if (!reach(&fault))
+                    becomeUnavailable(fault);
+            }
+        }
+    }
+    if (const auto handler = m_folderCheckedHandler)
+        handler();
+}
+
+void KeyValueStore::rewriteRemoved()
+{
+    bool complete = false;
+    Values held = readAllFromDatabase(&complete);
+    qCWarning(lcStore).noquote() << "the saved game" << m_path << "was removed while the game ran; writing it again"
+                                 << "from the" << held.size() << "values the game holds"
+                                 << (complete ? "" : "(all that could be read)");
+    // Nothing more goes to the removed files, nor is anything at their
+    // names deleted when the connection closes.
+    closeDatabase(false);
+    m_mode = Mode::Memory;
+    m_memory = std::move(held);
+    m_memoryBefore.reset();
+    m_unsaved.clear();
+    m_rewriteWhole = true;
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    Fault fault;
+    if (writeHeld(&fault)) {
+        addNotice(QStringLiteral("Brimvale's saved game was removed from %1 while the game was running. It has been "
+                                 "written again with everything you played.")
+                      .arg(folderOf(m_path)));
+        return;
+    }
+    fault.values = m_memory;
+    becomeUnavailable(fault);
+}
+
+bool KeyValueStore::writeHeld(Fault* fault)
+{
+    Values values = m_memory;
+    mendUnreadable(values);
+    if (!writeAndOpen(values, {{QStringLiteral("rewritten"), SaveFile::timeStamp()}}, fault))
+        return false;
+    m_memory.clear();
+    m_unsaved.clear();
+    m_rewriteWhole = false;
+    m_problem = Problem::None;
+    m_playingTheFile = true;
+    m_retryContext.reset();
+    watchFolder();
+    return true;
+}
+
+void KeyValueStore::watchFolder()
+{
+    if (m_memoryOnly || !QCoreApplication::instance())
+        return;
+    if (!m_watcher) {
+        m_watcher = new QFileSystemWatcher(QCoreApplication::instance());
+        QObject::connect(m_watcher, &QFileSystemWatcher::directoryChanged, m_watcher, [this] {
+            // Between events, never inside a step: the check may write the
+            // saved game again, which changes the folder once more.
+            QTimer::singleShot(0, m_watcher, [this] {
+                checkBetweenSteps();
+                watchFolder();
+            });
+        });
+    }
+    const QString folder = QFileInfo(m_path).absolutePath();
+    if (QFileInfo(folder).isDir() && !m_watcher->directories().contains(folder))
+        m_watcher->addPath(folder);
+}
+
+void KeyValueStore::setKinds(const QHash<QString, Kind>& kinds)
+{
+    m_kinds = kinds;
+    // The file opened before the kinds were known: as if another program
+    // had just written to it.
+    m_dataVersion = -1;
+    checkBetweenSteps();
+}
+
+void KeyValueStore::setFolderCheckedHandler(std::function<void()> handler)
+{
+    m_folderCheckedHandler = std::move(handler);
+}
+
 QHash<QString, QVariant> KeyValueStore::readAllFromDatabase(bool* complete) const
 {
     bool done = false;
@@ -734,16 +1087,10 @@ std::optional<qint64> KeyValueStore::integer(const QString& key) const
     const auto value = read(key);
     if (!value)
         return std::nullopt;
-    if (value->typeId() == QMetaType::LongLong)
-        return value->toLongLong();
-    if (value->typeId() == QMetaType::QString) {
-        bool ok = false;
-        const qint64 number = value->toString().trimmed().toLongLong(&ok);
-        if (ok)
-            return number;
-    }
-    qCDebug(lcStore) << "key" << key << "does not hold a whole number:" << *value;
-    return std::nullopt;
+    const std::optional<qint64> number = asInteger(*value);
+    if (!number)
+        qCDebug(lcStore) << "key" << key << "does not hold a whole number:" << *value;
+    return number;
 }
 
 std::optional<QString> KeyValueStore::text(const QString& key) const
@@ -769,15 +1116,10 @@ std::optional<bool> KeyValueStore::boolean(const QString& key) const
     const auto value = read(key);
     if (!value)
         return std::nullopt;
-    if (value->typeId() == QMetaType::Bool)
-        return value->toBool();
-    const QString word = value->toString().trimmed().toLower();
-    if (word == QLatin1String("true") || word == QLatin1String("1"))
-        return true;
-    if (word == QLatin1String("false") || word == QLatin1String("0"))
-        return false;
-    qCDebug(lcStore) << "key" << key << "does not hold a Boolean:" << *value;
-    return std::nullopt;
+    const std::optional<bool> flag = asBoolean(*value);
+    if (!flag)
+        qCDebug(lcStore) << "key" << key << "does not hold a Boolean:" << *value;
+    return flag;
 }
 
 void KeyValueStore::setInteger(const QString& key, qint64 value)
@@ -866,6 +1208,8 @@ bool KeyValueStore::Transaction::commit()
 
 void KeyValueStore::begin()
 {
+    if (m_depth == 0)
+        checkBetweenSteps();
     if (m_depth++ > 0)
         return;
     m_pending.clear();
@@ -1049,14 +1393,29 @@ QJsonObject KeyValueStore::dump(const QString& dataDir)
     QJsonObject result;
     if (QFileInfo(database).isFile()) {
         result.insert(QStringLiteral("file"), database);
-        // A running game's newest commits may still be in its WAL, read
-        // through SQLite's locks; without a WAL the main file holds them all,
-        // and is read as it lies, so that no journal file is made beside it.
+        // A running game's newest commits may still be in its WAL. They are
+        // read through SQLite's locks with its shared-memory file only read,
+        // or, without one, from a private copy of the two files; without a
+        // WAL the main file holds them all and is read as it lies. Nothing is
+        // made or changed beside the saved game.
         SqliteDatabase::Error error;
+        std::optional<QTemporaryDir> copy; // goes after the connection to it
         std::unique_ptr<SqliteDatabase> db;
-        if (QFileInfo::exists(database + QStringLiteral("-wal")))
-            db = SqliteDatabase::open(database, SqliteDatabase::Access::ReadOnly, g_vfs, &error);
-        if (!db || !db->scalar("SELECT count(*) FROM sqlite_schema").isValid())
+        const QString wal = database + QStringLiteral("-wal");
+        const auto readable = [](const std::unique_ptr<SqliteDatabase>& opened) {
+            return opened && opened->scalar("SELECT count(*) FROM sqlite_schema").isValid();
+        };
+        if (QFileInfo(wal).isFile()) {
+            if (QFileInfo(database + QStringLiteral("-shm")).isFile())
+                db = SqliteDatabase::open(database, SqliteDatabase::Access::ReadOnlyLeavingFiles, g_vfs, &error);
+            if (!readable(db)) {
+                copy.emplace();
+                const QString copied = copy->filePath(databaseFileName());
+                if (copy->isValid() && QFile::copy(database, copied) && QFile::copy(wal, copied + QStringLiteral("-wal")))
+                    db = SqliteDatabase::open(copied, SqliteDatabase::Access::ReadOnly, g_vfs, &error);
+            }
+        }
+        if (!readable(db))
             db = SqliteDatabase::open(database, SqliteDatabase::Access::ReadOnlyImmutable, g_vfs, &error);
         if (!db) {
             result.insert(QStringLiteral("error"), QStringLiteral("the saved game cannot be opened"));

@@ -3,14 +3,17 @@
 #include <QDateTime>
 #include <QHash>
 #include <QJsonObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
 
+class QFileSystemWatcher;
 class QObject;
 class SqliteDatabase;
 class StoreBackups;
@@ -33,9 +36,14 @@ class StoreBackups;
 /// wrong (it fails SQLite's full check, is not a Brimvale saved game, or
 /// lacks the game's table) is kept aside exactly as it was found and rebuilt
 /// from the newest backup that passes the check (or from what can still be
-/// read). Each of these is told to the player once, in plain words, through
-/// `takeNotices()`; SQLite's own reasons go to the log. Nothing here waits
-/// on another process for longer than a frame.
+/// read); so is a file holding a value of a known key that does not read as
+/// its kind (`setKinds`), that value coming from the newest backup that holds
+/// it whole. A missing file beside good backups is restored from the newest;
+/// a saved game removed while the game runs (the file, its WAL or the whole
+/// folder) is written again from what the game holds, at the next step or as
+/// soon as the folder is seen to change. Each of these is told to the player
+/// once, in plain words, through `takeNotices()`; SQLite's own reasons go to
+/// the log. Nothing here waits on another process for longer than a frame.
 class KeyValueStore {
 public:
     static KeyValueStore& shared();
@@ -51,6 +59,19 @@ public:
     std::optional<QString> textOnly(const QString& key) const;
     /// The stored Boolean; "true"/"false" and 1/0 count.
     std::optional<bool> boolean(const QString& key) const;
+
+    /// How the game reads a key's value.
+    enum class Kind { Integer, Text, Boolean };
+    /// The keys the game reads, each with its kind. A stored value of one of
+    /// them that cannot be read as its kind (a whole number stored as words,
+    /// a row whose type and value disagree) is damage of that value, never a
+    /// silent default: the file as found is kept aside and the value comes
+    /// back from the newest backup that holds it whole (or starts afresh,
+    /// told). Checked now, at every open, and before a step once another
+    /// program has written to the file.
+    void setKinds(const QHash<QString, Kind>& kinds);
+    /// Whether a stored value reads as `kind`.
+    static bool readsAs(const QVariant& value, Kind kind);
 
     void setInteger(const QString& key, qint64 value);
     void setText(const QString& key, const QString& value);
@@ -116,6 +137,12 @@ public:
         QString newerCopy;
         /// Files left by a stopped game that were removed.
         QStringList leftoversRemoved;
+        /// The saved game was missing: the backup it was restored from, or
+        /// the backups kept under other names when none could be read.
+        QString restoredFrom;
+        QStringList backupsKept;
+        /// Keys whose values could not be read as their kind.
+        QStringList unreadable;
         /// Why the saved game cannot be used now (SQLite's words), when it cannot.
         QString notWritable;
     };
@@ -131,6 +158,12 @@ public:
     /// values must read them afresh. It runs between events (from the retry
     /// timer or `retryNow()`), never inside a step.
     void setReloadedHandler(std::function<void()> handler);
+
+    /// Called whenever the store has looked at its folder between steps
+    /// (before a step, and when the folder changed), after it has put its
+    /// own files back if they were removed: whatever else the game keeps in
+    /// the folder (the one-game lock) can see to itself.
+    void setFolderCheckedHandler(std::function<void()> handler);
 
     /// Tries the saved game on disk again now, when it could not be used:
     /// the game's own timer does it every `retryIntervalMs`, and commits do
@@ -183,16 +216,36 @@ private:
         bool checkFailed = false; // the content itself is wrong, not only its kind or size
         QString reason;           // of damage, in plain words (may be empty)
         QString detail;           // for the log
+        QStringList unreadable;   // known keys whose values do not read as their kind
         std::optional<QHash<QString, QVariant>> values;
     };
     void open();
     void close();
+    /// Closes the connection; `checkpoint` false leaves the WAL as it lies.
+    void closeDatabase(bool checkpoint);
     void removeLeftovers(const QString& dir);
     /// Opens the saved game for writing: made when there is none (from an
     /// old settings.ini), recovered when damaged. False, with why, when it
     /// cannot be used now.
     bool reach(Fault* fault);
+    /// No saved game: the newest backup that passes its check, or else a new
+    /// game (from an old settings.ini), the unreadable backups kept aside.
+    bool restoreOrCreate(Fault* fault);
     bool createDatabase(Fault* fault);
+    /// Writes a new file of `values` in place (then calls `written`) and
+    /// opens it; the fault says why not, with the values to play from.
+    bool writeAndOpen(const QHash<QString, QVariant>& values, const QHash<QString, QString>& meta, Fault* fault,
+                      const std::function<void()>& written = {});
+    /// openDatabase(), then the values of the known keys: a file holding one
+    /// that cannot be read is closed again and reported as damage.
+    bool openChecked(Fault* fault);
+    /// The known keys whose stored values do not read as their kind.
+    QStringList unreadableValues() const;
+    /// Puts readable values in place of unreadable ones of known keys (and
+    /// of `lost`, keys whose rows could not be read at all), from the newest
+    /// backup that holds each whole; drops those none holds. Returns a
+    /// sentence for the player per key.
+    QStringList mendUnreadable(QHash<QString, QVariant>& values, const QStringList& lost = {}) const;
     /// Opens the file at m_path and checks it before anything writes to it;
     /// false, with why, when it cannot be used (nothing changed then).
     bool openDatabase(Fault* fault);
@@ -200,6 +253,16 @@ private:
     /// Plays from memory until the saved game can be used again.
     void becomeUnavailable(const Fault& fault);
     void retry(bool betweenEvents);
+    /// Between steps: files removed from under the game, and values another
+    /// program wrote.
+    void checkBetweenSteps();
+    bool filesRemoved();
+    void noteFiles();
+    void rewriteRemoved();
+    /// Writes everything the game holds as the saved game (after the file
+    /// was removed), and opens it.
+    bool writeHeld(Fault* fault);
+    void watchFolder();
     void scheduleRetry();
     /// Writes what was played from memory into the file now open.
     bool writeUnsaved();
@@ -244,6 +307,26 @@ private:
     int m_retrySkips = 0;
     qint64 m_lastRetry = 0;
     std::unique_ptr<QObject> m_retryContext; // owns the pending retry timer
+
+    /// The files of the open saved game (the database, its WAL and its
+    /// shared memory), by device and inode, to notice them removed.
+    struct FileId {
+        quint64 device = 0;
+        quint64 inode = 0;
+        friend bool operator==(const FileId&, const FileId&) = default;
+    };
+    std::array<std::optional<FileId>, 3> m_files;
+    /// SQLite's count of other connections' commits when the values were
+    /// last checked.
+    qint64 m_dataVersion = -1;
+    /// The saved game was removed while the game ran: what the game holds
+    /// is the whole game, to be written as a new file.
+    bool m_rewriteWhole = false;
+    QHash<QString, Kind> m_kinds;
+    /// The application's child: it goes with the application, before the
+    /// store itself does at the program's end.
+    QPointer<QFileSystemWatcher> m_watcher;
+    std::function<void()> m_folderCheckedHandler;
 
     OpenReport m_report;
     QStringList m_notices;

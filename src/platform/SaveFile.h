@@ -18,8 +18,10 @@ using Values = QHash<QString, QVariant>;
 
 inline constexpr qint64 applicationId = 0x42524D56; // "BRMV"
 inline constexpr qint64 schemaVersion = 1;
-/// A saved game holds a few dozen values; no file the game wrote has more rows.
-inline constexpr int maxRows = 10'000;
+/// The most rows a saved game the game wrote can hold: every key an old
+/// settings file may bring (LegacySettings::maxKeys) besides the game's own
+/// few dozen, with room to spare. A file with more was not written by it.
+inline constexpr int maxRows = 11'000;
 
 /// "integer", "text" or "boolean": how a value is stored.
 const char* typeName(const QVariant& value);

@@ -19,6 +19,7 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const QString& path, Access
     case Access::ReadOnly:
         flags |= SQLITE_OPEN_READONLY;
         break;
+    case Access::ReadOnlyLeavingFiles:
     case Access::ReadOnlyImmutable:
         flags |= SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
         break;
@@ -26,6 +27,8 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const QString& path, Access
     QByteArray name = path.toUtf8();
     if (access == Access::ReadOnlyImmutable)
         name = "file:" + QUrl::toPercentEncoding(path, "/") + "?immutable=1";
+    else if (access == Access::ReadOnlyLeavingFiles)
+        name = "file:" + QUrl::toPercentEncoding(path, "/") + "?mode=ro&readonly_shm=1";
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(name.constData(), &db, flags, vfs);
     if (rc != SQLITE_OK) {

@@ -17,6 +17,10 @@ public:
         ReadWrite, // the file must exist
         Create,    // made when missing
         ReadOnly,
+        /// Reads through SQLite's locks as ReadOnly does, but makes and
+        /// writes no file: the shared-memory file of a WAL database must be
+        /// there already, and is only read.
+        ReadOnlyLeavingFiles,
         /// Reads the main file only, as if nothing else could change it.
         ReadOnlyImmutable,
     };

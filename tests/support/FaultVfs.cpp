@@ -19,6 +19,7 @@ struct File {
     sqlite3_file base;
     sqlite3_file* real; // follows this struct in the same allocation
     int shmRegions;     // shared-memory regions mapped so far
+    bool saveGame;      // the saved game or its WAL, not a backup or a new file beside it
 };
 
 sqlite3_vfs* g_real = nullptr;
@@ -52,6 +53,10 @@ int xClose(sqlite3_file* f)
 }
 int xRead(sqlite3_file* f, void* data, int amount, sqlite3_int64 offset)
 {
+    if (reinterpret_cast<File*>(f)->saveGame && faults().ioError) {
+        errno = EIO;
+        return SQLITE_IOERR_READ;
+    }
     return real(f)->pMethods->xRead(real(f), data, amount, offset);
 }
 int xWrite(sqlite3_file* f, const void* data, int amount, sqlite3_int64 offset)
@@ -68,6 +73,10 @@ int xTruncate(sqlite3_file* f, sqlite3_int64 size)
 }
 int xSync(sqlite3_file* f, int flags)
 {
+    if (reinterpret_cast<File*>(f)->saveGame && faults().ioError) {
+        errno = EIO;
+        return SQLITE_IOERR_FSYNC;
+    }
     return real(f)->pMethods->xSync(real(f), flags);
 }
 int xFileSize(sqlite3_file* f, sqlite3_int64* size)
@@ -130,6 +139,8 @@ int xOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, in
     wrapper->real = reinterpret_cast<sqlite3_file*>(wrapper + 1);
     wrapper->base.pMethods = nullptr;
     wrapper->shmRegions = 0;
+    wrapper->saveGame = name && std::strstr(name, "savegame.db") &&
+                        (!std::strstr(name, "savegame.db.") && !std::strstr(name, "savegame.db-journal"));
     if ((flags & SQLITE_OPEN_MAIN_JOURNAL) && name) {
         const std::lock_guard lock(g_journalsMutex);
         g_journals.emplace_back(name);

@@ -25,6 +25,10 @@ struct Faults {
     /// The saved game itself cannot be opened at all, as a file the player
     /// may not read.
     std::atomic<bool> cannotOpen{false};
+    /// Reads and syncs of the saved game fail with a plain I/O error, as
+    /// on a disk with a bad sector or a cable that comes loose: SQLite's
+    /// SQLITE_IOERR, with EIO behind it.
+    std::atomic<bool> ioError{false};
     /// Writes seen (and failed) while the disk was full.
     std::atomic<int> refusedWrites{0};
     /// When above 0, the process kills itself (SIGKILL, as a power cut or

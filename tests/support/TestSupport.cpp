@@ -21,6 +21,14 @@ TempDataDir::~TempDataDir()
         qunsetenv("BRIMVALE_DATA_DIR");
     else
         qputenv("BRIMVALE_DATA_DIR", m_previous);
+    // The store lets go of the folder before it is removed: the game writes
+    // a saved game removed from under it again, and the folder with it.
+    if (KeyValueStore::shared().fileName().startsWith(m_dir.path() + QLatin1Char('/'))) {
+        if (m_previous.isNull())
+            KeyValueStore::shared().useMemoryOnly();
+        else
+            KeyValueStore::shared().reopen();
+    }
 }
 
 TempCacheDir::TempCacheDir() : m_previous(qgetenv("BRIMVALE_CACHE_DIR"))
