@@ -79,6 +79,8 @@ private Q_SLOTS:
     void switchedOffTwiceStopsOnce();
     void usesTheConfiguredAddress();
     void stopsOnTheMainThread();
+    void switchObeysOnlyItsOwnAddress_data();
+    void switchObeysOnlyItsOwnAddress();
 
     void fetchCycle_data();
     void fetchCycle();
@@ -144,6 +146,7 @@ void TestRemoteChecks::initialisationDocument_data()
 
 void TestRemoteChecks::initialisationDocument()
 {
+    SKIP_WITHOUT_LOOPBACK();
     QFETCH(QString, serve);
     QFETCH(int, status);
     QFETCH(QByteArray, body);
@@ -208,6 +211,7 @@ void TestRemoteChecks::refusedAddressesMakeNoRequest()
 
 void TestRemoteChecks::switchedOffTwiceStopsOnce()
 {
+    SKIP_WITHOUT_LOOPBACK();
     LocalHttpServer server;
     server.setResponse(200, R"({"brimvale": true})");
     RemoteSwitch manager;
@@ -224,6 +228,7 @@ void TestRemoteChecks::switchedOffTwiceStopsOnce()
 
 void TestRemoteChecks::usesTheConfiguredAddress()
 {
+    SKIP_WITHOUT_LOOPBACK();
     LocalHttpServer server;
     server.setResponse(200, R"({"brimvale": false})");
     AppConfig::setShared(AppConfig::fromText(QStringLiteral("[network]\ninitializationUrl = ") + server.url(),
@@ -252,6 +257,43 @@ void TestRemoteChecks::stopsOnTheMainThread()
     QVERIFY(worker->wait(5000));
     QTRY_COMPARE(probe.codes.size(), 1);
     QVERIFY(probe.onMainThread);
+}
+
+void TestRemoteChecks::switchObeysOnlyItsOwnAddress_data()
+{
+    QTest::addColumn<bool>("samePort"); // moved to another path of the configured server; else to another one
+
+    QTest::newRow("another path") << true;
+    QTest::newRow("another port on this machine") << false;
+}
+
+void TestRemoteChecks::switchObeysOnlyItsOwnAddress()
+{
+    SKIP_WITHOUT_LOOPBACK();
+    QFETCH(bool, samePort);
+
+    LocalHttpServer configured;
+    LocalHttpServer other;
+    configured.setResponse(200, R"({"brimvale": true})");
+    other.setResponse(200, R"({"brimvale": true})");
+    configured.setRedirect(QStringLiteral("/document"), 307,
+                           samePort ? configured.url(QStringLiteral("/moved")) : other.url());
+
+    RemoteSwitch manager;
+    TerminateProbe probe;
+    manager.setTerminateHook(probe.hook());
+    if (samePort)
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("switched off remotely")));
+    else
+        QTest::ignoreMessage(QtInfoMsg, "initialisation document not loaded: the server redirected to an address "
+                                        "the game does not use");
+    QVERIFY(manager.fetchInitialization(configured.url()));
+    QTRY_COMPARE(manager.downloadsInFlight(), 0);
+    QCOMPARE(other.requestCount(), 0);
+    const QStringList requested = samePort ? QStringList{QStringLiteral("/document"), QStringLiteral("/moved")}
+                                           : QStringList{QStringLiteral("/document")};
+    QCOMPARE(configured.requestedPaths(), requested);
+    QCOMPARE(probe.codes, samePort ? QList<int>{RemoteSwitch::exitCode} : QList<int>{});
 }
 
 void TestRemoteChecks::fetchCycle_data()
@@ -368,6 +410,7 @@ void TestRemoteChecks::realClientWithoutAddressRoutes()
 
 void TestRemoteChecks::realClientReadsTheReviewVersion()
 {
+    SKIP_WITHOUT_LOOPBACK();
     LocalHttpServer server;
     server.setResponse(200, R"({"reviewVersion": "1.1.0"})");
     RemoteConfiguration manager(std::make_unique<RemoteConfigClient>(server.url()));

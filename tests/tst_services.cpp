@@ -134,6 +134,50 @@ struct FetchProbe {
     }
 };
 
+// The three ways the game talks to a server through Download: a plain
+// download, an analytics upload (a POST with the key) and the remote
+// configuration's fetch.
+QStringList clientKinds()
+{
+    return {QStringLiteral("download"), QStringLiteral("upload"), QStringLiteral("configuration")};
+}
+
+// Runs one exchange through `client` (one of clientKinds()) to `url`, and
+// checks that it ends with `error` (empty: it succeeds) and that an upload
+// or a fetch that fails says exactly that in the log, once.
+void runExchange(const QString& client, const QString& url, const QString& error)
+{
+    ConsoleCapture console;
+    if (client == QLatin1String("download")) {
+        Exchange exchange;
+        Download::get(QUrl(url), {}, nullptr, exchange.completion());
+        QTRY_COMPARE(exchange.calls, 1);
+        QCOMPARE(exchange.error, error);
+        QCOMPARE(exchange.body.has_value(), error.isEmpty());
+    } else if (client == QLatin1String("upload")) {
+        auto uploader = AnalyticsUploader::create(url, QStringLiteral("key-123"));
+        QVERIFY(uploader);
+        const QString logged = QStringLiteral("an event could not be sent: ") + error;
+        if (!error.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, qPrintable(logged));
+        uploader->send(R"({"event": "Started Over"})");
+        QTRY_COMPARE(uploader->inFlight(), 0);
+        QCOMPARE(console.warnings(QStringLiteral("brimvale.analytics")),
+                 error.isEmpty() ? QStringList() : QStringList{logged});
+    } else {
+        RemoteConfigClient config(url);
+        const QString logged = QStringLiteral("remote configuration fetch failed: ") + error;
+        if (!error.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, qPrintable(logged));
+        FetchProbe probe;
+        config.fetch(0, probe.completion());
+        QTRY_COMPARE(probe.calls, 1);
+        QCOMPARE(probe.error, error);
+        QCOMPARE(console.warnings(QStringLiteral("brimvale.services")),
+                 error.isEmpty() ? QStringList() : QStringList{logged});
+    }
+}
+
 const QByteArray fullConfig = R"(; Brimvale service settings
 [ads]
 mediationSdkKey = sdk-key-123
@@ -193,6 +237,8 @@ private Q_SLOTS:
     void unwritableEventLogIsReported();
     void addressPolicy_data();
     void addressPolicy();
+    void redirectsStayAtTheAddress_data();
+    void redirectsStayAtTheAddress();
     void redirects_data();
     void redirects();
     void initTestCase();
@@ -499,6 +545,7 @@ void TestServices::adMediationStartsOnlyWithAKey()
 
 void TestServices::clientsNeverLogKeysOrAddresses()
 {
+    SKIP_WITHOUT_LOOPBACK();
     LocalHttpServer server;
     server.setResponse(404, "{}");
     const QUrl secretLink(QStringLiteral("https://secret-link.example.test/?token=secret-token"));
@@ -766,6 +813,7 @@ void TestServices::fetchOutcomes_data()
 
 void TestServices::fetchOutcomes()
 {
+    SKIP_WITHOUT_LOOPBACK();
     QFETCH(int, status);
     QFETCH(QByteArray, body);
     QFETCH(bool, silent);
@@ -824,6 +872,7 @@ void TestServices::fetchRefusesPlainHttpElsewhere()
 
 void TestServices::fetchWithinExpirationReusesTheLastFetch()
 {
+    SKIP_WITHOUT_LOOPBACK();
     LocalHttpServer server;
     server.setResponse(200, R"({"reviewVersion": "1.3"})");
     RemoteConfigClient client(server.url());
@@ -847,6 +896,7 @@ void TestServices::fetchWithinExpirationReusesTheLastFetch()
 
 void TestServices::activateReportsChangesOnce()
 {
+    SKIP_WITHOUT_LOOPBACK();
     LocalHttpServer server;
     server.setResponse(200, R"({"reviewVersion": "1.4"})");
     RemoteConfigClient client(server.url());
@@ -875,6 +925,7 @@ void TestServices::activateReportsChangesOnce()
 
 void TestServices::destroyedClientDropsItsCompletion()
 {
+    SKIP_WITHOUT_LOOPBACK();
     LocalHttpServer server;
     server.setSilent(true);
     auto client = std::make_unique<RemoteConfigClient>(server.url());
@@ -897,6 +948,7 @@ void TestServices::endlessChunkedBodyStopsAtTheCap_data()
 
 void TestServices::endlessChunkedBodyStopsAtTheCap()
 {
+    SKIP_WITHOUT_LOOPBACK();
     QFETCH(bool, upload);
     // Far below what the server would send, far above what the system
     // buffers on a loopback connection the client stopped reading.
@@ -948,6 +1000,7 @@ void TestServices::tricklingServerMeetsTheDeadline_data()
 // from ever firing; the deadline is for the whole exchange.
 void TestServices::tricklingServerMeetsTheDeadline()
 {
+    SKIP_WITHOUT_LOOPBACK();
     QFETCH(bool, upload);
     ChunkedHttpServer server(1024 * 1024, 20);
     QVERIFY(server.isListening());
@@ -973,42 +1026,66 @@ void TestServices::tricklingServerMeetsTheDeadline()
 
 void TestServices::redirectLoopIsToldAsOne_data()
 {
-    QTest::addColumn<bool>("upload");
-    QTest::addColumn<bool>("twoServers"); // each sends to the other; else one to itself
-    QTest::newRow("download redirected to itself") << false << false;
-    QTest::newRow("download sent back and forth") << false << true;
-    QTest::newRow("upload redirected to itself") << true << false;
-    QTest::newRow("upload sent back and forth") << true << true;
+    QTest::addColumn<QString>("client");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("routes"); // "from to": a redirect on the one server
+    QTest::addColumn<QString>("error");      // empty: the exchange succeeds
+    QTest::addColumn<QStringList>("requested");
+
+    // A loop between two servers is refused at its first step, as another
+    // address (redirects()): here every address is a path on one server.
+    const QString loop = QStringLiteral("the server redirects in a loop");
+    const QString tooMany = QStringLiteral("the server redirected more than 5 times");
+    const QStringList chain{QStringLiteral("/a /1"), QStringLiteral("/1 /2"), QStringLiteral("/2 /3"),
+                            QStringLiteral("/3 /4"), QStringLiteral("/4 /5")};
+    const QStringList chainPaths{QStringLiteral("/a"), QStringLiteral("/1"), QStringLiteral("/2"),
+                                 QStringLiteral("/3"), QStringLiteral("/4"), QStringLiteral("/5")};
+    const QString a = QStringLiteral("/a");
+    const QString b = QStringLiteral("/b");
+    const QString c = QStringLiteral("/c");
+    for (const QString& client : clientKinds()) {
+        for (const int status : {307, 302}) { // a POST is sent again, or followed with a GET
+            const auto row = [&](const char* name) -> QTestData& {
+                return QTest::addRow("%s, %d, %s", qPrintable(client), status, name) << client << status;
+            };
+            row("redirected to itself") << QStringList{a + QLatin1Char(' ') + a} << loop << QStringList{a};
+            row("sent back and forth") << QStringList{a + QLatin1Char(' ') + b, b + QLatin1Char(' ') + a} << loop
+                                       << QStringList{a, b};
+            // Told at the first address seen again, which is not the first one.
+            row("looping past its start")
+                << QStringList{a + QLatin1Char(' ') + b, b + QLatin1Char(' ') + c, c + QLatin1Char(' ') + b} << loop
+                << QStringList{a, b, c};
+            row("redirected five times") << chain << QString() << chainPaths;
+            row("redirected six times") << chain + QStringList{QStringLiteral("/5 /6")} << tooMany << chainPaths;
+        }
+    }
 }
 
 void TestServices::redirectLoopIsToldAsOne()
 {
-    QFETCH(bool, upload);
-    QFETCH(bool, twoServers);
-    LocalHttpServer first;
-    LocalHttpServer second;
-    first.setRedirect(307, twoServers ? second.url() : first.url());
-    second.setRedirect(307, first.url());
-    const QString error = QStringLiteral("the server redirects in a loop");
-    if (upload) {
-        auto uploader = AnalyticsUploader::create(first.url(), QStringLiteral("key-123"));
-        QVERIFY(uploader);
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("could not be sent: ") + error));
-        uploader->send(R"({"event": "Started Over"})");
-        QTRY_COMPARE(uploader->inFlight(), 0);
-    } else {
-        Exchange exchange;
-        Download::get(QUrl(first.url()), {}, nullptr, exchange.completion());
-        QTRY_COMPARE(exchange.calls, 1);
-        QCOMPARE(exchange.error, error);
+    SKIP_WITHOUT_LOOPBACK();
+    QFETCH(QString, client);
+    QFETCH(int, status);
+    QFETCH(QStringList, routes);
+    QFETCH(QString, error);
+    QFETCH(QStringList, requested);
+
+    LocalHttpServer server;
+    server.setResponse(200, R"({"reviewVersion": "1.1"})");
+    for (const QString& route : routes) {
+        const QStringList ends = route.split(QLatin1Char(' '));
+        server.setRedirect(ends.first(), status, server.url(ends.last()));
     }
-    // Told at the first address seen again, without going round once more.
-    QCOMPARE(first.requestCount(), 1);
-    QCOMPARE(second.requestCount(), twoServers ? 1 : 0);
+    runExchange(client, server.url(QStringLiteral("/a")), error);
+    if (QTest::currentTestFailed())
+        return;
+    // Without going round once more.
+    QCOMPARE(server.requestedPaths(), requested);
 }
 
 void TestServices::analyticsEventsAreSentWhenConfigured()
 {
+    SKIP_WITHOUT_LOOPBACK();
     TempDataDir data;
     LocalHttpServer server;
     server.setResponse(200, "{}");
@@ -1114,61 +1191,118 @@ void TestServices::addressPolicy()
     QCOMPARE(RedirectPolicy::isAllowed(QUrl(address)), allowed);
 }
 
+void TestServices::redirectsStayAtTheAddress_data()
+{
+    QTest::addColumn<QString>("start"); // never connected to: only judged
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("same");
+
+    QTest::newRow("another path") << "https://events.example.test/v1" << "https://events.example.test/v2" << true;
+    QTest::newRow("another query") << "https://events.example.test/v1" << "https://events.example.test/v1?b=2"
+                                   << true;
+    QTest::newRow("the port spelled out") << "https://events.example.test/v1"
+                                          << "https://events.example.test:443/v2" << true;
+    QTest::newRow("the host in capitals") << "https://events.example.test/v1" << "https://EVENTS.example.test/v2"
+                                          << true;
+    QTest::newRow("another port") << "https://events.example.test/v1" << "https://events.example.test:8443/v1"
+                                  << false;
+    QTest::newRow("another host") << "https://events.example.test/v1" << "https://other.example.test/v1"
+                                  << false;
+    QTest::newRow("a subdomain") << "https://events.example.test/v1" << "https://a.events.example.test/v1"
+                                 << false;
+    QTest::newRow("https to http") << "https://events.example.test/v1" << "http://events.example.test:443/v1"
+                                   << false;
+    QTest::newRow("http to https on this machine") << "http://127.0.0.1:8080/e" << "https://127.0.0.1:8080/e"
+                                                   << false;
+    QTest::newRow("another port on this machine") << "http://127.0.0.1:8080/e" << "http://127.0.0.1:8081/e"
+                                                  << false;
+    QTest::newRow("another name for this machine") << "http://127.0.0.1:8080/e" << "http://localhost:8080/e"
+                                                   << false;
+    QTest::newRow("another path on this machine") << "http://127.0.0.1:8080/e" << "http://127.0.0.1:8080/f"
+                                                  << true;
+    QTest::newRow("a start that is not allowed") << "http://events.example.test/v1"
+                                                 << "http://events.example.test/v2" << false;
+    QTest::newRow("a relative target") << "https://events.example.test/v1" << "/v2" << false;
+}
+
+void TestServices::redirectsStayAtTheAddress()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, target);
+    QFETCH(bool, same);
+    QCOMPARE(RedirectPolicy::isSameAddress(QUrl(start), QUrl(target)), same);
+}
+
 void TestServices::redirects_data()
 {
-    QTest::addColumn<bool>("upload");    // the analytics uploader; else a download
-    QTest::addColumn<QString>("target"); // empty: the second server on this machine
-    QTest::addColumn<bool>("followed");
+    QTest::addColumn<QString>("client");
+    QTest::addColumn<int>("status");
+    // Where /e on the configured server sends the request: {home} is that
+    // server's own address, {port} its port, {other} another server's.
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<QString>("followedWith"); // the next request's method; empty when refused
 
-    const QString elsewhere = QStringLiteral("http://analytics.example.test/e");
-    QTest::newRow("upload to another port on this machine") << true << QString() << true;
-    QTest::newRow("upload to plain http elsewhere") << true << elsewhere << false;
-    QTest::newRow("download from another port on this machine") << false << QString() << true;
-    QTest::newRow("download from plain http elsewhere") << false << elsewhere << false;
+    const QString home = QStringLiteral("{home}/moved");
+    const QString refused;
+    for (const QString& client : clientKinds()) {
+        const QString method = client == QLatin1String("upload") ? QStringLiteral("POST") : QStringLiteral("GET");
+        QTest::addRow("%s to another path", qPrintable(client)) << client << 307 << home << method;
+        QTest::addRow("%s to a relative path", qPrintable(client)) << client << 307 << "moved" << method;
+        // Was followed, with the key: a port is another service altogether.
+        QTest::addRow("%s to another port on this machine", qPrintable(client))
+            << client << 307 << "{other}/e" << refused;
+        QTest::addRow("%s to another name for this machine", qPrintable(client))
+            << client << 307 << "http://localhost:{port}/e" << refused;
+        QTest::addRow("%s to https on the same port", qPrintable(client))
+            << client << 307 << "https://127.0.0.1:{port}/e" << refused;
+        QTest::addRow("%s to plain http elsewhere", qPrintable(client))
+            << client << 307 << "http://analytics.example.test/e" << refused;
+    }
+    QTest::newRow("upload moved for good") << QStringLiteral("upload") << 308 << home << QStringLiteral("POST");
+    QTest::newRow("upload answered at another path") << QStringLiteral("upload") << 303 << home << QStringLiteral("GET");
+    QTest::newRow("upload sent elsewhere for good")
+        << QStringLiteral("upload") << 301 << "{other}/e" << refused;
 }
 
 void TestServices::redirects()
 {
-    QFETCH(bool, upload);
-    QFETCH(QString, target);
-    QFETCH(bool, followed);
+    SKIP_WITHOUT_LOOPBACK();
+    QFETCH(QString, client);
+    QFETCH(int, status);
+    QFETCH(QString, location);
+    QFETCH(QString, followedWith);
 
-    LocalHttpServer redirecting;
-    LocalHttpServer receiving;
-    receiving.setResponse(200, "{}");
-    redirecting.setRedirect(307, target.isEmpty() ? receiving.url(QStringLiteral("/moved")) : target);
-    // Should the redirect elsewhere be followed after all, it lands here.
-    std::optional<LoopbackProxy> proxy;
-    if (!target.isEmpty())
-        proxy.emplace(receiving.port());
+    LocalHttpServer configured;
+    LocalHttpServer other;
+    configured.setResponse(200, R"({"reviewVersion": "1.1"})");
+    other.setResponse(200, R"({"reviewVersion": "9.9"})");
+    const QString target = QString(location)
+                               .replace(QLatin1String("{home}"), configured.url(QString()))
+                               .replace(QLatin1String("{port}"), QString::number(configured.port()))
+                               .replace(QLatin1String("{other}"), other.url(QString()));
+    configured.setRedirect(QStringLiteral("/e"), status, target);
+    // Should a redirect elsewhere be followed after all, it lands on the
+    // other server too, never off this machine.
+    LoopbackProxy proxy(other.port());
 
-    if (upload) {
-        auto uploader =
-            AnalyticsUploader::create(redirecting.url(QStringLiteral("/events")), QStringLiteral("key-123"));
-        QVERIFY(uploader);
-        if (!followed)
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not allowed")));
-        uploader->send(R"({"event": "Started Over"})");
-        QTRY_COMPARE(uploader->inFlight(), 0);
-    } else {
-        int calls = 0;
-        QString error;
-        Download::get(QUrl(redirecting.url()), {}, nullptr,
-                      [&](const std::optional<QByteArray>&, const QString& why) {
-                          ++calls;
-                          error = why;
-                      });
-        QTRY_COMPARE(calls, 1);
-        QCOMPARE(error.contains(QStringLiteral("not allowed")), !followed);
-    }
+    const bool followed = !followedWith.isEmpty();
+    runExchange(client, configured.url(QStringLiteral("/e")),
+             followed ? QString() : QStringLiteral("the server redirected to an address the game does not use"));
+    if (QTest::currentTestFailed())
+        return;
 
-    QCOMPARE(redirecting.requestCount(), 1);
-    QCOMPARE(receiving.requestCount(), followed ? 1 : 0);
-    if (followed && upload) {
-        const QByteArray request = receiving.lastRequest();
-        QVERIFY2(request.startsWith("POST /moved "), request.constData());
-        QVERIFY(request.contains("X-Api-Key: key-123"));
-        QVERIFY(request.endsWith(R"({"event": "Started Over"})"));
+    QCOMPARE(other.requestCount(), 0);
+    const QStringList requested = followed ? QStringList{QStringLiteral("/e"), QStringLiteral("/moved")}
+                                           : QStringList{QStringLiteral("/e")};
+    QCOMPARE(configured.requestedPaths(), requested);
+    if (followed) {
+        const QByteArray request = configured.lastRequest();
+        QVERIFY2(request.startsWith(followedWith.toLatin1() + " /moved "), request.constData());
+        if (client == QLatin1String("upload")) {
+            // The endpoint's own server may have the key, wherever on it.
+            QVERIFY(request.contains("X-Api-Key: key-123"));
+            QCOMPARE(request.endsWith(R"({"event": "Started Over"})"), followedWith == QLatin1String("POST"));
+        }
     }
 }
 

@@ -25,8 +25,12 @@ LocalHttpServer::LocalHttpServer()
                 m_lastRequest = received->left(headerEnd + 4 + length);
                 received->clear();
                 ++m_requests;
+                // The request line: method, path, version.
+                const QList<QByteArray> requestLine = m_lastRequest.left(m_lastRequest.indexOf("\r\n")).split(' ');
+                const QString path = QString::fromUtf8(requestLine.value(1));
+                m_paths.append(path);
                 if (!m_silent)
-                    answer(socket);
+                    answer(socket, path);
             });
             QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         }
@@ -52,17 +56,26 @@ void LocalHttpServer::setRedirect(int status, const QString& location)
     m_location = location.toUtf8();
 }
 
-void LocalHttpServer::answer(QTcpSocket* socket)
+void LocalHttpServer::setRedirect(const QString& path, int status, const QString& location)
 {
-    QByteArray response = "HTTP/1.1 " + QByteArray::number(m_status) +
+    m_redirects.insert(path, {status, location.toUtf8()});
+}
+
+void LocalHttpServer::answer(QTcpSocket* socket, const QString& path)
+{
+    const auto redirect = m_redirects.constFind(path);
+    const bool redirects = redirect != m_redirects.cend();
+    const QByteArray location = redirects ? redirect->location : m_location;
+    const QByteArray body = redirects ? QByteArray() : m_body;
+    QByteArray response = "HTTP/1.1 " + QByteArray::number(redirects ? redirect->status : m_status) +
                           " Canned\r\n"
                           "Content-Type: application/json\r\n"
                           "Connection: close\r\n";
-    if (!m_location.isEmpty())
-        response += "Location: " + m_location + "\r\n";
+    if (!location.isEmpty())
+        response += "Location: " + location + "\r\n";
     if (m_sendsLength)
-        response += "Content-Length: " + QByteArray::number(m_body.size()) + "\r\n";
-    response += "\r\n" + m_body;
+        response += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    response += "\r\n" + body;
     socket->write(response);
     socket->disconnectFromHost();
 }
@@ -74,4 +87,23 @@ QString LocalHttpServer::refusedUrl()
     const quint16 port = probe.serverPort();
     probe.close();
     return QStringLiteral("http://127.0.0.1:%1/document").arg(port);
+}
+
+QString LocalHttpServer::loopbackUnavailable()
+{
+    static const QString why = [] {
+        QTcpServer server;
+        if (!server.listen(QHostAddress::LocalHost))
+            return QStringLiteral("the loopback interface is down: cannot listen on 127.0.0.1 (%1)")
+                .arg(server.errorString());
+        QTcpSocket client;
+        client.connectToHost(QHostAddress::LocalHost, server.serverPort());
+        // A loopback connection is made, or refused, at once; the wait is
+        // only a bound for a system that drops it.
+        if (!client.waitForConnected(2000))
+            return QStringLiteral("the loopback interface is down: cannot connect to 127.0.0.1 (%1)")
+                .arg(client.errorString());
+        return QString();
+    }();
+    return why;
 }

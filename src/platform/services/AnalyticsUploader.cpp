@@ -27,8 +27,9 @@ void AnalyticsUploader::send(const QByteArray& line)
 {
     QNetworkRequest request(m_endpoint);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    // The key and the event go along with every redirect the server asks
-    // for: only where the endpoint itself could be (Download sees to it).
+    // The key and the event go along with a redirect the server asks for
+    // only to the endpoint's own scheme, host and port: Download ends the
+    // exchange at any other before it connects there.
     if (!m_apiKey.isEmpty())
         request.setRawHeader(QByteArrayLiteral("X-Api-Key"), m_apiKey);
     ++m_inFlight;

@@ -13,7 +13,8 @@
 /// Sends every game event to the analytics address, when one is configured:
 /// one POST per event with its JSON line as the body and the API key in a
 /// header. Only https addresses (or plain http to this machine, for tests)
-/// are used, and redirects are followed only to such addresses. Each POST is
+/// are used, and a redirect is followed only to the endpoint's own scheme,
+/// host and port (RedirectPolicy), so the key goes nowhere else. Each POST is
 /// a `Download`: its answer is capped while it streams and the whole exchange
 /// has a deadline, so no server holds the game's memory or a request open.
 /// Sending is best effort: a failure is logged (never the address or the

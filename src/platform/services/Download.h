@@ -15,7 +15,8 @@
 /// game makes at launch, and the POSTs of analytics upload.
 ///
 /// Every exchange ends, and holds little: with the answer, or with an error
-/// after a failure, a refused redirect or a redirect loop, an answer over
+/// after a failure, a redirect refused (another address, a loop, more than
+/// RedirectPolicy::maxRedirects), an answer over
 /// the size cap (taken while it streams, and told by its length when it has
 /// one) or our deadline for the whole exchange (which a server sending a
 /// byte now and then does not push back). The request is aborted then. The
@@ -35,13 +36,16 @@ public:
     /// The body on success (possibly empty), or none and an error.
     using Completion = std::function<void(const std::optional<QByteArray>& body, const QString& error)>;
 
-    /// Starts a GET; `url` must pass RedirectPolicy::isAllowed(), and so must
-    /// every redirect (a refused one ends the download with an error).
+    /// Starts a GET; `url` must pass RedirectPolicy::isAllowed(). A redirect
+    /// is followed only to the same scheme, host and port, each address once
+    /// (RedirectPolicy::Trail); any other ends the download with an error
+    /// before anything is sent to its target.
     static void get(const QUrl& url, const Options& options, QObject* context, Completion completion);
 
     /// Starts a POST of `body` with the request's own headers (its URL must
-    /// pass RedirectPolicy::isAllowed(), as for get()). The answer's body is
-    /// what the completion gets.
+    /// pass RedirectPolicy::isAllowed(), and redirects are followed as for
+    /// get(), the headers going along: they only ever reach the address the
+    /// request started at). The answer's body is what the completion gets.
     static void post(QNetworkRequest request, const QByteArray& body, const Options& options, QObject* context,
                      Completion completion);
 

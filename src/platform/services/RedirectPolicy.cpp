@@ -1,10 +1,25 @@
 #include "RedirectPolicy.h"
 
 #include <QHostAddress>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 
-#include <memory>
+namespace {
+
+int portOf(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.port(scheme == QLatin1String("https") ? 443 : scheme == QLatin1String("http") ? 80 : -1);
+}
+
+// One spelling per address, so that "a place visited before" does not hang
+// on how the server wrote it.
+QUrl normalized(const QUrl& url)
+{
+    QUrl result = url.adjusted(QUrl::RemoveFragment | QUrl::NormalizePathSegments);
+    result.setPort(portOf(url));
+    return result;
+}
+
+} // namespace
 
 bool RedirectPolicy::isAllowed(const QUrl& url)
 {
@@ -19,27 +34,25 @@ bool RedirectPolicy::isAllowed(const QUrl& url)
            QHostAddress(host).isLoopback();
 }
 
-void RedirectPolicy::prepare(QNetworkRequest& request)
+bool RedirectPolicy::isSameAddress(const QUrl& start, const QUrl& target)
 {
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::UserVerifiedRedirectPolicy);
-    request.setMaximumRedirectsAllowed(maxRedirects);
+    return isAllowed(start) && isAllowed(target) &&
+           start.scheme().compare(target.scheme(), Qt::CaseInsensitive) == 0 &&
+           start.host(QUrl::FullyEncoded).compare(target.host(QUrl::FullyEncoded), Qt::CaseInsensitive) == 0 &&
+           portOf(start) == portOf(target);
 }
 
-void RedirectPolicy::guard(QNetworkReply* reply, std::function<void(const QString& why)> refused)
+RedirectPolicy::Trail::Trail(const QUrl& start) : m_start(start), m_visited{normalized(start)} {}
+
+QString RedirectPolicy::Trail::follow(const QUrl& target)
 {
-    auto visited = std::make_shared<QList<QUrl>>(QList<QUrl>{reply->request().url()});
-    QObject::connect(reply, &QNetworkReply::redirected, reply,
-                     [reply, visited, refused = std::move(refused)](const QUrl& target) {
-                         if (visited->contains(target)) {
-                             if (refused)
-                                 refused(QStringLiteral("the server redirects in a loop"));
-                         } else if (!isAllowed(target)) {
-                             if (refused)
-                                 refused(QStringLiteral("redirected to an address that is not allowed"));
-                         } else {
-                             visited->append(target);
-                             Q_EMIT reply->redirectAllowed();
-                         }
-                     });
+    if (!isSameAddress(m_start, target))
+        return QStringLiteral("the server redirected to an address the game does not use");
+    const QUrl next = normalized(target);
+    if (m_visited.contains(next))
+        return QStringLiteral("the server redirects in a loop");
+    if (m_visited.size() > maxRedirects)
+        return QStringLiteral("the server redirected more than %1 times").arg(maxRedirects);
+    m_visited.append(next);
+    return QString();
 }
