@@ -19,6 +19,7 @@
 #include "core/StoryRules.h"
 #include "platform/Analytics.h"
 #include "platform/Strings.h"
+#include "platform/ui/Images.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/View.h"
@@ -30,8 +31,11 @@
 
 #include <QFile>
 #include <QJsonObject>
+#include <QLoggingCategory>
+#include <QPainter>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QWindow>
 #include <QtTest>
 
@@ -74,6 +78,8 @@ private Q_SLOTS:
     void detailsShowTheAccount();
     void customizationLists_data();
     void customizationLists();
+    void cardPatternReachesTheRightEdge_data();
+    void cardPatternReachesTheRightEdge();
     void takingACard_data();
     void takingACard();
     void watchingAds_data();
@@ -484,6 +490,91 @@ void TestBankScreens::customizationLists()
     // The chosen colour's ring, white, beside its picture.
     const QPoint ring = bottom->cellForRowAt(2)->mapTo(m_stage->window(), QPoint(32, 6 + 1));
     QCOMPARE(shot.pixelColor(ring), QColor(Qt::white));
+}
+
+void TestBankScreens::cardPatternReachesTheRightEdge_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("id");
+    // The accounts offer each tier in one colour; the customisation shows
+    // every colour.
+    for (const Card& account : BankRules::accounts(std::nullopt)) {
+        QTest::addRow("preview %s", qPrintable(account.id())) << "preview" << account.id();
+        QTest::addRow("details %s", qPrintable(account.id())) << "details" << account.id();
+    }
+    for (const Card& each : Card::all())
+        QTest::addRow("customisation %s", qPrintable(each.id())) << "customisation" << each.id();
+}
+
+void TestBankScreens::cardPatternReachesTheRightEdge()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, id);
+    const Card wanted = card(id);
+    BankAccountsController* accounts = openAccounts();
+    QVERIFY(accounts);
+    const int account = int(wanted.tier()); // nothing held: every tier, in order
+    QCOMPARE(accounts->cards().at(account).tier(), wanted.tier());
+    UIBankCardView* view = nullptr;
+    if (screen == QLatin1String("preview")) {
+        auto* carousel = UiTest::child<CarouselView>(accounts, "collectionView");
+        QVERIFY(carousel);
+        view = UiTest::child<UIBankCardView>(carousel->cellForRowAt(account), "view_card");
+    } else {
+        BankAccountDetailsController* details = openDetails(accounts, account);
+        QVERIFY(details);
+        view = UiTest::child<UIBankCardView>(details, "view_card");
+        if (screen == QLatin1String("customisation")) {
+            CreditCardCustomizationController* customization = openCustomization(details);
+            QVERIFY(customization);
+            auto* top = UiTest::child<TableView>(customization, "collectionView_top");
+            auto* bottom = UiTest::child<TableView>(customization, "collectionView_bottom");
+            QVERIFY(top && bottom);
+            m_stage->tap(top->cellForRowAt(1)); // the colours
+            UiTest::settle();
+            const int row = int(CreditCardCustomizationController::colours(wanted.tier()).indexOf(wanted));
+            bottom->setContentOffset(row * 64, false);
+            m_stage->tap(bottom->cellForRowAt(row));
+            UiTest::settle();
+            view = UiTest::child<UIBankCardView>(customization, "view_card");
+        }
+    }
+    QVERIFY(view);
+    QCOMPARE(view->type().type, wanted);
+    const QImage shown = view->picture().toImage();
+    QVERIFY(!shown.isNull());
+
+    // The same card without its pictures: the plain gradient its material
+    // lies on (nothing else of the card comes near its right edge).
+    QTemporaryDir noPictures;
+    Images::setDirectory(noPictures.path());
+    QLoggingCategory::setFilterRules(QStringLiteral("brimvale.ui.warning=false")); // missing on purpose
+    QImage plain(shown.size(), QImage::Format_ARGB32_Premultiplied);
+    plain.setDevicePixelRatio(shown.devicePixelRatio());
+    plain.fill(Qt::transparent);
+    QPainter painter(&plain);
+    UIBankCardView::paint(&painter, wanted, QRectF(QPointF(), QSizeF(view->size())));
+    painter.end();
+    QLoggingCategory::setFilterRules(QString());
+    Images::setDirectory(QStringLiteral(":/images"));
+
+    // Ten pixel columns by the edge (the edge's own antialiased aside),
+    // clear of the rounded corners: the material shows there as across the
+    // card. The sparsest pattern, the gold's fine lines, changes about 6 %
+    // of them; a material that stops short changes none.
+    const int w = shown.width(), h = shown.height();
+    const int corner = qCeil(UIBankCardView::cornerRadius * shown.devicePixelRatio());
+    int patterned = 0, looked = 0;
+    for (int y = corner; y < h - corner; ++y) {
+        for (int x = w - 12; x < w - 2; ++x) {
+            const QColor a = shown.pixelColor(x, y), b = plain.pixelColor(x, y);
+            patterned +=
+                qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue()) > 12;
+            ++looked;
+        }
+    }
+    QVERIFY2(patterned * 50 >= looked,
+             qPrintable(QStringLiteral("%1 of %2 pixels carry the pattern").arg(patterned).arg(looked)));
 }
 
 void TestBankScreens::takingACard_data()
