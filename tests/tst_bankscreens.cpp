@@ -19,6 +19,7 @@
 #include "core/StoryRules.h"
 #include "platform/Analytics.h"
 #include "platform/Strings.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -36,6 +37,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 #include <QWindow>
 #include <QtTest>
 
@@ -70,6 +72,8 @@ private Q_SLOTS:
     void accountsListed_data();
     void accountsListed();
     void carouselSnapsAndTheDotFollows();
+    void wheelTurnsTheCarouselACardANotch_data();
+    void wheelTurnsTheCarouselACardANotch();
     void learnMoreStripReadsOnEveryAccount_data();
     void learnMoreStripReadsOnEveryAccount();
     void previewOpensItsAccount_data();
@@ -304,6 +308,79 @@ void TestBankScreens::carouselSnapsAndTheDotFollows()
     UiTest::settle();
     QCOMPARE(carousel->contentOffset(), 20);
     QCOMPARE(dots->currentPage(), 0);
+}
+
+void TestBankScreens::wheelTurnsTheCarouselACardANotch_data()
+{
+    QTest::addColumn<int>("from");            // the offset the carousel rests at
+    QTest::addColumn<QList<QPoint>>("turns"); // eighths of a degree, or pixels
+    QTest::addColumn<bool>("pixels");         // the device reports pixels alone
+    QTest::addColumn<double>("between");      // seconds the clock moves between turns
+    QTest::addColumn<bool>("taken");          // the last turn: false, passed on
+    QTest::addColumn<int>("to");
+
+    // Five accounts, 270 wide, starting at 20, 290, 560, 830 and 1100 in the
+    // content; the list goes no further than 1080 (the last one 20 in).
+    const QPoint down(0, -120), up(0, 120), right(-120, 0), left(120, 0);
+    const auto times = [](int count, QPoint turn) { return QList<QPoint>(count, turn); };
+    QTest::newRow("a notch down") << 0 << QList<QPoint>{down} << false << 0.0 << true << 290;
+    QTest::newRow("a notch sideways") << 0 << QList<QPoint>{right} << false << 0.0 << true << 290;
+    QTest::newRow("a notch up") << 560 << QList<QPoint>{up} << false << 0.0 << true << 290;
+    QTest::newRow("a notch to the left") << 290 << QList<QPoint>{left} << false << 0.0 << true << 20;
+    QTest::newRow("three notches at once") << 0 << times(3, down) << false << 0.0 << true << 830;
+    QTest::newRow("three notches while it glides") << 0 << times(3, down) << false << 0.1 << true << 830;
+    QTest::newRow("four notches, one after another") << 0 << times(4, down) << false << 1.0 << true << 1080;
+    QTest::newRow("two notches in one turn")
+        << 0 << QList<QPoint>{QPoint(0, -240)} << false << 0.0 << true << 560;
+    QTest::newRow("a touchpad's small steps make a notch")
+        << 0 << times(8, QPoint(0, -15)) << false << 0.0 << true << 290;
+    QTest::newRow("steps short of a notch leave it")
+        << 290 << times(7, QPoint(-15, 0)) << false << 0.0 << true << 290;
+    QTest::newRow("sixteen steps make two") << 0 << times(16, QPoint(-15, -2)) << false << 0.0 << true << 560;
+    QTest::newRow("pixels alone") << 0 << times(4, QPoint(-30, 0)) << true << 0.0 << true << 290;
+    QTest::newRow("a turn back starts afresh")
+        << 290 << QList<QPoint>{QPoint(0, -60), up} << false << 0.0 << true << 20;
+    QTest::newRow("up at the first") << 0 << QList<QPoint>{up} << false << 0.0 << false << 0;
+    QTest::newRow("down at the last") << 1080 << QList<QPoint>{down} << false << 0.0 << false << 1080;
+    QTest::newRow("past the last") << 830 << times(3, down) << false << 0.0 << false << 1080;
+}
+
+void TestBankScreens::wheelTurnsTheCarouselACardANotch()
+{
+    QFETCH(int, from);
+    QFETCH(QList<QPoint>, turns);
+    QFETCH(bool, pixels);
+    QFETCH(double, between);
+    QFETCH(bool, taken);
+    QFETCH(int, to);
+    BankAccountsController* screen = openAccounts();
+    QVERIFY(screen);
+    auto* carousel = UiTest::child<CarouselView>(screen, "collectionView");
+    auto* dots = UiTest::child<PageControl>(screen, "pageControl");
+    QVERIFY(carousel && dots);
+    QCOMPARE(carousel->rowCount(), 5);
+    QCOMPARE(carousel->maximumContentOffset(), 1080);
+    carousel->setContentOffset(from, false);
+    QCOMPARE(carousel->contentOffset(), from);
+
+    // Over the card in view, as a wheel over the screen sends it.
+    const QPointF at(150, 150);
+    bool accepted = false;
+    for (const QPoint& turn : turns) {
+        QWheelEvent wheel(at, carousel->viewport()->mapToGlobal(at), pixels ? turn : QPoint(),
+                          pixels ? QPoint() : turn, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(carousel->viewport(), &wheel);
+        accepted = wheel.isAccepted();
+        UiTest::advance(between);
+    }
+    QCOMPARE(accepted, taken);
+    UiTest::advance(TableView::scrollSeconds + Animator::frameSeconds);
+    QCOMPARE(carousel->contentOffset(), to);
+    // Resting on an account, the dot below on it.
+    const int page = qRound(to / 270.0);
+    QCOMPARE(carousel->currentPage(), page);
+    QCOMPARE(dots->currentPage(), page);
+    QVERIFY(to == 0 || to == 1080 || carousel->cellForRowAt(page)->mapTo(screen, QPoint(0, 0)).x() == 0);
 }
 
 void TestBankScreens::previewOpensItsAccount_data()
