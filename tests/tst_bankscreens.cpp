@@ -19,6 +19,8 @@
 #include "core/StoryRules.h"
 #include "platform/Analytics.h"
 #include "platform/Strings.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/Images.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/View.h"
@@ -30,8 +32,12 @@
 
 #include <QFile>
 #include <QJsonObject>
+#include <QLoggingCategory>
+#include <QPainter>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QWheelEvent>
 #include <QWindow>
 #include <QtTest>
 
@@ -66,6 +72,8 @@ private Q_SLOTS:
     void accountsListed_data();
     void accountsListed();
     void carouselSnapsAndTheDotFollows();
+    void wheelTurnsTheCarouselACardANotch_data();
+    void wheelTurnsTheCarouselACardANotch();
     void learnMoreStripReadsOnEveryAccount_data();
     void learnMoreStripReadsOnEveryAccount();
     void previewOpensItsAccount_data();
@@ -74,6 +82,8 @@ private Q_SLOTS:
     void detailsShowTheAccount();
     void customizationLists_data();
     void customizationLists();
+    void cardPatternReachesTheRightEdge_data();
+    void cardPatternReachesTheRightEdge();
     void takingACard_data();
     void takingACard();
     void watchingAds_data();
@@ -300,6 +310,79 @@ void TestBankScreens::carouselSnapsAndTheDotFollows()
     QCOMPARE(dots->currentPage(), 0);
 }
 
+void TestBankScreens::wheelTurnsTheCarouselACardANotch_data()
+{
+    QTest::addColumn<int>("from");            // the offset the carousel rests at
+    QTest::addColumn<QList<QPoint>>("turns"); // eighths of a degree, or pixels
+    QTest::addColumn<bool>("pixels");         // the device reports pixels alone
+    QTest::addColumn<double>("between");      // seconds the clock moves between turns
+    QTest::addColumn<bool>("taken");          // the last turn: false, passed on
+    QTest::addColumn<int>("to");
+
+    // Five accounts, 270 wide, starting at 20, 290, 560, 830 and 1100 in the
+    // content; the list goes no further than 1080 (the last one 20 in).
+    const QPoint down(0, -120), up(0, 120), right(-120, 0), left(120, 0);
+    const auto times = [](int count, QPoint turn) { return QList<QPoint>(count, turn); };
+    QTest::newRow("a notch down") << 0 << QList<QPoint>{down} << false << 0.0 << true << 290;
+    QTest::newRow("a notch sideways") << 0 << QList<QPoint>{right} << false << 0.0 << true << 290;
+    QTest::newRow("a notch up") << 560 << QList<QPoint>{up} << false << 0.0 << true << 290;
+    QTest::newRow("a notch to the left") << 290 << QList<QPoint>{left} << false << 0.0 << true << 20;
+    QTest::newRow("three notches at once") << 0 << times(3, down) << false << 0.0 << true << 830;
+    QTest::newRow("three notches while it glides") << 0 << times(3, down) << false << 0.1 << true << 830;
+    QTest::newRow("four notches, one after another") << 0 << times(4, down) << false << 1.0 << true << 1080;
+    QTest::newRow("two notches in one turn")
+        << 0 << QList<QPoint>{QPoint(0, -240)} << false << 0.0 << true << 560;
+    QTest::newRow("a touchpad's small steps make a notch")
+        << 0 << times(8, QPoint(0, -15)) << false << 0.0 << true << 290;
+    QTest::newRow("steps short of a notch leave it")
+        << 290 << times(7, QPoint(-15, 0)) << false << 0.0 << true << 290;
+    QTest::newRow("sixteen steps make two") << 0 << times(16, QPoint(-15, -2)) << false << 0.0 << true << 560;
+    QTest::newRow("pixels alone") << 0 << times(4, QPoint(-30, 0)) << true << 0.0 << true << 290;
+    QTest::newRow("a turn back starts afresh")
+        << 290 << QList<QPoint>{QPoint(0, -60), up} << false << 0.0 << true << 20;
+    QTest::newRow("up at the first") << 0 << QList<QPoint>{up} << false << 0.0 << false << 0;
+    QTest::newRow("down at the last") << 1080 << QList<QPoint>{down} << false << 0.0 << false << 1080;
+    QTest::newRow("past the last") << 830 << times(3, down) << false << 0.0 << false << 1080;
+}
+
+void TestBankScreens::wheelTurnsTheCarouselACardANotch()
+{
+    QFETCH(int, from);
+    QFETCH(QList<QPoint>, turns);
+    QFETCH(bool, pixels);
+    QFETCH(double, between);
+    QFETCH(bool, taken);
+    QFETCH(int, to);
+    BankAccountsController* screen = openAccounts();
+    QVERIFY(screen);
+    auto* carousel = UiTest::child<CarouselView>(screen, "collectionView");
+    auto* dots = UiTest::child<PageControl>(screen, "pageControl");
+    QVERIFY(carousel && dots);
+    QCOMPARE(carousel->rowCount(), 5);
+    QCOMPARE(carousel->maximumContentOffset(), 1080);
+    carousel->setContentOffset(from, false);
+    QCOMPARE(carousel->contentOffset(), from);
+
+    // Over the card in view, as a wheel over the screen sends it.
+    const QPointF at(150, 150);
+    bool accepted = false;
+    for (const QPoint& turn : turns) {
+        QWheelEvent wheel(at, carousel->viewport()->mapToGlobal(at), pixels ? turn : QPoint(),
+                          pixels ? QPoint() : turn, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(carousel->viewport(), &wheel);
+        accepted = wheel.isAccepted();
+        UiTest::advance(between);
+    }
+    QCOMPARE(accepted, taken);
+    UiTest::advance(TableView::scrollSeconds + Animator::frameSeconds);
+    QCOMPARE(carousel->contentOffset(), to);
+    // Resting on an account, the dot below on it.
+    const int page = qRound(to / 270.0);
+    QCOMPARE(carousel->currentPage(), page);
+    QCOMPARE(dots->currentPage(), page);
+    QVERIFY(to == 0 || to == 1080 || carousel->cellForRowAt(page)->mapTo(screen, QPoint(0, 0)).x() == 0);
+}
+
 void TestBankScreens::previewOpensItsAccount_data()
 {
     QTest::addColumn<int>("index");
@@ -484,6 +567,91 @@ void TestBankScreens::customizationLists()
     // The chosen colour's ring, white, beside its picture.
     const QPoint ring = bottom->cellForRowAt(2)->mapTo(m_stage->window(), QPoint(32, 6 + 1));
     QCOMPARE(shot.pixelColor(ring), QColor(Qt::white));
+}
+
+void TestBankScreens::cardPatternReachesTheRightEdge_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("id");
+    // The accounts offer each tier in one colour; the customisation shows
+    // every colour.
+    for (const Card& account : BankRules::accounts(std::nullopt)) {
+        QTest::addRow("preview %s", qPrintable(account.id())) << "preview" << account.id();
+        QTest::addRow("details %s", qPrintable(account.id())) << "details" << account.id();
+    }
+    for (const Card& each : Card::all())
+        QTest::addRow("customisation %s", qPrintable(each.id())) << "customisation" << each.id();
+}
+
+void TestBankScreens::cardPatternReachesTheRightEdge()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, id);
+    const Card wanted = card(id);
+    BankAccountsController* accounts = openAccounts();
+    QVERIFY(accounts);
+    const int account = int(wanted.tier()); // nothing held: every tier, in order
+    QCOMPARE(accounts->cards().at(account).tier(), wanted.tier());
+    UIBankCardView* view = nullptr;
+    if (screen == QLatin1String("preview")) {
+        auto* carousel = UiTest::child<CarouselView>(accounts, "collectionView");
+        QVERIFY(carousel);
+        view = UiTest::child<UIBankCardView>(carousel->cellForRowAt(account), "view_card");
+    } else {
+        BankAccountDetailsController* details = openDetails(accounts, account);
+        QVERIFY(details);
+        view = UiTest::child<UIBankCardView>(details, "view_card");
+        if (screen == QLatin1String("customisation")) {
+            CreditCardCustomizationController* customization = openCustomization(details);
+            QVERIFY(customization);
+            auto* top = UiTest::child<TableView>(customization, "collectionView_top");
+            auto* bottom = UiTest::child<TableView>(customization, "collectionView_bottom");
+            QVERIFY(top && bottom);
+            m_stage->tap(top->cellForRowAt(1)); // the colours
+            UiTest::settle();
+            const int row = int(CreditCardCustomizationController::colours(wanted.tier()).indexOf(wanted));
+            bottom->setContentOffset(row * 64, false);
+            m_stage->tap(bottom->cellForRowAt(row));
+            UiTest::settle();
+            view = UiTest::child<UIBankCardView>(customization, "view_card");
+        }
+    }
+    QVERIFY(view);
+    QCOMPARE(view->type().type, wanted);
+    const QImage shown = view->picture().toImage();
+    QVERIFY(!shown.isNull());
+
+    // The same card without its pictures: the plain gradient its material
+    // lies on (nothing else of the card comes near its right edge).
+    QTemporaryDir noPictures;
+    Images::setDirectory(noPictures.path());
+    QLoggingCategory::setFilterRules(QStringLiteral("brimvale.ui.warning=false")); // missing on purpose
+    QImage plain(shown.size(), QImage::Format_ARGB32_Premultiplied);
+    plain.setDevicePixelRatio(shown.devicePixelRatio());
+    plain.fill(Qt::transparent);
+    QPainter painter(&plain);
+    UIBankCardView::paint(&painter, wanted, QRectF(QPointF(), QSizeF(view->size())));
+    painter.end();
+    QLoggingCategory::setFilterRules(QString());
+    Images::setDirectory(QStringLiteral(":/images"));
+
+    // Ten pixel columns by the edge (the edge's own antialiased aside),
+    // clear of the rounded corners: the material shows there as across the
+    // card. The sparsest pattern, the gold's fine lines, changes about 6 %
+    // of them; a material that stops short changes none.
+    const int w = shown.width(), h = shown.height();
+    const int corner = qCeil(UIBankCardView::cornerRadius * shown.devicePixelRatio());
+    int patterned = 0, looked = 0;
+    for (int y = corner; y < h - corner; ++y) {
+        for (int x = w - 12; x < w - 2; ++x) {
+            const QColor a = shown.pixelColor(x, y), b = plain.pixelColor(x, y);
+            patterned +=
+                qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue()) > 12;
+            ++looked;
+        }
+    }
+    QVERIFY2(patterned * 50 >= looked,
+             qPrintable(QStringLiteral("%1 of %2 pixels carry the pattern").arg(patterned).arg(looked)));
 }
 
 void TestBankScreens::takingACard_data()

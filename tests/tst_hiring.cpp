@@ -1346,7 +1346,7 @@ void TestHiring::memberCardShowsTheirOwnResume()
     // The person at the desk, not whoever heads the kind's list.
     std::optional<Resume> own;
     for (int place = 0; place < 3 && !own; ++place) {
-        const auto resume = Resume::fromJson(JSONManager::shared().resume(kind, place));
+        const auto resume = Resume::fromJson(JSONManager::shared().resumes(kind)[place]);
         if (resume && resume->identifier == member)
             own = resume;
     }

@@ -41,7 +41,7 @@ private Q_SLOTS:
     void findInEmptyList();
     void loadsBundledDocument();
     void loadsFromDocumentDirectory();
-    void resumesByTypeAndIndex();
+    void resumesByType();
 };
 
 void TestReader::passageFields_data()
@@ -312,7 +312,7 @@ void TestReader::loadsFromDocumentDirectory()
     QVERIFY(levels.isEmpty());
 }
 
-void TestReader::resumesByTypeAndIndex()
+void TestReader::resumesByType()
 {
     QTemporaryDir dir;
     QFile file(dir.filePath(QStringLiteral("Biography.json")));
@@ -321,12 +321,10 @@ void TestReader::resumesByTypeAndIndex()
     file.close();
     JSONManager& manager = JSONManager::shared();
     manager.setDocumentDirectory(dir.path());
-    QCOMPARE(manager.resumes(QStringLiteral("System")).toArray().size(), 2);
-    QCOMPARE(manager.resume(QStringLiteral("System"), 1)[QLatin1String("name")].toString(), QStringLiteral("b"));
-    QVERIFY(manager.resume(QStringLiteral("System"), 2).isNull());
-    QVERIFY(manager.resume(QStringLiteral("System"), -1).isNull());
+    const QJsonArray system = manager.resumes(QStringLiteral("System")).toArray();
+    QCOMPARE(system.size(), 2);
+    QCOMPARE(system.at(1)[QLatin1String("name")].toString(), QStringLiteral("b"));
     QVERIFY(manager.resumes(QStringLiteral("system")).isNull());
-    QVERIFY(manager.resume(QStringLiteral("Designers"), 0).isNull());
     QVERIFY(manager.resumes(QStringLiteral("Designers")).isDouble());
 }
 

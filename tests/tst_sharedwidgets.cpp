@@ -42,6 +42,8 @@ private Q_SLOTS:
     void ownerTurnsReportNothing();
     void pageKeptThroughResizes();
     void wheelTurnsOnePage();
+    void wheelStepsAddUpToAPage_data();
+    void wheelStepsAddUpToAPage();
     void tapFinishesAStoppedTurn();
 
     void alignedPictures_data();
@@ -207,6 +209,35 @@ void TestSharedWidgets::wheelTurnsOnePage()
     QCoreApplication::sendEvent(pager->viewport(), &up); // past the first: stays
     UiTest::settle();
     QCOMPARE(pager->contentOffset(), 0);
+}
+
+void TestSharedWidgets::wheelStepsAddUpToAPage_data()
+{
+    QTest::addColumn<QList<QPoint>>("turns"); // eighths of a degree, or pixels
+    QTest::addColumn<bool>("pixels");         // the device reports pixels alone
+    QTest::addColumn<int>("page");
+    QTest::newRow("a touchpad's eight small steps") << QList<QPoint>(8, QPoint(0, -15)) << false << 1;
+    QTest::newRow("seven steps are short of a notch") << QList<QPoint>(7, QPoint(0, -15)) << false << 0;
+    QTest::newRow("two notches in one turn") << QList<QPoint>{QPoint(-240, 0)} << false << 2;
+    QTest::newRow("pixels alone") << QList<QPoint>(4, QPoint(-30, 0)) << true << 1;
+}
+
+void TestSharedWidgets::wheelStepsAddUpToAPage()
+{
+    QFETCH(QList<QPoint>, turns);
+    QFETCH(bool, pixels);
+    QFETCH(int, page);
+    PagingTableView* pager = makePager(300);
+    const QPoint at(150, 150);
+    for (const QPoint& turn : turns) {
+        QWheelEvent wheel(at, pager->mapToGlobal(at), pixels ? turn : QPoint(), pixels ? QPoint() : turn,
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(pager->viewport(), &wheel);
+        QVERIFY(wheel.isAccepted());
+    }
+    UiTest::settle();
+    QCOMPARE(pager->contentOffset(), page * 300);
+    QCOMPARE(pager->currentPage(), page);
 }
 
 void TestSharedWidgets::tapFinishesAStoppedTurn()

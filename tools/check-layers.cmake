@@ -1,4 +1,5 @@
-# Fails when a file under src/ includes a header of a folder above its own.
+# Fails when a file under src/ includes a header of a folder above its own,
+# in quotes or in angle brackets.
 # The table is the one docs/architecture.md draws: each folder may include
 # its own headers and those of the folders listed for it, nothing else.
 #
@@ -20,6 +21,17 @@ set(layers_app                      app ${layers_game})
 if(NOT SRC)
     message(FATAL_ERROR "pass -DSRC=<path to src>")
 endif()
+# Every library has src/ on its include path, so <core/Game.h> reaches our
+# headers as "core/Game.h" does: an include in angle brackets whose path
+# starts with one of these folders is ours too. Qt's and the system's own
+# (<QWidget>, <vector>, <QtCore/QObject>) name none of them.
+file(GLOB children LIST_DIRECTORIES true RELATIVE "${SRC}" "${SRC}/*")
+set(ours "")
+foreach(child IN LISTS children)
+    if(IS_DIRECTORY "${SRC}/${child}")
+        list(APPEND ours "${child}")
+    endif()
+endforeach()
 file(GLOB_RECURSE sources "${SRC}/*.h" "${SRC}/*.cpp")
 set(problems 0)
 foreach(source IN LISTS sources)
@@ -34,9 +46,20 @@ foreach(source IN LISTS sources)
         math(EXPR problems "${problems} + 1")
         continue()
     endif()
-    file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"")
+    file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
     foreach(line IN LISTS includes)
-        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]+\"([^\"]+)\".*" "\\1" header "${line}")
+        if(line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\"")
+            set(header "${CMAKE_MATCH_1}")
+        elseif(line MATCHES "^[ \t]*#[ \t]*include[ \t]*<([^>]+)>")
+            set(header "${CMAKE_MATCH_1}")
+            string(REGEX REPLACE "/.*" "" top "${header}")
+            list(FIND ours "${top}" mine)
+            if(NOT header MATCHES "/" OR mine EQUAL -1)
+                continue() # Qt's or the system's
+            endif()
+        else()
+            continue()
+        endif()
         if(NOT header MATCHES "/")
             continue() # a header of the same folder
         endif()

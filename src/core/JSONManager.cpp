@@ -74,20 +74,8 @@ QJsonValue JSONManager::document(const QString& name) const
     return readDocument(documentPath(name));
 }
 
-QJsonValue JSONManager::loadPassages() const
-{
-    const QJsonValue passages = document(QStringLiteral("Brimvale"))[QLatin1String("passages")];
-    return passages.isUndefined() ? QJsonValue(QJsonValue::Null) : passages;
-}
-
 QJsonValue JSONManager::resumes(const QString& type) const
 {
     const QJsonValue list = document(QStringLiteral("Biography"))[QLatin1String("Biography")][type];
     return list.isUndefined() ? QJsonValue(QJsonValue::Null) : list;
-}
-
-QJsonValue JSONManager::resume(const QString& type, qsizetype index) const
-{
-    const QJsonValue entry = resumes(type)[index];
-    return entry.isUndefined() ? QJsonValue(QJsonValue::Null) : entry;
 }

@@ -5,8 +5,11 @@
 #include <QJsonValue>
 #include <QString>
 
-/// Reads the game's JSON documents: the story (Brimvale.json) and the
-/// candidates' résumés (Biography.json).
+/// The game's JSON documents: the folder they are read from, the
+/// candidates' résumés (Biography.json), and the reading and checks every
+/// reader of a document shares. The story (Brimvale.json) is read by
+/// StoryReader, which takes its path and bytes from here and builds the
+/// passages from the bytes without a parsed document.
 ///
 /// Every call reads its document afresh. Whatever goes wrong (a missing file,
 /// bytes that are not UTF-8, text that is not JSON) prints a console error
@@ -15,10 +18,6 @@ class JSONManager {
 public:
     static JSONManager& shared();
 
-    /// The "passages" member of the story document, or null.
-    QJsonValue loadPassages() const;
-    /// Biography.json ["Biography"][type][index], or null.
-    QJsonValue resume(const QString& type, qsizetype index) const;
     /// Biography.json ["Biography"][type], or null.
     QJsonValue resumes(const QString& type) const;
 

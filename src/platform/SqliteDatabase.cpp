@@ -114,11 +114,6 @@ QVariant SqliteDatabase::scalar(const char* sql)
     return statement.column(0);
 }
 
-int SqliteDatabase::errorCode() const
-{
-    return sqlite3_extended_errcode(m_db);
-}
-
 QString SqliteDatabase::errorText() const
 {
     return QString::fromUtf8(sqlite3_errmsg(m_db));

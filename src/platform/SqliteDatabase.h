@@ -50,7 +50,6 @@ public:
 
     /// The last error of this connection.
     Error error() const;
-    int errorCode() const;
     QString errorText() const;
 
     /// Whether closing the connection moves the WAL's commits into the main

@@ -1,5 +1,7 @@
 #include "widgets/CarouselView.h"
 
+#include <QWheelEvent>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -45,12 +47,46 @@ int CarouselView::currentPage() const
     return pageAt(contentOffset(), m_itemLength, rowCount());
 }
 
-int CarouselView::restingOffset(int releasedAt, int) const
+QList<int> CarouselView::itemStarts() const
 {
     QList<int> starts;
     for (int row = 0; row < rowCount(); ++row) {
         if (const QWidget* item = cellForRowAt(row))
             starts.append(item->x());
     }
-    return nearestStart(starts, releasedAt).value_or(releasedAt);
+    return starts;
+}
+
+int CarouselView::restingOffset(int releasedAt, int) const
+{
+    return nearestStart(itemStarts(), releasedAt).value_or(releasedAt);
+}
+
+void CarouselView::wheelEvent(QWheelEvent* event)
+{
+    // The places a drag can leave the list, as far as the content goes
+    // (the last items may all stop at its end).
+    QList<int> stops;
+    for (int start : itemStarts()) {
+        const int stop = std::clamp(start, 0, maximumContentOffset());
+        if (stops.isEmpty() || stops.last() != stop)
+            stops.append(stop);
+    }
+    const int turn = wheelTurn(event);
+    // From the item the list rests on, or is gliding to: notches turned
+    // while it glides go on from there.
+    const std::optional<int> at = nearestStart(stops, headingTo());
+    const qsizetype from = at ? stops.indexOf(*at) : 0;
+    const bool room = turn > 0 ? from + 1 < stops.size() : from > 0;
+    if (turn == 0 || !isScrollEnabled() || !at || !room) {
+        dropWheelTurn();
+        event->ignore(); // for whatever lies around the list
+        return;
+    }
+    event->accept();
+    const int notches = wheelNotches(turn);
+    if (notches == 0)
+        return;
+    const qsizetype to = std::clamp<qsizetype>(from + notches, 0, stops.size() - 1);
+    setContentOffset(stops.at(to), true);
 }

@@ -12,6 +12,11 @@
 /// the last items stop where the content ends). Items are as long as
 /// `setItemLength` says; the owner sets the insets around them.
 ///
+/// A wheel turns it an item a notch, gliding from one resting place to the
+/// next (the small steps of a touchpad add up to a notch first), so it is
+/// never left between items; at either end a turn further leaves it where
+/// it is and goes to whatever lies around the list.
+///
 /// The current page follows the offset: the offset over the item length,
 /// rounded and kept within the items. `currentPageChanged` reports every
 /// change of it, whoever moved the list.
@@ -36,8 +41,11 @@ Q_SIGNALS:
 
 protected:
     int restingOffset(int releasedAt, int pressedAt) const override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
+    /// Where each item starts in the content, in order.
+    QList<int> itemStarts() const;
     int m_itemLength = 0;
     int m_page = 0;
 };

@@ -102,15 +102,18 @@ void PagingTableView::resizeEvent(QResizeEvent* event)
 
 void PagingTableView::wheelEvent(QWheelEvent* event)
 {
-    const QPoint delta = event->angleDelta();
-    const int notch = delta.x() != 0 ? delta.x() : delta.y();
-    if (notch == 0 || !isScrollEnabled() || rowCount() == 0) {
+    const int turn = wheelTurn(event);
+    if (turn == 0 || !isScrollEnabled() || rowCount() == 0) {
+        dropWheelTurn();
         event->ignore();
         return;
     }
     event->accept();
+    const int notches = wheelNotches(turn);
+    if (notches == 0)
+        return;
     const int from = m_restingAt ? m_page : currentPage();
-    glideTo(std::clamp(from + (notch < 0 ? 1 : -1), 0, rowCount() - 1));
+    glideTo(std::clamp(from + notches, 0, rowCount() - 1));
 }
 
 void PagingTableView::glideTo(int page)

@@ -7,7 +7,7 @@
 /// A sideways list that pages: every row is exactly as wide as the list,
 /// and a drag comes to rest on a whole page. A drag of a fifth of a page or
 /// more turns the page that way; a shorter one springs back. A wheel notch
-/// turns one page.
+/// turns one page (a touchpad's small steps add up to a notch first).
 ///
 /// When a page turned by the player's drag or wheel comes to rest,
 /// `scrollingStopped` reports the offset it rests at (pages the owner turns

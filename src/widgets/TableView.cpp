@@ -207,6 +207,7 @@ void TableView::setContentOffset(int offset, bool animated)
         return;
     }
     QPointer<QScrollBar> scrollBar(bar());
+    m_scrollTarget = target;
     m_scrollAnimation = ui::animateValue(this, QStringLiteral("contentOffset"), contentOffset(), target,
                                          scrollSeconds, [scrollBar](qreal value) {
                                              if (scrollBar)
@@ -220,6 +221,34 @@ void TableView::scrollToRow(int row, bool animated)
         setContentOffset(along(cell->pos()) - m_insetStart, animated);
     else if (row == 0)
         setContentOffset(0, animated);
+}
+
+int TableView::headingTo() const
+{
+    return Animator::shared().isRunning(m_scrollAnimation) ? m_scrollTarget : contentOffset();
+}
+
+int TableView::wheelTurn(const QWheelEvent* event)
+{
+    QPoint turn = event->angleDelta();
+    if (turn.isNull())
+        turn = event->pixelDelta();
+    const qint64 x = turn.x(), y = turn.y();
+    // Up and to the left (positive) go back towards the start. No wheel
+    // turns a hundred notches at once: the bound keeps the sums in range.
+    constexpr qint64 most = 100 * 120;
+    return int(std::clamp(-(std::abs(x) >= std::abs(y) ? x : y), -most, most));
+}
+
+int TableView::wheelNotches(int turn)
+{
+    constexpr int notch = 120;
+    if ((turn < 0) != (m_wheelEighths < 0))
+        m_wheelEighths = 0;
+    m_wheelEighths += turn;
+    const int notches = m_wheelEighths / notch;
+    m_wheelEighths -= notches * notch;
+    return notches;
 }
 
 int TableView::restingOffset(int releasedAt, int) const

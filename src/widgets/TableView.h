@@ -12,6 +12,7 @@
 
 class QMouseEvent;
 class QScrollBar;
+class QWheelEvent;
 
 /// The game's one list, in the phone's manner: rows one after another,
 /// downwards or sideways (chosen at construction), fed by data-source
@@ -99,6 +100,22 @@ protected:
     virtual int restingOffset(int releasedAt, int pressedAt) const;
     /// The row under a point of the content widget, or -1.
     int rowAt(const QPoint& contentPoint) const;
+    /// Where the list is going: the end of the scroll it is running, or
+    /// where it is.
+    int headingTo() const;
+
+    /// A wheel's turn in eighths of a degree, towards the end of the list
+    /// positive: the larger of its sideways and up-and-down turns, either
+    /// way along the list (a plain wheel down moves a sideways list on).
+    /// A device that reports pixels alone counts a pixel an eighth.
+    static int wheelTurn(const QWheelEvent* event);
+    /// The whole notches (120 eighths) that `turn` completes, added to what
+    /// is left of the turns before it the same way: touchpads and fine
+    /// wheels send a notch in many small steps. The rest waits for the next
+    /// turn; a turn the other way starts afresh.
+    int wheelNotches(int turn);
+    /// Forgets a notch begun (a turn the list does not take).
+    void dropWheelTurn() { m_wheelEighths = 0; }
 
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -145,5 +162,7 @@ private:
     std::optional<int> m_heldOffset;
     bool m_applyingHeldOffset = false;
     Animator::Id m_scrollAnimation = 0;
+    int m_scrollTarget = 0;
+    int m_wheelEighths = 0;
     std::optional<Press> m_press;
 };

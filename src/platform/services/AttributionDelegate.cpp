@@ -7,16 +7,6 @@ void AttributionDelegate::onConversionDataReceived(const QVariantMap& data)
     qCInfo(lcServices) << "attribution: conversion data received," << data.size() << "fields";
 }
 
-void AttributionDelegate::onConversionDataFailed(const QString& error)
-{
-    qCWarning(lcServices).noquote() << "attribution: conversion data failed:" << error;
-}
-
-void AttributionDelegate::onAppOpenAttributionReceived(const QVariantMap& data)
-{
-    qCInfo(lcServices) << "attribution: app-open attribution received," << data.size() << "fields";
-}
-
 void AttributionDelegate::onAppOpenAttributionFailed(const QString& error)
 {
     qCWarning(lcServices).noquote() << "attribution: app-open attribution failed:" << error;

@@ -11,7 +11,5 @@ public:
     virtual ~AttributionDelegate() = default;
 
     virtual void onConversionDataReceived(const QVariantMap& data);
-    virtual void onConversionDataFailed(const QString& error);
-    virtual void onAppOpenAttributionReceived(const QVariantMap& data);
     virtual void onAppOpenAttributionFailed(const QString& error);
 };

@@ -27,11 +27,6 @@ QList<qsizetype> characterEnds(const QString& text)
 
 } // namespace
 
-int characterCount(const QString& text)
-{
-    return int(characterEnds(text).size());
-}
-
 void type(QLabel* label, const QString& text, std::function<void()> done)
 {
     label->setText(QString());

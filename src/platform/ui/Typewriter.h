@@ -20,7 +20,5 @@ inline constexpr double secondsPerCharacter = 0.003;
 void type(QLabel* label, const QString& text, std::function<void()> done);
 /// Stops any typing into the label, leaving its text as it is.
 void stop(QLabel* label);
-/// How many characters `type` would type.
-int characterCount(const QString& text);
 
 } // namespace Typewriter

@@ -72,13 +72,6 @@ void View::setGradient(const QList<QColor>& colors, const QPointF& start, const 
     update();
 }
 
-void View::clearGradient()
-{
-    m_gradient.clear();
-    m_cache.invalidate();
-    update();
-}
-
 QPainterPath View::shape() const
 {
     QPainterPath path;

@@ -39,7 +39,6 @@ public:
     /// A linear gradient in unit coordinates ((0, 0) top-left, (1, 1)
     /// bottom-right), drawn over the background colour.
     void setGradient(const QList<QColor>& colors, const QPointF& start, const QPointF& end);
-    void clearGradient();
     bool hasGradient() const { return !m_gradient.isEmpty(); }
 
     /// The view's own outline (rounded as configured), in its coordinates.

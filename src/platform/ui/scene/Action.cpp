@@ -72,14 +72,6 @@ Action Action::moveToX(qreal x, double seconds)
     return make(std::move(data));
 }
 
-Action Action::moveToY(qreal y, double seconds)
-{
-    Data data = timed(Kind::MoveTo, seconds);
-    data.axes = AxisY;
-    data.point = QPointF(0, y);
-    return make(std::move(data));
-}
-
 Action Action::moveBy(qreal dx, qreal dy, double seconds)
 {
     Data data = timed(Kind::MoveBy, seconds);

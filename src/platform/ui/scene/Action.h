@@ -44,7 +44,6 @@ public:
 
     static Action moveTo(const QPointF& position, double seconds);
     static Action moveToX(qreal x, double seconds);
-    static Action moveToY(qreal y, double seconds);
     static Action moveBy(qreal dx, qreal dy, double seconds);
     static Action fadeIn(double seconds);
     static Action fadeOut(double seconds);

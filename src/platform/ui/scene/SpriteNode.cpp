@@ -71,12 +71,6 @@ void SpriteNode::setColor(const QColor& color)
     update();
 }
 
-QRectF SpriteNode::localRect() const
-{
-    return QRectF(-m_anchor.x() * m_size.width(), -m_anchor.y() * m_size.height(), m_size.width(),
-                  m_size.height());
-}
-
 QRectF SpriteNode::boundingRect() const
 {
     return QRectF(-m_anchor.x() * m_size.width(), -(1 - m_anchor.y()) * m_size.height(), m_size.width(),

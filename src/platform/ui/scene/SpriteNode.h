@@ -31,9 +31,6 @@ public:
     QColor color() const { return m_color; }
     void setColor(const QColor& color);
 
-    /// The sprite's rectangle in its own coordinates (y up).
-    QRectF localRect() const;
-
     /// The pixels a picture `size` points large is rendered at when shown
     /// `deviceScale` times enlarged: at most maxImageSide a side, however
     /// large the sprite, its scales and the view's make it; empty when
