@@ -65,6 +65,7 @@ int main(int argc, char* argv[])
     // the display: the two overlap instead of running one after the other.
     Launch::beforeApplication();
     QApplication app(argc, argv);
+    Launch::endDisplayCheck();
     Launch::setApplicationNames();
     // The console says only what goes wrong unless asked for more.
     Log::setConsoleVerbose(command.verbose());

@@ -57,23 +57,39 @@ QString qtOptionValue(const QStringList& arguments, const QString& option)
     return value;
 }
 
+// The check's connection to the X server, kept until Qt has its own: an X
+// server whose last client leaves resets itself (Xvfb does, under
+// xvfb-run), and a connection made meanwhile waits a tenth of a second for
+// it, or is refused.
+xcb_connection_t*& checkedConnection()
+{
+    static xcb_connection_t* connection = nullptr;
+    return connection;
+}
+
 // Whether the X server named `display` takes a connection, as Qt's xcb
 // platform makes one (its authorisation included).
 bool xServerAnswers(const QString& display)
 {
     const QByteArray name = display.toLocal8Bit();
     xcb_connection_t* connection = xcb_connect(name.constData(), nullptr);
-    const bool connected = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
-    return connected;
+    if (xcb_connection_has_error(connection) != 0) {
+        xcb_disconnect(connection);
+        return false;
+    }
+    endDisplayCheck();
+    checkedConnection() = connection;
+    return true;
 }
 
 // Whether a Wayland compositor listens where libwayland would look.
 bool waylandCompositorAnswers(const QString& display, const QString& runtimeFolder)
 {
-    const QString path = QDir::isAbsolutePath(display) ? display : QDir(runtimeFolder).filePath(display);
+    // A name is looked up in the session's runtime folder; without one,
+    // libwayland finds nothing either.
     if (!QDir::isAbsolutePath(display) && runtimeFolder.isEmpty())
         return false;
+    const QString path = QDir::isAbsolutePath(display) ? display : QDir(runtimeFolder).filePath(display);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     const QByteArray name = QFile::encodeName(path);
@@ -175,6 +191,12 @@ QString displayProblem(const QStringList& arguments)
     return QStringLiteral("there is no display to show the game on (%1). Start it from a desktop session, or "
                           "under a virtual display: xvfb-run brimvale")
         .arg(problems.join(QStringLiteral("; ")));
+}
+
+void endDisplayCheck()
+{
+    if (xcb_connection_t* connection = std::exchange(checkedConnection(), nullptr))
+        xcb_disconnect(connection);
 }
 
 void endStartupNotice()

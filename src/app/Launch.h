@@ -35,7 +35,11 @@ QStringList platformsToTry(const QStringList& arguments, const QProcessEnvironme
 /// `-display` or DISPLAY, the Wayland compositor's socket (when Qt's Wayland
 /// platform is installed). A platform that needs no display (offscreen,
 /// minimal) or that this cannot check (eglfs, vnc...) is left to Qt.
+/// A connection made to an X server stays open until endDisplayCheck(),
+/// to be called once the application is made: an X server whose last
+/// client leaves resets itself, and Qt would meet it resetting.
 QString displayProblem(const QStringList& arguments);
+void endDisplayCheck();
 
 /// Ends the launcher's "starting" notice (startup notification, with the
 /// DESKTOP_STARTUP_ID the game was started with) for a copy that leaves
