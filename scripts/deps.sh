@@ -1,11 +1,12 @@
 # Shared by scripts/play and scripts/test: installs what the build needs when
 # it is missing (Debian packages), using sudo when not run as root.
 
-brimvale_packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6
-                   libgl-dev libsqlite3-dev libfontconfig-dev fonts-manrope)
+brimvale_packages=(cmake ninja-build g++ pkgconf qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6
+                   libgl-dev libsqlite3-dev libfontconfig-dev libxcb1-dev fonts-manrope)
 # Only the tests need these: the validators that check the installed menu
-# entry and software-centre metainfo, as a distribution checks them.
-brimvale_test_packages=(desktop-file-utils appstream)
+# entry and software-centre metainfo, as a distribution checks them, and a
+# virtual X server to see the installed game's window under.
+brimvale_test_packages=(desktop-file-utils appstream xvfb)
 
 brimvale_missing_packages() {
     local wanted=("${brimvale_packages[@]}" "$@")

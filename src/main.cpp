@@ -50,14 +50,23 @@ int answerWithoutWindow(const CommandLine& command, int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
-    const CommandLine command(CommandLine::arguments(argc, argv));
+    const QStringList arguments = CommandLine::arguments(argc, argv);
+    const CommandLine command(arguments);
     if (command.action() != CommandLine::Action::Play)
         return answerWithoutWindow(command, argc, argv);
+
+    // Without a display Qt would abort, with a core file and status 134;
+    // the player gets one sentence and the status the manual page gives.
+    if (const QString problem = Launch::displayProblem(arguments); !problem.isEmpty()) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(command.program()), qPrintable(problem));
+        return 1;
+    }
 
     // Fontconfig reads the system's font configuration while Qt connects to
     // the display: the two overlap instead of running one after the other.
     Launch::beforeApplication();
     QApplication app(argc, argv);
+    Launch::endDisplayCheck();
     Launch::setApplicationNames();
     // The console says only what goes wrong unless asked for more.
     Log::setConsoleVerbose(command.verbose());
@@ -68,8 +77,11 @@ int main(int argc, char* argv[])
     InstanceLock lock(InstanceLock::defaultPath());
     const QString socketPath = InstanceSocket::pathFor(DataDir::path());
     if (lock.state() == InstanceLock::State::HeldByOther) {
-        if (InstanceSocket::askToRaise(socketPath))
+        if (InstanceSocket::askToRaise(socketPath)) {
+            // No window of its own will end the launcher's "starting" notice.
+            Launch::endStartupNotice();
             return 0;
+        }
         const QString message = QStringLiteral("Brimvale is already running with this saved game (%1). "
                                                "Switch to that window, or close it and start again.")
                                     .arg(QDir::toNativeSeparators(DataDir::path()));
@@ -96,8 +108,10 @@ int main(int argc, char* argv[])
     const auto forgetLock = qScopeGuard([] { KeyValueStore::shared().setFolderCheckedHandler({}); });
 
     const std::unique_ptr<AppDelegate> delegate = Launch::start({}, Launch::Presentation::Desktop);
-    if (!delegate)
+    if (!delegate) {
+        Launch::endStartupNotice();
         return 1;
+    }
     QObject::connect(&socket, &InstanceSocket::raiseRequested, delegate.get(),
                      [&delegate] { Foreground::bringForward(delegate->showOnDesktop()); });
     // The remote switch may end the run early, with its own exit status.

@@ -4,7 +4,7 @@ brimvale_test(tst_window SOURCES tst_window.cpp LINK brimvale_app brimvale_ui_te
 
 # The menu entry names the installed program and icon.
 add_test(NAME check_desktop_entry COMMAND ${CMAKE_COMMAND} -DENTRY=${PROJECT_SOURCE_DIR}/resources/desktop/brimvale.desktop
-         -DPROGRAM=$<TARGET_FILE_NAME:brimvale> -DICON=${PROJECT_SOURCE_DIR}/resources/images/images_app_icon.svg
+         -DPROGRAM=$<TARGET_FILE_NAME:brimvale> -DAPP_ID=${BRIMVALE_APP_ID} -DICON=${PROJECT_SOURCE_DIR}/resources/images/images_app_icon.svg
          -P ${PROJECT_SOURCE_DIR}/resources/desktop/check-entry.cmake)
 
 # The console: quiet unless asked, warnings always; a bare launch prints nothing.

@@ -1,5 +1,5 @@
-# Tests of the story tool, of the reader against hostile documents, and of
-# the store against a writer killed mid-write.
+# Tests of the story tool, of the reader against hostile documents, of the
+# store against a writer killed mid-write, and of the event log's bound.
 
 brimvale_test(tst_story_tool SOURCES tst_story_tool.cpp LINK brimvale_storycheck)
 # One test runs the built program to see its exit status reach the shell.
@@ -23,3 +23,6 @@ brimvale_test(tst_savegame SOURCES tst_savegame.cpp LINK brimvale_platform brimv
 # It also starts the game: a second copy on one saved game, and --dump-save.
 target_compile_definitions(tst_savegame PRIVATE BRIMVALE_GAME="$<TARGET_FILE:brimvale>")
 add_dependencies(tst_savegame brimvale)
+
+# The event log stays small on the player's disk.
+brimvale_test(tst_eventlog SOURCES tst_eventlog.cpp LINK brimvale_platform)

@@ -8,9 +8,11 @@ target_compile_definitions(tst_commandline PRIVATE BRIMVALE_GAME="$<TARGET_FILE:
 add_dependencies(tst_commandline brimvale)
 
 # Installs the build into a temporary folder, as `cmake --install` does.
-brimvale_test(tst_package SOURCES tst_package.cpp)
+# It reads src/ for what the manual page must name, and runs the installed
+# game under Xvfb, watching its window and startup notices through libxcb.
+brimvale_test(tst_package SOURCES tst_package.cpp LINK PkgConfig::XCB)
 target_compile_definitions(tst_package PRIVATE CMAKE_COMMAND="${CMAKE_COMMAND}" BRIMVALE_BUILD_DIR="${PROJECT_BINARY_DIR}"
-                           BRIMVALE_APP_ID="${BRIMVALE_APP_ID}")
+                           BRIMVALE_APP_ID="${BRIMVALE_APP_ID}" BRIMVALE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 add_dependencies(tst_package brimvale)
 
 brimvale_test(tst_secondcopy SOURCES tst_secondcopy.cpp LINK brimvale_services brimvale_ui_test_support)

@@ -20,6 +20,7 @@
 #include "platform/Analytics.h"
 #include "platform/AppConfig.h"
 #include "platform/KeyValueStore.h"
+#include "platform/Log.h"
 #include "platform/Strings.h"
 #include "platform/services/AttributionClient.h"
 #include "platform/services/SocialClient.h"
@@ -65,6 +66,17 @@ QStringList loggedNames()
     for (const Event& event : EventLog::events())
         names.append(event.name);
     return names;
+}
+
+// What reached the console through the message handler, besides what
+// QTest makes of it.
+QStringList g_console;
+QtMessageHandler g_testHandler = nullptr;
+
+void collect(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    g_console << text;
+    g_testHandler(type, context, text);
 }
 
 void useSettings(const QString& ini)
@@ -156,6 +168,8 @@ private Q_SLOTS:
     void otherGamesListsThreeRows();
     void storeLinks_data();
     void storeLinks();
+    void packagersHintOnceAndOnlyWhenVerbose_data();
+    void packagersHintOnceAndOnlyWhenVerbose();
     void rendersOtherGames();
 
     // Last: a launch as the executable makes it leaves the process's shared
@@ -193,6 +207,9 @@ void TestApp::init()
     m_data->clearStore();
     QFile::remove(Analytics::logFilePath());
     AppConfig::setShared(AppConfig());
+    // As a run with --verbose, and a new run: every hint may be given once.
+    Log::setConsoleVerbose(true);
+    Log::forgetHints();
 }
 
 void TestApp::cleanup()
@@ -764,7 +781,9 @@ void TestApp::contactMailsSupport_data()
     QTest::addColumn<QList<QUrl>>("opened");
     QTest::addColumn<bool>("mailOpens");
     QTest::addColumn<QString>("alert"); // part of the alert's message; empty: no alert
-    QTest::addColumn<QString>("console"); // the warning that names the setting; empty: none
+    // The hint that names the setting (an info line: --verbose shows it,
+    // once a run); empty: none.
+    QTest::addColumn<QString>("console");
 
     QTest::newRow("address configured")
         << "[support]\nemail = help@brimvale.example\n"
@@ -774,7 +793,8 @@ void TestApp::contactMailsSupport_data()
         << "[support]\nemail = help@brimvale.example\n"
         << QList<QUrl>{QUrl(QStringLiteral("mailto:help@brimvale.example?subject=Brimvale"))} << false
         << "Write to help@brimvale.example" << QString();
-    // The player reads a plain sentence; the setting to add goes to the console.
+    // The player reads a plain sentence; the setting to add goes to a
+    // --verbose console (packagersHintOnceAndOnlyWhenVerbose).
     QTest::newRow("no address") << "" << QList<QUrl>() << true << "Contact isn't set up in this copy of the game."
                                 << "no support address is set; add one: support/email in brimvale.conf";
 }
@@ -798,7 +818,7 @@ void TestApp::contactMailsSupport()
     if (!mailOpens)
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("nothing on this desktop")));
     if (!console.isEmpty())
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(console)));
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QRegularExpression::escape(console)));
     UiTest::tapAt(m_window.get(), UiTest::centreOf(menu->button(MenuButtonType::contact)));
     UiTest::settle();
     QCOMPARE(urls, opened);
@@ -1167,7 +1187,9 @@ void TestApp::storeLinks_data()
     QTest::addColumn<bool>("asked");
     QTest::addColumn<QStringList>("events");
     QTest::addColumn<QString>("alert"); // part of the alert's message; empty: no alert
-    QTest::addColumn<QString>("console"); // the warning that names the setting; empty: none
+    // The hint that names the setting (an info line: --verbose shows it,
+    // once a run); empty: none.
+    QTest::addColumn<QString>("console");
 
     QTest::newRow("opened") << 0 << "https://store.example.com/app/tidewell" << true << true
                             << QStringList{"Opened Tidewell"} << QString() << QString();
@@ -1178,7 +1200,8 @@ void TestApp::storeLinks_data()
     QTest::newRow("nothing took it") << 0 << "https://store.example.com/app/tidewell" << false << true
                                      << QStringList() << "Nothing on this computer could open the store page of Tidewell"
                                      << QString();
-    // The player reads a plain sentence; the setting to mend goes to the console.
+    // The player reads a plain sentence; the setting to mend goes to a
+    // --verbose console (packagersHintOnceAndOnlyWhenVerbose).
     QTest::newRow("no address") << 1 << "" << true << false << QStringList()
                                 << "The store page of Sunfallow isn't set up in this copy of the game."
                                 << "no store page for Sunfallow is set; add one: stores/sunfallow in brimvale.conf";
@@ -1221,7 +1244,7 @@ void TestApp::storeLinks()
     if (!desktopOpens)
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("nothing on this desktop")));
     if (!console.isEmpty())
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(console)));
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QRegularExpression::escape(console)));
     UiTest::tapAt(window, UiTest::centreOf(install));
 
     QCOMPARE(urls, asked ? QList<QUrl>{QUrl(address)} : QList<QUrl>());
@@ -1235,6 +1258,85 @@ void TestApp::storeLinks()
     else
         QVERIFY2(message.contains(alert), qPrintable(message));
     QVERIFY2(!message.contains(QLatin1String("brimvale.conf")), qPrintable(message));
+}
+
+void TestApp::packagersHintOnceAndOnlyWhenVerbose_data()
+{
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<int>("row"); // of the other games; -1: the menu's Contact us
+    QTest::addColumn<bool>("verbose");
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<QString>("alert"); // part of what the player reads, every time
+
+    for (const bool verbose : {true, false}) {
+        const char* console = verbose ? "verbose" : "quiet";
+        QTest::addRow("contact, %s", console)
+            << QString() << -1 << verbose << "no support address is set; add one: support/email in brimvale.conf"
+            << "Contact isn't set up in this copy of the game.";
+        QTest::addRow("no store page, %s", console)
+            << QString() << 1 << verbose << "no store page for Sunfallow is set; add one: stores/sunfallow in brimvale.conf"
+            << "The store page of Sunfallow isn't set up";
+        QTest::addRow("not https, %s", console)
+            << "[stores]\nmarrowick = http://store.example.com/app/marrowick\n" << 2 << verbose
+            << "the store page set for Marrowick (stores/marrowick in brimvale.conf) is not an https address"
+            << "The store page of Marrowick can't be opened";
+    }
+}
+
+// A tap the player may repeat all evening says to whoever set the copy up
+// what to mend, once, and only on a console asked for more (--verbose); the
+// player's own sentence comes every time.
+void TestApp::packagersHintOnceAndOnlyWhenVerbose()
+{
+    QFETCH(QString, settings);
+    QFETCH(int, row);
+    QFETCH(bool, verbose);
+    QFETCH(QString, hint);
+    QFETCH(QString, alert);
+
+    useSettings(settings);
+    Log::setConsoleVerbose(verbose);
+    Window* window = showWindow();
+    QWidget* button = nullptr;
+    QList<QUrl> urls;
+    const auto opener = [&urls](const QUrl& url) {
+        urls.append(url);
+        return true;
+    };
+    if (row < 0) {
+        auto* menu = new MainMenuController;
+        menu->setUrlOpener(opener);
+        window->setRootScreen(new NavigationController(menu));
+        QCoreApplication::processEvents();
+        button = menu->button(MenuButtonType::contact);
+    } else {
+        auto* games = new OtherGamesController;
+        games->setUrlOpener(opener);
+        window->setRootScreen(games);
+        auto* table = UiTest::child<TableView>(games, "tableView");
+        QVERIFY(table);
+        button = table->cellForRowAt(row) ? UiTest::child<View>(table->cellForRowAt(row), "view_install") : nullptr;
+    }
+    QVERIFY(button);
+
+    g_console.clear();
+    g_testHandler = qInstallMessageHandler(collect);
+    const auto restore = qScopeGuard([] { qInstallMessageHandler(g_testHandler); });
+    for (int tap = 0; tap < 3; ++tap) {
+        UiTest::tapAt(window, UiTest::centreOf(button));
+        UiTest::settle();
+        const QString message = alertMessage(window);
+        QVERIFY2(message.contains(alert), qPrintable(QStringLiteral("tap %1: ").arg(tap + 1) + message));
+        // Closed as the player closes it, before the next tap.
+        auto* close = UiTest::child<QWidget>(window->topMostScreen(), "alert_button");
+        QVERIFY(close);
+        UiTest::tapAt(window, UiTest::centreOf(close));
+        UiTest::settle();
+        QVERIFY(alertMessage(window).isNull());
+    }
+    QVERIFY(urls.isEmpty());
+    QCOMPARE(g_console.filter(hint).size(), verbose ? 1 : 0);
+    QVERIFY2(g_console.filter(QStringLiteral("brimvale.conf")).size() <= 1, qPrintable(g_console.join('\n')));
 }
 
 void TestApp::rendersOtherGames()

@@ -3,18 +3,31 @@
 // game: the menu entry, the software-centre metainfo and the manual page
 // pass their validators, the licence and the fonts' notice are there, the
 // program carries no run path and answers --help and --version with no
-// display. A validator that is not installed skips its row.
+// display, and the manual page names every variable and data file the game
+// reads. Run under a virtual X server, the installed game's window belongs
+// to its menu entry and ends the launcher's startup notice. A validator or
+// X server that is not installed skips its test.
 
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QtTest>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -25,6 +38,142 @@ QByteArray readAll(const QString& path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// The value of `key` in a desktop entry's text, or a null string.
+QString entryValue(const QByteArray& entry, const QByteArray& key)
+{
+    for (const QByteArray& line : entry.split('\n')) {
+        if (line.startsWith(key + '='))
+            return QString::fromUtf8(line.mid(key.size() + 1));
+    }
+    return {};
+}
+
+// A reply of libxcb's, freed when it goes.
+template <class T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
+template <class T> Reply<T> reply(T* value)
+{
+    return Reply<T>(value, &std::free);
+}
+
+// A virtual X server of the test's own, on a display number it picks, and a
+// connection to it that watches the root window as a launcher does.
+class VirtualDisplay {
+public:
+    explicit VirtualDisplay(const QString& server)
+    {
+        // It writes the number it took to its standard output.
+        m_server.start(server, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                                QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                                QStringLiteral("1280x1024x24")});
+        QByteArray number;
+        if (!QTest::qWaitFor([&] { return (number += m_server.readAllStandardOutput()).contains('\n'); }, 30000))
+            return;
+        m_name = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+        m_connection = xcb_connect(m_name.toLatin1().constData(), nullptr);
+        if (xcb_connection_has_error(m_connection))
+            return;
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        // Launchers hear startup notices as client messages to the root window.
+        const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &events);
+        m_begin = atom("_NET_STARTUP_INFO_BEGIN");
+        m_more = atom("_NET_STARTUP_INFO");
+        m_pid = atom("_NET_WM_PID");
+        xcb_flush(m_connection);
+    }
+    ~VirtualDisplay()
+    {
+        if (m_connection)
+            xcb_disconnect(m_connection);
+        m_server.terminate();
+        if (!m_server.waitForFinished(10000))
+            m_server.kill();
+        m_server.waitForFinished();
+    }
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+    bool isValid() const { return m_connection && !xcb_connection_has_error(m_connection) && m_root; }
+    QString name() const { return m_name; }
+    QByteArray serverOutput() { return m_server.readAll(); }
+
+    /// The startup notices sent so far, each whole message.
+    QByteArrayList startupNotices()
+    {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+            const auto freed = reply(event);
+            if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+                continue;
+            const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(event);
+            if (message->format != 8 || (message->type != m_begin && message->type != m_more))
+                continue;
+            if (message->type == m_begin)
+                m_partial.clear();
+            const QByteArray part(reinterpret_cast<const char*>(message->data.data8), 20);
+            const qsizetype end = part.indexOf('\0');
+            m_partial += end < 0 ? part : part.left(end);
+            if (end >= 0)
+                m_notices << std::exchange(m_partial, QByteArray());
+        }
+        return m_notices;
+    }
+
+    /// The class in WM_CLASS of a shown top-level window of process `pid`,
+    /// or a null string while it has none.
+    QString windowClass(qint64 pid)
+    {
+        const auto tree = reply(xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr));
+        if (!tree)
+            return {};
+        const xcb_window_t* windows = xcb_query_tree_children(tree.get());
+        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+            const auto attributes = reply(xcb_get_window_attributes_reply(
+                m_connection, xcb_get_window_attributes(m_connection, windows[i]), nullptr));
+            if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
+                continue;
+            if (property(windows[i], m_pid, XCB_ATOM_CARDINAL) != pidBytes(pid))
+                continue;
+            // "instance\0class\0" (ICCCM 4.1.2.5).
+            const QByteArrayList parts = property(windows[i], XCB_ATOM_WM_CLASS, XCB_ATOM_STRING).split('\0');
+            if (parts.size() >= 2)
+                return QString::fromLocal8Bit(parts.at(1));
+        }
+        return {};
+    }
+
+private:
+    xcb_atom_t atom(const char* name)
+    {
+        const auto found = reply(xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, false, uint16_t(qstrlen(name)), name), nullptr));
+        return found ? found->atom : xcb_atom_t(XCB_ATOM_NONE);
+    }
+    QByteArray property(xcb_window_t window, xcb_atom_t name, xcb_atom_t type)
+    {
+        const auto value = reply(xcb_get_property_reply(
+            m_connection, xcb_get_property(m_connection, false, window, name, type, 0, 1024), nullptr));
+        if (!value)
+            return {};
+        return QByteArray(static_cast<const char*>(xcb_get_property_value(value.get())),
+                          xcb_get_property_value_length(value.get()));
+    }
+    static QByteArray pidBytes(qint64 pid)
+    {
+        const uint32_t value = uint32_t(pid);
+        return QByteArray(reinterpret_cast<const char*>(&value), sizeof value);
+    }
+
+    QProcess m_server;
+    QString m_name;
+    xcb_connection_t* m_connection = nullptr;
+    xcb_window_t m_root = 0;
+    xcb_atom_t m_begin = XCB_ATOM_NONE;
+    xcb_atom_t m_more = XCB_ATOM_NONE;
+    xcb_atom_t m_pid = XCB_ATOM_NONE;
+    QByteArray m_partial;
+    QByteArrayList m_notices;
+};
 
 } // namespace
 
@@ -40,6 +189,8 @@ private slots:
     void metainfoNamesTheMenuEntry();
     void installedProgramAnswersWithoutADisplay_data();
     void installedProgramAnswersWithoutADisplay();
+    void manualPageNamesWhatTheGameReads();
+    void windowBelongsToTheMenuEntry();
 
 private:
     QString installed(const QString& path) const { return QDir(m_prefix.path()).filePath(path); }
@@ -62,14 +213,17 @@ void TestPackage::installs_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QByteArrayList>("holds");
     QTest::newRow("program") << QStringLiteral("bin/brimvale") << QByteArrayList{"\177ELF"};
+    // The icon by the app id's name, the one name Flatpak exports it by.
     QTest::newRow("menu entry") << QStringLiteral("share/applications/%1.desktop").arg(appId)
-                                << QByteArrayList{"Exec=brimvale\n", "Icon=brimvale\n"};
-    QTest::newRow("icon") << QStringLiteral("share/icons/hicolor/scalable/apps/brimvale.svg")
+                                << QByteArrayList{"Exec=brimvale\n", "Icon=" + appId.toUtf8() + '\n',
+                                                  "StartupNotify=true\n"};
+    QTest::newRow("icon") << QStringLiteral("share/icons/hicolor/scalable/apps/%1.svg").arg(appId)
                           << QByteArrayList{"<svg"};
     QTest::newRow("metainfo") << QStringLiteral("share/metainfo/%1.metainfo.xml").arg(appId)
                               << QByteArrayList{"<id>" + appId.toUtf8() + "</id>"};
     QTest::newRow("manual page") << QStringLiteral("share/man/man6/brimvale.6")
-                                 << QByteArrayList{".TH BRIMVALE 6", "\\-\\-dump\\-save"};
+                                 << QByteArrayList{".TH BRIMVALE 6", "\\-\\-dump\\-save", "events.jsonl.1",
+                                                   "/pictures/"};
     QTest::newRow("licence") << QStringLiteral("share/doc/brimvale/LICENSE")
                              << QByteArrayList{"GNU GENERAL PUBLIC LICENSE", "Version 3, 29 June 2007",
                                                "END OF TERMS AND CONDITIONS"};
@@ -97,7 +251,8 @@ void TestPackage::passesTheValidators_data()
     QTest::newRow("menu entry") << QStringLiteral("desktop-file-validate") << QStringList()
                                 << QStringLiteral("share/applications/%1.desktop").arg(appId);
     QTest::newRow("metainfo") << QStringLiteral("appstreamcli")
-                              << QStringList{QStringLiteral("validate"), QStringLiteral("--no-net")}
+                              << QStringList{QStringLiteral("validate"), QStringLiteral("--pedantic"),
+                                             QStringLiteral("--no-net")}
                               << QStringLiteral("share/metainfo/%1.metainfo.xml").arg(appId);
     // As lintian reads a manual page: man-db's formatter, every warning on.
     QTest::newRow("manual page") << QStringLiteral("man")
@@ -121,8 +276,13 @@ void TestPackage::passesTheValidators()
     const ProgramRun run = runProgram(program, arguments << installed(path), environment);
     QVERIFY2(run.finished, qPrintable(tool));
     QVERIFY2(run.exitCode == 0, (run.out + run.err).constData());
-    // Not even a hint: what the validators would say is worth mending.
-    if (tool != QLatin1String("appstreamcli")) {
+    // Not even a hint: what the validators would say is worth mending. Only
+    // AppStream's pedantic notes ("P:", such as no release history) may stay.
+    if (tool == QLatin1String("appstreamcli")) {
+        for (const QByteArray& line : run.out.split('\n'))
+            QVERIFY2(!QRegularExpression(QStringLiteral("^[EWI]: ")).match(QString::fromUtf8(line)).hasMatch(),
+                     run.out.constData());
+    } else {
         QVERIFY2(run.err.isEmpty(), run.err.constData());
         if (tool == QLatin1String("desktop-file-validate"))
             QVERIFY2(run.out.isEmpty(), run.out.constData());
@@ -148,6 +308,8 @@ void TestPackage::metainfoNamesTheMenuEntry()
     QString id;
     QString launchable;
     QString licence;
+    QString developer;
+    QMap<QString, QString> rating;
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
@@ -157,6 +319,12 @@ void TestPackage::metainfoNamesTheMenuEntry()
             launchable = xml.readElementText();
         else if (xml.name() == QLatin1String("project_license"))
             licence = xml.readElementText();
+        else if (xml.name() == QLatin1String("developer_name"))
+            developer = xml.readElementText();
+        else if (xml.name() == QLatin1String("content_attribute")) {
+            const QString attribute = xml.attributes().value(QLatin1String("id")).toString();
+            rating.insert(attribute, xml.readElementText());
+        }
     }
     QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
     QCOMPARE(id, appId);
@@ -166,6 +334,21 @@ void TestPackage::metainfoNamesTheMenuEntry()
     QVERIFY2(licence.startsWith(QStringLiteral("GPL-3.0-or-later")) &&
                  licence.contains(QStringLiteral("OFL-1.1")),
              qPrintable(licence));
+    // The game shows ads of its own (the bank's, with a countdown) and names
+    // our other games with buttons to their store pages.
+    QCOMPARE(rating.value(QStringLiteral("money-advertising")), QStringLiteral("moderate"));
+    QCOMPARE(rating.value(QStringLiteral("drugs-alcohol")), QStringLiteral("mild"));
+    // The developer is who --version says holds the copyright.
+    QVERIFY(!developer.isEmpty());
+    const ProgramRun version = runProgram(installed(QStringLiteral("bin/brimvale")), {QStringLiteral("--version")},
+                                          environmentWithoutDisplay());
+    QVERIFY2(version.finished && version.exitCode == 0, version.err.constData());
+    const QRegularExpressionMatch copyright =
+        QRegularExpression(QStringLiteral("^Copyright \\(C\\) [0-9]{4}(-[0-9]{4})? (.+)$"),
+                           QRegularExpression::MultilineOption)
+            .match(QString::fromUtf8(version.out));
+    QVERIFY2(copyright.hasMatch(), version.out.constData());
+    QCOMPARE(developer, copyright.captured(2));
 }
 
 void TestPackage::installedProgramAnswersWithoutADisplay_data()
@@ -186,6 +369,95 @@ void TestPackage::installedProgramAnswersWithoutADisplay()
     QCOMPARE(run.exitCode, 0);
     QVERIFY2(run.out.startsWith(answer), run.out.constData());
     QVERIFY2(run.err.isEmpty(), run.err.constData());
+}
+
+// Every environment variable of the game's own and every file of its data
+// folder that the code names has its entry in the installed manual page.
+void TestPackage::manualPageNamesWhatTheGameReads()
+{
+    const QRegularExpression variable(
+        QStringLiteral(R"re((?:qEnvironmentVariable\w*|qgetenv|getenv)\(\s*"(BRIMVALE_\w+)")re"));
+    const QRegularExpression dataFile(QStringLiteral(R"re(DataDir::filePath\(\s*QStringLiteral\("([^"]+)"\))re"));
+    QSet<QString> variables;
+    QSet<QString> files;
+    QDirIterator sources(QStringLiteral(BRIMVALE_SOURCE_DIR "/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                         QDir::Files, QDirIterator::Subdirectories);
+    while (sources.hasNext()) {
+        const QString text = QString::fromUtf8(readAll(sources.next()));
+        for (const QRegularExpressionMatch& match : variable.globalMatch(text))
+            variables.insert(match.captured(1));
+        for (const QRegularExpressionMatch& match : dataFile.globalMatch(text))
+            files.insert(match.captured(1));
+    }
+    // The search finds what it must, or it finds nothing at all.
+    QVERIFY2(variables.contains(QStringLiteral("BRIMVALE_DATA_DIR")), qPrintable(QStringList(variables.values()).join(' ')));
+    QVERIFY2(files.contains(QStringLiteral("events.jsonl")), qPrintable(QStringList(files.values()).join(' ')));
+
+    const QString page =
+        QString::fromUtf8(readAll(installed(QStringLiteral("share/man/man6/brimvale.6")))).replace(QStringLiteral("\\-"), QStringLiteral("-"));
+    const qsizetype environment = page.indexOf(QStringLiteral("\n.SH ENVIRONMENT\n"));
+    const qsizetype filesSection = page.indexOf(QStringLiteral("\n.SH FILES\n"));
+    QVERIFY(environment >= 0 && filesSection > environment);
+    const QString environmentText = page.mid(environment, filesSection - environment);
+    const QString filesText = page.mid(filesSection, page.indexOf(QStringLiteral("\n.SH "), filesSection + 1) - filesSection);
+    for (const QString& name : variables)
+        QVERIFY2(QRegularExpression(QStringLiteral("\n\\.BR? ") + name + QStringLiteral("\\b")).match(environmentText).hasMatch(),
+                 qPrintable(name + QStringLiteral(" has no entry in ENVIRONMENT")));
+    for (const QString& name : files)
+        QVERIFY2(filesText.contains(QStringLiteral("/") + name + QStringLiteral("\n")),
+                 qPrintable(name + QStringLiteral(" has no entry in FILES")));
+}
+
+// A desktop shell that matches windows to menu entries by their class (X11,
+// and Xwayland, which the game runs through in a Wayland session) shows the
+// running game as its entry: the entry's StartupWMClass is the window's
+// class. And the launcher's "starting" notice ends, when the window shows
+// and when a second copy leaves having brought the first one forward.
+void TestPackage::windowBelongsToTheMenuEntry()
+{
+    const QString server = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (server.isEmpty())
+        QSKIP("Xvfb is not installed (scripts/test installs it)");
+    const QByteArray entry = readAll(installed(QStringLiteral("share/applications/%1.desktop").arg(appId)));
+    const QString startupClass = entryValue(entry, "StartupWMClass");
+    QVERIFY2(!startupClass.isEmpty(), entry.constData());
+    QCOMPARE(entryValue(entry, "StartupNotify"), QStringLiteral("true"));
+
+    VirtualDisplay display(server);
+    QVERIFY2(display.isValid(), display.serverOutput().constData());
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QFile settings(QDir(home.path()).filePath(QStringLiteral("brimvale.conf")));
+    QVERIFY(settings.open(QIODevice::WriteOnly));
+    settings.close();
+    QProcessEnvironment environment = environmentWithoutDisplay();
+    environment.insert(QStringLiteral("DISPLAY"), display.name());
+    environment.insert(QStringLiteral("BRIMVALE_DATA_DIR"), QDir(home.path()).filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("BRIMVALE_CACHE_DIR"), QDir(home.path()).filePath(QStringLiteral("cache")));
+    environment.insert(QStringLiteral("BRIMVALE_CONFIG"), settings.fileName());
+    environment.insert(QStringLiteral("DESKTOP_STARTUP_ID"), QStringLiteral("brimvale-first_TIME1"));
+
+    QProcess game;
+    game.setProcessEnvironment(environment);
+    game.setProcessChannelMode(QProcess::ForwardedChannels);
+    game.start(installed(QStringLiteral("bin/brimvale")), QStringList());
+    QVERIFY(game.waitForStarted());
+    const auto stop = qScopeGuard([&game] {
+        game.terminate();
+        if (!game.waitForFinished(10000))
+            game.kill();
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(!display.windowClass(game.processId()).isEmpty() || game.state() != QProcess::Running,
+                             60000);
+    QCOMPARE(display.windowClass(game.processId()), startupClass);
+    QTRY_VERIFY_WITH_TIMEOUT(display.startupNotices().contains("remove: ID=brimvale-first_TIME1"), 10000);
+
+    // A second copy shows no window of its own.
+    environment.insert(QStringLiteral("DESKTOP_STARTUP_ID"), QStringLiteral("brimvale-second_TIME2"));
+    const ProgramRun second = runProgram(installed(QStringLiteral("bin/brimvale")), {}, environment);
+    QVERIFY2(second.finished && second.exitCode == 0, second.err.constData());
+    QTRY_VERIFY_WITH_TIMEOUT(display.startupNotices().contains("remove: ID=brimvale-second_TIME2"), 10000);
+    QCOMPARE(game.state(), QProcess::Running);
 }
 
 QTEST_GUILESS_MAIN(TestPackage)

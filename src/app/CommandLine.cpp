@@ -87,7 +87,7 @@ QString CommandLine::helpText() const
 
 QString CommandLine::versionText()
 {
-    return QStringLiteral("Brimvale " BRIMVALE_VERSION "\n"
+    return QStringLiteral("Brimvale " BRIMVALE_VERSION "\n" BRIMVALE_COPYRIGHT "\n"
                           "Licence GPL-3.0-or-later; the embedded Manrope faces are under the SIL Open Font "
                           "License 1.1.\n"
                           "This is free software: you are free to change and redistribute it.\n"

@@ -32,6 +32,8 @@ public:
 
     Action action() const { return m_action; }
     bool verbose() const { return m_verbose; }
+    /// The program's name as it was started ("brimvale"), for messages.
+    QString program() const { return m_program; }
 
     /// For ShowHelp. Its usage line names the program as it was started when
     /// an application object exists.

@@ -5,11 +5,22 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
+#include <QLibraryInfo>
 
 #include <fontconfig/fontconfig.h>
+#include <xcb/xcb.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <future>
+#include <utility>
 
 namespace Launch {
 
@@ -22,10 +33,209 @@ std::future<void>& fontConfiguration()
     return reading;
 }
 
+// The id the launcher started the game with; Qt takes it out of the
+// environment when it connects to the display.
+QByteArray& startupId()
+{
+    static QByteArray id;
+    return id;
+}
+
+// The value that follows `option` in main()'s arguments, read as Qt reads
+// its own options: one dash or two, the value in the next argument; the
+// last one given counts.
+QString qtOptionValue(const QStringList& arguments, const QString& option)
+{
+    QString value;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        QString argument = arguments.at(i);
+        if (argument.startsWith(QLatin1String("--")))
+            argument.remove(0, 1);
+        if (argument == QLatin1Char('-') + option && i + 1 < arguments.size())
+            value = arguments.at(++i);
+    }
+    return value;
+}
+
+// The check's connection to the X server, kept until Qt has its own: an X
+// server whose last client leaves resets itself (Xvfb does, under
+// xvfb-run), and a connection made meanwhile waits a tenth of a second for
+// it, or is refused.
+xcb_connection_t*& checkedConnection()
+{
+    static xcb_connection_t* connection = nullptr;
+    return connection;
+}
+
+// Whether the X server named `display` takes a connection, as Qt's xcb
+// platform makes one (its authorisation included).
+bool xServerAnswers(const QString& display)
+{
+    const QByteArray name = display.toLocal8Bit();
+    xcb_connection_t* connection = xcb_connect(name.constData(), nullptr);
+    if (xcb_connection_has_error(connection) != 0) {
+        xcb_disconnect(connection);
+        return false;
+    }
+    endDisplayCheck();
+    checkedConnection() = connection;
+    return true;
+}
+
+// Whether a Wayland compositor listens where libwayland would look.
+bool waylandCompositorAnswers(const QString& display, const QString& runtimeFolder)
+{
+    // A name is looked up in the session's runtime folder; without one,
+    // libwayland finds nothing either.
+    if (!QDir::isAbsolutePath(display) && runtimeFolder.isEmpty())
+        return false;
+    const QString path = QDir::isAbsolutePath(display) ? display : QDir(runtimeFolder).filePath(display);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    if (size_t(name.size()) >= sizeof address.sun_path)
+        return false;
+    std::copy(name.cbegin(), name.cend(), address.sun_path);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return connected;
+}
+
+// Whether Qt has a Wayland platform to load (Debian's qt6-wayland): the
+// game does not depend on it, and runs through Xwayland without it.
+bool waylandPlatformInstalled(const QStringList& arguments, const QProcessEnvironment& environment)
+{
+    QStringList folders{QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms")};
+    for (const QString& folder :
+         environment.value(QStringLiteral("QT_PLUGIN_PATH")).split(QDir::listSeparator(), Qt::SkipEmptyParts))
+        folders << folder + QStringLiteral("/platforms");
+    folders << environment.value(QStringLiteral("QT_QPA_PLATFORM_PLUGIN_PATH"))
+            << qtOptionValue(arguments, QStringLiteral("platformpluginpath"));
+    return std::any_of(folders.cbegin(), folders.cend(), [](const QString& folder) {
+        return !folder.isEmpty() &&
+               !QDir(folder).entryList({QStringLiteral("libqwayland*")}, QDir::Files).isEmpty();
+    });
+}
+
+// The startup notification protocol's quoting of a value.
+QByteArray startupValue(const QByteArray& value)
+{
+    QByteArray quoted;
+    for (const char c : value) {
+        if (c == ' ' || c == '"' || c == '\\')
+            quoted += '\\';
+        quoted += c;
+    }
+    return quoted;
+}
+
+xcb_atom_t atom(xcb_connection_t* connection, const char* name)
+{
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, false, uint16_t(qstrlen(name)), name), nullptr);
+    const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return found;
+}
+
 } // namespace
+
+QStringList platformsToTry(const QStringList& arguments, const QProcessEnvironment& environment)
+{
+    QString chosen = qtOptionValue(arguments, QStringLiteral("platform"));
+    if (chosen.isEmpty())
+        chosen = environment.value(QStringLiteral("QT_QPA_PLATFORM"));
+    if (chosen.isEmpty()) {
+        const bool waylandSession = environment.contains(QStringLiteral("WAYLAND_DISPLAY")) ||
+                                    environment.value(QStringLiteral("XDG_SESSION_TYPE")) == QLatin1String("wayland");
+        chosen = waylandSession ? QStringLiteral("wayland;xcb") : QStringLiteral("xcb");
+    }
+    return chosen.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+}
+
+QString displayProblem(const QStringList& arguments)
+{
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QStringList problems;
+    for (const QString& platform : platformsToTry(arguments, environment)) {
+        const QString name = platform.section(QLatin1Char(':'), 0, 0).toLower();
+        if (name == QLatin1String("xcb")) {
+            QString display = qtOptionValue(arguments, QStringLiteral("display"));
+            if (display.isEmpty())
+                display = environment.value(QStringLiteral("DISPLAY"));
+            if (display.isEmpty())
+                problems << QStringLiteral("DISPLAY is not set");
+            else if (!xServerAnswers(display))
+                problems << QStringLiteral("no X server answers at DISPLAY %1").arg(display);
+            else
+                return {};
+        } else if (name.startsWith(QLatin1String("wayland"))) {
+            QString display = environment.value(QStringLiteral("WAYLAND_DISPLAY"));
+            if (display.isEmpty())
+                display = QStringLiteral("wayland-0");
+            if (!waylandPlatformInstalled(arguments, environment))
+                problems << QStringLiteral("Qt's Wayland platform is not installed");
+            else if (environment.contains(QStringLiteral("WAYLAND_SOCKET")) ||
+                     waylandCompositorAnswers(display, environment.value(QStringLiteral("XDG_RUNTIME_DIR"))))
+                return {};
+            else
+                problems << QStringLiteral("no Wayland compositor answers at %1").arg(display);
+        } else {
+            // Needs no display (offscreen, minimal), or one this cannot check.
+            return {};
+        }
+    }
+    return QStringLiteral("there is no display to show the game on (%1). Start it from a desktop session, or "
+                          "under a virtual display: xvfb-run brimvale")
+        .arg(problems.join(QStringLiteral("; ")));
+}
+
+void endDisplayCheck()
+{
+    if (xcb_connection_t* connection = std::exchange(checkedConnection(), nullptr))
+        xcb_disconnect(connection);
+}
+
+void endStartupNotice()
+{
+    const QByteArray id = std::exchange(startupId(), QByteArray());
+    if (id.isEmpty() || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_atom_t begin = atom(connection, "_NET_STARTUP_INFO_BEGIN");
+    const xcb_atom_t more = atom(connection, "_NET_STARTUP_INFO");
+    if (!screen || begin == XCB_ATOM_NONE || more == XCB_ATOM_NONE)
+        return;
+    // As the protocol sends a message, and as Qt sends the same one when a
+    // window shows: 20 bytes a client message on the root window, the
+    // first of type _BEGIN, the text ending with its NUL.
+    const QByteArray message = "remove: ID=" + startupValue(id) + '\0';
+    for (qsizetype sent = 0; sent < message.size(); sent += 20) {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 8;
+        event.window = screen->root;
+        event.type = sent == 0 ? begin : more;
+        const QByteArray part = message.mid(sent, 20);
+        std::copy(part.cbegin(), part.cend(), event.data.data8);
+        xcb_send_event(connection, false, screen->root, XCB_EVENT_MASK_PROPERTY_CHANGE,
+                       reinterpret_cast<const char*>(&event));
+    }
+    xcb_flush(connection);
+}
 
 void beforeApplication()
 {
+    // Read before Qt connects to the display, which takes it out of the
+    // environment (and ends the notice itself when a window shows).
+    startupId() = qgetenv("DESKTOP_STARTUP_ID");
     if (!fontConfiguration().valid())
         fontConfiguration() = std::async(std::launch::async, [] { FcInit(); });
 }

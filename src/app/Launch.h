@@ -2,6 +2,9 @@
 
 #include "AppDelegate.h"
 
+#include <QProcessEnvironment>
+#include <QStringList>
+
 #include <memory>
 
 /// Starts the game the way the executable does: the application's names,
@@ -17,7 +20,37 @@ namespace Launch {
 /// registered.
 void beforeApplication();
 
-/// The application's names, which decide where the saved game lives.
+/// The window-system platforms Qt 6.4 tries in turn when the application
+/// is made, for main()'s `arguments` in `environment`, as Qt picks them:
+/// the last `-platform` (or `--platform`) given, else QT_QPA_PLATFORM, else
+/// Wayland when the session says so (WAYLAND_DISPLAY set, or
+/// XDG_SESSION_TYPE=wayland) and then X11 ("xcb"). Each entry as written,
+/// options after a colon included ("offscreen:fontengine=freetype").
+QStringList platformsToTry(const QStringList& arguments, const QProcessEnvironment& environment);
+
+/// Why the application could not be made here, in one sentence for the
+/// player, or nothing when it can. Qt ends the program with an abort (and a
+/// core file) when none of the platforms it tries finds its display, so the
+/// launch asks first, the way Qt would connect: the X server named by
+/// `-display` or DISPLAY, the Wayland compositor's socket (when Qt's Wayland
+/// platform is installed). A platform that needs no display (offscreen,
+/// minimal) or that this cannot check (eglfs, vnc...) is left to Qt.
+/// A connection made to an X server stays open until endDisplayCheck(),
+/// to be called once the application is made: an X server whose last
+/// client leaves resets itself, and Qt would meet it resetting.
+QString displayProblem(const QStringList& arguments);
+void endDisplayCheck();
+
+/// Ends the launcher's "starting" notice (startup notification, with the
+/// DESKTOP_STARTUP_ID the game was started with) for a copy that leaves
+/// without a window, such as a second copy that brought the first one
+/// forward. Qt ends it itself when a window shows; nothing without X11 or
+/// without an id.
+void endStartupNotice();
+
+/// The application's names, which decide where the saved game lives (and
+/// the class of the X11 window, "Brimvale", which the menu entry's
+/// StartupWMClass names).
 void setApplicationNames();
 
 /// How the game's window is shown.

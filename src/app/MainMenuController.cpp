@@ -182,9 +182,10 @@ void MainMenuController::contactUs()
     const QString title = Strings::localized(QStringLiteral("settings_button_contact"), QStringLiteral("Contact us"));
     // A build without a support address is normal, but a button that does
     // nothing looks broken: the player is told in a plain sentence, and
-    // whoever set the copy up finds the setting to add on the console.
+    // whoever set the copy up finds the setting to add on a --verbose
+    // console, once.
     if (!links.canSendMail()) {
-        qCWarning(lcApp) << "no support address is set; add one: support/email in brimvale.conf";
+        Log::hintOnce(lcApp(), QStringLiteral("no support address is set; add one: support/email in brimvale.conf"));
         Alert::show(title, Strings::localized(QStringLiteral("contact_noAddress"),
                                               QStringLiteral("Contact isn't set up in this copy of the game.")));
         return;

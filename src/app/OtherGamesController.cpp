@@ -115,11 +115,11 @@ void OtherGamesController::open(const MoreGames& game)
     const QString setting = QStringLiteral("stores/") + game.identifier();
     // A build without store pages is normal, but a button that does nothing
     // looks broken: the player is told in a plain sentence, and whoever set
-    // the copy up finds the setting to mend on the console. Only https pages
-    // are ever opened.
+    // the copy up finds the setting to mend on a --verbose console, once.
+    // Only https pages are ever opened.
     if (address.isEmpty()) {
-        qCWarning(lcApp).noquote() << "no store page for" << title << "is set; add one:" << setting
-                                   << "in brimvale.conf";
+        Log::hintOnce(lcApp(), QStringLiteral("no store page for %1 is set; add one: %2 in brimvale.conf")
+                                   .arg(title, setting));
         Alert::show(title, storePageMessage(QStringLiteral("otherGames_noStorePage"),
                                             QStringLiteral("The store page of %@ isn't set up in this copy of "
                                                            "the game."),
@@ -127,8 +127,9 @@ void OtherGamesController::open(const MoreGames& game)
         return;
     }
     if (!url.isValid() || url.scheme() != QLatin1String("https")) {
-        qCWarning(lcApp).noquote() << "the store page set for" << title << "(" + setting + " in brimvale.conf)"
-                                   << "is not an https address; it is not opened";
+        Log::hintOnce(lcApp(), QStringLiteral("the store page set for %1 (%2 in brimvale.conf) is not an https "
+                                              "address; it is not opened")
+                                   .arg(title, setting));
         Alert::show(title, storePageMessage(QStringLiteral("otherGames_storePageNotHttps"),
                                             QStringLiteral("The store page of %@ can't be opened in this copy of "
                                                            "the game."),

@@ -8,6 +8,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <cstdio>
+
 Analytics& Analytics::shared()
 {
     static Analytics analytics;
@@ -18,6 +20,38 @@ QString Analytics::logFilePath()
 {
     return DataDir::filePath(QStringLiteral("events.jsonl"));
 }
+
+QString Analytics::previousLogFilePath()
+{
+    return logFilePath() + QStringLiteral(".1");
+}
+
+namespace {
+
+// Opens the log for one more line of `size` bytes, moving a full log aside
+// first. A rename, never a copy: the step that logs the event waits on it.
+bool openForLine(QFile& file, qint64 size)
+{
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return false;
+    const qint64 held = file.size();
+    if (held == 0 || held + size <= Analytics::logSizeLimit)
+        return true;
+    file.close();
+    if (held <= Analytics::logSizeLimit) {
+        // rename(2) replaces the older log in the same step.
+        const QString previous = Analytics::previousLogFilePath();
+        if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(previous).constData()) == 0)
+            return file.open(QIODevice::WriteOnly | QIODevice::Append);
+        qCWarning(lcAnalytics).noquote() << "the full event log could not be moved to" << previous
+                                         << "(" + qt_error_string() + "); it starts afresh";
+    }
+    // Better a log that loses its old lines than one that grows for ever (a
+    // log over the limit was written before there was one).
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+}
+
+} // namespace
 
 void Analytics::logEvent(const QString& name)
 {
@@ -37,8 +71,7 @@ void Analytics::logEvent(const QString& name, const QVariantMap& properties)
     // written is reported and the game goes on. Flushed here, so that a
     // failure (a full disk) is seen rather than lost in close().
     QFile file(logFilePath());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size() ||
-        !file.flush())
+    if (!openForLine(file, bytes.size()) || file.write(bytes) != bytes.size() || !file.flush())
         qCWarning(lcAnalytics).noquote()
             << "an event could not be written to" << file.fileName() << "-" << file.errorString();
     if (m_sink)

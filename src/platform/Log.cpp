@@ -1,5 +1,8 @@
 #include "Log.h"
 
+#include <QMutex>
+#include <QSet>
+
 Q_LOGGING_CATEGORY(lcApp, "brimvale.app")
 Q_LOGGING_CATEGORY(lcStory, "brimvale.story")
 Q_LOGGING_CATEGORY(lcStore, "brimvale.store")
@@ -22,6 +25,30 @@ void setConsoleVerbose(bool verbose)
     // player's own rules still win.
     QLoggingCategory::setFilterRules(verbose ? QStringLiteral("brimvale.*.debug=true\nbrimvale.*.info=true")
                                              : QStringLiteral("brimvale.*.debug=false\nbrimvale.*.info=false"));
+}
+
+namespace {
+
+QMutex g_hintsLock;
+QSet<QString> g_hintsGiven;
+
+} // namespace
+
+void hintOnce(const QLoggingCategory& category, const QString& hint)
+{
+    {
+        const QMutexLocker locker(&g_hintsLock);
+        if (g_hintsGiven.contains(hint))
+            return;
+        g_hintsGiven.insert(hint);
+    }
+    qCInfo(category).noquote() << hint;
+}
+
+void forgetHints()
+{
+    const QMutexLocker locker(&g_hintsLock);
+    g_hintsGiven.clear();
 }
 
 } // namespace Log

@@ -27,4 +27,13 @@ namespace Log {
 /// overrides either, e.g. "brimvale.services.info=true".
 void setConsoleVerbose(bool verbose);
 
+/// A word for whoever set up this copy of the game (a setting to add or
+/// mend), not for the player, who is told in the game's own words: an info
+/// line on `category`, so only --verbose (or QT_LOGGING_RULES) shows it, and
+/// only the first time in a run, however often the player meets its cause.
+void hintOnce(const QLoggingCategory& category, const QString& hint);
+
+/// Lets every hint be given again, as in a new run (for tests).
+void forgetHints();
+
 } // namespace Log
