@@ -494,7 +494,9 @@ void TestGameRules::startOverLeavesTheStorysDebtBehind()
     if (step == QLatin1String("rent")) {
         paid = game.rent(OfficeType::garage, false).outcome == RentRules::Rent::Outcome::Rented;
     } else if (step == QLatin1String("buy")) {
-        paid = game.purchase(ShopCategories::product(ShopCategories::Computers::cheap), false).outcome ==
+        s.setComputer(QStringLiteral("medium")); // the office sells computers once one is owned
+        paid = game.unlock(ShopCategories::product(ShopCategories::Computers::cheap), ShopRules::Visit::office())
+                   .outcome ==
                ShopRules::Purchase::Outcome::Bought;
     } else if (step == QLatin1String("hire")) {
         Resume jack;
@@ -577,8 +579,10 @@ void TestGameRules::gameAnnouncesWhatChanged()
         game.answer(step.mid(7).toInt());
     else if (step == QLatin1String("rent"))
         game.rent(OfficeType::garage, false);
-    else if (step == QLatin1String("buy"))
-        game.purchase(ShopCategories::product(ShopCategories::Computers::cheap), false);
+    else if (step == QLatin1String("buy")) {
+        StorageManager::shared().setComputer(QStringLiteral("medium")); // the office sells computers
+        game.unlock(ShopCategories::product(ShopCategories::Computers::cheap), ShopRules::Visit::office());
+    }
     else
         game.startOver();
     QCOMPARE(changed.size(), announced);

@@ -638,8 +638,14 @@ void TestShopRules::eventNamesAndTypes()
     QFETCH(QString, name);
     QFETCH(QString, type);
     setBalances(1000000, 0);
+    // Every category open to the office: one of each bought already.
+    StorageManager& s = StorageManager::shared();
+    s.setComputer(str("medium"));
+    s.setEngine(ShopCategories::Engine::IT_pro);
+    s.setCloudServer(str("DigiCloud"));
+    s.setHosting(str("High"));
     const Product product = productOf(category, id);
-    QCOMPARE(m_game.purchase(product, false).outcome, Outcome::Bought);
+    QCOMPARE(m_game.unlock(product, ShopRules::Visit::office()).outcome, Outcome::Bought);
     const QList<EventLog::Event> events = EventLog::events();
     QCOMPARE(events.size(), 1);
     QCOMPARE(events[0].name, name);
@@ -651,8 +657,11 @@ void TestShopRules::eventNamesAndTypes()
 void TestShopRules::laterPurchaseReplacesTheStoredOne()
 {
     setBalances(1000000, 0);
-    QCOMPARE(m_game.purchase(computer(ShopCategories::Computers::expensive), false).outcome, Outcome::Bought);
-    QCOMPARE(m_game.purchase(computer(ShopCategories::Computers::cheap), false).outcome, Outcome::Bought);
+    StorageManager::shared().setCurrentLevel(str("Shopping")); // where the office starts selling computers
+    QCOMPARE(m_game.unlock(computer(ShopCategories::Computers::expensive), ShopRules::Visit::office()).outcome,
+             Outcome::Bought);
+    QCOMPARE(m_game.unlock(computer(ShopCategories::Computers::cheap), ShopRules::Visit::office()).outcome,
+             Outcome::Bought);
     QCOMPARE(StorageManager::shared().computer(), std::optional<QString>(str("cheap")));
     QCOMPARE(ShopRules::cardState(computer(ShopCategories::Computers::expensive)), CardState::Offer);
     QCOMPARE(ShopRules::cardState(computer(ShopCategories::Computers::cheap)), CardState::Purchased);

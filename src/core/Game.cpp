@@ -161,14 +161,6 @@ RentRules::Rent Game::rent(OfficeType office, bool openedByStory)
     return outcome;
 }
 
-ShopRules::Purchase Game::purchase(const Product& product, bool openedByStory)
-{
-    const ShopRules::Purchase outcome = play([&] { return ShopRules::purchase(product, openedByStory); });
-    if (outcome.outcome == ShopRules::Purchase::Outcome::Bought)
-        Q_EMIT changed();
-    return outcome;
-}
-
 ShopRules::Purchase Game::unlock(const Product& product, const ShopRules::Visit& visit)
 {
     const ShopRules::Purchase outcome = play([&] { return ShopRules::unlock(product, visit); });

@@ -75,7 +75,6 @@ public:
 
     StoryRules::Step answer(int index);
     RentRules::Rent rent(OfficeType office, bool openedByStory);
-    ShopRules::Purchase purchase(const Product& product, bool openedByStory);
     /// A product card's unlock button: the office's progress rule, then the
     /// purchase (see ShopRules::unlock).
     ShopRules::Purchase unlock(const Product& product, const ShopRules::Visit& visit);
