@@ -134,7 +134,7 @@ public:
                 continue;
             if (property(windows[i], m_pid, XCB_ATOM_CARDINAL) != pidBytes(pid))
                 continue;
-            // "instance\0class\0" (ICCCM 4.1.2.5).
+            // "instance\0class\0", as the X11 conventions lay WM_CLASS out.
             const QByteArrayList parts = property(windows[i], XCB_ATOM_WM_CLASS, XCB_ATOM_STRING).split('\0');
             if (parts.size() >= 2)
                 return QString::fromLocal8Bit(parts.at(1));
