@@ -23,7 +23,9 @@
 #include <QtTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <limits>
 #include <memory>
 
@@ -194,6 +196,87 @@ QMap<QString, QByteArray> folderContents(const QString& path)
     return contents;
 }
 
+// Another saved game, a real one of the game's, with other values.
+QByteArray anotherSave()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("other.db"));
+    SqliteDatabase::Error error;
+    if (!SaveFile::writeFresh(path,
+                              {{QStringLiteral("money"), QVariant::fromValue<qint64>(777)},
+                               {QStringLiteral("office"), QStringLiteral("large")}},
+                              {}, nullptr, &error))
+        return {};
+    return readFile(path);
+}
+
+// What a name is, without following a link: a link's target text, or a
+// file's bytes.
+QByteArray whatIsAt(const QString& path)
+{
+    if (QFileInfo(path).isSymLink()) {
+        QByteArray target(4096, Qt::Uninitialized);
+        const ssize_t length = ::readlink(QFile::encodeName(path).constData(), target.data(), size_t(target.size()));
+        return "link to " + target.left(qMax<ssize_t>(length, 0));
+    }
+    return readFile(path);
+}
+
+// Puts another saved game (and its WAL, when it has one) at the place of
+// the saved game `db`, as another program does: `how` it arrives. It is
+// made in `elsewhere` first. What each name of the saved game must be kept
+// as is added to `expected` (by suffix: "", "-wal").
+void putAnotherInItsPlace(const QString& how, const QString& db, const QString& elsewhere,
+                          QMap<QString, QByteArray>* expected)
+{
+    const QString other = QDir(elsewhere).filePath(QStringLiteral("other.db"));
+    const QString staged = QDir(elsewhere).filePath(QStringLiteral("staged"));
+    const auto renameOver = [](const QString& from, const QString& to) {
+        return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    };
+    if (how == QLatin1String("moved over it with its WAL")) {
+        const auto [main, wal] = walDatabaseOf("CREATE TABLE state (key TEXT PRIMARY KEY, type TEXT, value ANY);"
+                                               "INSERT INTO state VALUES ('money', 'integer', 778)");
+        QVERIFY(!wal.isEmpty());
+        writeFile(other, main);
+        writeFile(other + QStringLiteral("-wal"), wal);
+        expected->insert(QString(), main);
+        expected->insert(QStringLiteral("-wal"), wal);
+        QVERIFY(renameOver(other + QStringLiteral("-wal"), db + QStringLiteral("-wal")));
+        QVERIFY(renameOver(other, db));
+        return;
+    }
+    const QByteArray bytes = anotherSave();
+    QVERIFY(!bytes.isEmpty());
+    writeFile(other, bytes);
+    expected->insert(QString(), bytes);
+    if (how == QLatin1String("moved over it")) {
+        QVERIFY(renameOver(other, db));
+    } else if (how == QLatin1String("removed, then another moved in")) {
+        QVERIFY(QFile::remove(db));
+        QVERIFY(renameOver(other, db));
+    } else if (how == QLatin1String("a hard link put over it")) {
+        QVERIFY(::link(QFile::encodeName(other).constData(), QFile::encodeName(staged).constData()) == 0);
+        QVERIFY(renameOver(staged, db));
+    } else if (how == QLatin1String("a link put over it")) {
+        QVERIFY(QFile::link(other, staged));
+        QVERIFY(renameOver(staged, db));
+        expected->insert(QString(), "link to " + QFile::encodeName(other));
+    } else if (how == QLatin1String("a link to nothing put over it")) {
+        const QString nowhere = QDir(elsewhere).filePath(QStringLiteral("gone.db"));
+        QVERIFY(QFile::link(nowhere, staged));
+        QVERIFY(renameOver(staged, db));
+        expected->insert(QString(), "link to " + QFile::encodeName(nowhere));
+    } else if (how == QLatin1String("the folder made again around another")) {
+        const QString folder = QFileInfo(db).absolutePath();
+        QVERIFY(QDir(folder).removeRecursively());
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(renameOver(other, db));
+    } else {
+        QFAIL(qPrintable(how));
+    }
+}
+
 enum class Damage {
     UnterminatedQuote,
     LineWithoutEquals,
@@ -257,7 +340,13 @@ private Q_SLOTS:
     void unreadableValueComesFromABackup();
     void removedSaveIsWrittenAgain_data();
     void removedSaveIsWrittenAgain();
+    void anotherSaveInItsPlaceIsKept_data();
+    void anotherSaveInItsPlaceIsKept();
+    void aFolderInItsPlaceIsLeftAlone();
+    void anotherSaveIsKeptWhileTheGamePlaysFromMemory();
     void theGameWritesARemovedFolderAgain();
+    void theGameKeepsAnotherSaveMovedOverIt_data();
+    void theGameKeepsAnotherSaveMovedOverIt();
     void theGameRestoresAMissingSave();
     void dumpLeavesAWalAsItLies_data();
     void dumpLeavesAWalAsItLies();
@@ -1441,6 +1530,130 @@ void TestSaveGame::removedSaveIsWrittenAgain()
     QVERIFY(store().takeNotices().isEmpty());
 }
 
+void TestSaveGame::anotherSaveInItsPlaceIsKept_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("byAStep"); // else noticed by the folder's watch
+    for (const char* how : {"moved over it", "moved over it with its WAL", "removed, then another moved in",
+                            "a hard link put over it", "a link put over it", "a link to nothing put over it",
+                            "the folder made again around another"})
+        QTest::addRow("%s, then a step", how) << QString::fromLatin1(how) << true;
+    QTest::newRow("moved over it, seen by the watch") << "moved over it" << false;
+    QTest::newRow("the folder made again around another, seen by the watch")
+        << "the folder made again around another" << false;
+}
+
+// A sync tool delivers the copy from another computer by renaming it over
+// the saved game; a player restores one by hand. The game never writes over
+// it: it is kept as found, and the game goes on with the game being played.
+void TestSaveGame::anotherSaveInItsPlaceIsKept()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, byAStep);
+    const QString db = store().fileName();
+    saveProgress();
+    store().setInteger(QStringLiteral("subscribers"), 40); // in the WAL only
+    QTemporaryDir elsewhere;
+    QMap<QString, QByteArray> expected;
+    putAnotherInItsPlace(how, db, elsewhere.path(), &expected);
+    if (QTest::currentTestFailed())
+        return;
+
+    if (byAStep)
+        store().setInteger(QStringLiteral("stability"), 2);
+    else
+        QTRY_VERIFY(!store().openReport().foundKept.isEmpty());
+
+    QCOMPARE(store().mode(), KeyValueStore::Mode::Database);
+    const QStringList notices = store().takeNotices();
+    QCOMPARE(notices.size(), 1);
+    QVERIFY2(notices.first().contains(QStringLiteral("Another saved game was put in place of the one you are "
+                                                     "playing")) &&
+                 !notices.first().contains(QStringLiteral("removed")),
+             qPrintable(notices.first()));
+    // Kept as found, byte for byte (a link as a link), each journal file
+    // beside it under its own suffix; nothing else of it is left.
+    const QStringList kept = store().openReport().foundKept;
+    QCOMPARE(kept.size(), expected.size());
+    const QString stem = kept.first();
+    QVERIFY2(QFileInfo(stem).fileName().startsWith(QStringLiteral("savegame.db.found-")), qPrintable(stem));
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        QVERIFY(kept.contains(stem + it.key()));
+        QCOMPARE(whatIsAt(stem + it.key()), it.value());
+        QVERIFY2(notices.first().contains(QDir::toNativeSeparators(stem + it.key())), qPrintable(notices.first()));
+    }
+    // The game being played is the saved game now, the step too.
+    store().setInteger(QStringLiteral("money"), 1300);
+    store().reopen();
+    QCOMPARE(store().integer(QStringLiteral("money")), std::optional<qint64>(1300));
+    QCOMPARE(store().integer(QStringLiteral("subscribers")), std::optional<qint64>(40));
+    QCOMPARE(store().text(QStringLiteral("office")), std::optional<QString>(QStringLiteral("garage")));
+    if (byAStep)
+        QCOMPARE(store().integer(QStringLiteral("stability")), std::optional<qint64>(2));
+    QVERIFY(store().takeNotices().isEmpty());
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        QCOMPARE(whatIsAt(stem + it.key()), it.value()); // and stays so
+}
+
+// A folder cannot be kept aside without moving it, and the game moves
+// nothing it did not make: it plays from memory until the folder is gone.
+void TestSaveGame::aFolderInItsPlaceIsLeftAlone()
+{
+    const QString db = store().fileName();
+    saveProgress();
+    KeyValueStore::setRetryInterval(20);
+    QVERIFY(QFile::remove(db));
+    QVERIFY(QDir().mkpath(db + QStringLiteral("/inside")));
+    writeFile(db + QStringLiteral("/inside/note.txt"), "the player's");
+
+    store().setInteger(QStringLiteral("stability"), 2);
+    QCOMPARE(store().mode(), KeyValueStore::Mode::Memory);
+    QCOMPARE(store().problem(), KeyValueStore::Problem::CannotOpen);
+    QCOMPARE(readFile(db + QStringLiteral("/inside/note.txt")), QByteArray("the player's"));
+    QVERIFY(store().openReport().foundKept.isEmpty());
+    const QStringList notices = store().takeNotices();
+    QCOMPARE(notices.size(), 1);
+    QVERIFY2(notices.first().contains(QStringLiteral("cannot open its saved game")), qPrintable(notices.first()));
+    store().retryNow();
+    QCOMPARE(store().mode(), KeyValueStore::Mode::Memory);
+    QCOMPARE(readFile(db + QStringLiteral("/inside/note.txt")), QByteArray("the player's"));
+
+    QVERIFY(QDir(db).removeRecursively());
+    QTRY_COMPARE(store().mode(), KeyValueStore::Mode::Database);
+    store().reopen();
+    QCOMPARE(store().integer(QStringLiteral("money")), std::optional<qint64>(1200));
+    QCOMPARE(store().integer(QStringLiteral("stability")), std::optional<qint64>(2));
+}
+
+// The saved game could not be written at launch, so the game plays from
+// its values; another one that takes its place meanwhile is not written
+// into once the disk takes writes again.
+void TestSaveGame::anotherSaveIsKeptWhileTheGamePlaysFromMemory()
+{
+    const QString db = store().fileName();
+    saveProgress();
+    closeStore();
+    m_faults->readOnly = true;
+    store().reopen();
+    QCOMPARE(store().mode(), KeyValueStore::Mode::Memory);
+    store().setInteger(QStringLiteral("money"), 1300);
+    QTemporaryDir elsewhere;
+    QMap<QString, QByteArray> expected;
+    putAnotherInItsPlace(QStringLiteral("moved over it"), db, elsewhere.path(), &expected);
+    store().takeNotices();
+
+    m_faults->readOnly = false;
+    store().retryNow();
+    QCOMPARE(store().mode(), KeyValueStore::Mode::Database);
+    QCOMPARE(store().openReport().foundKept.size(), 1);
+    QCOMPARE(readFile(store().openReport().foundKept.first()), expected.value(QString()));
+    QVERIFY2(store().takeNotices().join(QLatin1Char('\n')).contains(QStringLiteral("Another saved game was put in place")),
+             "the player was not told");
+    store().reopen();
+    QCOMPARE(store().integer(QStringLiteral("money")), std::optional<qint64>(1300));
+    QCOMPARE(store().text(QStringLiteral("office")), std::optional<QString>(QStringLiteral("garage")));
+}
+
 void TestSaveGame::theGameWritesARemovedFolderAgain()
 {
     closeStore();
@@ -1463,6 +1676,48 @@ void TestSaveGame::theGameWritesARemovedFolderAgain()
     // What the game held (its launch, logged in the saved game) is there.
     game.stop();
     store().reopen();
+    QCOMPARE(store().boolean(QStringLiteral("launchedFirstTime")), std::optional<bool>(false));
+}
+
+void TestSaveGame::theGameKeepsAnotherSaveMovedOverIt_data()
+{
+    QTest::addColumn<QString>("how");
+    for (const char* how : {"moved over it", "moved over it with its WAL", "a link put over it"})
+        QTest::newRow(how) << QString::fromLatin1(how);
+}
+
+void TestSaveGame::theGameKeepsAnotherSaveMovedOverIt()
+{
+    QFETCH(QString, how);
+    const QString db = store().fileName();
+    saveProgress();
+    closeStore();
+    RunningGame game;
+    QTRY_VERIFY_WITH_TIMEOUT(game.hasSaid("App Launched"), 30000);
+    QTemporaryDir elsewhere;
+    QMap<QString, QByteArray> expected;
+    putAnotherInItsPlace(how, db, elsewhere.path(), &expected);
+    if (QTest::currentTestFailed())
+        return;
+
+    // With nobody playing, the game sees it, keeps it and says so.
+    QTRY_VERIFY2_WITH_TIMEOUT(game.hasSaid("notice for the player: Another saved game was put in place"),
+                              game.said().constData(), 30000);
+    QVERIFY2(!game.said().contains("was removed"), game.said().constData());
+    game.stop();
+
+    // The other saved game survives in the data folder byte for byte.
+    const QStringList found = QDir(m_data->path()).entryList({QStringLiteral("savegame.db.found-*")},
+                                                              QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
+    QCOMPARE(found.size(), expected.size());
+    const QString stem = dataFile(found.first());
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        QCOMPARE(whatIsAt(stem + it.key()), it.value());
+    QVERIFY2(game.said().contains(QDir::toNativeSeparators(stem).toUtf8()), game.said().constData());
+    // And the game's progress is the saved game, its launch included.
+    store().reopen();
+    QCOMPARE(store().integer(QStringLiteral("money")), std::optional<qint64>(1200));
+    QCOMPARE(store().text(QStringLiteral("office")), std::optional<QString>(QStringLiteral("garage")));
     QCOMPARE(store().boolean(QStringLiteral("launchedFirstTime")), std::optional<bool>(false));
 }
 

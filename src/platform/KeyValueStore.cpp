@@ -22,7 +22,6 @@
 #include <sqlite3.h>
 
 #include <cerrno>
-#include <sys/stat.h>
 
 namespace {
 
@@ -262,7 +261,6 @@ void KeyValueStore::closeDatabase(bool checkpoint)
     if (m_db && !checkpoint)
         m_db->setCheckpointOnClose(false);
     m_db.reset();
-    m_files = {};
     m_dataVersion = -1;
 }
 
@@ -292,18 +290,25 @@ void KeyValueStore::open()
     m_playingTheFile = true;
     m_rewriteWhole = false;
     m_mode = Mode::Memory;
+    m_place = SavePlace();
     if (m_memoryOnly) {
         m_path.clear();
         return;
     }
     const QString dir = DataDir::path();
     m_path = QDir(dir).filePath(databaseFileName());
+    m_place = SavePlace(m_path);
     if (!QDir().mkpath(dir))
         qCWarning(lcStore).noquote() << "cannot make the data folder" << dir;
     removeLeftovers(dir);
     Fault fault;
-    if (!reach(&fault))
+    if (!reach(&fault)) {
         becomeUnavailable(fault);
+        // Played from this file's values: what another program puts in its
+        // place meanwhile is not the game's to write into.
+        if (m_playingTheFile)
+            m_place.noteOwn();
+    }
     watchFolder();
 }
 
@@ -471,7 +476,8 @@ bool KeyValueStore::writeAndOpen(const Values& values, const QHash<QString, QStr
                                  const std::function<void()>& written)
 {
     SqliteDatabase::Error error;
-    if (!SaveFile::writeFresh(m_path, values, meta, g_vfs, &error)) {
+    const auto makeWay = [this](SqliteDatabase::Error* why) { return keepOthers(why); };
+    if (!SaveFile::writeFresh(m_path, values, meta, g_vfs, &error, makeWay)) {
         *fault = {};
         fault->problem = classify(error, &fault->damage);
         // Nothing of the player's is damaged: the new file could not be made.
@@ -689,8 +695,8 @@ bool KeyValueStore::openDatabase(Fault* fault)
     m_statements = std::move(statements);
     m_mode = Mode::Database;
     m_backups = std::make_unique<StoreBackups>(m_path, g_vfs);
-    m_files = {};
-    noteFiles();
+    m_place.forget();
+    m_place.noteOwn();
     return true;
 }
 
@@ -831,8 +837,12 @@ void KeyValueStore::retry(bool betweenEvents)
     if (!m_playingTheFile && !betweenEvents)
         return;
     m_lastRetry = now();
+    // The game plays from the values of a file it could not open; with that
+    // file gone from its place, they are the whole game.
+    if (!m_db && m_playingTheFile && m_place.change() != SavePlace::Change::None)
+        m_rewriteWhole = true;
     if (m_rewriteWhole) {
-        // The saved game was removed: what the game holds is all of it.
+        // The saved game was removed or replaced: what the game holds is all of it.
         QDir().mkpath(QFileInfo(m_path).absolutePath());
         Fault fault;
         if (!writeHeld(&fault)) {
@@ -908,50 +918,29 @@ bool KeyValueStore::writeUnsaved()
 
 // ---- between steps ----------------------------------------------------------
 
-void KeyValueStore::noteFiles()
-{
-    static const char* const suffixes[] = {"", "-wal", "-shm"};
-    for (size_t i = 0; i < m_files.size(); ++i) {
-        struct stat info {};
-        if (!m_files[i] && ::stat(QFile::encodeName(m_path + QLatin1String(suffixes[i])).constData(), &info) == 0)
-            m_files[i] = FileId{quint64(info.st_dev), quint64(info.st_ino)};
-    }
-}
-
-bool KeyValueStore::filesRemoved()
-{
-    static const char* const suffixes[] = {"", "-wal", "-shm"};
-    for (size_t i = 0; i < m_files.size(); ++i) {
-        if (!m_files[i])
-            continue;
-        struct stat info {};
-        if (::stat(QFile::encodeName(m_path + QLatin1String(suffixes[i])).constData(), &info) != 0 ||
-            FileId{quint64(info.st_dev), quint64(info.st_ino)} != *m_files[i])
-            return true;
-    }
-    // SQLite makes its journal files as it needs them: known from then on.
-    noteFiles();
-    return false;
-}
-
 void KeyValueStore::checkBetweenSteps()
 {
     if (m_memoryOnly || m_depth > 0)
         return;
     if (m_mode == Mode::Database && m_db) {
-        if (filesRemoved()) {
-            rewriteRemoved();
-        } else if (const QVariant version = m_db->scalar("PRAGMA data_version");
-                   version.isValid() && version.toLongLong() != m_dataVersion) {
-            // Another program wrote to the file (a database viewer).
-            m_dataVersion = version.toLongLong();
-            if (!unreadableValues().isEmpty()) {
-                // Opened again as at a launch, which tells and mends it.
-                closeDatabase(false);
-                m_mode = Mode::Memory;
-                Fault fault;
-                if (!reach(&fault))
-                    becomeUnavailable(fault);
+        const SavePlace::Change change = m_place.change();
+        if (change != SavePlace::Change::None) {
+            writeAgain(change);
+        } else {
+            // SQLite makes its journal files as it needs them: known from then on.
+            m_place.noteOwn();
+            const QVariant version = m_db->scalar("PRAGMA data_version");
+            if (version.isValid() && version.toLongLong() != m_dataVersion) {
+                // Another program wrote to the file (a database viewer).
+                m_dataVersion = version.toLongLong();
+                if (!unreadableValues().isEmpty()) {
+                    // Opened again as at a launch, which tells and mends it.
+                    closeDatabase(false);
+                    m_mode = Mode::Memory;
+                    Fault fault;
+                    if (!reach(&fault))
+                        becomeUnavailable(fault);
+                }
             }
         }
     }
@@ -959,14 +948,16 @@ void KeyValueStore::checkBetweenSteps()
         handler();
 }
 
-void KeyValueStore::rewriteRemoved()
+void KeyValueStore::writeAgain(SavePlace::Change change)
 {
     bool complete = false;
     Values held = readAllFromDatabase(&complete);
-    qCWarning(lcStore).noquote() << "the saved game" << m_path << "was removed while the game ran; writing it again"
-                                 << "from the" << held.size() << "values the game holds"
-                                 << (complete ? "" : "(all that could be read)");
-    // Nothing more goes to the removed files, nor is anything at their
+    qCWarning(lcStore).noquote() << "the saved game" << m_path
+                                 << (change == SavePlace::Change::Replaced ? "was replaced by another file"
+                                                                           : "was removed")
+                                 << "while the game ran; writing it again from the" << held.size()
+                                 << "values the game holds" << (complete ? "" : "(all that could be read)");
+    // Nothing more goes to the game's old files, nor is anything at their
     // names deleted when the connection closes.
     closeDatabase(false);
     m_mode = Mode::Memory;
@@ -975,11 +966,14 @@ void KeyValueStore::rewriteRemoved()
     m_unsaved.clear();
     m_rewriteWhole = true;
     QDir().mkpath(QFileInfo(m_path).absolutePath());
+    const qsizetype keptBefore = m_report.foundKept.size();
     Fault fault;
     if (writeHeld(&fault)) {
-        addNotice(QStringLiteral("Brimvale's saved game was removed from %1 while the game was running. It has been "
-                                 "written again with everything you played.")
-                      .arg(folderOf(m_path)));
+        // A file found in its place has been told of as it was kept.
+        if (m_report.foundKept.size() == keptBefore)
+            addNotice(QStringLiteral("Brimvale's saved game was removed from %1 while the game was running. It has "
+                                     "been written again with everything you played.")
+                          .arg(folderOf(m_path)));
         return;
     }
     fault.values = m_memory;
@@ -1000,6 +994,31 @@ bool KeyValueStore::writeHeld(Fault* fault)
     m_retryContext.reset();
     watchFolder();
     return true;
+}
+
+bool KeyValueStore::keepOthers(SqliteDatabase::Error* error)
+{
+    const SavePlace::Kept kept = m_place.keepOthers();
+    if (!kept.files.isEmpty()) {
+        m_report.foundKept << kept.files;
+        qCWarning(lcStore).noquote() << "found another file at the place of the saved game; kept it as"
+                                     << kept.files.join(QStringLiteral(", "));
+        QStringList shown;
+        for (const QString& file : kept.files)
+            shown << QDir::toNativeSeparators(file);
+        addNotice(QStringLiteral("Another saved game was put in place of the one you are playing, in %1. Brimvale "
+                                 "kept it exactly as it was found, as %2, and goes on with the game you are playing. "
+                                 "To play the other one instead, quit Brimvale and rename it to %3.")
+                      .arg(folderOf(m_path), shown.join(QStringLiteral(" and ")), databaseFileName()));
+    }
+    if (kept.ok())
+        return true;
+    if (!kept.inTheWay.isEmpty())
+        *error = {SQLITE_CANTOPEN, 0, QStringLiteral("%1 is not a file").arg(QFileInfo(kept.inTheWay).fileName())};
+    else
+        *error = {SQLITE_CANTOPEN, kept.error,
+                  QStringLiteral("what another program put at the place of the saved game could not be kept aside")};
+    return false;
 }
 
 void KeyValueStore::watchFolder()
@@ -1318,6 +1337,7 @@ void KeyValueStore::fallBackToMemory()
 
 void KeyValueStore::addNotice(const QString& text)
 {
+    qCInfo(lcStore).noquote() << "notice for the player:" << text;
     if (m_noticeHandler)
         m_noticeHandler(text);
     else

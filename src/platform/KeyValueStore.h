@@ -1,5 +1,8 @@
 #pragma once
 
+#include "SavePlace.h"
+#include "SqliteDatabase.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QJsonObject>
@@ -8,14 +11,12 @@
 #include <QStringList>
 #include <QVariant>
 
-#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
 
 class QFileSystemWatcher;
 class QObject;
-class SqliteDatabase;
 class StoreBackups;
 
 /// The per-user key-value store: the saved game, one SQLite database
@@ -41,7 +42,9 @@ class StoreBackups;
 /// it whole. A missing file beside good backups is restored from the newest;
 /// a saved game removed while the game runs (the file, its WAL or the whole
 /// folder) is written again from what the game holds, at the next step or as
-/// soon as the folder is seen to change. Each of these is told to the player
+/// soon as the folder is seen to change. Whatever another program put in its
+/// place (another saved game moved over it) is kept aside as found before
+/// the game writes its own there (`SavePlace`). Each of these is told to the player
 /// once, in plain words, through `takeNotices()`; SQLite's own reasons go to
 /// the log. Nothing here waits on another process for longer than a frame.
 class KeyValueStore {
@@ -143,6 +146,9 @@ public:
         QStringList backupsKept;
         /// Keys whose values could not be read as their kind.
         QStringList unreadable;
+        /// Files another program put at the saved game's names, where they
+        /// were kept before the game wrote its own there.
+        QStringList foundKept;
         /// Why the saved game cannot be used now (SQLite's words), when it cannot.
         QString notWritable;
     };
@@ -253,15 +259,19 @@ private:
     /// Plays from memory until the saved game can be used again.
     void becomeUnavailable(const Fault& fault);
     void retry(bool betweenEvents);
-    /// Between steps: files removed from under the game, and values another
-    /// program wrote.
+    /// Between steps: files removed from under the game or put in their
+    /// place, and values another program wrote.
     void checkBetweenSteps();
-    bool filesRemoved();
-    void noteFiles();
-    void rewriteRemoved();
+    /// The game's own files left their place: writes what the game holds
+    /// as a new saved game there.
+    void writeAgain(SavePlace::Change change);
     /// Writes everything the game holds as the saved game (after the file
-    /// was removed), and opens it.
+    /// was removed or replaced), and opens it.
     bool writeHeld(Fault* fault);
+    /// Keeps aside what another program put at the saved game's names, just
+    /// before a new file of the game's takes the place; false, with why,
+    /// when something there cannot be kept (nothing may be written then).
+    bool keepOthers(SqliteDatabase::Error* error);
     void watchFolder();
     void scheduleRetry();
     /// Writes what was played from memory into the file now open.
@@ -308,19 +318,14 @@ private:
     qint64 m_lastRetry = 0;
     std::unique_ptr<QObject> m_retryContext; // owns the pending retry timer
 
-    /// The files of the open saved game (the database, its WAL and its
-    /// shared memory), by device and inode, to notice them removed.
-    struct FileId {
-        quint64 device = 0;
-        quint64 inode = 0;
-        friend bool operator==(const FileId&, const FileId&) = default;
-    };
-    std::array<std::optional<FileId>, 3> m_files;
+    /// The saved game's files that are the game's own: those it opened, or
+    /// the one it plays from while it cannot open it.
+    SavePlace m_place;
     /// SQLite's count of other connections' commits when the values were
     /// last checked.
     qint64 m_dataVersion = -1;
-    /// The saved game was removed while the game ran: what the game holds
-    /// is the whole game, to be written as a new file.
+    /// The saved game was removed or replaced while the game ran: what the
+    /// game holds is the whole game, to be written as a new file.
     bool m_rewriteWhole = false;
     QHash<QString, Kind> m_kinds;
     /// The application's child: it goes with the application, before the

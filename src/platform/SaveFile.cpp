@@ -161,7 +161,7 @@ std::optional<Values> read(const QString& path, const char* vfs, Reading reading
 }
 
 bool writeFresh(const QString& path, const Values& values, const QHash<QString, QString>& meta, const char* vfs,
-                SqliteDatabase::Error* error)
+                SqliteDatabase::Error* error, const std::function<bool(SqliteDatabase::Error*)>& makeWay)
 {
     const QString temporary = path + QStringLiteral(".new");
     QFile::remove(temporary);
@@ -186,6 +186,10 @@ bool writeFresh(const QString& path, const Values& values, const QHash<QString, 
         return false;
     }
     removeSidecars(temporary);
+    if (makeWay && !makeWay(error)) {
+        QFile::remove(temporary);
+        return false;
+    }
     // Whatever journal files lie beside the target belong to the file being
     // replaced, never to the new one.
     removeSidecars(path);

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 /// The saved game's file: its format (one typed value per key in the table
@@ -52,8 +53,12 @@ std::optional<Values> read(const QString& path, const char* vfs, Reading reading
 /// came from) beside `path` and renames it into place, so a kill at any
 /// point leaves what was there before or the whole new file. It is in WAL
 /// mode from its first write: no rollback journal is ever left beside it.
+/// `makeWay`, when given, runs once the new file is whole, right before it
+/// replaces what is at `path` and the journal files beside it: false (with
+/// `error` set) leaves them all as they are.
 bool writeFresh(const QString& path, const Values& values, const QHash<QString, QString>& meta, const char* vfs,
-                SqliteDatabase::Error* error);
+                SqliteDatabase::Error* error,
+                const std::function<bool(SqliteDatabase::Error*)>& makeWay = {});
 
 /// Keeps a file under a second name too: a hard link, which costs nothing
 /// whatever the size, or a copy where links cannot be made.
