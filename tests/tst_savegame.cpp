@@ -348,6 +348,7 @@ private Q_SLOTS:
     void theGameKeepsAnotherSaveMovedOverIt_data();
     void theGameKeepsAnotherSaveMovedOverIt();
     void theGameRestoresAMissingSave();
+    void theGameMendsAnUnreadableValueAtLaunch();
     void dumpLeavesAWalAsItLies_data();
     void dumpLeavesAWalAsItLies();
 
@@ -1178,6 +1179,8 @@ void TestSaveGame::cleanUpTakesOnlyItsOwnFiles_data()
     QTest::newRow("a player's backup of the old file") << "settings.ini.backup" << "file" << false;
     QTest::newRow("a player's file named like a lock") << "settings.ini.mine.lock" << "file" << false;
     QTest::newRow("a name like the old version's temporary files") << "settings.ini.Ab12Cd" << "file" << false;
+    QTest::newRow("a player's file named after a half-made saved game") << "savegame.db.new.txt" << "file" << false;
+    QTest::newRow("a player's file named after the old lock") << "settings.ini.lock.old" << "file" << false;
     QTest::newRow("a player's folder") << "settings.ini.old123" << "folder" << false;
     QTest::newRow("a folder with a leftover's name") << "savegame.db.new" << "folder" << false;
     QTest::newRow("a link with a leftover's name") << "settings.ini.lock" << "link" << false;
@@ -1333,32 +1336,59 @@ void TestSaveGame::ioErrorIsNotDamage()
 
 void TestSaveGame::missingFileComesBackFromABackup_data()
 {
-    QTest::addColumn<QList<bool>>("good"); // each backup, newest first: whether it passes its check
-    QTest::addColumn<qint64>("money");     // what the game then reads (0: a new game)
-    QTest::newRow("the newest passes") << QList<bool>{true, true, true} << qint64(3);
-    QTest::newRow("the newest is damaged") << QList<bool>{false, true, true} << qint64(2);
-    QTest::newRow("only one, good") << QList<bool>{true} << qint64(1);
-    QTest::newRow("none passes") << QList<bool>{false, false} << qint64(0);
+    QTest::addColumn<QStringList>("backups"); // newest first: "good", "garbage", "too many rows", "damaged page"
+    QTest::addColumn<qint64>("money");        // what the game then reads (0: a new game)
+    QTest::newRow("the newest passes") << QStringList{"good", "good", "good"} << qint64(3);
+    QTest::newRow("the newest is damaged") << QStringList{"garbage", "good", "good"} << qint64(2);
+    // Each of these reads in part only, beside an older whole one.
+    QTest::newRow("the newest holds more rows than a saved game") << QStringList{"too many rows", "good"} << qint64(1);
+    QTest::newRow("the newest has a damaged page") << QStringList{"damaged page", "good"} << qint64(1);
+    QTest::newRow("only one, good") << QStringList{"good"} << qint64(1);
+    QTest::newRow("none passes") << QStringList{"garbage", "garbage"} << qint64(0);
+    QTest::newRow("none passes, one read in part") << QStringList{"too many rows", "garbage"} << qint64(0);
 }
 
 void TestSaveGame::missingFileComesBackFromABackup()
 {
-    QFETCH(QList<bool>, good);
+    QFETCH(QStringList, backups);
     QFETCH(qint64, money);
     const QString db = store().fileName();
     store().setText(QStringLiteral("office"), QStringLiteral("garage"));
-    for (int generation = int(good.size()); generation >= 1; --generation) {
-        store().setInteger(QStringLiteral("money"), good.size() + 1 - generation);
+    for (qsizetype generation = backups.size(); generation >= 1; --generation) {
+        store().setInteger(QStringLiteral("money"), backups.size() + 1 - generation);
         QVERIFY(StoreBackups(db, FaultVfs::name).backUpNow());
     }
     closeStore();
-    for (int generation = 1; generation <= good.size(); ++generation)
-        if (!good.at(generation - 1))
-            writeFile(StoreBackups::generationPath(db, generation), QByteArray(8192, '\x5a'));
+    for (qsizetype generation = 1; generation <= backups.size(); ++generation) {
+        const QString backup = StoreBackups::generationPath(db, int(generation));
+        const QString& state = backups.at(generation - 1);
+        if (state == QLatin1String("garbage")) {
+            writeFile(backup, QByteArray(8192, '\x5a'));
+        } else if (state != QLatin1String("good")) {
+            // A game of the game's own form, with values of its own, that a
+            // whole read would bring back.
+            SaveFile::Values values{{QStringLiteral("money"), QVariant::fromValue<qint64>(99)},
+                                    {QStringLiteral("office"), QStringLiteral("large")}};
+            const int rows = state == QLatin1String("too many rows") ? SaveFile::maxRows + 1 : 2000;
+            for (int key = 0; key < rows; ++key)
+                values.insert(QStringLiteral("key%1").arg(key), QStringLiteral("a value of some length, %1").arg(key));
+            QVERIFY(QFile::remove(backup));
+            SqliteDatabase::Error error;
+            QVERIFY2(SaveFile::writeFresh(backup, values, {}, nullptr, &error), qPrintable(error.text));
+            if (state == QLatin1String("damaged page")) {
+                QFile file(backup);
+                QVERIFY(file.open(QIODevice::ReadWrite));
+                const qint64 pageSize = 4096;
+                QVERIFY(file.size() > 8 * pageSize);
+                QVERIFY(file.seek((file.size() / pageSize / 2) * pageSize));
+                QCOMPARE(file.write(QByteArray(int(pageSize), '\x5a')), pageSize);
+            }
+        }
+    }
     QFile::remove(db);
     QFile::remove(db + QStringLiteral("-wal"));
     QFile::remove(db + QStringLiteral("-shm"));
-    const QMap<QString, QByteArray> backups = folderContents(m_data->path());
+    const QMap<QString, QByteArray> before = folderContents(m_data->path());
 
     store().reopen();
     QCOMPARE(store().mode(), KeyValueStore::Mode::Database);
@@ -1372,7 +1402,7 @@ void TestSaveGame::missingFileComesBackFromABackup()
                  qPrintable(notices.first()));
         // Nothing was pushed out: every backup is as it was.
         QMap<QString, QByteArray> now = folderContents(m_data->path());
-        for (auto it = backups.cbegin(); it != backups.cend(); ++it)
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
             QCOMPARE(now.value(it.key()), it.value());
         return;
     }
@@ -1380,7 +1410,7 @@ void TestSaveGame::missingFileComesBackFromABackup()
     QVERIFY(!store().contains(QStringLiteral("money")));
     QVERIFY2(notices.first().contains(QStringLiteral("none of its backups could be read, so a new game starts")),
              qPrintable(notices.first()));
-    QCOMPARE(store().openReport().backupsKept.size(), good.size());
+    QCOMPARE(store().openReport().backupsKept.size(), backups.size());
     for (int generation = 1; generation <= StoreBackups::generations + 1; ++generation) {
         store().setInteger(QStringLiteral("subscribers"), generation);
         QVERIFY(StoreBackups(db, FaultVfs::name).backUpNow());
@@ -1388,41 +1418,54 @@ void TestSaveGame::missingFileComesBackFromABackup()
     for (const QString& kept : store().openReport().backupsKept) {
         QVERIFY2(notices.first().contains(QDir::toNativeSeparators(kept)), qPrintable(notices.first()));
         const QString was = kept.left(kept.indexOf(QStringLiteral(".kept-")));
-        QCOMPARE(readFile(kept), backups.value(QFileInfo(was).fileName()));
+        QCOMPARE(readFile(kept), before.value(QFileInfo(was).fileName()));
     }
 }
 
 void TestSaveGame::unreadableValueComesFromABackup_data()
 {
-    QTest::addColumn<QString>("edit");      // what another program writes
+    QTest::addColumn<QString>("edit");        // what another program writes
     QTest::addColumn<QString>("key");
-    QTest::addColumn<bool>("backedUp");     // a backup holds the value whole
-    QTest::addColumn<bool>("whileRunning"); // else before a launch
-    QTest::addColumn<QVariant>("value");    // what the game reads afterwards (invalid: nothing)
+    QTest::addColumn<QVariantList>("backups"); // the money each backup holds, newest first
+    QTest::addColumn<bool>("whileRunning");   // else before a launch
+    QTest::addColumn<QVariant>("value");      // what the game reads afterwards (invalid: nothing)
 
     const char* asText = "UPDATE state SET type = 'text', value = 'lots' WHERE key = 'money'";
     const char* disagree = "UPDATE state SET value = '54700' WHERE key = 'money'";
     const char* neither = "UPDATE state SET type = 'text', value = 'perhaps' WHERE key = 'haveSeenReview'";
-    const QVariant money = QVariant::fromValue<qint64>(1200);
-    QTest::newRow("money as words, at launch") << asText << "money" << true << false << money;
-    QTest::newRow("money as words, while the game runs") << asText << "money" << true << true << money;
-    QTest::newRow("a type its value does not have") << disagree << "money" << true << false << money;
-    QTest::newRow("a Boolean that is neither") << neither << "haveSeenReview" << true << true << QVariant(true);
-    QTest::newRow("no backup holds it") << asText << "money" << false << false << QVariant();
+    const auto money = [](qint64 amount) { return QVariant::fromValue<qint64>(amount); };
+    const QVariantList one{money(1200)};
+    QTest::newRow("money as words, at launch") << asText << "money" << one << false << money(1200);
+    QTest::newRow("money as words, while the game runs") << asText << "money" << one << true << money(1200);
+    QTest::newRow("a type its value does not have") << disagree << "money" << one << false << money(1200);
+    QTest::newRow("a Boolean that is neither") << neither << "haveSeenReview" << one << true << QVariant(true);
+    QTest::newRow("no backup holds it") << asText << "money" << QVariantList() << false << QVariant();
+    QTest::newRow("the newest of three backups")
+        << asText << "money" << QVariantList{money(1100), money(1000), money(900)} << false << money(1100);
+    QTest::newRow("the newest backup that holds it whole")
+        << asText << "money" << QVariantList{QVariant(QStringLiteral("heaps")), money(1000), money(900)} << true
+        << money(1000);
 }
 
 void TestSaveGame::unreadableValueComesFromABackup()
 {
     QFETCH(QString, edit);
     QFETCH(QString, key);
-    QFETCH(bool, backedUp);
+    QFETCH(QVariantList, backups);
     QFETCH(bool, whileRunning);
     QFETCH(QVariant, value);
     const QString db = store().fileName();
     store().setKinds(gameKinds());
     saveProgress();
-    if (backedUp)
+    for (qsizetype generation = backups.size(); generation >= 1; --generation) {
+        const QVariant& backedUp = backups.at(generation - 1);
+        if (backedUp.typeId() == QMetaType::QString)
+            store().setText(QStringLiteral("money"), backedUp.toString());
+        else
+            store().setInteger(QStringLiteral("money"), backedUp.toLongLong());
         QVERIFY(StoreBackups(db, FaultVfs::name).backUpNow());
+    }
+    store().setInteger(QStringLiteral("money"), 1200);
     if (whileRunning) {
         OtherProgram viewer(db);
         QVERIFY(viewer.run(edit.toUtf8().constData()));
@@ -1442,8 +1485,9 @@ void TestSaveGame::unreadableValueComesFromABackup()
     const QStringList notices = store().takeNotices();
     QCOMPARE(notices.size(), 1);
     QVERIFY2(notices.first().contains(QStringLiteral("could not read: ") + key), qPrintable(notices.first()));
-    QVERIFY2(notices.first().contains(backedUp ? QStringLiteral("The value of %1 was taken from the backup of").arg(key)
-                                               : QStringLiteral("No backup held the value of %1").arg(key)),
+    QVERIFY2(notices.first().contains(value.isValid()
+                                          ? QStringLiteral("The value of %1 was taken from the backup of").arg(key)
+                                          : QStringLiteral("No backup held the value of %1").arg(key)),
              qPrintable(notices.first()));
     QVERIFY(store().takeNotices().isEmpty());
     if (value.typeId() == QMetaType::Bool)
@@ -1736,6 +1780,35 @@ void TestSaveGame::theGameRestoresAMissingSave()
     QVERIFY2(game.hasSaid("restoring"), game.said().constData());
     game.stop();
     QCOMPARE(readFile(StoreBackups::generationPath(db, 1)), backup);
+    store().reopen();
+    QCOMPARE(store().integer(QStringLiteral("money")), std::optional<qint64>(1200));
+    QCOMPARE(store().text(QStringLiteral("office")), std::optional<QString>(QStringLiteral("garage")));
+}
+
+// The core says how it reads its keys when it is first used, after the
+// store has opened the saved game: a value that does not read as its kind
+// is mended then, before anything reads it, even at a launch that writes
+// nothing.
+void TestSaveGame::theGameMendsAnUnreadableValueAtLaunch()
+{
+    const QString db = store().fileName();
+    saveProgress();
+    store().setBoolean(QStringLiteral("launchedFirstTime"), false);
+    QVERIFY(StoreBackups(db, FaultVfs::name).backUpNow());
+    closeStore();
+    {
+        OtherProgram viewer(db);
+        QVERIFY(viewer.run("UPDATE state SET type = 'text', value = 'lots' WHERE key = 'money'"));
+    }
+
+    RunningGame game;
+    QTRY_VERIFY_WITH_TIMEOUT(game.hasSaid("App Launched"), 30000);
+    QVERIFY2(game.hasSaid("notice for the player: Your saved game was damaged (it held a value Brimvale could not "
+                          "read: money)"),
+             game.said().constData());
+    QVERIFY2(game.hasSaid("The value of money was taken from the backup of"), game.said().constData());
+    game.stop();
+    QVERIFY(!QDir(m_data->path()).entryList({QStringLiteral("savegame.db.damaged-*")}).isEmpty());
     store().reopen();
     QCOMPARE(store().integer(QStringLiteral("money")), std::optional<qint64>(1200));
     QCOMPARE(store().text(QStringLiteral("office")), std::optional<QString>(QStringLiteral("garage")));

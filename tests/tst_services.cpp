@@ -30,9 +30,36 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <memory>
 
 namespace {
+
+// Whether this process can listen on 127.0.0.1 and connect there, asked of
+// the system's own sockets rather than of Qt's.
+bool systemLoopbackWorks()
+{
+    const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    // A connection to a listening loopback socket is made or refused at once.
+    const bool works = server >= 0 && client >= 0 &&
+                       ::bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                       ::listen(server, 1) == 0 &&
+                       ::getsockname(server, reinterpret_cast<sockaddr*>(&address), &length) == 0 &&
+                       ::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    for (const int fd : {client, server})
+        if (fd >= 0)
+            ::close(fd);
+    return works;
+}
 
 /// The adapter's side of a load: what it was asked for, answered with a
 /// plain ad on the next turn.
@@ -282,6 +309,7 @@ private Q_SLOTS:
     void tricklingServerMeetsTheDeadline();
     void redirectLoopIsToldAsOne_data();
     void redirectLoopIsToldAsOne();
+    void loopbackProbeAgreesWithTheSystem();
 
 private:
     QString writeConfig(const QByteArray& contents);
@@ -289,6 +317,15 @@ private:
     std::unique_ptr<TempDataDir> m_data;
     std::unique_ptr<QTemporaryDir> m_configDir;
 };
+
+// Every network test skips when the probe says loopback is down: a probe
+// that always said so would skip them all, and every suite would pass.
+void TestServices::loopbackProbeAgreesWithTheSystem()
+{
+    const QString down = LocalHttpServer::loopbackUnavailable();
+    QVERIFY2(down.isEmpty() == systemLoopbackWorks(), qPrintable(down.isEmpty() ? QStringLiteral("the probe says up")
+                                                                                : down));
+}
 
 void TestServices::initTestCase()
 {

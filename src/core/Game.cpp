@@ -36,6 +36,10 @@ template <typename Outcome> std::optional<GameEvent> eventOf(const Outcome& outc
 // that transaction, as part of the step.
 template <typename Rule> auto play(Rule rule)
 {
+    // The store learns how the core reads each key before the first step
+    // opens its transaction: only outside one can it mend a value that does
+    // not read as its kind, and the rule would read that value as 0.
+    state();
     KeyValueStore::Transaction transaction;
     const auto outcome = rule();
     if (const std::optional<GameEvent> event = eventOf(outcome))
