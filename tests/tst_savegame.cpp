@@ -351,6 +351,10 @@ private Q_SLOTS:
     void theGameMendsAnUnreadableValueAtLaunch();
     void dumpLeavesAWalAsItLies_data();
     void dumpLeavesAWalAsItLies();
+    void dumpNeverWaitsOnAWalItCannotRead_data();
+    void dumpNeverWaitsOnAWalItCannotRead();
+    void theLogSaysTheTrueReason_data();
+    void theLogSaysTheTrueReason();
 
 private:
     QString dataFile(const QString& name) const { return QDir(m_data->path()).filePath(name); }
@@ -376,6 +380,7 @@ void TestSaveGame::init()
     m_faults->readOnly = false;
     m_faults->cannotOpen = false;
     m_faults->ioError = false;
+    m_faults->sharedMemoryFull = false;
     m_data = std::make_unique<TempDataDir>();
     store().takeNotices();
 }
@@ -386,6 +391,7 @@ void TestSaveGame::cleanup()
     m_faults->readOnly = false;
     m_faults->cannotOpen = false;
     m_faults->ioError = false;
+    m_faults->sharedMemoryFull = false;
     store().setKinds({});
     KeyValueStore::setRetryInterval(KeyValueStore::retryIntervalMs);
     store().setReloadedHandler({});
@@ -792,17 +798,23 @@ void TestSaveGame::damagedCopyIsTheFileAsFound_data()
     QTest::addColumn<QByteArray>("database");
     QTest::addColumn<QByteArray>("wal");
     QTest::addColumn<QByteArray>("key"); // a key whose first byte is flipped (empty: none)
+    QTest::addColumn<bool>("whole");     // one copy holds the WAL's commits (else both as found)
 
     const char foreignTable[] = "PRAGMA application_id = 1112690006; CREATE TABLE scores (name TEXT, points INTEGER);"
                                 "INSERT INTO scores VALUES ('a', 1);";
-    QTest::newRow("our application id, a foreign table") << databaseOf(foreignTable) << QByteArray() << QByteArray();
+    QTest::newRow("our application id, a foreign table")
+        << databaseOf(foreignTable) << QByteArray() << QByteArray() << false;
     const auto [main, wal] = walDatabaseOf(foreignTable);
-    QTest::newRow("our application id, a foreign table, commits in its WAL") << main << wal << QByteArray();
+    QTest::newRow("our application id, a foreign table, commits in its WAL") << main << wal << QByteArray() << true;
+    // Every page is in the WAL, the first one too.
+    QTest::newRow("garbage, a WAL beside it") << QByteArray(8192, '\x5a') << wal << QByteArray() << true;
     QTest::newRow("our application id, the game's table without its columns")
         << databaseOf("PRAGMA application_id = 1112690006; PRAGMA user_version = 1;"
                       "CREATE TABLE state (key TEXT PRIMARY KEY, amount INTEGER); INSERT INTO state VALUES ('m', 1);")
-        << QByteArray() << QByteArray();
-    QTest::newRow("a flipped byte in a key") << QByteArray() << QByteArray() << QByteArray("office");
+        << QByteArray() << QByteArray() << false;
+    QTest::newRow("a flipped byte in a key") << QByteArray() << QByteArray() << QByteArray("office") << false;
+    // SQLite would drop a WAL it cannot read: both stay as found.
+    QTest::newRow("a WAL of garbage") << main << QByteArray(40000, '\x5b') << QByteArray() << false;
 }
 
 void TestSaveGame::damagedCopyIsTheFileAsFound()
@@ -810,6 +822,7 @@ void TestSaveGame::damagedCopyIsTheFileAsFound()
     QFETCH(QByteArray, database);
     QFETCH(QByteArray, wal);
     QFETCH(QByteArray, key);
+    QFETCH(bool, whole);
     const QString db = store().fileName();
     closeStore();
     if (key.isEmpty()) {
@@ -827,11 +840,22 @@ void TestSaveGame::damagedCopyIsTheFileAsFound()
         writeFile(db + QStringLiteral("-wal"), wal);
     const QByteArray found = readFile(db);
     store().reopen();
+    // One file, without a WAL of its own: the file as found, or with the
+    // commits of the WAL found beside it in it.
     const QStringList copies = QDir(m_data->path()).entryList({QStringLiteral("savegame.db.damaged-*")});
-    QCOMPARE(copies.size(), wal.isEmpty() ? 1 : 2);
-    QCOMPARE(readFile(dataFile(copies.first())), found);
-    if (!wal.isEmpty())
-        QCOMPARE(readFile(dataFile(copies.last())), wal);
+    QCOMPARE(copies.size(), wal.isEmpty() || whole ? 1 : 2);
+    if (!whole) {
+        QCOMPARE(readFile(dataFile(copies.first())), found);
+        if (!wal.isEmpty())
+            QCOMPARE(readFile(dataFile(copies.last())), wal);
+    } else {
+        // Read as the main file alone holds it.
+        SqliteDatabase::Error error;
+        const auto look = SqliteDatabase::open(dataFile(copies.first()), SqliteDatabase::Access::ReadOnlyImmutable,
+                                               nullptr, &error);
+        QVERIFY2(look, qPrintable(error.text));
+        QCOMPARE(look->scalar("SELECT points FROM scores WHERE name = 'a'"), QVariant(qint64(1)));
+    }
     QCOMPARE(store().mode(), KeyValueStore::Mode::Database);
     QVERIFY2(store().takeNotices().join(QString()).contains(QStringLiteral("A copy was kept")),
              "the player was not told");
@@ -1500,14 +1524,12 @@ void TestSaveGame::unreadableValueComesFromABackup()
     QCOMPARE(store().text(QStringLiteral("office")), std::optional<QString>(QStringLiteral("garage")));
     QCOMPARE(store().openReport().unreadable, QStringList{key});
 
-    // The file as found is kept aside, the other program's edit in it.
+    // The file as found is kept aside, one file with the other program's
+    // edit in it, and no WAL beside it.
     const QStringList copies = QDir(m_data->path()).entryList({QStringLiteral("savegame.db.damaged-*")});
-    QVERIFY(!copies.isEmpty());
+    QCOMPARE(copies, QStringList{copies.value(0)});
     QTemporaryDir look;
     QVERIFY(QFile::copy(dataFile(copies.first()), QDir(look.path()).filePath(KeyValueStore::databaseFileName())));
-    if (copies.size() > 1)
-        QVERIFY(QFile::copy(dataFile(copies.last()),
-                            QDir(look.path()).filePath(KeyValueStore::databaseFileName() + QStringLiteral("-wal"))));
     const QJsonObject found = KeyValueStore::dump(look.path());
     const QJsonValue foundValue = found.value(QStringLiteral("values")).toObject().value(key);
     QVERIFY2(!KeyValueStore::readsAs(foundValue.toVariant(), gameKinds().value(key)),
@@ -1856,6 +1878,74 @@ void TestSaveGame::dumpLeavesAWalAsItLies()
     QCOMPARE(folderContents(m_data->path()), before);
     for (auto it = times.cbegin(); it != times.cend(); ++it)
         QCOMPARE(QFileInfo(dataFile(it.key())).lastModified(), it.value());
+}
+
+void TestSaveGame::dumpNeverWaitsOnAWalItCannotRead_data()
+{
+    QTest::addColumn<bool>("sharedMemory"); // its -shm file holds garbage too
+    QTest::newRow("garbage in the WAL and in its shared memory") << true;
+    QTest::newRow("garbage in the WAL alone") << false;
+}
+
+// SQLite retries a WAL whose header it cannot read, sleeping between tries,
+// for ten seconds when the shared memory may only be read; such a WAL holds
+// nothing, and the dump reads the main file at once.
+void TestSaveGame::dumpNeverWaitsOnAWalItCannotRead()
+{
+    QFETCH(bool, sharedMemory);
+    const QString db = store().fileName();
+    saveProgress();
+    closeStore(); // a clean close: the main file holds the game
+    writeFile(db + QStringLiteral("-wal"), QByteArray(40000, '\x5a'));
+    if (sharedMemory)
+        writeFile(db + QStringLiteral("-shm"), QByteArray(32768, '\x5a'));
+    const QMap<QString, QByteArray> before = folderContents(m_data->path());
+    m_faults->sleptMicros = 0;
+
+    const QJsonObject dump = KeyValueStore::dump(m_data->path());
+    QCOMPARE(m_faults->sleptMicros.load(), 0LL);
+    QCOMPARE(dump.value(QStringLiteral("values")).toObject().value(QStringLiteral("money")).toInteger(), 1200);
+    QVERIFY2(!dump.contains(QStringLiteral("error")), QJsonDocument(dump).toJson().constData());
+    QCOMPARE(folderContents(m_data->path()), before);
+}
+
+void TestSaveGame::theLogSaysTheTrueReason_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("logged"); // what the log must say why
+    QTest::addColumn<QString>("told");   // and the player
+    QTest::newRow("an empty file at launch") << "empty" << "is damaged: it was empty" << "damaged (it was empty)";
+    // The first step that fails says why, never a step after it that met
+    // what the failed one did not make.
+    QTest::newRow("removed on a full disk") << "full disk" << "cannot write the saved game .*No space left on device"
+                                            << "The disk is full";
+}
+
+// The log is for whoever mends a player's game: its reasons must be true.
+void TestSaveGame::theLogSaysTheTrueReason()
+{
+    QFETCH(QString, what);
+    QFETCH(QString, logged);
+    QFETCH(QString, told);
+    const QString db = store().fileName();
+    saveProgress();
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("no such table|another application id")));
+    if (what == QLatin1String("empty")) {
+        QVERIFY(StoreBackups(db, FaultVfs::name).backUpNow());
+        closeStore();
+        writeFile(db, QByteArray());
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(logged));
+        store().reopen();
+        QCOMPARE(store().integer(QStringLiteral("money")), std::optional<qint64>(1200));
+    } else {
+        m_faults->sharedMemoryFull = true;
+        QVERIFY(QFile::remove(db));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(logged));
+        store().setInteger(QStringLiteral("stability"), 2);
+        QCOMPARE(store().mode(), KeyValueStore::Mode::Memory);
+    }
+    const QString notices = store().takeNotices().join(QLatin1Char('\n'));
+    QVERIFY2(notices.contains(told), qPrintable(notices));
 }
 
 QTEST_GUILESS_MAIN(TestSaveGame)

@@ -638,6 +638,8 @@ bool KeyValueStore::openDatabase(Fault* fault)
         return unavailable(db->error());
     if (check != QLatin1String("ok"))
         return damaged(QString(), check.section(QLatin1Char('\n'), 0, 0), true);
+    if (db->scalar("PRAGMA page_count").toLongLong() == 0)
+        return damaged(QStringLiteral("it was empty"), QStringLiteral("an empty file"), false);
     if (db->scalar("PRAGMA application_id").toLongLong() != SaveFile::applicationId)
         return damaged(QStringLiteral("it is not a Brimvale saved game"), QStringLiteral("another application id"),
                        false);
@@ -707,7 +709,7 @@ bool KeyValueStore::recover(const Fault& damage, Fault* fault)
                                                                                     damage.detail + QLatin1Char(')'));
     // A retry that finds the file still damaged keeps the copy it made.
     QString copy = m_report.damagedCopy;
-    bool copied = !copy.isEmpty() && SaveFile::sameFile(copy, m_path);
+    bool copied = !copy.isEmpty() && m_place.isKept();
     // Taken at the failure: reading the file and its backups below would
     // leave errno saying something else.
     int keepError = 0;
@@ -716,11 +718,10 @@ bool KeyValueStore::recover(const Fault& damage, Fault* fault)
         copy = stem;
         for (int n = 2; QFileInfo::exists(copy) || QFileInfo(copy).isSymLink(); ++n)
             copy = stem + QStringLiteral("-%1").arg(n);
-        copied = SaveFile::keepAside(m_path, copy);
-        // An empty WAL holds nothing (checking the file may have made it).
-        if (copied && QFileInfo(m_path + QStringLiteral("-wal")).size() > 0)
-            copied = SaveFile::keepAside(m_path + QStringLiteral("-wal"), copy + QStringLiteral("-wal"));
-        if (!copied)
+        copied = SaveFile::keepWhole(m_path, copy, g_vfs);
+        if (copied)
+            m_place.noteKept();
+        else
             keepError = errno;
     }
 
@@ -1425,7 +1426,10 @@ QJsonObject KeyValueStore::dump(const QString& dataDir)
         const auto readable = [](const std::unique_ptr<SqliteDatabase>& opened) {
             return opened && opened->scalar("SELECT count(*) FROM sqlite_schema").isValid();
         };
-        if (QFileInfo(wal).isFile()) {
+        // A WAL whose header SQLite cannot read holds no commit: the main
+        // file alone is the saved game. (Bound to a shared-memory file it
+        // may only read, SQLite would retry such a WAL for ten seconds.)
+        if (QFileInfo(wal).isFile() && SaveFile::walHeaderReadable(wal)) {
             if (QFileInfo(database + QStringLiteral("-shm")).isFile())
                 db = SqliteDatabase::open(database, SqliteDatabase::Access::ReadOnlyLeavingFiles, g_vfs, &error);
             if (!readable(db)) {

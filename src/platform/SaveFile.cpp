@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QtEndian>
 #include <QFileInfo>
 
 #include <sqlite3.h>
@@ -9,7 +10,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace SaveFile {
@@ -45,25 +45,29 @@ bool fill(SqliteDatabase& db, const Values& values, const QHash<QString, QString
     // WAL before the first write: a kill in the middle leaves a WAL that
     // dies with the half-made file, never a hot rollback journal that a
     // read-only reader (--dump-save) would have to roll back.
-    if (db.scalar("PRAGMA journal_mode = WAL").toString() != QLatin1String("wal"))
+    // Each step stops at the first failure, whose error the caller reads:
+    // nothing runs on the table a failed step could not make.
+    if (db.scalar("PRAGMA journal_mode = WAL").toString() != QLatin1String("wal") ||
+        !db.exec("PRAGMA synchronous = FULL") || !db.exec("BEGIN") || !db.exec(schema))
         return false;
-    bool ok = db.exec("PRAGMA synchronous = FULL") && db.exec("BEGIN") && db.exec(schema);
     SqliteDatabase::Statement insert(db, "INSERT INTO state (key, type, value) VALUES (?, ?, ?)");
-    for (auto it = values.cbegin(); ok && it != values.cend(); ++it) {
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
         insert.reset();
         insert.bind(1, it.key());
         insert.bind(2, QString::fromLatin1(typeName(it.value())));
         bindValue(insert, 3, it.value());
-        ok = insert.run();
+        if (!insert.run())
+            return false;
     }
     SqliteDatabase::Statement note(db, "INSERT INTO meta (name, value) VALUES (?, ?)");
-    for (auto it = meta.cbegin(); ok && it != meta.cend(); ++it) {
+    for (auto it = meta.cbegin(); it != meta.cend(); ++it) {
         note.reset();
         note.bind(1, it.key());
         note.bind(2, it.value());
-        ok = note.run();
+        if (!note.run())
+            return false;
     }
-    if (!ok || !db.exec("COMMIT"))
+    if (!db.exec("COMMIT"))
         return false;
     // busy, frames in the WAL, frames moved to the main file: all of them moved.
     SqliteDatabase::Statement checkpoint(db, "PRAGMA wal_checkpoint(TRUNCATE)");
@@ -210,6 +214,21 @@ bool replaceFile(const QString& from, const QString& to)
     return true;
 }
 
+bool walHeaderReadable(const QString& path)
+{
+    QFile wal(path);
+    if (!wal.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = wal.read(32);
+    if (header.size() < 32)
+        return true; // SQLite reads past it at once
+    // Big-endian: the magic number (its last bit says the checksums' byte
+    // order) and the page size, a power of two from 512 to 65536.
+    const quint32 magic = qFromBigEndian<quint32>(header.constData());
+    const quint32 pageSize = qFromBigEndian<quint32>(header.constData() + 8);
+    return (magic & ~1U) == 0x377f0682U && pageSize >= 512 && pageSize <= 65536 && (pageSize & (pageSize - 1)) == 0;
+}
+
 bool keepAside(const QString& path, const QString& copy)
 {
     // The file stays where it is until something replaces it, so no moment
@@ -219,13 +238,26 @@ bool keepAside(const QString& path, const QString& copy)
     return QFile::copy(path, copy);
 }
 
-bool sameFile(const QString& a, const QString& b)
+bool keepWhole(const QString& path, const QString& copy, const char* vfs)
 {
-    struct stat first {};
-    struct stat second {};
-    return ::stat(QFile::encodeName(a).constData(), &first) == 0 &&
-           ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev &&
-           first.st_ino == second.st_ino;
+    const QString wal = path + QStringLiteral("-wal");
+    if (QFileInfo(wal).size() == 0)
+        return keepAside(path, copy);
+    // Copies of the two, never the files themselves: SQLite moves the
+    // commits into the copy and removes the copy's WAL as it closes. A WAL
+    // it cannot read it would drop unread: that one stays as found.
+    if (walHeaderReadable(wal) && QFile::copy(path, copy) && QFile::copy(wal, copy + QStringLiteral("-wal"))) {
+        SqliteDatabase::Error error;
+        if (auto db = SqliteDatabase::open(copy, SqliteDatabase::Access::ReadWrite, vfs, &error))
+            db->exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        if (!QFileInfo::exists(copy + QStringLiteral("-wal")))
+            return true;
+    }
+    const int failure = errno;
+    QFile::remove(copy);
+    removeSidecars(copy);
+    errno = failure;
+    return keepAside(path, copy) && keepAside(wal, copy + QStringLiteral("-wal"));
 }
 
 void removeSidecars(const QString& path)

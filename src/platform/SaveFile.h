@@ -60,11 +60,20 @@ bool writeFresh(const QString& path, const Values& values, const QHash<QString, 
                 SqliteDatabase::Error* error,
                 const std::function<bool(SqliteDatabase::Error*)>& makeWay = {});
 
+/// Whether SQLite can read the header of the WAL at `path` (its magic number
+/// and page size): a WAL whose header it cannot read holds nothing it would
+/// ever apply to the database. A WAL shorter than a header counts as read.
+bool walHeaderReadable(const QString& path);
+
 /// Keeps a file under a second name too: a hard link, which costs nothing
 /// whatever the size, or a copy where links cannot be made.
 bool keepAside(const QString& path, const QString& copy);
-/// Whether two names are one file (a copy kept aside by `keepAside`).
-bool sameFile(const QString& a, const QString& b);
+/// Keeps the database at `path` as found under `copy`, as one file: a hard
+/// link (as `keepAside`) when its WAL holds nothing, else a copy with the
+/// WAL's commits put in it by SQLite (damage and all, page by page). Only
+/// where SQLite cannot read the WAL, or the two at all, are both kept as
+/// they are, the WAL beside the copy.
+bool keepWhole(const QString& path, const QString& copy, const char* vfs);
 /// Removes the journal files SQLite keeps beside a database.
 void removeSidecars(const QString& path);
 /// Puts `from` in the place of `to` in one step, synced to survive a power cut.

@@ -101,6 +101,18 @@ bool SavePlace::isOwn(size_t index, const QString& name) const
     return itself && m_kept.contains(FileId{quint64(itself->st_dev), quint64(itself->st_ino)});
 }
 
+void SavePlace::noteKept()
+{
+    if (const std::optional<struct stat> found = entry(m_path))
+        m_kept.append(FileId{quint64(found->st_dev), quint64(found->st_ino)});
+}
+
+bool SavePlace::isKept() const
+{
+    const std::optional<struct stat> found = entry(m_path);
+    return found && m_kept.contains(FileId{quint64(found->st_dev), quint64(found->st_ino)});
+}
+
 SavePlace::Kept SavePlace::keepOthers()
 {
     Kept kept;

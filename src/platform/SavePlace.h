@@ -57,6 +57,11 @@ public:
     /// made. The files kept count as the game's own from then on, so they
     /// are kept once.
     Kept keepOthers();
+    /// The database now at its name has been kept aside by the caller (a
+    /// damaged one): it may be replaced, and is kept once.
+    void noteKept();
+    /// Whether the database now at its name has been kept aside.
+    bool isKept() const;
 
 private:
     /// A file's identity on its disk.

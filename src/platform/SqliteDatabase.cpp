@@ -5,6 +5,33 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+
+namespace {
+
+// SQLite's words, and for a failure of the system's the system's own: a
+// full disk is "disk I/O error" to SQLite, whatever ENOSPC said.
+SqliteDatabase::Error errorOf(sqlite3* db)
+{
+    SqliteDatabase::Error error{sqlite3_extended_errcode(db), sqlite3_system_errno(db),
+                                QString::fromUtf8(sqlite3_errmsg(db))};
+    switch (error.code & 0xff) {
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_CANTOPEN:
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        if (error.systemErrno != 0)
+            error.text += QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(error.systemErrno)));
+        break;
+    default:
+        break;
+    }
+    return error;
+}
+
+} // namespace
+
 std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const QString& path, Access access, const char* vfs,
                                                      Error* error)
 {
@@ -33,9 +60,7 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const QString& path, Access
     const int rc = sqlite3_open_v2(name.constData(), &db, flags, vfs);
     if (rc != SQLITE_OK) {
         if (error)
-            *error = db ? Error{sqlite3_extended_errcode(db), sqlite3_system_errno(db),
-                                QString::fromUtf8(sqlite3_errmsg(db))}
-                        : Error{rc, 0, QString::fromUtf8(sqlite3_errstr(rc))};
+            *error = db ? errorOf(db) : Error{rc, 0, QString::fromUtf8(sqlite3_errstr(rc))};
         sqlite3_close_v2(db);
         return nullptr;
     }
@@ -58,7 +83,7 @@ SqliteDatabase::~SqliteDatabase()
 
 SqliteDatabase::Error SqliteDatabase::error() const
 {
-    return {sqlite3_extended_errcode(m_db), sqlite3_system_errno(m_db), QString::fromUtf8(sqlite3_errmsg(m_db))};
+    return errorOf(m_db);
 }
 
 void SqliteDatabase::setCheckpointOnClose(bool checkpoint)
@@ -116,7 +141,7 @@ QVariant SqliteDatabase::scalar(const char* sql)
 
 QString SqliteDatabase::errorText() const
 {
-    return QString::fromUtf8(sqlite3_errmsg(m_db));
+    return errorOf(m_db).text;
 }
 
 SqliteDatabase::Statement::Statement(SqliteDatabase& db, const char* sql)

@@ -112,7 +112,7 @@ int xShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** o
     // A full disk cannot give the shared-memory file a new region; SQLite
     // reports it as an I/O error, the system's ENOSPC behind it.
     auto* file = reinterpret_cast<File*>(f);
-    if (faults().diskFull && extend && region >= file->shmRegions)
+    if ((faults().diskFull || faults().sharedMemoryFull) && extend && region >= file->shmRegions)
         return SQLITE_IOERR_SHMSIZE;
     const int rc = real(f)->pMethods->xShmMap(real(f), region, size, extend, out);
     if (rc == SQLITE_OK && *out)
@@ -203,6 +203,7 @@ int xRandomness(sqlite3_vfs*, int size, char* out)
 }
 int xSleep(sqlite3_vfs*, int micros)
 {
+    faults().sleptMicros += micros;
     return g_real->xSleep(g_real, micros);
 }
 int xCurrentTime(sqlite3_vfs*, double* out)
@@ -212,7 +213,7 @@ int xCurrentTime(sqlite3_vfs*, double* out)
 int xGetLastError(sqlite3_vfs*, int size, char* out)
 {
     // What the system would have said behind the fault.
-    if (faults().diskFull)
+    if (faults().diskFull || faults().sharedMemoryFull)
         return ENOSPC;
     if (faults().readOnly)
         return EROFS;

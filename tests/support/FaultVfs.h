@@ -22,6 +22,9 @@ struct Faults {
     /// Files open only for reading and nothing new can be made, as in a
     /// read-only folder (root ignores file modes, so tests cannot chmod).
     std::atomic<bool> readOnly{false};
+    /// Only SQLite's shared-memory file cannot grow, as on a full tmpfs:
+    /// a new database in WAL mode fails at its first transaction.
+    std::atomic<bool> sharedMemoryFull{false};
     /// The saved game itself cannot be opened at all, as a file the player
     /// may not read.
     std::atomic<bool> cannotOpen{false};
@@ -31,6 +34,8 @@ struct Faults {
     std::atomic<bool> ioError{false};
     /// Writes seen (and failed) while the disk was full.
     std::atomic<int> refusedWrites{0};
+    /// Microseconds SQLite slept, waiting for other connections' locks.
+    std::atomic<long long> sleptMicros{0};
     /// When above 0, the process kills itself (SIGKILL, as a power cut or
     /// `kill -9` stops it) just before that many more file operations of
     /// SQLite's are done (opens, reads, writes, syncs, locks, deletions...).
