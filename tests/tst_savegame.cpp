@@ -342,6 +342,7 @@ private Q_SLOTS:
     void removedSaveIsWrittenAgain();
     void anotherSaveInItsPlaceIsKept_data();
     void anotherSaveInItsPlaceIsKept();
+    void anotherSaveJustBeforeTheGameQuitsIsKept();
     void aFolderInItsPlaceIsLeftAlone();
     void anotherSaveIsKeptWhileTheGamePlaysFromMemory();
     void theGameWritesARemovedFolderAgain();
@@ -1659,6 +1660,31 @@ void TestSaveGame::anotherSaveInItsPlaceIsKept()
     QVERIFY(store().takeNotices().isEmpty());
     for (auto it = expected.cbegin(); it != expected.cend(); ++it)
         QCOMPARE(whatIsAt(stem + it.key()), it.value()); // and stays so
+}
+
+// The game closes (the player quits) before it has looked at its folder
+// again: closing deletes nothing at the saved game's names that is not its
+// own, and the game being played is saved in its place all the same.
+void TestSaveGame::anotherSaveJustBeforeTheGameQuitsIsKept()
+{
+    const QString db = store().fileName();
+    saveProgress();
+    store().setInteger(QStringLiteral("subscribers"), 40); // in the WAL only
+    QTemporaryDir elsewhere;
+    QMap<QString, QByteArray> expected;
+    putAnotherInItsPlace(QStringLiteral("moved over it with its WAL"), db, elsewhere.path(), &expected);
+    if (QTest::currentTestFailed())
+        return;
+
+    store().reopen(); // quits, and starts again
+    const QStringList found = QDir(m_data->path()).entryList({QStringLiteral("savegame.db.found-*")}, QDir::Files,
+                                                              QDir::Name);
+    QCOMPARE(found.size(), expected.size());
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        QCOMPARE(readFile(dataFile(found.first() + it.key())), it.value());
+    QCOMPARE(store().integer(QStringLiteral("money")), std::optional<qint64>(1200));
+    QCOMPARE(store().integer(QStringLiteral("subscribers")), std::optional<qint64>(40));
+    QCOMPARE(store().text(QStringLiteral("office")), std::optional<QString>(QStringLiteral("garage")));
 }
 
 // A folder cannot be kept aside without moving it, and the game moves

@@ -269,6 +269,10 @@ void StoreKillTest::killedImportLeavesTheOldGameOrAllOfIt()
     }
     for (int round = 0; round < rounds(); ++round) {
         const QString where = QStringLiteral("round %1: ").arg(round);
+        // One game at a time: this one lets go of the saved game while the
+        // importer makes it anew (it would keep a file put in place of its
+        // own, and write its own game there again).
+        store.useMemoryOnly();
         QProcess importer;
         QVERIFY2(start(importer, "--importer", 1 + int(m_random.bounded(quint32(rebuildOperations)))),
                  qPrintable(where + QStringLiteral("the importer did not start")));

@@ -232,6 +232,11 @@ KeyValueStore::KeyValueStore()
 
 KeyValueStore::~KeyValueStore()
 {
+    // The program is ending: whatever the handlers reach (the window, the
+    // lock) is gone already.
+    m_noticeHandler = nullptr;
+    m_reloadedHandler = nullptr;
+    m_folderCheckedHandler = nullptr;
     close();
 }
 
@@ -251,7 +256,13 @@ void KeyValueStore::close()
     delete m_watcher.data();
     if (m_depth > 0 && m_db && !sqlite3_get_autocommit(m_db->handle()))
         m_db->exec("ROLLBACK");
-    closeDatabase(true);
+    // Closing before the game saw another file take the place of its own:
+    // it is written again first, the other kept, as between steps. SQLite
+    // deletes the WAL by its name as it closes: never one that is not ours.
+    const auto replaced = [this] { return m_place.change() == SavePlace::Change::Replaced; };
+    if (m_mode == Mode::Database && m_db && replaced())
+        writeAgain(SavePlace::Change::Replaced);
+    closeDatabase(!replaced());
 }
 
 void KeyValueStore::closeDatabase(bool checkpoint)
