@@ -266,16 +266,16 @@ void TestPackage::passesTheValidators()
     const ProgramRun run = runProgram(program, arguments << installed(path), environment);
     QVERIFY2(run.finished, qPrintable(tool));
     QVERIFY2(run.exitCode == 0, (run.out + run.err).constData());
-    // Not even a hint: what the validators would say is worth mending. Only
-    // AppStream's pedantic notes ("P:", such as no release history) may stay.
+    // Not even a hint: what the validators would say is worth mending,
+    // AppStream's pedantic notes ("P:") included.
+    QVERIFY2(run.err.isEmpty(), run.err.constData());
     if (tool == QLatin1String("appstreamcli")) {
-        for (const QByteArray& line : run.out.split('\n'))
-            QVERIFY2(!QRegularExpression(QStringLiteral("^[EWI]: ")).match(QString::fromUtf8(line)).hasMatch(),
-                     run.out.constData());
-    } else {
-        QVERIFY2(run.err.isEmpty(), run.err.constData());
-        if (tool == QLatin1String("desktop-file-validate"))
-            QVERIFY2(run.out.isEmpty(), run.out.constData());
+        // Its one line is then the verdict, with no count of anything after it.
+        const QByteArrayList lines = run.out.trimmed().split('\n');
+        QVERIFY2(lines.size() == 1 && lines.constFirst().endsWith("Validation was successful."),
+                 run.out.constData());
+    } else if (tool == QLatin1String("desktop-file-validate")) {
+        QVERIFY2(run.out.isEmpty(), run.out.constData());
     }
 }
 
@@ -299,6 +299,7 @@ void TestPackage::metainfoNamesTheMenuEntry()
     QString launchable;
     QString licence;
     QString developer;
+    QStringList releases;
     QMap<QString, QString> rating;
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
@@ -311,6 +312,8 @@ void TestPackage::metainfoNamesTheMenuEntry()
             licence = xml.readElementText();
         else if (xml.name() == QLatin1String("developer_name"))
             developer = xml.readElementText();
+        else if (xml.name() == QLatin1String("release"))
+            releases << xml.attributes().value(QLatin1String("version")).toString();
         else if (xml.name() == QLatin1String("content_attribute")) {
             const QString attribute = xml.attributes().value(QLatin1String("id")).toString();
             rating.insert(attribute, xml.readElementText());
@@ -339,6 +342,11 @@ void TestPackage::metainfoNamesTheMenuEntry()
             .match(QString::fromUtf8(version.out));
     QVERIFY2(copyright.hasMatch(), version.out.constData());
     QCOMPARE(developer, copyright.captured(2));
+    // Software centres show the newest release's version: the one --version
+    // prints first.
+    QVERIFY(!releases.isEmpty());
+    QVERIFY2(version.out.startsWith("Brimvale " + releases.constFirst().toUtf8() + '\n'),
+             version.out.constData());
 }
 
 void TestPackage::installedProgramAnswersWithoutADisplay_data()
