@@ -15,6 +15,7 @@
 #include <QScopeGuard>
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -55,17 +56,28 @@ int main(int argc, char* argv[])
     if (command.action() != CommandLine::Action::Play)
         return answerWithoutWindow(command, argc, argv);
 
-    // Without a display Qt would abort, with a core file and status 134;
-    // the player gets one sentence and the status the manual page gives.
-    if (const QString problem = Launch::displayProblem(arguments); !problem.isEmpty()) {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(command.program()), qPrintable(problem));
+    // Without a display Qt would abort, with a core file and status 134, and
+    // it would wait for good on an X server that froze; the player gets one
+    // sentence and the status the manual page gives.
+    const Launch::DisplayCheck display = Launch::checkDisplay(arguments);
+    if (!display.problem.isEmpty()) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(command.program()), qPrintable(display.problem));
         return 1;
     }
+    // Qt gets the platform the check found working; it would try the ones
+    // before it first, and warn on the console when they fail.
+    QByteArray platformOption("-platform");
+    QByteArray checkedPlatform = display.platform.toLocal8Bit();
+    std::vector<char*> qtArguments(argv, argv + argc);
+    if (!checkedPlatform.isEmpty())
+        qtArguments.insert(qtArguments.end(), {platformOption.data(), checkedPlatform.data()});
+    int qtArgumentCount = int(qtArguments.size());
+    qtArguments.push_back(nullptr);
 
     // Fontconfig reads the system's font configuration while Qt connects to
     // the display: the two overlap instead of running one after the other.
     Launch::beforeApplication();
-    QApplication app(argc, argv);
+    QApplication app(qtArgumentCount, qtArguments.data());
     Launch::endDisplayCheck();
     Launch::setApplicationNames();
     // The console says only what goes wrong unless asked for more.

@@ -1,18 +1,35 @@
 // The game's command line: what each set of arguments asks for, Qt's own
 // options included, and the answers the built program gives with no
 // display at all: the options' answers, and for the game itself one line
-// and status 1 rather than Qt's abort.
+// and status 1 rather than Qt's abort, also when the X server froze. Under
+// a virtual X server of the test's own, the game goes straight to X11 when
+// Wayland cannot work, and says nothing about it.
 
 #include "TestSupport.h"
+#include "XvfbServer.h"
 #include "app/CommandLine.h"
 #include "app/Launch.h"
 #include "platform/InstanceLock.h"
+#include "platform/services/InstanceSocket.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
 
 Q_DECLARE_METATYPE(CommandLine::Action)
 
@@ -29,6 +46,52 @@ QString unusedXDisplay()
     }
     return {};
 }
+
+// An X server that froze: it takes connections (the system queues them)
+// and never answers. It listens at the abstract socket libxcb tries first
+// for a display on this machine, which leaves no file behind, under a
+// display number beyond the ones unusedXDisplay() gives out and that no X
+// server holds.
+class FrozenXServer {
+public:
+    FrozenXServer()
+    {
+        for (int number = 7190; number < 8190 && m_fd < 0; ++number) {
+            if (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)) ||
+                QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
+                continue;
+            const QByteArray name = "/tmp/.X11-unix/X" + QByteArray::number(number);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::copy(name.cbegin(), name.cend(), address.sun_path + 1); // after the abstract name's NUL
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (fd < 0)
+                return;
+            const auto length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+            if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0 &&
+                ::listen(fd, 8) == 0) {
+                m_fd = fd;
+                m_display = QStringLiteral(":%1").arg(number);
+            } else {
+                ::close(fd);
+            }
+        }
+    }
+    ~FrozenXServer()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FrozenXServer(const FrozenXServer&) = delete;
+    FrozenXServer& operator=(const FrozenXServer&) = delete;
+
+    /// Empty when no display number was free.
+    QString display() const { return m_display; }
+
+private:
+    int m_fd = -1;
+    QString m_display;
+};
 
 // `environment` with `variables` (NAME=value) set.
 QProcessEnvironment withVariables(QProcessEnvironment environment, const QStringList& variables)
@@ -52,6 +115,7 @@ QProcessEnvironment noDisplayAtAll(const QStringList& variables = {})
 class TestCommandLine : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void reads_data();
     void reads();
     void answersWithoutADisplay_data();
@@ -60,7 +124,24 @@ private slots:
     void platformsAreTriedAsQtTriesThem();
     void offscreenNeedsNoDisplay_data();
     void offscreenNeedsNoDisplay();
+    void noDisplayNamesTheProgramAsStarted_data();
+    void noDisplayNamesTheProgramAsStarted();
+    void frozenXServerIsToldInTime();
+    void unusableWaylandGoesQuietlyToX11_data();
+    void unusableWaylandGoesQuietlyToX11();
+
+private:
+    // The session's runtime folder, private as a desktop session's is: the
+    // game's socket for a second copy is there.
+    QTemporaryDir m_runtime;
 };
+
+void TestCommandLine::initTestCase()
+{
+    QVERIFY(m_runtime.isValid());
+    QVERIFY(QFile::setPermissions(m_runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+}
 
 void TestCommandLine::reads_data()
 {
@@ -281,6 +362,129 @@ void TestCommandLine::offscreenNeedsNoDisplay()
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains("is already running with this saved game"), run.err.constData());
     QVERIFY2(!run.err.contains("display"), run.err.constData());
+}
+
+void TestCommandLine::noDisplayNamesTheProgramAsStarted_data()
+{
+    QTest::addColumn<QString>("program"); // as started; "link": a link in a folder named "my game's"
+    QTest::addColumn<QString>("suggested");
+    const QString game = QStringLiteral(BRIMVALE_GAME);
+    QTest::newRow("by its path") << game << game;
+    // As `build/src/brimvale` from a clone: the shell passes it on as typed.
+    const QString relative = QDir::current().relativeFilePath(game);
+    QVERIFY(relative.contains(QLatin1Char('/')) && !relative.startsWith(QLatin1Char('/')));
+    QTest::newRow("by a relative path") << relative << relative;
+    // Quoted, so that the line can be pasted into a shell.
+    QTest::newRow("through a link in an odd folder")
+        << QStringLiteral("link") << QStringLiteral(R"('%1/my game'\''s/brimvale')");
+}
+
+// The line tells the player how to start the game under a virtual display,
+// the way they started it: a player of a build folder has no `brimvale` on
+// the PATH.
+void TestCommandLine::noDisplayNamesTheProgramAsStarted()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, suggested);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    if (program == QLatin1String("link")) {
+        const QString linkFolder = QDir(folder.path()).filePath(QStringLiteral("my game's"));
+        QVERIFY(QDir().mkpath(linkFolder));
+        program = QDir(linkFolder).filePath(QStringLiteral("brimvale"));
+        QVERIFY(QFile::link(QStringLiteral(BRIMVALE_GAME), program));
+        suggested = suggested.arg(folder.path());
+    }
+    QProcessEnvironment variables = noDisplayAtAll();
+    variables.insert(QStringLiteral("BRIMVALE_DATA_DIR"),
+                     QDir(folder.path()).filePath(QStringLiteral("data")));
+    const ProgramRun run = runProgram(program, {}, variables);
+    QVERIFY2(run.finished, run.err.constData());
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.startsWith("brimvale: ") && run.err.count('\n') == 1, run.err.constData());
+    QVERIFY2(run.err.endsWith(": xvfb-run " + suggested.toLocal8Bit() + '\n'), run.err.constData());
+}
+
+// An X server that takes the connection and never answers would keep Qt
+// waiting for good; the game says so in its one line once the deadline
+// passes.
+void TestCommandLine::frozenXServerIsToldInTime()
+{
+    const FrozenXServer server;
+    QVERIFY2(!server.display().isEmpty(), "every X display number in the range is taken");
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString data = QDir(home.path()).filePath(QStringLiteral("data"));
+    QProcessEnvironment variables = noDisplayAtAll({QStringLiteral("DISPLAY=") + server.display()});
+    variables.insert(QStringLiteral("BRIMVALE_DATA_DIR"), data);
+    // Generous beside the deadline: a machine under load is slow to start
+    // the game, but a game that waits for the server never ends.
+    const auto allowed = std::chrono::milliseconds(Launch::xServerDeadline) * 6;
+    const ProgramRun run = runProgram(QStringLiteral(BRIMVALE_GAME), {}, variables, int(allowed.count()));
+    QVERIFY2(run.finished, "still waiting for the X server");
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.startsWith("brimvale: ") && run.err.count('\n') == 1, run.err.constData());
+    const QByteArray told = "the X server at DISPLAY " + server.display().toLatin1() +
+                            " did not answer within " +
+                            QByteArray::number(qint64(Launch::xServerDeadline.count())) + " seconds";
+    QVERIFY2(run.err.contains(told), run.err.constData());
+    QVERIFY2(!QFileInfo::exists(data), "the game started");
+}
+
+void TestCommandLine::unusableWaylandGoesQuietlyToX11_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("environment"); // NAME=value, besides the X display
+    // No compositor listens, and Qt's Wayland platform may not be installed
+    // either (the game does not depend on it): Qt would say which, in
+    // warnings of its own.
+    QTest::newRow("a compositor's socket named")
+        << QStringList() << QStringList{QStringLiteral("WAYLAND_DISPLAY=brimvale-none")};
+    QTest::newRow("Wayland session") << QStringList()
+                                     << QStringList{QStringLiteral("XDG_SESSION_TYPE=wayland")};
+    QTest::newRow("QT_QPA_PLATFORM") << QStringList()
+                                     << QStringList{QStringLiteral("QT_QPA_PLATFORM=wayland;xcb")};
+    QTest::newRow("-platform") << QStringList{QStringLiteral("-platform"), QStringLiteral("wayland;xcb")}
+                               << QStringList{QStringLiteral("QT_QPA_PLATFORM=wayland")};
+}
+
+// The game gets as far as the saved game, which the test holds, asks the
+// test's socket to raise the window and leaves, as a second copy does: it
+// made its application on X11, and the console stays quiet.
+void TestCommandLine::unusableWaylandGoesQuietlyToX11()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, environment);
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (program.isEmpty())
+        QSKIP("Xvfb is not installed (scripts/test installs it)");
+    XvfbServer server(program);
+    QVERIFY2(!server.name().isEmpty(), server.output().constData());
+    QTemporaryDir data;
+    QVERIFY(data.isValid());
+    const InstanceLock held(QDir(data.path()).filePath(QStringLiteral("brimvale.lock")));
+    QCOMPARE(held.state(), InstanceLock::State::Held);
+    InstanceSocket running;
+    QVERIFY2(running.listen(InstanceSocket::pathFor(data.path())), qPrintable(running.problem()));
+    QSignalSpy raised(&running, &InstanceSocket::raiseRequested);
+
+    QProcessEnvironment variables = noDisplayAtAll(environment);
+    variables.insert(QStringLiteral("DISPLAY"), server.name());
+    variables.insert(QStringLiteral("BRIMVALE_DATA_DIR"), data.path());
+    QProcess game;
+    game.setProcessEnvironment(variables);
+    game.start(QStringLiteral(BRIMVALE_GAME), arguments);
+    QVERIFY(game.waitForStarted());
+    const auto stop = qScopeGuard([&game] {
+        game.kill();
+        game.waitForFinished();
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(game.state() == QProcess::NotRunning, 60000);
+    const QByteArray err = game.readAllStandardError();
+    QCOMPARE(game.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(game.exitCode() == 0, err.constData());
+    QCOMPARE(raised.count(), 1);
+    QVERIFY2(err.isEmpty(), err.constData());
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

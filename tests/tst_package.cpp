@@ -9,6 +9,7 @@
 // X server that is not installed skips its test.
 
 #include "TestSupport.h"
+#include "XvfbServer.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -60,17 +61,11 @@ template <class T> Reply<T> reply(T* value)
 // connection to it that watches the root window as a launcher does.
 class VirtualDisplay {
 public:
-    explicit VirtualDisplay(const QString& server)
+    explicit VirtualDisplay(const QString& server) : m_server(server)
     {
-        // It writes the number it took to its standard output.
-        m_server.start(server, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                                QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                                QStringLiteral("1280x1024x24")});
-        QByteArray number;
-        if (!QTest::qWaitFor([&] { return (number += m_server.readAllStandardOutput()).contains('\n'); }, 30000))
+        if (m_server.name().isEmpty())
             return;
-        m_name = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
-        m_connection = xcb_connect(m_name.toLatin1().constData(), nullptr);
+        m_connection = xcb_connect(m_server.name().toLatin1().constData(), nullptr);
         if (xcb_connection_has_error(m_connection))
             return;
         m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
@@ -86,17 +81,13 @@ public:
     {
         if (m_connection)
             xcb_disconnect(m_connection);
-        m_server.terminate();
-        if (!m_server.waitForFinished(10000))
-            m_server.kill();
-        m_server.waitForFinished();
     }
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
     bool isValid() const { return m_connection && !xcb_connection_has_error(m_connection) && m_root; }
-    QString name() const { return m_name; }
-    QByteArray serverOutput() { return m_server.readAll(); }
+    QString name() const { return m_server.name(); }
+    QByteArray serverOutput() { return m_server.output(); }
 
     /// The startup notices sent so far, each whole message.
     QByteArrayList startupNotices()
@@ -164,8 +155,7 @@ private:
         return QByteArray(reinterpret_cast<const char*>(&value), sizeof value);
     }
 
-    QProcess m_server;
-    QString m_name;
+    XvfbServer m_server;
     xcb_connection_t* m_connection = nullptr;
     xcb_window_t m_root = 0;
     xcb_atom_t m_begin = XCB_ATOM_NONE;
@@ -276,16 +266,16 @@ void TestPackage::passesTheValidators()
     const ProgramRun run = runProgram(program, arguments << installed(path), environment);
     QVERIFY2(run.finished, qPrintable(tool));
     QVERIFY2(run.exitCode == 0, (run.out + run.err).constData());
-    // Not even a hint: what the validators would say is worth mending. Only
-    // AppStream's pedantic notes ("P:", such as no release history) may stay.
+    // Not even a hint: what the validators would say is worth mending,
+    // AppStream's pedantic notes ("P:") included.
+    QVERIFY2(run.err.isEmpty(), run.err.constData());
     if (tool == QLatin1String("appstreamcli")) {
-        for (const QByteArray& line : run.out.split('\n'))
-            QVERIFY2(!QRegularExpression(QStringLiteral("^[EWI]: ")).match(QString::fromUtf8(line)).hasMatch(),
-                     run.out.constData());
-    } else {
-        QVERIFY2(run.err.isEmpty(), run.err.constData());
-        if (tool == QLatin1String("desktop-file-validate"))
-            QVERIFY2(run.out.isEmpty(), run.out.constData());
+        // Its one line is then the verdict, with no count of anything after it.
+        const QByteArrayList lines = run.out.trimmed().split('\n');
+        QVERIFY2(lines.size() == 1 && lines.constFirst().endsWith("Validation was successful."),
+                 run.out.constData());
+    } else if (tool == QLatin1String("desktop-file-validate")) {
+        QVERIFY2(run.out.isEmpty(), run.out.constData());
     }
 }
 
@@ -309,6 +299,7 @@ void TestPackage::metainfoNamesTheMenuEntry()
     QString launchable;
     QString licence;
     QString developer;
+    QStringList releases;
     QMap<QString, QString> rating;
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
@@ -321,6 +312,8 @@ void TestPackage::metainfoNamesTheMenuEntry()
             licence = xml.readElementText();
         else if (xml.name() == QLatin1String("developer_name"))
             developer = xml.readElementText();
+        else if (xml.name() == QLatin1String("release"))
+            releases << xml.attributes().value(QLatin1String("version")).toString();
         else if (xml.name() == QLatin1String("content_attribute")) {
             const QString attribute = xml.attributes().value(QLatin1String("id")).toString();
             rating.insert(attribute, xml.readElementText());
@@ -349,6 +342,11 @@ void TestPackage::metainfoNamesTheMenuEntry()
             .match(QString::fromUtf8(version.out));
     QVERIFY2(copyright.hasMatch(), version.out.constData());
     QCOMPARE(developer, copyright.captured(2));
+    // Software centres show the newest release's version: the one --version
+    // prints first.
+    QVERIFY(!releases.isEmpty());
+    QVERIFY2(version.out.startsWith("Brimvale " + releases.constFirst().toUtf8() + '\n'),
+             version.out.constData());
 }
 
 void TestPackage::installedProgramAnswersWithoutADisplay_data()

@@ -1021,6 +1021,9 @@ void TestShop::browserScreenshots_data()
     QTest::addColumn<QString>("button");
     QTest::newRow("computer") << 0 << 1 << ""
                               << "Unlock for $50,000";
+    // The longest price line.
+    QTest::newRow("dearest computer") << 0 << 2 << ""
+                                      << "Unlock for $150,000";
     QTest::newRow("engine") << 1 << 2 << ""
                             << "Unlock for $150,000";
     QTest::newRow("cloud server") << 2 << 1 << "DigiCloud"
@@ -1055,6 +1058,11 @@ void TestShop::browserScreenshots()
     QVERIFY(unlock);
     QCOMPARE(unlock->title(), button);
     QCOMPARE(unlock->height(), 50);
+    // A computer's price line, what one purchase buys, fits its one line.
+    if (auto* price = card->findChild<Label*>(QStringLiteral("label_price"))) {
+        QVERIFY(!price->text().isEmpty());
+        QVERIFY2(price->sizeHint().width() <= price->width(), qPrintable(price->text()));
+    }
 }
 
 QTEST_MAIN(TestShop)

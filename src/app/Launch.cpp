@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLibraryInfo>
+#include <QRegularExpression>
 
 #include <fontconfig/fontconfig.h>
 #include <xcb/xcb.h>
@@ -18,8 +19,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdlib>
 #include <future>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 namespace Launch {
@@ -67,19 +71,60 @@ xcb_connection_t*& checkedConnection()
     return connection;
 }
 
+enum class XServer { Answers, Refuses, Silent };
+
 // Whether the X server named `display` takes a connection, as Qt's xcb
-// platform makes one (its authorisation included).
-bool xServerAnswers(const QString& display)
+// platform makes one (its authorisation included), within xServerDeadline.
+// libxcb waits for the server's answer with no time limit, so it connects
+// on a thread of its own. A thread still waiting at the deadline is left to
+// wait: the game exits, or goes on with a platform after X11, and the
+// thread closes its connection itself should the server ever answer.
+XServer xServerAnswers(const QString& display)
 {
-    const QByteArray name = display.toLocal8Bit();
-    xcb_connection_t* connection = xcb_connect(name.constData(), nullptr);
-    if (xcb_connection_has_error(connection) != 0) {
-        xcb_disconnect(connection);
-        return false;
+    struct Attempt {
+        std::mutex mutex;
+        std::condition_variable done;
+        bool finished = false;
+        bool abandoned = false;
+        xcb_connection_t* connection = nullptr;
+    };
+    const auto attempt = std::make_shared<Attempt>();
+    std::thread([attempt, name = display.toLocal8Bit()] {
+        xcb_connection_t* connection = xcb_connect(name.constData(), nullptr);
+        const std::lock_guard lock(attempt->mutex);
+        if (attempt->abandoned) {
+            xcb_disconnect(connection);
+            return;
+        }
+        attempt->connection = connection;
+        attempt->finished = true;
+        attempt->done.notify_one();
+    }).detach();
+
+    std::unique_lock lock(attempt->mutex);
+    if (!attempt->done.wait_for(lock, xServerDeadline, [&attempt] { return attempt->finished; })) {
+        attempt->abandoned = true;
+        return XServer::Silent;
+    }
+    if (xcb_connection_has_error(attempt->connection) != 0) {
+        xcb_disconnect(attempt->connection);
+        return XServer::Refuses;
     }
     endDisplayCheck();
-    checkedConnection() = connection;
-    return true;
+    checkedConnection() = attempt->connection;
+    return XServer::Answers;
+}
+
+// `word` as a POSIX shell reads it back: quoted when it holds anything but
+// the characters that never need it.
+QString shellWord(const QString& word)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_@%+=:,./-]+$"));
+    if (plain.match(word).hasMatch())
+        return word;
+    QString quoted = word;
+    quoted.replace(QLatin1Char('\''), QLatin1String("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
 }
 
 // Whether a Wayland compositor listens where libwayland would look.
@@ -156,22 +201,35 @@ QStringList platformsToTry(const QStringList& arguments, const QProcessEnvironme
     return chosen.split(QLatin1Char(';'), Qt::SkipEmptyParts);
 }
 
-QString displayProblem(const QStringList& arguments)
+DisplayCheck checkDisplay(const QStringList& arguments)
 {
     const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QStringList platforms = platformsToTry(arguments, environment);
     QStringList problems;
-    for (const QString& platform : platformsToTry(arguments, environment)) {
+    for (qsizetype tried = 0; tried < platforms.size(); ++tried) {
+        const QString& platform = platforms.at(tried);
         const QString name = platform.section(QLatin1Char(':'), 0, 0).toLower();
+        bool works = false;
         if (name == QLatin1String("xcb")) {
             QString display = qtOptionValue(arguments, QStringLiteral("display"));
             if (display.isEmpty())
                 display = environment.value(QStringLiteral("DISPLAY"));
-            if (display.isEmpty())
+            if (display.isEmpty()) {
                 problems << QStringLiteral("DISPLAY is not set");
-            else if (!xServerAnswers(display))
-                problems << QStringLiteral("no X server answers at DISPLAY %1").arg(display);
-            else
-                return {};
+            } else {
+                switch (xServerAnswers(display)) {
+                case XServer::Answers:
+                    works = true;
+                    break;
+                case XServer::Refuses:
+                    problems << QStringLiteral("no X server answers at DISPLAY %1").arg(display);
+                    break;
+                case XServer::Silent:
+                    problems << QStringLiteral("the X server at DISPLAY %1 did not answer within %2 seconds")
+                                    .arg(display, QString::number(xServerDeadline.count()));
+                    break;
+                }
+            }
         } else if (name.startsWith(QLatin1String("wayland"))) {
             QString display = environment.value(QStringLiteral("WAYLAND_DISPLAY"));
             if (display.isEmpty())
@@ -180,17 +238,25 @@ QString displayProblem(const QStringList& arguments)
                 problems << QStringLiteral("Qt's Wayland platform is not installed");
             else if (environment.contains(QStringLiteral("WAYLAND_SOCKET")) ||
                      waylandCompositorAnswers(display, environment.value(QStringLiteral("XDG_RUNTIME_DIR"))))
-                return {};
+                works = true;
             else
                 problems << QStringLiteral("no Wayland compositor answers at %1").arg(display);
         } else {
             // Needs no display (offscreen, minimal), or one this cannot check.
-            return {};
+            works = true;
         }
+        if (works)
+            return {QString(), tried == 0 ? QString() : platform};
     }
-    return QStringLiteral("there is no display to show the game on (%1). Start it from a desktop session, or "
-                          "under a virtual display: xvfb-run brimvale")
-        .arg(problems.join(QStringLiteral("; ")));
+    // As the player started it: a build folder's program is on no PATH.
+    QString program = arguments.value(0);
+    if (program.isEmpty())
+        program = QStringLiteral("brimvale");
+    DisplayCheck check;
+    check.problem = QStringLiteral("there is no display to show the game on (%1). Start it from a desktop "
+                                   "session, or under a virtual display: xvfb-run %2")
+                        .arg(problems.join(QStringLiteral("; ")), shellWord(program));
+    return check;
 }
 
 void endDisplayCheck()

@@ -5,6 +5,7 @@
 #include <QProcessEnvironment>
 #include <QStringList>
 
+#include <chrono>
 #include <memory>
 
 /// Starts the game the way the executable does: the application's names,
@@ -20,6 +21,11 @@ namespace Launch {
 /// registered.
 void beforeApplication();
 
+/// How long an X server has to answer the display check. A working one
+/// answers a new connection at once, over a slow remote link too; one that
+/// froze, or a forwarding left behind, accepts it and never answers.
+inline constexpr std::chrono::seconds xServerDeadline{5};
+
 /// The window-system platforms Qt 6.4 tries in turn when the application
 /// is made, for main()'s `arguments` in `environment`, as Qt picks them:
 /// the last `-platform` (or `--platform`) given, else QT_QPA_PLATFORM, else
@@ -28,17 +34,31 @@ void beforeApplication();
 /// options after a colon included ("offscreen:fontengine=freetype").
 QStringList platformsToTry(const QStringList& arguments, const QProcessEnvironment& environment);
 
-/// Why the application could not be made here, in one sentence for the
-/// player, or nothing when it can. Qt ends the program with an abort (and a
-/// core file) when none of the platforms it tries finds its display, so the
-/// launch asks first, the way Qt would connect: the X server named by
-/// `-display` or DISPLAY, the Wayland compositor's socket (when Qt's Wayland
-/// platform is installed). A platform that needs no display (offscreen,
-/// minimal) or that this cannot check (eglfs, vnc...) is left to Qt.
+/// What the launch found of the display, before the application is made.
+struct DisplayCheck {
+    /// Why the application could not be made here, in one sentence for the
+    /// player, or nothing when it can.
+    QString problem;
+    /// The platform to hand Qt (`-platform`), as written, options included:
+    /// the one found working when Qt would try others before it, which
+    /// cannot work and which Qt would warn about on the console. Nothing
+    /// when Qt's own first choice is the one.
+    QString platform;
+};
+
+/// Qt ends the program with an abort (and a core file) when none of the
+/// platforms it tries finds its display, so the launch asks first, the way
+/// Qt would connect: the X server named by `-display` or DISPLAY, the
+/// Wayland compositor's socket (when Qt's Wayland platform is installed). A
+/// platform that needs no display (offscreen, minimal) or that this cannot
+/// check (eglfs, vnc...) is left to Qt. An X server has xServerDeadline to
+/// answer: Qt would wait for one that froze for good. The problem names the
+/// program as `arguments` started it, for the player to start it again
+/// under a virtual display.
 /// A connection made to an X server stays open until endDisplayCheck(),
 /// to be called once the application is made: an X server whose last
 /// client leaves resets itself, and Qt would meet it resetting.
-QString displayProblem(const QStringList& arguments);
+DisplayCheck checkDisplay(const QStringList& arguments);
 void endDisplayCheck();
 
 /// Ends the launcher's "starting" notice (startup notification, with the
