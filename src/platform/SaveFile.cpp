@@ -8,8 +8,10 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace SaveFile {
@@ -232,10 +234,34 @@ bool walHeaderReadable(const QString& path)
 bool keepAside(const QString& path, const QString& copy)
 {
     // The file stays where it is until something replaces it, so no moment
-    // exists without a saved game at its place.
-    if (::link(QFile::encodeName(path).constData(), QFile::encodeName(copy).constData()) == 0)
+    // exists without a saved game at its place. linkat does not follow a
+    // link: a link is kept as a link.
+    const QByteArray source = QFile::encodeName(path);
+    const QByteArray target = QFile::encodeName(copy);
+    if (::linkat(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), 0) == 0)
         return true;
-    return QFile::copy(path, copy);
+    struct stat info {};
+    if (::lstat(source.constData(), &info) != 0)
+        return false;
+    if (S_ISLNK(info.st_mode)) {
+        QByteArray leadsTo(PATH_MAX, Qt::Uninitialized);
+        const ssize_t length = ::readlink(source.constData(), leadsTo.data(), size_t(leadsTo.size()));
+        if (length < 0 || length >= leadsTo.size())
+            return false;
+        leadsTo.truncate(length);
+        return ::symlink(leadsTo.constData(), target.constData()) == 0;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        errno = EPERM; // a fifo, a socket or a device: only a link keeps it
+        return false;
+    }
+    errno = 0;
+    if (QFile::copy(path, copy))
+        return true;
+    QFile::remove(copy);
+    if (errno == 0)
+        errno = EIO;
+    return false;
 }
 
 bool keepWhole(const QString& path, const QString& copy, const char* vfs)

@@ -65,8 +65,10 @@ bool writeFresh(const QString& path, const Values& values, const QHash<QString, 
 /// ever apply to the database. A WAL shorter than a header counts as read.
 bool walHeaderReadable(const QString& path);
 
-/// Keeps a file under a second name too: a hard link, which costs nothing
-/// whatever the size, or a copy where links cannot be made.
+/// Keeps a file under a second name too, as it is: a hard link, which costs
+/// nothing whatever the size (a link kept as a link), or where links cannot
+/// be made a copy of a file's bytes or of a link's target. False, with
+/// errno set, when it cannot be kept.
 bool keepAside(const QString& path, const QString& copy);
 /// Keeps the database at `path` as found under `copy`, as one file: a hard
 /// link (as `keepAside`) when its WAL holds nothing, else a copy with the

@@ -5,10 +5,7 @@
 #include <QFile>
 
 #include <cerrno>
-#include <climits>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -21,34 +18,10 @@ std::optional<struct stat> entry(const QString& path)
     return info;
 }
 
-// Puts what `from` names under the name `to` too, as it is: a hard link to
-// it (linkat does not follow a link, so a link is kept as a link), or where
-// the disk holds no hard links, a copy of a file's bytes or of a link's
-// target. False, with errno set, when it cannot be kept.
-bool keepAs(const QString& from, const QString& to, mode_t type)
+// A file's identity, as lstat or stat gave it.
+SavePlace::FileId idOf(const struct stat& info)
 {
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
-    if (::linkat(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), 0) == 0)
-        return true;
-    if (S_ISLNK(type)) {
-        QByteArray leadsTo(PATH_MAX, Qt::Uninitialized);
-        const ssize_t length = ::readlink(source.constData(), leadsTo.data(), size_t(leadsTo.size()));
-        if (length < 0 || length >= leadsTo.size())
-            return false;
-        leadsTo.truncate(length);
-        return ::symlink(leadsTo.constData(), target.constData()) == 0;
-    }
-    if (S_ISREG(type)) {
-        errno = 0;
-        if (QFile::copy(from, to))
-            return true;
-        QFile::remove(to);
-        if (errno == 0)
-            errno = EIO;
-        return false;
-    }
-    return false; // a fifo, a socket or a device: only a link keeps it
+    return {quint64(info.st_dev), quint64(info.st_ino)};
 }
 
 } // namespace
@@ -60,7 +33,7 @@ std::optional<SavePlace::FileId> SavePlace::identity(const QString& path)
     struct stat info {};
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return std::nullopt;
-    return FileId{quint64(info.st_dev), quint64(info.st_ino)};
+    return idOf(info);
 }
 
 void SavePlace::noteOwn()
@@ -98,25 +71,25 @@ bool SavePlace::isOwn(size_t index, const QString& name) const
     if (index < m_own.size() && m_own[index] && identity(name) == m_own[index])
         return true;
     const std::optional<struct stat> itself = entry(name);
-    return itself && m_kept.contains(FileId{quint64(itself->st_dev), quint64(itself->st_ino)});
+    return itself && m_kept.contains(idOf(*itself));
 }
 
 void SavePlace::noteKept()
 {
     if (const std::optional<struct stat> found = entry(m_path))
-        m_kept.append(FileId{quint64(found->st_dev), quint64(found->st_ino)});
+        m_kept.append(idOf(*found));
 }
 
 bool SavePlace::isKept() const
 {
     const std::optional<struct stat> found = entry(m_path);
-    return found && m_kept.contains(FileId{quint64(found->st_dev), quint64(found->st_ino)});
+    return found && m_kept.contains(idOf(*found));
 }
 
 SavePlace::Kept SavePlace::keepOthers()
 {
     Kept kept;
-    QList<QPair<size_t, mode_t>> others;
+    QList<size_t> others;
     for (size_t i = 0; i < suffixes.size(); ++i) {
         const QString name = m_path + QLatin1String(suffixes[i]);
         const std::optional<struct stat> found = entry(name);
@@ -126,7 +99,7 @@ SavePlace::Kept SavePlace::keepOthers()
             kept.inTheWay = name;
             return kept;
         }
-        others.append({i, found->st_mode});
+        others.append(i);
     }
     if (others.isEmpty())
         return kept;
@@ -142,17 +115,17 @@ SavePlace::Kept SavePlace::keepOthers()
     };
     for (int n = 2; taken(stem); ++n)
         stem = base + QStringLiteral("-%1").arg(n);
-    for (const auto& [index, type] : std::as_const(others)) {
+    for (const size_t index : std::as_const(others)) {
         const QString name = m_path + QLatin1String(suffixes[index]);
         const QString to = stem + QLatin1String(suffixes[index]);
-        if (!keepAs(name, to, type)) {
+        if (!SaveFile::keepAside(name, to)) {
             kept.error = errno != 0 ? errno : EIO;
             return kept;
         }
         kept.files.append(to);
         // Kept: what is at the name may be replaced now, a copy made or not.
         if (const std::optional<struct stat> original = entry(name))
-            m_kept.append(FileId{quint64(original->st_dev), quint64(original->st_ino)});
+            m_kept.append(idOf(*original));
     }
     return kept;
 }

@@ -24,6 +24,13 @@
 /// nothing here can tell.)
 class SavePlace {
 public:
+    /// A file's identity on its disk.
+    struct FileId {
+        quint64 device = 0;
+        quint64 inode = 0;
+        friend bool operator==(const FileId&, const FileId&) = default;
+    };
+
     explicit SavePlace(QString databasePath = {});
 
     /// The files at the names now become the game's own, at names where it
@@ -64,12 +71,6 @@ public:
     bool isKept() const;
 
 private:
-    /// A file's identity on its disk.
-    struct FileId {
-        quint64 device = 0;
-        quint64 inode = 0;
-        friend bool operator==(const FileId&, const FileId&) = default;
-    };
     /// The database, its WAL, its shared memory and a rollback journal,
     /// which the game never makes (its files are in WAL mode from their
     /// first write): one found there is never its own.
