@@ -3,8 +3,10 @@
 # second copy that brings the running one forward.
 
 brimvale_test(tst_commandline SOURCES tst_commandline.cpp LINK brimvale_app)
-# It runs the built program too, with no display at all.
-target_compile_definitions(tst_commandline PRIVATE BRIMVALE_GAME="$<TARGET_FILE:brimvale>")
+# It runs the built program too, with no display at all, and scripts/play
+# on a stand-in build folder.
+target_compile_definitions(tst_commandline PRIVATE BRIMVALE_GAME="$<TARGET_FILE:brimvale>"
+                           CMAKE_COMMAND="${CMAKE_COMMAND}" BRIMVALE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 add_dependencies(tst_commandline brimvale)
 
 # Installs the build into a temporary folder, as `cmake --install` does.

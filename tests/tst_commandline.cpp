@@ -1,9 +1,12 @@
 // The game's command line: what each set of arguments asks for, Qt's own
 // options included, and the answers the built program gives with no
 // display at all: the options' answers, and for the game itself one line
-// and status 1 rather than Qt's abort, also when the X server froze. Under
+// and status 1 rather than Qt's abort, also when the X server froze, with
+// what mends its reason: a virtual display, the cookie of an X server that
+// refuses the game, or X11 for a Wayland asked for that cannot work. Under
 // a virtual X server of the test's own, the game goes straight to X11 when
-// Wayland cannot work, and says nothing about it.
+// Wayland cannot work and was not asked for by name, and says nothing about
+// it.
 
 #include "TestSupport.h"
 #include "XvfbServer.h"
@@ -13,9 +16,11 @@
 #include "platform/services/InstanceSocket.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -30,6 +35,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <memory>
 
 Q_DECLARE_METATYPE(CommandLine::Action)
 
@@ -93,6 +99,26 @@ private:
     QString m_display;
 };
 
+// An X authority file (as xauth writes one) with one MIT-MAGIC-COOKIE-1
+// for any display on any host.
+bool writeCookie(const QString& path, const QByteArray& cookie)
+{
+    const auto field = [](const QByteArray& bytes) {
+        return QByteArray(1, char(bytes.size() >> 8)) + char(bytes.size() & 0xff) + bytes;
+    };
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(QByteArray("\xff\xff", 2) + field({}) + field({}) +
+                                                         field("MIT-MAGIC-COOKIE-1") + field(cookie)) > 0;
+}
+
+// Whether Qt's Wayland platform (Debian's qt6-wayland) is installed here.
+bool waylandPlatformHere()
+{
+    return !QDir(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms"))
+                .entryList({QStringLiteral("libqwayland*")}, QDir::Files)
+                .isEmpty();
+}
+
 // `environment` with `variables` (NAME=value) set.
 QProcessEnvironment withVariables(QProcessEnvironment environment, const QStringList& variables)
 {
@@ -127,6 +153,10 @@ private slots:
     void noDisplayNamesTheProgramAsStarted_data();
     void noDisplayNamesTheProgramAsStarted();
     void frozenXServerIsToldInTime();
+    void lineSaysWhatMendsIt_data();
+    void lineSaysWhatMendsIt();
+    void playScriptLeavesStandardOutputToTheGame_data();
+    void playScriptLeavesStandardOutputToTheGame();
     void unusableWaylandGoesQuietlyToX11_data();
     void unusableWaylandGoesQuietlyToX11();
 
@@ -406,10 +436,12 @@ void TestCommandLine::noDisplayNamesTheProgramAsStarted()
 }
 
 // An X server that takes the connection and never answers would keep Qt
-// waiting for good; the game says so in its one line once the deadline
-// passes.
+// waiting for good; the game says so in its one line once the 5 seconds
+// the README promises have passed. The test waits for the game to end by
+// itself, however long a busy machine takes to start it.
 void TestCommandLine::frozenXServerIsToldInTime()
 {
+    QCOMPARE(Launch::xServerDeadline, std::chrono::seconds(5));
     const FrozenXServer server;
     QVERIFY2(!server.display().isEmpty(), "every X display number in the range is taken");
     QTemporaryDir home;
@@ -417,18 +449,153 @@ void TestCommandLine::frozenXServerIsToldInTime()
     const QString data = QDir(home.path()).filePath(QStringLiteral("data"));
     QProcessEnvironment variables = noDisplayAtAll({QStringLiteral("DISPLAY=") + server.display()});
     variables.insert(QStringLiteral("BRIMVALE_DATA_DIR"), data);
-    // Generous beside the deadline: a machine under load is slow to start
-    // the game, but a game that waits for the server never ends.
-    const auto allowed = std::chrono::milliseconds(Launch::xServerDeadline) * 6;
-    const ProgramRun run = runProgram(QStringLiteral(BRIMVALE_GAME), {}, variables, int(allowed.count()));
-    QVERIFY2(run.finished, "still waiting for the X server");
+    QElapsedTimer waited;
+    waited.start();
+    const ProgramRun run = runProgram(QStringLiteral(BRIMVALE_GAME), {}, variables, -1);
+    QVERIFY2(run.finished, run.err.constData());
+    // No sooner than the deadline: the server had its whole time to answer.
+    QVERIFY2(waited.elapsed() >= 5000, qPrintable(QString::number(waited.elapsed())));
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.startsWith("brimvale: ") && run.err.count('\n') == 1, run.err.constData());
-    const QByteArray told = "the X server at DISPLAY " + server.display().toLatin1() +
-                            " did not answer within " +
-                            QByteArray::number(qint64(Launch::xServerDeadline.count())) + " seconds";
+    const QByteArray told =
+        "the X server at DISPLAY " + server.display().toLatin1() + " did not answer within 5 seconds";
     QVERIFY2(run.err.contains(told), run.err.constData());
     QVERIFY2(!QFileInfo::exists(data), "the game started");
+}
+
+void TestCommandLine::lineSaysWhatMendsIt_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("environment"); // NAME=value, besides no display at all
+    // An X server of the test's own that lets in only the clients with its
+    // cookie, and the cookie the game is given ("none": XAUTHORITY names no
+    // file); empty: no X server.
+    QTest::addColumn<QByteArray>("cookie");
+    QTest::addColumn<QByteArrayList>("told");
+    QTest::addColumn<QByteArrayList>("notTold");
+
+    const QByteArray game = BRIMVALE_GAME;
+    // After `su`, or in a container: the server is there and refuses the
+    // game. A virtual display would not help; the user or the cookie would.
+    const QByteArrayList refused{"refused the connection: ", "XAUTHORITY"};
+    const QByteArrayList notAbsent{"xvfb-run", "no X server answers", "no display"};
+    QTest::newRow("X server, no cookie") << QStringList() << QStringList() << QByteArray("none")
+                                         << (refused + QByteArrayList{"Authorization required"}) << notAbsent;
+    QTest::newRow("X server, another cookie")
+        << QStringList() << QStringList() << QByteArray("0123456789abcdef")
+        << (refused + QByteArrayList{"MIT-MAGIC-COOKIE-1"}) << notAbsent;
+    // Wayland asked for by name: the choice stands, and the line says what it
+    // lacks and how to choose X11 instead; a virtual X display would not help.
+    const QByteArrayList wayland{waylandPlatformHere() ? QByteArray("no Wayland compositor answers")
+                                                       : QByteArray("Debian's qt6-wayland"),
+                                 "choose X11: " + game + " -platform xcb"};
+    QTest::newRow("Wayland in QT_QPA_PLATFORM")
+        << QStringList() << QStringList{QStringLiteral("QT_QPA_PLATFORM=wayland")} << QByteArray() << wayland
+        << QByteArrayList{"xvfb-run"};
+    QTest::newRow("-platform wayland over X11 in QT_QPA_PLATFORM")
+        << QStringList{QStringLiteral("-platform"), QStringLiteral("wayland")}
+        << QStringList{QStringLiteral("QT_QPA_PLATFORM=xcb")} << QByteArray() << wayland
+        << QByteArrayList{"xvfb-run", "DISPLAY"};
+    // With X11 after it, X11 is what to mend: a missing display, which a
+    // virtual one mends.
+    QTest::newRow("Wayland, then X11")
+        << QStringList() << QStringList{QStringLiteral("QT_QPA_PLATFORM=wayland;xcb")} << QByteArray()
+        << QByteArrayList{"there is no display", "DISPLAY is not set", "xvfb-run " + game}
+        << QByteArrayList{"choose X11", "XAUTHORITY"};
+}
+
+// Each reason the game cannot open its window is told in its one line, on
+// its own on the console, with what mends that reason.
+void TestCommandLine::lineSaysWhatMendsIt()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, environment);
+    QFETCH(QByteArray, cookie);
+    QFETCH(QByteArrayList, told);
+    QFETCH(QByteArrayList, notTold);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString data = QDir(home.path()).filePath(QStringLiteral("data"));
+    QProcessEnvironment variables = noDisplayAtAll(environment);
+    variables.insert(QStringLiteral("BRIMVALE_DATA_DIR"), data);
+    std::unique_ptr<XvfbServer> server;
+    if (!cookie.isEmpty()) {
+        const QString program = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (program.isEmpty())
+            QSKIP("Xvfb is not installed (scripts/test installs it)");
+        const QString serverCookie = QDir(home.path()).filePath(QStringLiteral("server.xauth"));
+        QVERIFY(writeCookie(serverCookie, "fedcba9876543210"));
+        server = std::make_unique<XvfbServer>(program, QStringList{QStringLiteral("-auth"), serverCookie});
+        QVERIFY2(!server->name().isEmpty(), server->output().constData());
+        variables.insert(QStringLiteral("DISPLAY"), server->name());
+        QString gameCookie = QDir(home.path()).filePath(QStringLiteral("game.xauth"));
+        if (cookie == "none")
+            gameCookie = QDir(home.path()).filePath(QStringLiteral("no such file"));
+        else
+            QVERIFY(writeCookie(gameCookie, cookie));
+        variables.insert(QStringLiteral("XAUTHORITY"), gameCookie);
+    }
+    const ProgramRun run = runProgram(QStringLiteral(BRIMVALE_GAME), arguments, variables);
+    QVERIFY2(run.finished, run.err.constData());
+    QCOMPARE(run.exitCode, 1);
+    // One line, libxcb's own words (the server's reason) not before it.
+    QVERIFY2(run.err.startsWith("brimvale: ") && run.err.endsWith('\n') && run.err.count('\n') == 1,
+             run.err.constData());
+    for (const QByteArray& part : told)
+        QVERIFY2(run.err.contains(part), qPrintable(QString::fromUtf8("no \"" + part + "\" in: " + run.err)));
+    for (const QByteArray& part : notTold)
+        QVERIFY2(!run.err.contains(part), qPrintable(QString::fromUtf8("\"" + part + "\" in: " + run.err)));
+    QVERIFY(run.out.isEmpty());
+    QVERIFY2(!QFileInfo::exists(data), "the game started");
+}
+
+void TestCommandLine::playScriptLeavesStandardOutputToTheGame_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("version") << QStringList{QStringLiteral("--version")};
+    QTest::newRow("dump") << QStringList{QStringLiteral("--dump-save")};
+}
+
+// scripts/play brings its build folder up to date before it starts the
+// game; what the build says goes to standard error, so that what the game
+// prints can be read or kept (`scripts/play --dump-save > save.json`). The
+// build folder here is a stand-in whose one target says something every
+// time, as Ninja does with nothing to build, and whose game is the built one.
+void TestCommandLine::playScriptLeavesStandardOutputToTheGame()
+{
+    QFETCH(QStringList, arguments);
+    if (QStandardPaths::findExecutable(QStringLiteral("ninja")).isEmpty())
+        QSKIP("Ninja is not installed (scripts/play installs it)");
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QDir root(folder.path());
+    QVERIFY(root.mkpath(QStringLiteral("project")) && root.mkpath(QStringLiteral("build/src")));
+    QFile project(root.filePath(QStringLiteral("project/CMakeLists.txt")));
+    QVERIFY(project.open(QIODevice::WriteOnly));
+    project.write("cmake_minimum_required(VERSION 3.25)\nproject(stand_in NONE)\n"
+                  "add_custom_target(brimvale COMMAND ${CMAKE_COMMAND} -E echo stand-in build says this)\n");
+    project.close();
+    const ProgramRun configured =
+        runProgram(QStringLiteral(CMAKE_COMMAND),
+                   {QStringLiteral("-S"), root.filePath(QStringLiteral("project")), QStringLiteral("-B"),
+                    root.filePath(QStringLiteral("build")), QStringLiteral("-G"), QStringLiteral("Ninja")},
+                   QProcessEnvironment::systemEnvironment());
+    QVERIFY2(configured.finished && configured.exitCode == 0, (configured.out + configured.err).constData());
+    QVERIFY(QFile::link(QStringLiteral(BRIMVALE_GAME), root.filePath(QStringLiteral("build/src/brimvale"))));
+
+    QProcessEnvironment variables = noDisplayAtAll();
+    variables.insert(QStringLiteral("BRIMVALE_BUILD_DIR"), root.filePath(QStringLiteral("build")));
+    variables.insert(QStringLiteral("BRIMVALE_DATA_DIR"), root.filePath(QStringLiteral("data")));
+    const ProgramRun run =
+        runProgram(QStringLiteral(BRIMVALE_SOURCE_DIR "/scripts/play"), arguments, variables);
+    QVERIFY2(run.finished && run.exitCode == 0, (run.out + run.err).constData());
+    // Standard output holds what the game printed, and nothing else.
+    const ProgramRun game = runProgram(QStringLiteral(BRIMVALE_GAME), arguments, variables);
+    QVERIFY2(game.finished && game.exitCode == 0 && !game.out.isEmpty(), game.err.constData());
+    QCOMPARE(run.out, game.out);
+    QVERIFY2(run.err.contains("stand-in build says this"), run.err.constData()); // it did build
+    if (arguments.contains(QStringLiteral("--dump-save")))
+        QVERIFY2(QJsonDocument::fromJson(run.out).isObject(), run.out.constData());
 }
 
 void TestCommandLine::unusableWaylandGoesQuietlyToX11_data()

@@ -14,6 +14,8 @@
 #include <fontconfig/fontconfig.h>
 #include <xcb/xcb.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -73,13 +75,77 @@ xcb_connection_t*& checkedConnection()
 
 enum class XServer { Answers, Refuses, Silent };
 
-// Whether the X server named `display` takes a connection, as Qt's xcb
+struct XServerAnswer {
+    XServer state = XServer::Refuses;
+    /// What a server that took the connection and then refused it gave as
+    /// its reason ("Authorization required, but no authorization protocol
+    /// specified"), on one line; empty when nothing took the connection.
+    QString reason;
+};
+
+// libxcb writes an X server's reason for refusing a connection straight to
+// standard error, where it would stand before the game's own line. While
+// this lives, standard error goes to a file in memory instead, and what
+// was written there is the reason.
+class ErrorOutputCatch {
+public:
+    ErrorOutputCatch()
+    {
+        m_file = ::memfd_create("brimvale-x-check", MFD_CLOEXEC);
+        m_saved = m_file < 0 ? -1 : ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+        if (m_saved < 0 || ::dup2(m_file, STDERR_FILENO) < 0) {
+            if (m_saved >= 0)
+                ::close(std::exchange(m_saved, -1));
+            if (m_file >= 0)
+                ::close(std::exchange(m_file, -1));
+        }
+    }
+    ~ErrorOutputCatch() { release(); }
+    ErrorOutputCatch(const ErrorOutputCatch&) = delete;
+    ErrorOutputCatch& operator=(const ErrorOutputCatch&) = delete;
+
+    /// Puts standard error back, and returns what was written meanwhile.
+    QByteArray release()
+    {
+        QByteArray written;
+        if (m_saved < 0)
+            return written;
+        ::dup2(m_saved, STDERR_FILENO);
+        ::close(std::exchange(m_saved, -1));
+        char buffer[512];
+        ssize_t got = 0;
+        while ((got = ::pread(m_file, buffer, sizeof buffer, written.size())) > 0 && written.size() < 4096)
+            written.append(buffer, got);
+        ::close(std::exchange(m_file, -1));
+        return written;
+    }
+
+private:
+    int m_file = -1;
+    int m_saved = -1;
+};
+
+// A server's words as one short line of printable text.
+QString oneLine(const QByteArray& text)
+{
+    QString line = QString::fromLocal8Bit(text.left(200));
+    for (QChar& c : line) {
+        if (!c.isPrint())
+            c = QLatin1Char(' ');
+    }
+    line = line.simplified();
+    while (line.endsWith(QLatin1Char('.')))
+        line.chop(1);
+    return line;
+}
+
+// Whether the X server at `display` takes a connection, as Qt's xcb
 // platform makes one (its authorisation included), within xServerDeadline.
 // libxcb waits for the server's answer with no time limit, so it connects
 // on a thread of its own. A thread still waiting at the deadline is left to
 // wait: the game exits, or goes on with a platform after X11, and the
 // thread closes its connection itself should the server ever answer.
-XServer xServerAnswers(const QString& display)
+XServerAnswer xServerAnswers(const QString& display)
 {
     struct Attempt {
         std::mutex mutex;
@@ -89,6 +155,7 @@ XServer xServerAnswers(const QString& display)
         xcb_connection_t* connection = nullptr;
     };
     const auto attempt = std::make_shared<Attempt>();
+    ErrorOutputCatch libxcbWords;
     std::thread([attempt, name = display.toLocal8Bit()] {
         xcb_connection_t* connection = xcb_connect(name.constData(), nullptr);
         const std::lock_guard lock(attempt->mutex);
@@ -102,17 +169,31 @@ XServer xServerAnswers(const QString& display)
     }).detach();
 
     std::unique_lock lock(attempt->mutex);
-    if (!attempt->done.wait_for(lock, xServerDeadline, [&attempt] { return attempt->finished; })) {
+    const bool finished =
+        attempt->done.wait_for(lock, xServerDeadline, [&attempt] { return attempt->finished; });
+    // A server that answers only after the deadline says why it refused on
+    // the console, after the game's line: too late to matter.
+    const QString reason = oneLine(libxcbWords.release());
+    if (!finished) {
         attempt->abandoned = true;
-        return XServer::Silent;
+        return {XServer::Silent, {}};
     }
     if (xcb_connection_has_error(attempt->connection) != 0) {
         xcb_disconnect(attempt->connection);
-        return XServer::Refuses;
+        return {XServer::Refuses, reason};
     }
     endDisplayCheck();
     checkedConnection() = attempt->connection;
-    return XServer::Answers;
+    return {XServer::Answers, {}};
+}
+
+// Whether an X server's reason for refusing is its access control: the
+// game came without the display's cookie, or with another one.
+bool refusedForAuthorisation(const QString& reason)
+{
+    static const QRegularExpression words(QStringLiteral("authori[sz]|cookie|protocol specified"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return words.match(reason).hasMatch();
 }
 
 // `word` as a POSIX shell reads it back: quoted when it holds anything but
@@ -205,10 +286,24 @@ DisplayCheck checkDisplay(const QStringList& arguments)
 {
     const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     const QStringList platforms = platformsToTry(arguments, environment);
+    // What would get the game a window, for the player to do: a virtual
+    // display mends a missing one, but not an X server that refuses the
+    // game, nor a choice of Wayland that cannot work.
+    enum class Remedy { VirtualDisplay, XAuthority, InstallWaylandOrX11, X11 };
+    Remedy remedy = Remedy::VirtualDisplay;
+    const auto nameOf = [](const QString& platform) {
+        return platform.section(QLatin1Char(':'), 0, 0).toLower();
+    };
+    // Wayland asked for by name, with no X11 to fall back on.
+    const bool waylandAlone =
+        (!qtOptionValue(arguments, QStringLiteral("platform")).isEmpty() ||
+         !environment.value(QStringLiteral("QT_QPA_PLATFORM")).isEmpty()) &&
+        std::none_of(platforms.cbegin(), platforms.cend(),
+                     [&nameOf](const QString& platform) { return nameOf(platform) == QLatin1String("xcb"); });
     QStringList problems;
     for (qsizetype tried = 0; tried < platforms.size(); ++tried) {
         const QString& platform = platforms.at(tried);
-        const QString name = platform.section(QLatin1Char(':'), 0, 0).toLower();
+        const QString name = nameOf(platform);
         bool works = false;
         if (name == QLatin1String("xcb")) {
             QString display = qtOptionValue(arguments, QStringLiteral("display"));
@@ -217,12 +312,20 @@ DisplayCheck checkDisplay(const QStringList& arguments)
             if (display.isEmpty()) {
                 problems << QStringLiteral("DISPLAY is not set");
             } else {
-                switch (xServerAnswers(display)) {
+                const XServerAnswer answer = xServerAnswers(display);
+                switch (answer.state) {
                 case XServer::Answers:
                     works = true;
                     break;
                 case XServer::Refuses:
-                    problems << QStringLiteral("no X server answers at DISPLAY %1").arg(display);
+                    if (answer.reason.isEmpty()) {
+                        problems << QStringLiteral("no X server answers at DISPLAY %1").arg(display);
+                    } else {
+                        problems << QStringLiteral("the X server at DISPLAY %1 refused the connection: %2")
+                                        .arg(display, answer.reason);
+                        if (refusedForAuthorisation(answer.reason))
+                            remedy = Remedy::XAuthority;
+                    }
                     break;
                 case XServer::Silent:
                     problems << QStringLiteral("the X server at DISPLAY %1 did not answer within %2 seconds")
@@ -234,13 +337,16 @@ DisplayCheck checkDisplay(const QStringList& arguments)
             QString display = environment.value(QStringLiteral("WAYLAND_DISPLAY"));
             if (display.isEmpty())
                 display = QStringLiteral("wayland-0");
-            if (!waylandPlatformInstalled(arguments, environment))
-                problems << QStringLiteral("Qt's Wayland platform is not installed");
+            const bool installed = waylandPlatformInstalled(arguments, environment);
+            if (!installed)
+                problems << QStringLiteral("Qt's Wayland platform, Debian's qt6-wayland, is not installed");
             else if (environment.contains(QStringLiteral("WAYLAND_SOCKET")) ||
                      waylandCompositorAnswers(display, environment.value(QStringLiteral("XDG_RUNTIME_DIR"))))
                 works = true;
             else
                 problems << QStringLiteral("no Wayland compositor answers at %1").arg(display);
+            if (waylandAlone)
+                remedy = installed ? Remedy::X11 : Remedy::InstallWaylandOrX11;
         } else {
             // Needs no display (offscreen, minimal), or one this cannot check.
             works = true;
@@ -252,10 +358,34 @@ DisplayCheck checkDisplay(const QStringList& arguments)
     QString program = arguments.value(0);
     if (program.isEmpty())
         program = QStringLiteral("brimvale");
+    const QString told = problems.join(QStringLiteral("; "));
+    const QString onX11 = shellWord(program) + QStringLiteral(" -platform xcb");
     DisplayCheck check;
-    check.problem = QStringLiteral("there is no display to show the game on (%1). Start it from a desktop "
-                                   "session, or under a virtual display: xvfb-run %2")
-                        .arg(problems.join(QStringLiteral("; ")), shellWord(program));
+    switch (remedy) {
+    case Remedy::VirtualDisplay:
+        check.problem =
+            QStringLiteral("there is no display to show the game on (%1). Start it from a desktop "
+                           "session, or under a virtual display: xvfb-run %2")
+                .arg(told, shellWord(program));
+        break;
+    case Remedy::XAuthority:
+        check.problem =
+            QStringLiteral("the game cannot open its window (%1). Start it as the user whose display "
+                           "that is, or with XAUTHORITY naming a file that holds the display's cookie")
+                .arg(told);
+        break;
+    case Remedy::InstallWaylandOrX11:
+        check.problem =
+            QStringLiteral("the game cannot open its window (%1). Install qt6-wayland, or choose X11: %2")
+                .arg(told, onX11);
+        break;
+    case Remedy::X11:
+        check.problem =
+            QStringLiteral("the game cannot open its window (%1). Start it in a Wayland session, or "
+                           "choose X11: %2")
+                .arg(told, onX11);
+        break;
+    }
     return check;
 }
 

@@ -52,9 +52,13 @@ struct DisplayCheck {
 /// Wayland compositor's socket (when Qt's Wayland platform is installed). A
 /// platform that needs no display (offscreen, minimal) or that this cannot
 /// check (eglfs, vnc...) is left to Qt. An X server has xServerDeadline to
-/// answer: Qt would wait for one that froze for good. The problem names the
-/// program as `arguments` started it, for the player to start it again
-/// under a virtual display.
+/// answer: Qt would wait for one that froze for good. The problem says what
+/// stopped each platform and what mends it, with the program as `arguments`
+/// started it: no display, a virtual one; an X server that refuses the game
+/// for want of its cookie (the server's own reason told, libxcb kept off the
+/// console), the user or XAUTHORITY to start it with; Wayland asked for by
+/// name (-platform, QT_QPA_PLATFORM) that cannot work, the package it needs
+/// or the option that chooses X11.
 /// A connection made to an X server stays open until endDisplayCheck(),
 /// to be called once the application is made: an X server whose last
 /// client leaves resets itself, and Qt would meet it resetting.

@@ -2,12 +2,13 @@
 
 #include <QtTest>
 
-XvfbServer::XvfbServer(const QString& program)
+XvfbServer::XvfbServer(const QString& program, const QStringList& options)
 {
     // It writes the number it took to its standard output.
-    m_server.start(program, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                             QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                             QStringLiteral("1280x1024x24")});
+    m_server.start(program, QStringList{QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                                        QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                                        QStringLiteral("1280x1024x24")} +
+                                options);
     QByteArray number;
     if (!QTest::qWaitFor([&] { return (number += m_server.readAllStandardOutput()).contains('\n'); }, 30000))
         return;
