@@ -11,6 +11,7 @@
 #include "TestSupport.h"
 #include "XvfbServer.h"
 
+#include <QDate>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -180,6 +181,7 @@ private slots:
     void installedProgramAnswersWithoutADisplay_data();
     void installedProgramAnswersWithoutADisplay();
     void manualPageNamesWhatTheGameReads();
+    void manualPageIsDatedAsTheRelease();
     void windowBelongsToTheMenuEntry();
 
 private:
@@ -404,6 +406,29 @@ void TestPackage::manualPageNamesWhatTheGameReads()
     for (const QString& name : files)
         QVERIFY2(filesText.contains(QStringLiteral("/") + name + QStringLiteral("\n")),
                  qPrintable(name + QStringLiteral(" has no entry in FILES")));
+}
+
+// The manual page's header carries the day its version came out, as man
+// prints it at the foot of the page (and lintian wants it there): the
+// metainfo's newest release, the one --version names.
+void TestPackage::manualPageIsDatedAsTheRelease()
+{
+    QXmlStreamReader xml(readAll(installed(QStringLiteral("share/metainfo/%1.metainfo.xml").arg(appId))));
+    QString version;
+    QString date;
+    while (!xml.atEnd() && version.isEmpty()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("release")) {
+            version = xml.attributes().value(QLatin1String("version")).toString();
+            date = xml.attributes().value(QLatin1String("date")).toString();
+        }
+    }
+    QVERIFY2(QDate::fromString(date, Qt::ISODate).isValid(), qPrintable(date));
+    const QString page = QString::fromUtf8(readAll(installed(QStringLiteral("share/man/man6/brimvale.6"))));
+    const QRegularExpressionMatch header =
+        QRegularExpression(QStringLiteral(R"re(^\.TH BRIMVALE 6 "([^"]*)" "([^"]*)")re")).match(page);
+    QVERIFY2(header.hasMatch(), qPrintable(page.left(200)));
+    QCOMPARE(header.captured(1), date);
+    QCOMPARE(header.captured(2), QStringLiteral("Brimvale ") + version);
 }
 
 // A desktop shell that matches windows to menu entries by their class (X11,
