@@ -1019,17 +1019,28 @@ void TestShop::browserScreenshots_data()
     QTest::addColumn<int>("position");
     QTest::addColumn<QString>("owned");
     QTest::addColumn<QString>("button");
+    // A computer's price line: one purchase equips every desk at once, so
+    // it says the price is for the whole office. Empty: the card has none.
+    QTest::addColumn<QString>("priceLine");
+    QTest::newRow("cheapest computer") << 0 << 0 << ""
+                                       << "Unlock for $10,000"
+                                       << "$10,000 for the whole office";
     QTest::newRow("computer") << 0 << 1 << ""
-                              << "Unlock for $50,000";
+                              << "Unlock for $50,000"
+                              << "$50,000 for the whole office";
     // The longest price line.
     QTest::newRow("dearest computer") << 0 << 2 << ""
-                                      << "Unlock for $150,000";
+                                      << "Unlock for $150,000"
+                                      << "$150,000 for the whole office";
     QTest::newRow("engine") << 1 << 2 << ""
-                            << "Unlock for $150,000";
+                            << "Unlock for $150,000"
+                            << "";
     QTest::newRow("cloud server") << 2 << 1 << "DigiCloud"
-                                  << "Yours";
+                                  << "Yours"
+                                  << "";
     QTest::newRow("hosting") << 3 << 4 << "Parazon"
-                             << "Unavailable";
+                             << "Unavailable"
+                             << "";
 }
 
 void TestShop::browserScreenshots()
@@ -1038,6 +1049,7 @@ void TestShop::browserScreenshots()
     QFETCH(int, position);
     QFETCH(QString, owned);
     QFETCH(QString, button);
+    QFETCH(QString, priceLine);
     if (!owned.isEmpty())
         state().setText(keyOf(category), owned);
     state().setMoney(185000);
@@ -1058,11 +1070,11 @@ void TestShop::browserScreenshots()
     QVERIFY(unlock);
     QCOMPARE(unlock->title(), button);
     QCOMPARE(unlock->height(), 50);
-    // A computer's price line, what one purchase buys, fits its one line.
-    if (auto* price = card->findChild<Label*>(QStringLiteral("label_price"))) {
-        QVERIFY(!price->text().isEmpty());
+    // A computer's price line says what one purchase buys, and fits its one line.
+    auto* price = card->findChild<Label*>(QStringLiteral("label_price"));
+    QCOMPARE(price ? price->text() : QString(), priceLine);
+    if (price)
         QVERIFY2(price->sizeHint().width() <= price->width(), qPrintable(price->text()));
-    }
 }
 
 QTEST_MAIN(TestShop)
