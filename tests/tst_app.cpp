@@ -144,8 +144,8 @@ private Q_SLOTS:
     void storyIsReadOnceTheMenuIsOnScreen();
     void savedGameHeldAtLaunchIsPlayedOnceFree();
 
-    void reviewModeDecidesTheButtons_data();
-    void reviewModeDecidesTheButtons();
+    void reviewAndSupportDecideTheButtons_data();
+    void reviewAndSupportDecideTheButtons();
     void menuLayout();
     void menuButtonShrinksWhilePressed();
     void playPushesANewGameEveryTime();
@@ -633,41 +633,62 @@ void TestApp::savedGameHeldAtLaunchIsPlayedOnceFree()
 
 // --- Main menu ------------------------------------------------------------
 
-void TestApp::reviewModeDecidesTheButtons_data()
+// The settings of a copy with a support address.
+const QString supportSet = QStringLiteral("[support]\nemail = help@brimvale.example\n");
+
+void TestApp::reviewAndSupportDecideTheButtons_data()
 {
     QTest::addColumn<QString>("appVersion");
     QTest::addColumn<bool>("fetched");
     QTest::addColumn<QString>("remoteVersion"); // empty: fetched without a value
+    QTest::addColumn<QString>("settings");
     QTest::addColumn<QStringList>("buttons");
 
     const QStringList review{"Play", "Contact Us"};
     const QStringList all{"Play", "Contact Us", "Other Games"};
-    QTest::newRow("version under review") << "1.2" << true << "1.2" << review;
-    QTest::newRow("another version under review") << "1.2" << true << "1.3" << all;
-    QTest::newRow("remote without a value") << "1.2" << true << "" << all;
-    QTest::newRow("nothing fetched, app 1.0") << "1.0" << false << "" << review;
-    QTest::newRow("nothing fetched, this version") << BRIMVALE_VERSION << false << "" << all;
+    QTest::newRow("version under review") << "1.2" << true << "1.2" << supportSet << review;
+    QTest::newRow("another version under review") << "1.2" << true << "1.3" << supportSet << all;
+    QTest::newRow("remote without a value") << "1.2" << true << "" << supportSet << all;
+    QTest::newRow("nothing fetched, app 1.0") << "1.0" << false << "" << supportSet << review;
+    QTest::newRow("nothing fetched, this version") << BRIMVALE_VERSION << false << "" << supportSet << all;
+    // Nowhere to send a mail: no button that could only say so.
+    QTest::newRow("no support address") << BRIMVALE_VERSION << false << "" << QString()
+                                        << QStringList{"Play", "Other Games"};
+    QTest::newRow("no support address, under review") << "1.2" << true << "1.2" << QString()
+                                                       << QStringList{"Play"};
+    QTest::newRow("a blank support address") << BRIMVALE_VERSION << false << ""
+                                             << "[support]\nemail = \"  \"\n"
+                                             << QStringList{"Play", "Other Games"};
 }
 
-void TestApp::reviewModeDecidesTheButtons()
+void TestApp::reviewAndSupportDecideTheButtons()
 {
     QFETCH(QString, appVersion);
     QFETCH(bool, fetched);
     QFETCH(QString, remoteVersion);
+    QFETCH(QString, settings);
     QFETCH(QStringList, buttons);
 
+    useSettings(settings);
     QCoreApplication::setApplicationVersion(appVersion);
     if (fetched)
         RemoteConfiguration::shared().reviewVersion =
             remoteVersion.isEmpty() ? std::nullopt : std::optional<QString>(remoteVersion);
 
     MainMenuController* menu = nullptr;
+    g_console.clear();
+    g_testHandler = qInstallMessageHandler(collect);
+    const auto restore = qScopeGuard([] { qInstallMessageHandler(g_testHandler); });
     showMenu(&menu);
     QStringList shown;
     for (MenuButton* button : menuButtons(menu))
         shown.append(MenuButton::rawValue(button->type()));
     QCOMPARE(shown, buttons);
-    QCOMPARE(menu->isReviewMode(), buttons.size() == 2);
+    QCOMPARE(menu->isReviewMode(), !buttons.contains(QStringLiteral("Other Games")));
+    // Whoever set the copy up hears which setting the missing button needs
+    // (on a --verbose console, as this one is).
+    const QString hint = QStringLiteral("add one: support/email in brimvale.conf");
+    QCOMPARE(g_console.filter(hint).size(), buttons.contains(QStringLiteral("Contact Us")) ? 0 : 1);
 
     // Decided once: a later answer does not change a menu already made.
     RemoteConfiguration::shared().reviewVersion = QStringLiteral("no such version");
@@ -677,6 +698,7 @@ void TestApp::reviewModeDecidesTheButtons()
 
 void TestApp::menuLayout()
 {
+    useSettings(supportSet);
     MainMenuController* menu = nullptr;
     showMenu(&menu);
     const int w = m_window->width();
@@ -777,37 +799,19 @@ void TestApp::playPushesANewGameEveryTime()
 
 void TestApp::contactMailsSupport_data()
 {
-    QTest::addColumn<QString>("settings");
-    QTest::addColumn<QList<QUrl>>("opened");
     QTest::addColumn<bool>("mailOpens");
     QTest::addColumn<QString>("alert"); // part of the alert's message; empty: no alert
-    // The hint that names the setting (an info line: --verbose shows it,
-    // once a run); empty: none.
-    QTest::addColumn<QString>("console");
 
-    QTest::newRow("address configured")
-        << "[support]\nemail = help@brimvale.example\n"
-        << QList<QUrl>{QUrl(QStringLiteral("mailto:help@brimvale.example?subject=Brimvale"))} << true << QString()
-        << QString();
-    QTest::newRow("no mail program")
-        << "[support]\nemail = help@brimvale.example\n"
-        << QList<QUrl>{QUrl(QStringLiteral("mailto:help@brimvale.example?subject=Brimvale"))} << false
-        << "Write to help@brimvale.example" << QString();
-    // The player reads a plain sentence; the setting to add goes to a
-    // --verbose console (packagersHintOnceAndOnlyWhenVerbose).
-    QTest::newRow("no address") << "" << QList<QUrl>() << true << "Contact isn't set up in this copy of the game."
-                                << "no support address is set; add one: support/email in brimvale.conf";
+    QTest::newRow("address configured") << true << QString();
+    QTest::newRow("no mail program") << false << "Write to help@brimvale.example";
 }
 
 void TestApp::contactMailsSupport()
 {
-    QFETCH(QString, settings);
-    QFETCH(QList<QUrl>, opened);
     QFETCH(bool, mailOpens);
     QFETCH(QString, alert);
-    QFETCH(QString, console);
 
-    useSettings(settings);
+    useSettings(supportSet);
     MainMenuController* menu = nullptr;
     NavigationController* nav = showMenu(&menu);
     QList<QUrl> urls;
@@ -817,11 +821,9 @@ void TestApp::contactMailsSupport()
     });
     if (!mailOpens)
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("nothing on this desktop")));
-    if (!console.isEmpty())
-        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QRegularExpression::escape(console)));
     UiTest::tapAt(m_window.get(), UiTest::centreOf(menu->button(MenuButtonType::contact)));
     UiTest::settle();
-    QCOMPARE(urls, opened);
+    QCOMPARE(urls, QList<QUrl>{QUrl(QStringLiteral("mailto:help@brimvale.example?subject=Brimvale"))});
     QCOMPARE(nav->screens().size(), 1);
     // Nothing happening at all would look broken: the player is told why.
     const QString message = alertMessage(m_window.get());
@@ -829,7 +831,6 @@ void TestApp::contactMailsSupport()
         QVERIFY2(message.isNull(), qPrintable(message));
     else
         QVERIFY2(message.contains(alert), qPrintable(message));
-    QVERIFY2(!message.contains(QLatin1String("brimvale.conf")), qPrintable(message));
 }
 
 void TestApp::otherGamesOpensAndGoesBack()
@@ -1263,16 +1264,13 @@ void TestApp::storeLinks()
 void TestApp::packagersHintOnceAndOnlyWhenVerbose_data()
 {
     QTest::addColumn<QString>("settings");
-    QTest::addColumn<int>("row"); // of the other games; -1: the menu's Contact us
+    QTest::addColumn<int>("row"); // of the other games
     QTest::addColumn<bool>("verbose");
     QTest::addColumn<QString>("hint");
     QTest::addColumn<QString>("alert"); // part of what the player reads, every time
 
     for (const bool verbose : {true, false}) {
         const char* console = verbose ? "verbose" : "quiet";
-        QTest::addRow("contact, %s", console)
-            << QString() << -1 << verbose << "no support address is set; add one: support/email in brimvale.conf"
-            << "Contact isn't set up in this copy of the game.";
         QTest::addRow("no store page, %s", console)
             << QString() << 1 << verbose << "no store page for Sunfallow is set; add one: stores/sunfallow in brimvale.conf"
             << "The store page of Sunfallow isn't set up";
@@ -1297,26 +1295,17 @@ void TestApp::packagersHintOnceAndOnlyWhenVerbose()
     useSettings(settings);
     Log::setConsoleVerbose(verbose);
     Window* window = showWindow();
-    QWidget* button = nullptr;
     QList<QUrl> urls;
-    const auto opener = [&urls](const QUrl& url) {
+    auto* games = new OtherGamesController;
+    games->setUrlOpener([&urls](const QUrl& url) {
         urls.append(url);
         return true;
-    };
-    if (row < 0) {
-        auto* menu = new MainMenuController;
-        menu->setUrlOpener(opener);
-        window->setRootScreen(new NavigationController(menu));
-        QCoreApplication::processEvents();
-        button = menu->button(MenuButtonType::contact);
-    } else {
-        auto* games = new OtherGamesController;
-        games->setUrlOpener(opener);
-        window->setRootScreen(games);
-        auto* table = UiTest::child<TableView>(games, "tableView");
-        QVERIFY(table);
-        button = table->cellForRowAt(row) ? UiTest::child<View>(table->cellForRowAt(row), "view_install") : nullptr;
-    }
+    });
+    window->setRootScreen(games);
+    auto* table = UiTest::child<TableView>(games, "tableView");
+    QVERIFY(table);
+    QWidget* button =
+        table->cellForRowAt(row) ? UiTest::child<View>(table->cellForRowAt(row), "view_install") : nullptr;
     QVERIFY(button);
 
     g_console.clear();

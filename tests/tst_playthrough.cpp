@@ -755,7 +755,8 @@ void TestPlaythrough::launchRoutesThroughLoadingToTheMainMenu()
     QVERIFY(menu->scene());
     QVERIFY(menu->button(MenuButtonType::play));
     QCOMPARE(UiTest::child<Label>(menu->button(MenuButtonType::play), "label_title")->text(), QStringLiteral("Play"));
-    QVERIFY(menu->button(MenuButtonType::contact));
+    // A copy with no support address has no Contact us.
+    QVERIFY(!menu->button(MenuButtonType::contact));
     shot(QStringLiteral("main-menu"));
 }
 

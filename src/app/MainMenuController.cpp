@@ -65,7 +65,16 @@ void MainMenuController::viewDidLoad()
     label_subtitle->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label_subtitle->raise();
 
-    QList<MenuButtonType> types{MenuButtonType::play, MenuButtonType::contact};
+    QList<MenuButtonType> types{MenuButtonType::play};
+    // A copy without a support address has nowhere to send a mail, and a
+    // button that can only say so is no use to the player: the menu leaves
+    // Contact us out, and whoever set the copy up finds the setting to add
+    // on a --verbose console, once.
+    if (ExternalLinks(AppConfig::shared().supportEmail()).canSendMail())
+        types.append(MenuButtonType::contact);
+    else
+        Log::hintOnce(lcApp(), QStringLiteral("no support address is set, so the main menu has no Contact us; "
+                                              "add one: support/email in brimvale.conf"));
     // Store review sees no links to other games.
     if (!m_reviewMode)
         types.append(MenuButtonType::otherGames);
@@ -179,17 +188,10 @@ void MainMenuController::contactUs()
 {
     const QString address = AppConfig::shared().supportEmail().trimmed();
     const ExternalLinks links(address, m_openUrl);
-    const QString title = Strings::localized(QStringLiteral("settings_button_contact"), QStringLiteral("Contact us"));
-    // A build without a support address is normal, but a button that does
-    // nothing looks broken: the player is told in a plain sentence, and
-    // whoever set the copy up finds the setting to add on a --verbose
-    // console, once.
-    if (!links.canSendMail()) {
-        Log::hintOnce(lcApp(), QStringLiteral("no support address is set; add one: support/email in brimvale.conf"));
-        Alert::show(title, Strings::localized(QStringLiteral("contact_noAddress"),
-                                              QStringLiteral("Contact isn't set up in this copy of the game.")));
+    // Without an address the menu has no button to get here.
+    if (!links.canSendMail())
         return;
-    }
+    const QString title = Strings::localized(QStringLiteral("settings_button_contact"), QStringLiteral("Contact us"));
     links.openUrl(links.supportMailUrl(QStringLiteral("Brimvale")), [title, address](bool opened) {
         if (!opened)
             Alert::show(title, Strings::fill(Strings::localized(QStringLiteral("contact_notOpened"),
