@@ -7,7 +7,10 @@
 // lets the office animate (with a staffed office: four people at their
 // desks typing, their name badges bobbing, the chief executive nodding),
 // then covers the office with another screen and finally minimises the
-// window. Each phase is measured after a warm-up: the process's CPU time
+// window. Each phase is measured after a warm-up (the menu's and the
+// office's in the animation clock's own time, so that their opening
+// animations have ended however late the clock's ticks come, on a loaded
+// machine or under valgrind): the process's CPU time
 // (getrusage, all threads), the frames painted (clock ticks in which the
 // scene's view painted), the ticks of the animation clock, and the wake-ups:
 // the voluntary context switches of all the process's threads (every sleep
@@ -352,8 +355,36 @@ struct Phase {
 
 // With BRIMVALE_BENCH_FRAMES=N: the phase is instead stepped N frames on
 // the manual clock as fast as it paints, for profiling (under callgrind
-// only these frames are collected).
+// only these frames are collected), after a warm-up stepped on the same
+// clock. The office's animations repeat every 1 to 7 s (the mentor's
+// turns and blinks the longest), and a frame that moves no drawn pixel
+// paints nothing, so a count over a few hundred frames depends on where in
+// those cycles it starts: 1200 frames (20 s) even them out.
 int g_manualFrames = 0;
+
+// Lets the screen on show animate for `seconds` of the animation clock
+// before its phase is measured, so that its opening animations (a slide,
+// the passage's typewriter, a puff of smoke) have ended. Waiting that long
+// on the wall is not the same: a tick that comes late moves the clock at
+// most 0.1 s, so on a loaded machine, and under valgrind, the clock falls
+// behind the wall.
+void warmUp(double seconds)
+{
+    Animator& clock = Animator::shared();
+    if (g_manualFrames > 0) {
+        clock.setMode(Animator::Mode::Manual);
+        for (int frame = 0; frame < int(seconds / Animator::frameSeconds); ++frame) {
+            clock.advance(Animator::frameSeconds);
+            QCoreApplication::processEvents();
+        }
+        clock.setMode(Animator::Mode::Realtime);
+        return;
+    }
+    const double until = clock.now() + seconds;
+    // A clock with nothing left to animate stops ticking: then the warm-up
+    // is over anyway.
+    runUntil([&clock, until] { return clock.now() >= until; }, 10 * seconds);
+}
 
 void stepFrames(int frames)
 {
@@ -634,12 +665,16 @@ int main(int argc, char* argv[])
     }
     auto* menu = qobject_cast<MainMenuController*>(navigation()->top());
     runUntil([&menuPainted] { return menuPainted.milliseconds() >= 0; }, 10);
-    runFor(1);
+    warmUp(1);
     phase.paints.watch(sceneViewOf(menu) ? sceneViewOf(menu)->viewport() : nullptr);
     if (wanted("menu"))
         print("main menu", measure(phase, seconds), bare);
 
     if (wanted("office") || wanted("covered") || wanted("slides") || wanted("minimised")) {
+        // Stepped frames play the office on the manual clock from the tap on,
+        // so that every run counts the same frames of its animations.
+        if (g_manualFrames > 0)
+            Animator::shared().setMode(Animator::Mode::Manual);
         menu->didTap(MenuButtonType::play);
         if (!runUntil([&] { return qobject_cast<OfficeController*>(navigation()->top()); }, 10)) {
             std::fprintf(stderr, "Play did not open the office\n");
@@ -647,7 +682,7 @@ int main(int argc, char* argv[])
         }
         auto* office = qobject_cast<OfficeController*>(navigation()->top());
         // The slide, the passage's typewriter and the logo's puff of smoke end.
-        runFor(4);
+        warmUp(4);
         phase.paints.watch(office->findChild<SceneView*>(QStringLiteral("view_scene"))->viewport());
         if (wanted("office"))
             print("office", measure(phase, seconds), bare);
