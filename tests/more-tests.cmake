@@ -26,3 +26,9 @@ add_dependencies(tst_savegame brimvale)
 
 # The event log stays small on the player's disk.
 brimvale_test(tst_eventlog SOURCES tst_eventlog.cpp LINK brimvale_platform)
+
+# A disk that fails at each file operation of a scripted game in turn; a
+# kind of fault per part, so they run side by side.
+brimvale_test(tst_store_faults SOURCES tst_store_faults.cpp LINK brimvale_core brimvale_resources brimvale_fault_vfs
+    PARTS aFailedStepPlaysOnFromTheLastWholeState faultSweep:io-error faultSweep:disk-full faultSweep:busy
+          faultSweep:short-read faultSweep:read-only)

@@ -235,7 +235,8 @@ void putAnotherInItsPlace(const QString& how, const QString& db, const QString& 
         return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
     };
     if (how == QLatin1String("moved over it with its WAL")) {
-        const auto [main, wal] = walDatabaseOf("CREATE TABLE state (key TEXT PRIMARY KEY, type TEXT, value ANY);"
+        const auto [main, wal] = walDatabaseOf("PRAGMA application_id = 1112690006;"
+                                               "CREATE TABLE state (key TEXT PRIMARY KEY, type TEXT, value ANY);"
                                                "INSERT INTO state VALUES ('money', 'integer', 778)");
         QVERIFY(!wal.isEmpty());
         writeFile(other, main);
@@ -412,7 +413,8 @@ void TestSaveGame::saveProgress()
 void TestSaveGame::importsTheOldSettingsOnce()
 {
     // Opened once with nothing there, so the store must find the file anew.
-    QFile::remove(store().fileName());
+    closeStore();
+    QFile::remove(dataFile(KeyValueStore::databaseFileName()));
     const QByteArray old = oldSettings();
     writeFile(dataFile(QStringLiteral("settings.ini")), old);
     store().reopen();
@@ -525,6 +527,7 @@ void TestSaveGame::damagedFiles()
     const QString db = store().fileName();
     const QString settings = dataFile(QStringLiteral("settings.ini"));
     auto startFromOldSettings = [&](const QByteArray& text) {
+        closeStore();
         QFile::remove(db);
         writeFile(settings, text);
     };
@@ -562,11 +565,12 @@ void TestSaveGame::damagedFiles()
     case Damage::GarbageDatabase:
         startFromDatabaseWithBackup();
         store().waitForBackups();
+        closeStore();
         writeFile(db, QByteArray(8192, '\x5a'));
         break;
     case Damage::TruncatedDatabase: {
         startFromDatabaseWithBackup();
-        store().reopen(); // a clean close: everything in the main file
+        closeStore(); // a clean close: everything in the main file
         // The first page (the table of tables) survives; the values are cut off.
         writeFile(db, readFile(db).left(4096));
         QFile::remove(db + QStringLiteral("-wal"));
@@ -575,12 +579,12 @@ void TestSaveGame::damagedFiles()
     }
     case Damage::FlippedKeyByte:
         startFromDatabaseWithBackup();
-        store().reopen(); // a clean close: everything in the main file
+        closeStore(); // a clean close: everything in the main file
         QVERIFY(flipKeyByte(db, "money", 'a'));
         break;
     case Damage::HugeDatabase: {
         saveProgress();
-        store().reopen(); // a clean close first: closing checkpoints, and a checkpoint trims the file
+        closeStore(); // a clean close first: closing checkpoints, and a checkpoint trims the file
         QFile file(db);
         QVERIFY(file.resize(80LL * 1024 * 1024)); // sparse: cheap to make
         break;
@@ -965,7 +969,8 @@ void TestSaveGame::oldFileBeyondTheLimits()
     QCOMPARE(result.samples.size(), LegacySettings::sampleLines);
 
     // And so the player is told.
-    QFile::remove(store().fileName());
+    closeStore();
+    QFile::remove(dataFile(KeyValueStore::databaseFileName()));
     writeFile(dataFile(QStringLiteral("settings.ini")), text);
     store().reopen();
     const QString told = store().takeNotices().join(QLatin1Char('\n'));
@@ -1175,11 +1180,12 @@ void TestSaveGame::dumpChangesNothing()
 
 void TestSaveGame::noticesReachAHandlerOnce()
 {
-    QFile::remove(store().fileName());
+    closeStore();
+    QFile::remove(dataFile(KeyValueStore::databaseFileName()));
     writeFile(dataFile(QStringLiteral("settings.ini")), oldSettings("no equals here"));
     store().reopen();
     QStringList shown;
-    store().setNoticeHandler([&shown](const QString& text) { shown << text; });
+    store().setNoticeHandler([&shown](const SaveNotice& notice) { shown << notice.text; });
     QCOMPARE(shown.size(), 1); // the one waiting from the start
     m_faults->diskFull = true;
     store().setInteger(QStringLiteral("money"), 1);
@@ -1234,7 +1240,7 @@ void TestSaveGame::cleanUpTakesOnlyItsOwnFiles()
     // The game itself, started and stopped as a player would. It has
     // opened the saved game (and cleaned up before) once it logs its launch.
     RunningGame game;
-    QTRY_VERIFY_WITH_TIMEOUT(game.hasSaid("App Launched"), 30000);
+    QTRY_VERIFY2_WITH_TIMEOUT(game.hasSaid("App Launched"), game.said().constData(), 30000);
     game.stop();
     const QByteArray said = game.said();
 
@@ -1634,8 +1640,12 @@ void TestSaveGame::anotherSaveInItsPlaceIsKept()
     QCOMPARE(store().mode(), KeyValueStore::Mode::Database);
     const QStringList notices = store().takeNotices();
     QCOMPARE(notices.size(), 1);
-    QVERIFY2(notices.first().contains(QStringLiteral("Another saved game was put in place of the one you are "
-                                                     "playing")) &&
+    // Told as what it is: a link to nothing is no saved game to play.
+    const bool nowhere = how == QLatin1String("a link to nothing put over it");
+    QVERIFY2(notices.first().contains(nowhere ? QStringLiteral("A link to nothing (")
+                                              : QStringLiteral("Another saved game was put in place of the one you "
+                                                               "are playing")) &&
+                 notices.first().contains(QStringLiteral("rename")) != nowhere &&
                  !notices.first().contains(QStringLiteral("removed")),
              qPrintable(notices.first()));
     // Kept as found, byte for byte (a link as a link), each journal file

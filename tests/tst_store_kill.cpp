@@ -100,6 +100,9 @@ void dieAfter(int operations)
     say("ready");
     dieAfter(killAfter);
     for (;;) {
+        // Let go first: a saved game removed from under a running game is
+        // written again as it quits.
+        KeyValueStore::shared().useMemoryOnly();
         QFile::remove(db);
         KeyValueStore::shared().reopen();
     }

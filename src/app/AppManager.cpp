@@ -87,9 +87,9 @@ void AppManager::showFirstScreen()
     // damaged lines, a damaged file mended, a file another program holds, a
     // folder that cannot be written), and later a disk that fills up, is
     // told once, in plain words.
-    KeyValueStore::shared().setNoticeHandler([](const QString& text) {
+    KeyValueStore::shared().setNoticeHandler([](const SaveNotice& notice) {
         Alert::show(Strings::localized(QStringLiteral("savedGame_notice_title"), QStringLiteral("Your saved game")),
-                    text);
+                    notice.text);
     });
     // A game played from nothing while another program held the saved game
     // gives way to the saved game once it is free: whatever was on screen

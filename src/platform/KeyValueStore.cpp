@@ -3,20 +3,18 @@
 #include "DataDir.h"
 #include "LegacySettings.h"
 #include "Log.h"
+#include "SaveDump.h"
 #include "SaveFile.h"
 #include "SqliteDatabase.h"
 #include "StoreBackups.h"
+#include "StoreRecovery.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
-#include <QJsonArray>
-#include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <sqlite3.h>
@@ -27,6 +25,7 @@ namespace {
 
 using Values = SaveFile::Values;
 using Problem = KeyValueStore::Problem;
+using State = KeyValueStore::State;
 
 // A saved game holds a few dozen short values; a file this large was not
 // written by the game, and checking it would hold up the start.
@@ -40,6 +39,7 @@ static_assert(SaveFile::maxRows >= LegacySettings::maxKeys + 1000);
 
 const char* g_vfs = nullptr;
 int g_retryIntervalMs = KeyValueStore::retryIntervalMs;
+int g_checkpointPages = 0;
 
 QString legacyFileName()
 {
@@ -52,6 +52,23 @@ qint64 now()
     if (!clock.isValid())
         clock.start();
     return clock.elapsed();
+}
+
+const char* nameOf(State state)
+{
+    switch (state) {
+    case State::MemoryOnly:
+        return "memory only";
+    case State::Saving:
+        return "saving";
+    case State::Behind:
+        return "behind";
+    case State::Rewriting:
+        return "rewriting";
+    case State::Unread:
+        return "unread";
+    }
+    return "?";
 }
 
 // Sorts an error of SQLite by what the player can do about it. `damage` is
@@ -77,7 +94,7 @@ Problem classify(const SqliteDatabase::Error& error, bool* damage)
         return Problem::ReadOnly;
     case SQLITE_CANTOPEN:
         // A file the player may not open is no matter of the folder alone.
-        return system == EROFS ? Problem::ReadOnly : Problem::CannotOpen;
+        return system == EROFS ? Problem::ReadOnly : system == EIO ? Problem::DiskError : Problem::CannotOpen;
     case SQLITE_IOERR:
         return refused ? Problem::ReadOnly : Problem::DiskError;
     case SQLITE_CORRUPT:
@@ -92,112 +109,49 @@ Problem classify(const SqliteDatabase::Error& error, bool* damage)
     }
 }
 
-QString folderOf(const QString& path)
+// SQLite keeps the system's error of a failed commit nowhere: a write that a
+// disk remounted read-only refused reads as a plain I/O error. The file (or
+// its folder) is asked then, through the same VFS, whether it may be written.
+SqliteDatabase::Error withCause(SqliteDatabase::Error error, const QString& path)
 {
-    return QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+    const int code = error.code & 0xff;
+    if (error.systemErrno != 0 || (code != SQLITE_IOERR && code != SQLITE_CANTOPEN))
+        return error;
+    sqlite3_vfs* vfs = sqlite3_vfs_find(g_vfs);
+    const QString asked = QFileInfo::exists(path) ? path : QFileInfo(path).absolutePath();
+    int writable = 1;
+    if (vfs && vfs->xAccess(vfs, QFile::encodeName(asked).constData(), SQLITE_ACCESS_READWRITE, &writable) ==
+                   SQLITE_OK &&
+        !writable)
+        error.systemErrno = EROFS;
+    return error;
 }
 
-// What keeps the saved game from being used, and what the player can do
-// about it, in plain words.
-QString trouble(Problem problem, const QString& path)
+// A problem of the moment, whatever SQLite said: for a file the game has
+// just written, or one it may not replace.
+Problem momentary(const SqliteDatabase::Error& error, const QString& path, Problem otherwise)
 {
-    const QString folder = folderOf(path);
-    switch (problem) {
-    case Problem::InUse:
-        return QStringLiteral("Another program is using Brimvale's saved game. Close that program (a database "
-                              "viewer, or a backup or sync tool working in %1).")
-            .arg(folder);
-    case Problem::DiskFull:
-        return QStringLiteral("The disk is full. Free some space on the disk that holds %1.").arg(folder);
-    case Problem::ReadOnly:
-        return QStringLiteral("Brimvale may not write in the folder of its saved game, %1. Make that folder and "
-                              "the files in it writable for your user.")
-            .arg(folder);
-    case Problem::CannotOpen:
-        return QStringLiteral("Brimvale cannot open its saved game in %1. Check that the folder and %2 in it are "
-                              "there, and that your user may read and write them.")
-            .arg(folder, QFileInfo(path).fileName());
-    case Problem::DiskError:
-        return QStringLiteral("The disk reported an error while Brimvale used its saved game in %1. Check that the "
-                              "disk is connected and working.")
-            .arg(folder);
-    case Problem::TooNew:
-        return QStringLiteral("Your saved game was made by a newer version of Brimvale, in a form this version "
-                              "cannot read. Play it with the newer version.");
-    case Problem::None:
-        break;
-    }
-    return {};
+    bool damage = false;
+    const Problem problem = classify(withCause(error, path), &damage);
+    return problem == Problem::None ? otherwise : problem;
 }
 
-QString unavailableNotice(Problem problem, const QString& path, bool readable)
+// An error of the system's, for a file move that failed.
+SqliteDatabase::Error systemError(int error, const QString& text)
 {
-    if (problem == Problem::TooNew)
-        return trouble(problem, path) + QStringLiteral(" This version plays a new game meanwhile, which is not saved.");
-    if (!readable)
-        return trouble(problem, path) +
-               QStringLiteral(" Until then Brimvale cannot read your progress: you play a new game, which is not "
-                              "saved, and Brimvale carries on from your saved game as soon as it can read it.");
-    return trouble(problem, path) +
-           QStringLiteral(" Meanwhile you can play: Brimvale saves your progress as soon as it can. If you quit "
-                          "before that, what you did meanwhile is lost.");
-}
-
-QString stepNotSavedNotice(Problem problem, const QString& path)
-{
-    return QStringLiteral("Brimvale could not save your last step. ") + trouble(problem, path) +
-           QStringLiteral(" You can keep playing: your progress is saved as soon as Brimvale can, and is lost if "
-                          "you quit before that.");
-}
-
-QString plural(qsizetype n, const char* one, const char* many)
-{
-    return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
-}
-
-std::optional<qint64> asInteger(const QVariant& value)
-{
-    if (value.typeId() == QMetaType::LongLong)
-        return value.toLongLong();
-    if (value.typeId() == QMetaType::QString) {
-        bool ok = false;
-        const qint64 number = value.toString().trimmed().toLongLong(&ok);
-        if (ok)
-            return number;
-    }
-    return std::nullopt;
-}
-
-std::optional<bool> asBoolean(const QVariant& value)
-{
-    if (value.typeId() == QMetaType::Bool)
-        return value.toBool();
-    const QString word = value.toString().trimmed().toLower();
-    if (word == QLatin1String("true") || word == QLatin1String("1"))
-        return true;
-    if (word == QLatin1String("false") || word == QLatin1String("0"))
-        return false;
-    return std::nullopt;
-}
-
-// How the player knows a backup: by when it was written.
-QString backupSource(const QString& backup)
-{
-    return QStringLiteral("the backup of %1")
-        .arg(QLocale::c().toString(QFileInfo(backup).lastModified(), QStringLiteral("d MMM yyyy, HH:mm")));
+    return {SQLITE_IOERR, error != 0 ? error : EIO, text};
 }
 
 } // namespace
 
 struct KeyValueStore::Statements {
     explicit Statements(SqliteDatabase& db)
-        : select(db, "SELECT type, value FROM state WHERE key = ?"),
-          upsert(db, "INSERT INTO state (key, type, value) VALUES (?, ?, ?) "
+        : upsert(db, "INSERT INTO state (key, type, value) VALUES (?, ?, ?) "
                      "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value"),
           remove(db, "DELETE FROM state WHERE key = ?")
     {
     }
-    bool isValid() const { return select.isValid() && upsert.isValid() && remove.isValid(); }
+    bool isValid() const { return upsert.isValid() && remove.isValid(); }
 
     /// Stores one value, or removes its key; false on an error.
     bool put(const QString& key, const std::optional<QVariant>& value)
@@ -214,7 +168,6 @@ struct KeyValueStore::Statements {
         return ok;
     }
 
-    SqliteDatabase::Statement select;
     SqliteDatabase::Statement upsert;
     SqliteDatabase::Statement remove;
 };
@@ -250,29 +203,163 @@ void KeyValueStore::setRetryInterval(int milliseconds)
     g_retryIntervalMs = milliseconds;
 }
 
+void KeyValueStore::setCheckpointPages(int pages)
+{
+    g_checkpointPages = pages;
+}
+
+// ---- the state and its moves ------------------------------------------------
+
+void KeyValueStore::moveTo(State next, Problem problem)
+{
+    const State was = m_state;
+    m_state = next;
+    switch (next) {
+    case State::MemoryOnly:
+        m_problem = Problem::None;
+        closeDatabase();
+        m_unsaved.clear();
+        m_whenWritten.clear();
+        m_mend = nullptr;
+        m_retryContext.reset();
+        break;
+    case State::Saving:
+        // The file is open and holds what the game holds.
+        m_problem = Problem::None;
+        m_meta.clear();
+        m_unsaved.clear();
+        m_whenWritten.clear();
+        m_mend = nullptr;
+        m_retryContext.reset();
+        m_report.notWritable.clear();
+        if (!m_backups)
+            m_backups = std::make_unique<StoreBackups>(m_path, g_vfs);
+        break;
+    case State::Behind:
+    case State::Rewriting:
+    case State::Unread:
+        // Memory alone: whatever the file can be, it is tried again later.
+        m_problem = problem;
+        closeDatabase();
+        if (next != State::Behind)
+            m_unsaved.clear();
+        if (next == State::Unread)
+            m_values.clear();
+        if (next != State::Rewriting) {
+            m_whenWritten.clear();
+            m_mend = nullptr;
+        }
+        scheduleRetry();
+        break;
+    }
+    if (was != next)
+        qCInfo(lcStore).noquote() << "the saved game:" << nameOf(was) << "->" << nameOf(next);
+    if (was == State::Unread && next != State::Unread && next != State::MemoryOnly) {
+        // The game played from nothing carries on from the saved game.
+        qCWarning(lcStore) << "the saved game can be read again; the game carries on from it";
+        if (next == State::Saving)
+            m_toldTrouble = false;
+        // Told over what shows the saved game's values afresh. (A copy: the
+        // handler may set a new one.)
+        if (const auto handler = m_reloadedHandler)
+            handler();
+        addNotice(SaveNotices::readsAgain());
+    } else if (next == State::Saving && m_toldTrouble) {
+        m_toldTrouble = false;
+        addNotice(SaveNotices::savesAgain());
+    }
+}
+
+void KeyValueStore::scheduleRetry()
+{
+    if (!QCoreApplication::instance() || m_retryContext || m_state == State::Saving ||
+        m_state == State::MemoryOnly)
+        return; // one pending at a time
+    m_retryContext = std::make_unique<QObject>();
+    QTimer::singleShot(std::chrono::milliseconds(g_retryIntervalMs), m_retryContext.get(), [this] {
+        // This runs between events, so a game that was not playing the
+        // file's values may be handed over to them.
+        m_retryContext.release()->deleteLater();
+        retry(true);
+        scheduleRetry();
+    });
+}
+
+void KeyValueStore::retryNow()
+{
+    retry(true);
+}
+
+void KeyValueStore::retry(bool betweenEvents)
+{
+    if (m_memoryOnly || m_depth > 0)
+        return;
+    switch (m_state) {
+    case State::MemoryOnly:
+    case State::Saving:
+        return;
+    case State::Unread:
+        // Handed over to the file's values only between events, when no
+        // screen is in the middle of a step.
+        if (!betweenEvents)
+            return;
+        m_lastRetry = now();
+        launch();
+        break;
+    case State::Behind:
+        m_lastRetry = now();
+        tryWritingOnTop();
+        break;
+    case State::Rewriting:
+        m_lastRetry = now();
+        tryRewriting();
+        break;
+    }
+    if (m_state != State::Saving)
+        qCInfo(lcStore).noquote() << "the saved game still cannot be used:" << m_report.notWritable;
+}
+
+// ---- opening ------------------------------------------------------------------
+
 void KeyValueStore::close()
 {
     m_retryContext.reset(); // drops a pending retry
     delete m_watcher.data();
-    if (m_depth > 0 && m_db && !sqlite3_get_autocommit(m_db->handle()))
-        m_db->exec("ROLLBACK");
-    // Closing before the game saw another file take the place of its own:
-    // it is written again first, the other kept, as between steps. SQLite
-    // deletes the WAL by its name as it closes: never one that is not ours.
-    const auto replaced = [this] { return m_place.change() == SavePlace::Change::Replaced; };
-    if (m_mode == Mode::Database && m_db && replaced())
-        writeAgain(SavePlace::Change::Replaced);
-    closeDatabase(!replaced());
+    if (m_depth > 0) {
+        // A step left open at the end is not stored.
+        m_depth = 1;
+        rollbackOutermost();
+    }
+    // The last chance to put what the game holds on disk: a saved game
+    // removed or replaced just before is written again, as between steps,
+    // and steps the disk refused are tried once more.
+    if (m_state == State::Saving) {
+        if (const SavePlace::Change change = m_place.change(); change != SavePlace::Change::None)
+            leavePlace(change);
+    } else if (m_state == State::Behind || m_state == State::Rewriting) {
+        retry(false);
+    }
+    closeDatabase();
 }
 
-void KeyValueStore::closeDatabase(bool checkpoint)
+void KeyValueStore::closeDatabase()
 {
     m_backups.reset(); // waits for a backup being written
     m_statements.reset();
-    if (m_db && !checkpoint)
+    // SQLite deletes the WAL by its name as it closes: never one that is not
+    // the game's, nor one beside a file that has left its place.
+    const bool inPlace = m_place.change() == SavePlace::Change::None;
+    if (m_db && !inPlace)
         m_db->setCheckpointOnClose(false);
+    const bool wasOpen = m_db != nullptr;
     m_db.reset();
     m_dataVersion = -1;
+    // SQLite removes its WAL as it closes, or leaves it: whatever lies
+    // there now is what the game left.
+    if (wasOpen && inPlace) {
+        m_place.forgetJournal();
+        m_place.noteOwn();
+    }
 }
 
 void KeyValueStore::reopen()
@@ -291,16 +378,14 @@ void KeyValueStore::open()
 {
     close();
     m_report = {};
-    m_memory.clear();
-    m_memoryBefore.reset();
+    m_values.clear();
+    m_before.reset();
     m_pending.clear();
-    m_unsaved.clear();
     m_depth = 0;
     m_doomed = false;
-    m_problem = Problem::None;
-    m_playingTheFile = true;
-    m_rewriteWhole = false;
-    m_mode = Mode::Memory;
+    m_toldTrouble = false;
+    m_meta.clear();
+    moveTo(State::MemoryOnly);
     m_place = SavePlace();
     if (m_memoryOnly) {
         m_path.clear();
@@ -312,14 +397,7 @@ void KeyValueStore::open()
     if (!QDir().mkpath(dir))
         qCWarning(lcStore).noquote() << "cannot make the data folder" << dir;
     removeLeftovers(dir);
-    Fault fault;
-    if (!reach(&fault)) {
-        becomeUnavailable(fault);
-        // Played from this file's values: what another program puts in its
-        // place meanwhile is not the game's to write into.
-        if (m_playingTheFile)
-            m_place.noteOwn();
-    }
+    launch();
     watchFolder();
 }
 
@@ -333,7 +411,7 @@ void KeyValueStore::removeLeftovers(const QString& dir)
     const QString base = databaseFileName();
     QStringList ours{legacyFileName() + QStringLiteral(".lock"), legacyFileName() + QStringLiteral(".lock.rmlock")};
     for (const QString& name : {base + QStringLiteral(".new"), base + QStringLiteral(".backup.tmp"),
-                                base + QStringLiteral(".version.tmp")}) {
+                                base + QStringLiteral(".version.tmp"), QFileInfo(SaveFile::keepingName(base)).fileName()}) {
         ours << name;
         for (const char* suffix : {"-wal", "-shm", "-journal"})
             ours << name + QLatin1String(suffix);
@@ -357,43 +435,90 @@ void KeyValueStore::removeLeftovers(const QString& dir)
                                   << m_report.leftoversRemoved.join(QStringLiteral(", "));
 }
 
-bool KeyValueStore::reach(Fault* fault)
+void KeyValueStore::launch()
 {
     const QFileInfo info(m_path);
-    if (!info.exists() && !info.isSymLink())
-        return restoreOrCreate(fault);
+    if (!info.exists() && !info.isSymLink()) {
+        restoreOrCreate();
+        return;
+    }
     if (!info.isFile()) {
-        *fault = {};
-        fault->problem = Problem::CannotOpen;
-        fault->detail = QStringLiteral("%1 is not a file").arg(databaseFileName());
-        return false;
+        // A folder at the place is left where it is; the game plays from
+        // memory until it is gone.
+        m_report.notWritable = QStringLiteral("%1 is not a file").arg(databaseFileName());
+        qCWarning(lcStore).noquote() << "the saved game" << m_path << "cannot be used now:" << m_report.notWritable;
+        if (m_state != State::Unread)
+            addNotice(SaveNotices::unavailable(Problem::CannotOpen, m_path, false));
+        m_toldTrouble = true;
+        moveTo(State::Unread, Problem::CannotOpen);
+        return;
     }
-    Fault opened;
-    if (openChecked(&opened))
-        return true;
-    if (!opened.damage) {
-        *fault = opened;
-        // The game plays from what the file holds, read without writing;
-        // never from the file as it lies while another program writes it.
-        bool complete = false;
-        const auto reading = opened.problem == Problem::InUse ? SaveFile::Reading::Locked
-                                                              : SaveFile::Reading::OrMainFileAlone;
-        if (auto values = SaveFile::read(m_path, g_vfs, reading, &complete); values && complete)
-            fault->values = std::move(values);
-        return false;
+    Opened opened = openFile();
+    if (opened.ok()) {
+        adopt(std::move(opened));
+        return;
     }
-    return recover(opened, fault);
+    if (opened.damage) {
+        recover(opened);
+        return;
+    }
+    // The game plays from what the file holds, read without writing; never
+    // from the file as it lies while another program writes it.
+    bool complete = false;
+    const auto reading =
+        opened.problem == Problem::InUse ? SaveFile::Reading::Locked : SaveFile::Reading::OrMainFileAlone;
+    std::optional<Values> values = SaveFile::read(m_path, g_vfs, reading, &complete);
+    const bool readable = values && complete;
+    m_report.notWritable = opened.detail.isEmpty() ? QStringLiteral("unknown reason") : opened.detail;
+    qCWarning(lcStore).noquote() << "the saved game" << m_path << "cannot be used now (" << m_report.notWritable
+                                 << "); playing from memory" << (readable ? "" : "without its values");
+    if (!readable) {
+        if (m_state != State::Unread)
+            addNotice(SaveNotices::unavailable(opened.problem, m_path, false));
+        m_toldTrouble = true;
+        moveTo(State::Unread, opened.problem);
+        return;
+    }
+    // Played from this file's values: what another program puts in its
+    // place meanwhile is not the game's to write into.
+    m_place.forget();
+    m_place.noteOwn();
+    m_values = std::move(*values);
+    if (!m_toldTrouble)
+        addNotice(SaveNotices::unavailable(opened.problem, m_path, true));
+    m_toldTrouble = true;
+    moveTo(State::Behind, opened.problem);
 }
 
-bool KeyValueStore::createDatabase(Fault* fault)
+void KeyValueStore::restoreOrCreate()
 {
+    if (std::optional<StoreRecovery::FromBackup> backup = StoreRecovery::newestWholeBackup(m_path, g_vfs)) {
+        qCWarning(lcStore).noquote() << "no saved game at" << m_path << "; restoring" << backup->backup;
+        const QStringList mended = StoreRecovery::mendUnreadable(backup->values, m_kinds, m_path, g_vfs);
+        m_report.restoredFrom = backup->source;
+        m_meta = {{QStringLiteral("restored"), SaveFile::timeStamp()}};
+        rewrite(backup->values, {SaveNotices::restored(m_path, backup->source, mended)});
+        return;
+    }
+    if (const QStringList backups = StoreBackups::existing(m_path); !backups.isEmpty()) {
+        // A new game's backups take their places one by one: the old game's
+        // are kept under names the rotation never touches.
+        const QString stamp = SaveFile::timeStamp();
+        for (const QString& backup : backups) {
+            const QString kept = SaveFile::freeName(backup + QStringLiteral(".kept-") + stamp);
+            if (SaveFile::keepAside(backup, kept, SaveFile::Keeping::AsFound))
+                m_report.backupsKept << kept;
+            else
+                qCWarning(lcStore).noquote() << "could not keep" << backup << "as" << kept;
+        }
+        qCWarning(lcStore).noquote() << "no saved game at" << m_path << "and no backup passes its check; kept"
+                                     << m_report.backupsKept.join(QStringLiteral(", "));
+        addNotice(SaveNotices::newGameBackupsKept(m_path, m_report.backupsKept));
+    }
+    // A new game, from an old settings.ini when there is one.
     const QString legacy = QFileInfo(m_path).dir().filePath(legacyFileName());
     Values values;
-    QHash<QString, QString> meta{{QStringLiteral("created"), SaveFile::timeStamp()}};
-    m_report.imported = 0;
-    m_report.importDamaged = 0;
-    m_report.importSamples.clear();
-    m_report.importBeyondLimit = 0;
+    m_meta = {{QStringLiteral("created"), SaveFile::timeStamp()}};
     if (QFileInfo(legacy).isFile()) {
         const LegacySettings::Result old = LegacySettings::read(legacy);
         for (const auto& [key, value] : old.values)
@@ -410,223 +535,42 @@ bool KeyValueStore::createDatabase(Fault* fault)
         m_report.importDamaged = old.damaged;
         m_report.importSamples = old.samples;
         m_report.importBeyondLimit = old.beyondLimit;
-        meta.insert(QStringLiteral("imported"), legacyFileName());
+        m_meta.insert(QStringLiteral("imported"), legacyFileName());
+        qCInfo(lcStore).noquote() << "taking" << m_report.imported << "values over from" << legacy
+                                  << "(kept as it is)";
     }
-    const QStringList mended = mendUnreadable(values);
-    // Told once the new file is there, even if it cannot be opened yet.
-    return writeAndOpen(values, meta, fault, [&] {
-        m_report.created = true;
-        if (m_report.imported > 0 || m_report.importDamaged > 0 || m_report.importBeyondLimit > 0)
-            qCInfo(lcStore).noquote() << "took" << m_report.imported << "values over from" << legacy
-                                      << "(kept as it is)";
-        QStringList told;
-        if (m_report.importDamaged > 0)
-            told << QStringLiteral("Your saved game from an earlier version of Brimvale had %1. %2 skipped and "
-                                   "everything else was kept.")
-                        .arg(plural(m_report.importDamaged, "damaged line", "damaged lines"),
-                             m_report.importDamaged == 1 ? QStringLiteral("It was") : QStringLiteral("They were"));
-        if (m_report.importBeyondLimit > 0)
-            told << QStringLiteral("Your saved game from an earlier version of Brimvale held %1 more than Brimvale "
-                                   "ever stores; %2 left out and everything else was kept.")
-                        .arg(plural(m_report.importBeyondLimit, "value", "values"),
-                             m_report.importBeyondLimit == 1 ? QStringLiteral("it was") : QStringLiteral("they were"));
-        told << mended;
-        if (!told.isEmpty())
-            addNotice(told.join(QLatin1Char(' ')) +
-                      QStringLiteral(" The old file is still there: %1").arg(QDir::toNativeSeparators(legacy)));
-    });
+    const QStringList mended = StoreRecovery::mendUnreadable(values, m_kinds, m_path, g_vfs);
+    m_report.created = true;
+    rewrite(values, {SaveNotices::imported(m_report.importDamaged, m_report.importBeyondLimit, mended, legacy)});
 }
 
-bool KeyValueStore::restoreOrCreate(Fault* fault)
+KeyValueStore::Opened KeyValueStore::openFile()
 {
-    const QStringList backups = StoreBackups::existing(m_path);
-    const QString folder = QDir::toNativeSeparators(QFileInfo(m_path).absolutePath());
-    for (const QString& backup : backups) {
-        bool complete = false;
-        std::optional<Values> values = StoreBackups::read(backup, g_vfs, &complete);
-        if (!values || !complete)
-            continue;
-        qCWarning(lcStore).noquote() << "no saved game at" << m_path << "; restoring" << backup;
-        const QStringList mended = mendUnreadable(*values);
-        if (!writeAndOpen(*values, {{QStringLiteral("restored"), SaveFile::timeStamp()}}, fault))
-            return false; // played from the backup's values meanwhile, and restored once it can be
-        m_report.restoredFrom = backupSource(backup);
-        addNotice((QStringList{QStringLiteral("Brimvale's saved game was missing from %1. It has been restored from "
-                                              "%2.")
-                                   .arg(folder, m_report.restoredFrom)}
-                   << mended)
-                      .join(QLatin1Char(' ')));
-        return true;
+    Opened opened = openOnce();
+    if (opened.damage && opened.checkFailed) {
+        // A read that came back wrong once (a loose cable, a short read) is
+        // not damage: only a file that fails twice is.
+        qCWarning(lcStore).noquote() << "the saved game fails its check (" << opened.detail << "); checking again";
+        opened = openOnce();
     }
-    if (!backups.isEmpty()) {
-        // A new game's backups would take their places one by one: the old
-        // game's go under names the rotation never touches.
-        const QString stamp = SaveFile::timeStamp();
-        for (const QString& backup : backups) {
-            QString kept = backup + QStringLiteral(".kept-") + stamp;
-            for (int n = 2; QFileInfo::exists(kept) || QFileInfo(kept).isSymLink(); ++n)
-                kept = backup + QStringLiteral(".kept-%1-%2").arg(stamp).arg(n);
-            if (QFile::rename(backup, kept))
-                m_report.backupsKept << kept;
-            else
-                qCWarning(lcStore).noquote() << "could not keep" << backup << "as" << kept;
-        }
-        qCWarning(lcStore).noquote() << "no saved game at" << m_path << "and no backup passes its check; kept"
-                                     << m_report.backupsKept.join(QStringLiteral(", "));
-        QStringList shown;
-        for (const QString& kept : std::as_const(m_report.backupsKept))
-            shown << QDir::toNativeSeparators(kept);
-        addNotice(QStringLiteral("Brimvale's saved game was missing from %1, and none of its backups could be read, "
-                                 "so a new game starts. The backups are kept as %2.")
-                      .arg(folder, shown.join(QStringLiteral(", "))));
-    }
-    return createDatabase(fault);
+    return opened;
 }
 
-bool KeyValueStore::writeAndOpen(const Values& values, const QHash<QString, QString>& meta, Fault* fault,
-                                 const std::function<void()>& written)
+KeyValueStore::Opened KeyValueStore::openOnce()
 {
-    SqliteDatabase::Error error;
-    const auto makeWay = [this](SqliteDatabase::Error* why) { return keepOthers(why); };
-    if (!SaveFile::writeFresh(m_path, values, meta, g_vfs, &error, makeWay)) {
-        *fault = {};
-        fault->problem = classify(error, &fault->damage);
-        // Nothing of the player's is damaged: the new file could not be made.
-        if (fault->damage || fault->problem == Problem::None)
-            fault->problem = Problem::CannotOpen;
-        fault->damage = false;
-        fault->detail = error.text;
-        fault->values = values;
-        qCWarning(lcStore).noquote() << "cannot write the saved game" << m_path << ":" << error.text;
-        return false;
-    }
-    if (written)
-        written();
-    Fault opened;
-    if (openChecked(&opened))
-        return true;
-    // Just written, so whatever keeps it from opening is a problem of the moment.
-    *fault = opened;
-    if (fault->damage) {
-        fault->damage = false;
-        fault->problem = Problem::DiskError;
-    }
-    fault->values = values;
-    return false;
-}
-
-bool KeyValueStore::openChecked(Fault* fault)
-{
-    if (!openDatabase(fault))
-        return false;
-    const QStringList unreadable = unreadableValues();
-    if (unreadable.isEmpty())
-        return true;
-    // Kept aside as found: the WAL stays where it is.
-    closeDatabase(false);
-    m_mode = Mode::Memory;
-    *fault = {};
-    fault->damage = true;
-    fault->unreadable = unreadable;
-    fault->reason = QStringLiteral("it held %1 Brimvale could not read: %2")
-                        .arg(unreadable.size() == 1 ? QStringLiteral("a value") : QStringLiteral("values"),
-                             unreadable.join(QStringLiteral(", ")));
-    fault->detail = QStringLiteral("values of the wrong kind");
-    return false;
-}
-
-bool KeyValueStore::readsAs(const QVariant& value, Kind kind)
-{
-    if (!value.isValid())
-        return false;
-    switch (kind) {
-    case Kind::Integer:
-        return asInteger(value).has_value();
-    case Kind::Boolean:
-        return asBoolean(value).has_value();
-    case Kind::Text:
-        return true;
-    }
-    return false;
-}
-
-QStringList KeyValueStore::unreadableValues() const
-{
-    QStringList unreadable;
-    if (m_kinds.isEmpty() || !m_db)
-        return unreadable;
-    SqliteDatabase::Statement select(*m_db, "SELECT key, type, value FROM state");
-    while (select.next()) {
-        const QString key = select.column(0).toString();
-        const auto kind = m_kinds.constFind(key);
-        if (kind != m_kinds.cend() && !readsAs(SaveFile::fromRow(select.column(1).toString(), select.column(2)), *kind))
-            unreadable << key;
-    }
-    unreadable.sort();
-    unreadable.removeDuplicates();
-    return unreadable;
-}
-
-QStringList KeyValueStore::mendUnreadable(Values& values, const QStringList& lost) const
-{
-    QStringList told;
-    QStringList unreadable;
-    for (auto it = m_kinds.cbegin(); it != m_kinds.cend(); ++it) {
-        const auto value = values.constFind(it.key());
-        if (value != values.cend() ? !readsAs(*value, it.value()) : lost.contains(it.key()))
-            unreadable << it.key();
-    }
-    if (unreadable.isEmpty())
-        return told;
-    unreadable.sort();
-    // Each backup is read once, newest first, and only as far as needed.
-    QList<QPair<QString, Values>> backups;
-    const QStringList files = StoreBackups::existing(m_path);
-    qsizetype read = 0;
-    for (const QString& key : std::as_const(unreadable)) {
-        const Kind kind = m_kinds.value(key);
-        std::optional<QString> source;
-        for (qsizetype i = 0; !source; ++i) {
-            if (i == backups.size()) {
-                if (read == files.size())
-                    break;
-                const QString file = files.at(read++);
-                bool complete = false;
-                backups.append({file, StoreBackups::read(file, g_vfs, &complete).value_or(Values())});
-            }
-            const auto kept = backups.at(i).second.constFind(key);
-            if (kept != backups.at(i).second.cend() && readsAs(*kept, kind)) {
-                values.insert(key, *kept);
-                source = backupSource(backups.at(i).first);
-            }
-        }
-        if (source) {
-            told << QStringLiteral("The value of %1 was taken from %2.").arg(key, *source);
-            qCWarning(lcStore).noquote() << "the value of" << key << "could not be read; taken from" << *source;
-        } else {
-            values.remove(key);
-            told << QStringLiteral("No backup held the value of %1 whole, so it starts afresh.").arg(key);
-            qCWarning(lcStore).noquote() << "the value of" << key << "could not be read, and no backup holds it";
-        }
-    }
-    return told;
-}
-
-bool KeyValueStore::openDatabase(Fault* fault)
-{
-    *fault = {};
-    const auto damaged = [fault](const QString& reason, const QString& detail, bool checkFailed) {
-        fault->damage = true;
-        fault->checkFailed = checkFailed;
-        fault->reason = reason;
-        fault->detail = detail;
-        return false;
+    Opened opened;
+    const auto damaged = [&opened](const QString& reason, const QString& detail, bool checkFailed) {
+        opened.damage = true;
+        opened.checkFailed = checkFailed;
+        opened.reason = reason;
+        opened.detail = detail;
+        return std::move(opened);
     };
-    const auto unavailable = [fault](const SqliteDatabase::Error& error) {
-        fault->problem = classify(error, &fault->damage);
-        fault->checkFailed = fault->damage;
-        fault->detail = error.text;
-        return false;
+    const auto unavailable = [&opened, this](const SqliteDatabase::Error& error) {
+        opened.problem = classify(withCause(error, m_path), &opened.damage);
+        opened.checkFailed = opened.damage;
+        opened.detail = error.text;
+        return std::move(opened);
     };
     const QFileInfo info(m_path);
     if (info.size() > maxDatabaseBytes)
@@ -641,7 +585,7 @@ bool KeyValueStore::openDatabase(Fault* fault)
     db->setCheckpointOnClose(false);
     sqlite3_busy_timeout(db->handle(), busyTimeoutMs);
     // One read transaction for every look: nobody changes the file between
-    // the check and the statements made on its tables.
+    // the check, the statements made on its tables and the values read.
     if (!db->exec("BEGIN"))
         return unavailable(db->error());
     const QString check = db->check();
@@ -658,273 +602,236 @@ bool KeyValueStore::openDatabase(Fault* fault)
     QString missing;
     if (!SqliteDatabase::Statement(*db, "SELECT key, type, value FROM state LIMIT 0").isValid())
         missing = db->errorText();
-    auto statements = std::make_unique<Statements>(*db);
-    if (missing.isEmpty() && !statements->isValid())
+    if (missing.isEmpty() && !Statements(*db).isValid())
         missing = QStringLiteral("the game's table is not as the game makes it");
-    db->exec("COMMIT");
     if (!missing.isEmpty()) {
         // A newer game's own form is not damage, and not ours to change.
         if (version > SaveFile::schemaVersion) {
-            fault->problem = Problem::TooNew;
-            fault->detail = missing;
-            return false;
+            opened.problem = Problem::TooNew;
+            opened.detail = missing;
+            return opened;
         }
         return damaged(QStringLiteral("it does not hold the game's values"), missing, false);
     }
+    bool complete = false;
+    opened.values = SaveFile::readRows(*db, &complete, &opened.odd);
+    opened.valuesWhole = complete;
+    if (!complete) {
+        const SqliteDatabase::Error readError = db->error();
+        if (readError.code != SQLITE_OK && readError.code != SQLITE_DONE && readError.code != SQLITE_ROW)
+            return unavailable(readError);
+        return damaged(QStringLiteral("it held far more values than a saved game"),
+                       QStringLiteral("more than %1 rows").arg(SaveFile::maxRows), false);
+    }
+    db->exec("COMMIT");
+    opened.unreadable = StoreRecovery::unreadable(opened.values, opened.odd, m_kinds);
+    if (!opened.unreadable.isEmpty())
+        return damaged(QStringLiteral("it held %1 Brimvale could not read: %2")
+                           .arg(opened.unreadable.size() == 1 ? QStringLiteral("a value") : QStringLiteral("values"),
+                                opened.unreadable.join(QStringLiteral(", "))),
+                       QStringLiteral("values of the wrong kind"), false);
     if (version > SaveFile::schemaVersion) {
         // Kept as the newer version left it, before this one first writes to
         // it: that version may want what this one does not know.
         const QString copy = m_path + QStringLiteral(".version-%1").arg(version);
         if (!QFileInfo::exists(copy)) {
-            const QString temporary = m_path + QStringLiteral(".version.tmp");
-            SqliteDatabase::Error copyError;
-            if (!db->copyTo(temporary, g_vfs, &copyError) || !SaveFile::replaceFile(temporary, copy)) {
-                // Before the clean-up below can change errno.
-                if (copyError.code == 0)
-                    copyError = {SQLITE_CANTOPEN, errno, QStringLiteral("the copy could not be put in place")};
-                QFile::remove(temporary);
-                unavailable(copyError);
-                fault->damage = false;
-                if (fault->problem == Problem::None)
-                    fault->problem = Problem::CannotOpen;
-                fault->detail = QStringLiteral("no copy of a newer version's saved game: ") + copyError.text;
-                return false;
+            if (!SaveFile::keepAside(m_path, copy, SaveFile::Keeping::Copy, g_vfs)) {
+                const SqliteDatabase::Error keepError =
+                    systemError(errno, QStringLiteral("no copy of a newer version's saved game"));
+                opened.problem = momentary(keepError, m_path, Problem::CannotOpen);
+                opened.detail = keepError.text;
+                return opened;
             }
             m_report.newerCopy = copy;
-            addNotice(QStringLiteral("Your saved game was made by a newer version of Brimvale. This version plays "
-                                     "on with what it knows; a copy of the saved game as the newer version left it "
-                                     "is kept as %1.")
-                          .arg(QDir::toNativeSeparators(copy)));
+            addNotice(SaveNotices::newerVersionKept(copy));
         }
         qCWarning(lcStore) << "the saved game comes from a newer version of Brimvale; reading what this one knows";
     }
     if (db->scalar("PRAGMA journal_mode = WAL").toString() != QLatin1String("wal") ||
         !db->exec("PRAGMA synchronous = FULL"))
         return unavailable(db->error());
+    if (g_checkpointPages > 0)
+        db->exec(QStringLiteral("PRAGMA wal_autocheckpoint = %1").arg(g_checkpointPages).toLatin1().constData());
     // From here on a clean close leaves every commit in the main file.
     db->setCheckpointOnClose(true);
-    m_dataVersion = db->scalar("PRAGMA data_version").toLongLong();
-    m_db = std::move(db);
-    m_statements = std::move(statements);
-    m_mode = Mode::Database;
-    m_backups = std::make_unique<StoreBackups>(m_path, g_vfs);
-    m_place.forget();
-    m_place.noteOwn();
-    return true;
+    opened.dataVersion = db->scalar("PRAGMA data_version").toLongLong();
+    opened.db = std::move(db);
+    return opened;
 }
 
-bool KeyValueStore::recover(const Fault& damage, Fault* fault)
+void KeyValueStore::adopt(Opened opened)
+{
+    m_db = std::move(opened.db);
+    m_statements = std::make_unique<Statements>(*m_db);
+    m_dataVersion = opened.dataVersion;
+    m_values = std::move(opened.values);
+    m_place.forget();
+    m_place.noteOwn();
+    moveTo(State::Saving);
+}
+
+void KeyValueStore::recover(const Opened& damage)
 {
     qCCritical(lcStore).noquote() << "the saved game" << m_path << "is damaged:"
                                   << (damage.reason.isEmpty() ? damage.detail : damage.reason + QStringLiteral(" (") +
                                                                                     damage.detail + QLatin1Char(')'));
-    // A retry that finds the file still damaged keeps the copy it made.
-    QString copy = m_report.damagedCopy;
-    bool copied = !copy.isEmpty() && m_place.isKept();
-    // Taken at the failure: reading the file and its backups below would
-    // leave errno saying something else.
-    int keepError = 0;
-    if (!copied) {
-        const QString stem = m_path + QStringLiteral(".damaged-") + SaveFile::timeStamp();
-        copy = stem;
-        for (int n = 2; QFileInfo::exists(copy) || QFileInfo(copy).isSymLink(); ++n)
-            copy = stem + QStringLiteral("-%1").arg(n);
-        copied = SaveFile::keepWhole(m_path, copy, g_vfs);
-        if (copied)
-            m_place.noteKept();
-        else
-            keepError = errno;
-    }
-
     // Rows of a file that failed the check may be wrong without a sign (a
     // key with a flipped byte reads as another key): the newest backup that
     // passes the check comes first then.
-    bool complete = false;
-    Values values = SaveFile::read(m_path, g_vfs, SaveFile::Reading::OrMainFileAlone, &complete).value_or(Values());
+    Values values = damage.values;
+    bool complete = damage.valuesWhole;
+    if (!complete)
+        values = SaveFile::read(m_path, g_vfs, SaveFile::Reading::OrMainFileAlone, &complete).value_or(Values());
     QString source = QStringLiteral("the damaged file");
     if (damage.checkFailed || !complete) {
-        for (const QString& backup : StoreBackups::existing(m_path)) {
-            bool backupComplete = false;
-            auto fromBackup = StoreBackups::read(backup, g_vfs, &backupComplete);
-            if (fromBackup && backupComplete) {
-                values = *fromBackup;
-                source = backupSource(backup);
-                break;
-            }
+        if (std::optional<StoreRecovery::FromBackup> backup = StoreRecovery::newestWholeBackup(m_path, g_vfs)) {
+            values = std::move(backup->values);
+            source = backup->source;
         }
     }
     // A value of a known key that does not read as its kind comes from the
     // newest backup that holds it whole.
-    const QStringList mended = mendUnreadable(values, damage.unreadable);
+    const QStringList mended = StoreRecovery::mendUnreadable(values, m_kinds, m_path, g_vfs, damage.unreadable);
     m_report.unreadable = damage.unreadable;
-    m_report.damagedCopy = copied ? copy : QString();
     m_report.recoveredFrom = source;
     m_report.recovered = int(values.size());
     qCWarning(lcStore).noquote() << "recovered" << values.size() << "values from" << source;
+    // Kept aside once, right before the mend takes its place, and told once
+    // the mend is there.
+    const qsizetype recovered = values.size();
+    m_mend = [reason = damage.reason, recovered, source, mended](const QString& copy) {
+        return SaveNotices::mended(reason, copy, recovered, source, mended);
+    };
+    m_meta = {{QStringLiteral("recovered"), SaveFile::timeStamp()}};
+    rewrite(values, {});
+}
 
-    *fault = {};
-    fault->values = values;
-    if (!copied) {
+void KeyValueStore::rewrite(const Values& values, const QList<SaveNotice>& whenWritten)
+{
+    m_values = values;
+    moveTo(State::Rewriting, m_problem);
+    m_whenWritten << whenWritten;
+    if (tryRewriting() || m_toldTrouble)
+        return;
+    // Told once; the player hears again when it is written.
+    addNotice(SaveNotices::unavailable(m_problem, m_path, true));
+    m_toldTrouble = true;
+}
+
+bool KeyValueStore::tryRewriting()
+{
+    const auto cannot = [this](const SqliteDatabase::Error& error, Problem otherwise) {
+        m_problem = momentary(error, m_path, otherwise);
+        m_report.notWritable = error.text;
+        qCWarning(lcStore).noquote() << "cannot write the saved game" << m_path << ":" << error.text;
+        return false;
+    };
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    if (m_mend) {
         // Never write over the only copy of the player's game.
-        SqliteDatabase::Error error{SQLITE_CANTOPEN, keepError, QStringLiteral("the damaged file could not be kept aside")};
-        QFile::remove(copy);
-        fault->problem = classify(error, &fault->damage);
-        fault->detail = error.text;
-        return false;
+        const QString copy = SaveFile::freeName(m_path + QStringLiteral(".damaged-") + SaveFile::timeStamp(),
+                                                {QString(), QStringLiteral("-wal")});
+        if (!SaveFile::keepAside(m_path, copy, SaveFile::Keeping::Whole, g_vfs))
+            return cannot(systemError(errno, QStringLiteral("the damaged file could not be kept aside")),
+                          Problem::CannotOpen);
+        m_place.noteKept();
+        m_report.damagedCopy = copy;
+        m_whenWritten.prepend(std::exchange(m_mend, nullptr)(copy));
     }
-    const QString recovered =
-        values.isEmpty() ? QStringLiteral("Nothing could be recovered from it, so the story starts afresh.")
-                         : QStringLiteral("%1 recovered from %2.")
-                               .arg(values.size() == 1 ? QStringLiteral("1 saved value was")
-                                                       : QStringLiteral("%1 saved values were").arg(values.size()),
-                                    source);
-    addNotice((QStringList{QStringLiteral("Your saved game was damaged%1 and has been mended. A copy was kept as %2. %3")
-                               .arg(damage.reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(damage.reason),
-                                    QDir::toNativeSeparators(copy), recovered)}
-               << mended)
-                  .join(QLatin1Char(' ')));
+    Values values = m_values;
+    StoreRecovery::mendUnreadable(values, m_kinds, m_path, g_vfs);
     SqliteDatabase::Error error;
-    if (!SaveFile::writeFresh(m_path, values, {{QStringLiteral("recovered"), SaveFile::timeStamp()}}, g_vfs,
-                              &error)) {
-        fault->problem = classify(error, &fault->damage);
-        fault->damage = false;
-        if (fault->problem == Problem::None)
-            fault->problem = Problem::CannotOpen;
-        fault->detail = error.text;
+    const auto makeWay = [this](SqliteDatabase::Error* why) { return keepOthers(why); };
+    const QHash<QString, QString> meta =
+        m_meta.isEmpty() ? QHash<QString, QString>{{QStringLiteral("rewritten"), SaveFile::timeStamp()}} : m_meta;
+    if (!SaveFile::writeFresh(m_path, values, meta, g_vfs, &error, makeWay))
+        return cannot(error, Problem::CannotOpen);
+    // The file in place is the game's own from now on, opened or not.
+    m_place.forget();
+    m_place.noteOwn();
+    m_values = values;
+    m_meta.clear();
+    for (const SaveNotice& notice : std::exchange(m_whenWritten, {}))
+        addNotice(notice);
+    Opened opened = openFile();
+    if (!opened.ok())
+        // Just written, so whatever keeps it from opening is a problem of the moment.
+        return cannot({SQLITE_IOERR, 0, opened.detail}, opened.problem == Problem::None ? Problem::DiskError
+                                                                                        : opened.problem);
+    opened.values = values;
+    adopt(std::move(opened));
+    watchFolder();
+    return true;
+}
+
+bool KeyValueStore::tryWritingOnTop()
+{
+    if (const SavePlace::Change change = m_place.change(); change != SavePlace::Change::None) {
+        leavePlace(change);
+        return m_state == State::Saving;
+    }
+    Opened opened = openFile();
+    if (!opened.ok()) {
+        if (opened.damage) {
+            // The file the game plays from does not read back as it was:
+            // what the game holds is the whole game, and the file as found
+            // is kept aside once before it is written again.
+            qCCritical(lcStore).noquote() << "the saved game" << m_path << "does not read back:" << opened.detail;
+            const QString path = m_path;
+            m_mend = [path](const QString& copy) { return SaveNotices::readBackFailed(path, copy); };
+            rewrite(m_values, {});
+            return m_state == State::Saving;
+        }
+        m_problem = opened.problem;
+        m_report.notWritable = opened.detail;
         return false;
     }
-    Fault again;
-    if (openChecked(&again))
-        return true;
-    fault->problem = again.damage ? Problem::DiskError : again.problem;
-    fault->detail = again.detail;
-    return false;
-}
-
-void KeyValueStore::becomeUnavailable(const Fault& fault)
-{
-    closeDatabase(true);
-    m_mode = Mode::Memory;
-    m_problem = fault.problem == Problem::None ? Problem::CannotOpen : fault.problem;
-    m_playingTheFile = fault.values.has_value();
-    m_memory = fault.values.value_or(Values());
-    m_unsaved.clear();
-    m_retrySkips = 0;
-    m_lastRetry = now();
-    m_report.notWritable = fault.detail.isEmpty() ? QStringLiteral("unknown reason") : fault.detail;
-    qCWarning(lcStore).noquote() << "the saved game" << m_path << "cannot be used now (" << m_report.notWritable
-                                 << "); playing from memory" << (m_playingTheFile ? "" : "without its values");
-    addNotice(unavailableNotice(m_problem, m_path, m_playingTheFile));
-    scheduleRetry();
-}
-
-void KeyValueStore::scheduleRetry()
-{
-    if (!QCoreApplication::instance() || m_problem == Problem::None)
-        return;
-    if (!m_retryContext)
-        m_retryContext = std::make_unique<QObject>();
-    else
-        return; // one pending at a time
-    QTimer::singleShot(std::chrono::milliseconds(g_retryIntervalMs), m_retryContext.get(), [this] {
-        // This runs between events, so a game that was not playing the
-        // file's values may be handed over to them.
-        m_retryContext.release()->deleteLater();
-        retry(true);
-        scheduleRetry();
-    });
-}
-
-void KeyValueStore::retryNow()
-{
-    retry(true);
-}
-
-void KeyValueStore::retry(bool betweenEvents)
-{
-    if (m_problem == Problem::None || m_memoryOnly || m_depth > 0)
-        return;
-    // A game played from nothing is handed over to the file's values only
-    // between events, when no screen is in the middle of a step.
-    if (!m_playingTheFile && !betweenEvents)
-        return;
-    m_lastRetry = now();
-    // The game plays from the values of a file it could not open; with that
-    // file gone from its place, they are the whole game.
-    if (!m_db && m_playingTheFile && m_place.change() != SavePlace::Change::None)
-        m_rewriteWhole = true;
-    if (m_rewriteWhole) {
-        // The saved game was removed or replaced: what the game holds is all of it.
-        QDir().mkpath(QFileInfo(m_path).absolutePath());
-        Fault fault;
-        if (!writeHeld(&fault)) {
-            if (fault.problem != Problem::None)
-                m_problem = fault.problem;
-            m_mode = Mode::Memory;
-            qCInfo(lcStore).noquote() << "the saved game still cannot be written again:" << fault.detail;
-            return;
-        }
-        qCInfo(lcStore) << "the saved game takes writes again";
-        addNotice(QStringLiteral("Brimvale can save again: your progress is safe."));
-        return;
-    }
-    if (!m_db) {
-        Fault fault;
-        if (!reach(&fault)) {
-            if (fault.problem != Problem::None)
-                m_problem = fault.problem;
-            m_mode = Mode::Memory;
-            closeDatabase(true);
-            qCInfo(lcStore).noquote() << "the saved game still cannot be used:" << fault.detail;
-            return;
-        }
-        // reach() opened it: until what was played meanwhile is in it, the
-        // game still plays from memory.
-        m_mode = Mode::Memory;
-    }
-    const bool reloaded = !m_playingTheFile;
-    if (reloaded) {
-        qCWarning(lcStore).noquote() << "the saved game can be read again; the game carries on from it and drops"
-                                     << plural(m_unsaved.size(), "value", "values") << "played meanwhile";
-        m_unsaved.clear();
-    } else if (!writeUnsaved()) {
-        return;
-    }
-    m_mode = Mode::Database;
-    m_problem = Problem::None;
-    m_playingTheFile = true;
-    m_memory.clear();
-    m_unsaved.clear();
-    m_retryContext.reset();
-    if (!m_backups)
-        m_backups = std::make_unique<StoreBackups>(m_path, g_vfs);
-    qCInfo(lcStore) << "the saved game takes writes again";
-    if (reloaded) {
-        // A copy: the handler may set a new one.
-        if (const auto handler = m_reloadedHandler)
-            handler();
-        addNotice(QStringLiteral("Brimvale can read your saved game again and carries on from it."));
-    } else {
-        addNotice(QStringLiteral("Brimvale can save again: your progress is safe."));
-    }
-}
-
-bool KeyValueStore::writeUnsaved()
-{
-    bool ok = m_db->exec("BEGIN IMMEDIATE");
+    // The steps played meanwhile, in one transaction, on top of the file.
+    Statements statements(*opened.db);
+    bool ok = opened.db->exec("BEGIN IMMEDIATE");
     for (auto it = m_unsaved.cbegin(); ok && it != m_unsaved.cend(); ++it)
-        ok = m_statements->put(it.key(), it.value());
-    ok = ok && m_db->exec("COMMIT");
-    if (ok)
+        ok = statements.put(it.key(), it.value());
+    ok = ok && opened.db->exec("COMMIT");
+    if (!ok) {
+        const SqliteDatabase::Error error = opened.db->error();
+        if (!sqlite3_get_autocommit(opened.db->handle()))
+            opened.db->exec("ROLLBACK");
+        m_problem = momentary(error, m_path, Problem::DiskError);
+        m_report.notWritable = error.text;
+        return false;
+    }
+    for (auto it = m_unsaved.cbegin(); it != m_unsaved.cend(); ++it) {
+        if (it.value())
+            opened.values.insert(it.key(), *it.value());
+        else
+            opened.values.remove(it.key());
+    }
+    qCInfo(lcStore).noquote() << "wrote" << m_unsaved.size() << "values played meanwhile into the saved game";
+    adopt(std::move(opened));
+    return true;
+}
+
+bool KeyValueStore::keepOthers(SqliteDatabase::Error* error)
+{
+    const SavePlace::Kept kept = m_place.keepOthers();
+    if (kept.keptBefore) {
+        qCInfo(lcStore).noquote() << "found the same file at the place of the saved game as was kept before, as"
+                                  << kept.files.join(QStringLiteral(", "));
+    } else if (!kept.files.isEmpty()) {
+        m_report.foundKept << kept.files;
+        qCWarning(lcStore).noquote() << "found another file at the place of the saved game; kept it as"
+                                     << kept.files.join(QStringLiteral(", "));
+        // Told once the game's own file is in place.
+        m_whenWritten << SaveNotices::otherKept(m_path, kept.found, kept.files);
+    }
+    if (kept.ok())
         return true;
-    bool damage = false;
-    const Problem problem = classify(m_db->error(), &damage);
-    if (!sqlite3_get_autocommit(m_db->handle()))
-        m_db->exec("ROLLBACK");
-    if (problem != Problem::None)
-        m_problem = problem;
-    m_mode = Mode::Memory;
-    qCInfo(lcStore).noquote() << "the saved game still takes no writes:" << m_db->errorText();
+    if (!kept.inTheWay.isEmpty())
+        *error = {SQLITE_CANTOPEN, 0, QStringLiteral("%1 is not a file").arg(QFileInfo(kept.inTheWay).fileName())};
+    else
+        *error = systemError(kept.error,
+                             QStringLiteral("what another program put at the place of the saved game could not be "
+                                            "kept aside"));
     return false;
 }
 
@@ -934,24 +841,38 @@ void KeyValueStore::checkBetweenSteps()
 {
     if (m_memoryOnly || m_depth > 0)
         return;
-    if (m_mode == Mode::Database && m_db) {
+    if (m_state == State::Saving) {
         const SavePlace::Change change = m_place.change();
         if (change != SavePlace::Change::None) {
-            writeAgain(change);
+            leavePlace(change);
         } else {
             // SQLite makes its journal files as it needs them: known from then on.
             m_place.noteOwn();
             const QVariant version = m_db->scalar("PRAGMA data_version");
             if (version.isValid() && version.toLongLong() != m_dataVersion) {
-                // Another program wrote to the file (a database viewer).
-                m_dataVersion = version.toLongLong();
-                if (!unreadableValues().isEmpty()) {
-                    // Opened again as at a launch, which tells and mends it.
-                    closeDatabase(false);
-                    m_mode = Mode::Memory;
-                    Fault fault;
-                    if (!reach(&fault))
-                        becomeUnavailable(fault);
+                // Another program wrote to the file (a database viewer): the
+                // game reads it again, whole, or goes on from what it read
+                // last and reads again before the next step.
+                bool complete = false;
+                Opened found;
+                found.values = SaveFile::readRows(*m_db, &complete, &found.odd);
+                if (complete) {
+                    found.valuesWhole = true;
+                    m_dataVersion = version.toLongLong();
+                    found.unreadable = StoreRecovery::unreadable(found.values, found.odd, m_kinds);
+                    if (found.unreadable.isEmpty()) {
+                        m_values = std::move(found.values);
+                    } else {
+                        // Mended as at a launch; the file as found is kept aside.
+                        found.damage = true;
+                        found.reason = QStringLiteral("it held %1 Brimvale could not read: %2")
+                                           .arg(found.unreadable.size() == 1 ? QStringLiteral("a value")
+                                                                             : QStringLiteral("values"),
+                                                found.unreadable.join(QStringLiteral(", ")));
+                        found.detail = QStringLiteral("values of the wrong kind");
+                        m_db->setCheckpointOnClose(false);
+                        recover(found);
+                    }
                 }
             }
         }
@@ -960,77 +881,29 @@ void KeyValueStore::checkBetweenSteps()
         handler();
 }
 
-void KeyValueStore::writeAgain(SavePlace::Change change)
+void KeyValueStore::leavePlace(SavePlace::Change change)
 {
-    bool complete = false;
-    Values held = readAllFromDatabase(&complete);
+    // What the game holds is the whole game: memory is read whole and
+    // holds every step since.
+    const QStringList removed = m_place.removedNames();
     qCWarning(lcStore).noquote() << "the saved game" << m_path
                                  << (change == SavePlace::Change::Replaced ? "was replaced by another file"
                                                                            : "was removed")
-                                 << "while the game ran; writing it again from the" << held.size()
-                                 << "values the game holds" << (complete ? "" : "(all that could be read)");
+                                 << "while the game ran; writing it again from the" << m_values.size()
+                                 << "values the game holds";
+    QList<SaveNotice> told;
+    if (change == SavePlace::Change::Removed) {
+        const QString database = databaseFileName();
+        told << SaveNotices::writtenAgain(m_path, removed.contains(database)
+                                                      ? QString()
+                                                      : QStringLiteral("its journal, %1")
+                                                            .arg(removed.join(QStringLiteral(", "))));
+    }
     // Nothing more goes to the game's old files, nor is anything at their
     // names deleted when the connection closes.
-    closeDatabase(false);
-    m_mode = Mode::Memory;
-    m_memory = std::move(held);
-    m_memoryBefore.reset();
-    m_unsaved.clear();
-    m_rewriteWhole = true;
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
-    const qsizetype keptBefore = m_report.foundKept.size();
-    Fault fault;
-    if (writeHeld(&fault)) {
-        // A file found in its place has been told of as it was kept.
-        if (m_report.foundKept.size() == keptBefore)
-            addNotice(QStringLiteral("Brimvale's saved game was removed from %1 while the game was running. It has "
-                                     "been written again with everything you played.")
-                          .arg(folderOf(m_path)));
-        return;
-    }
-    fault.values = m_memory;
-    becomeUnavailable(fault);
-}
-
-bool KeyValueStore::writeHeld(Fault* fault)
-{
-    Values values = m_memory;
-    mendUnreadable(values);
-    if (!writeAndOpen(values, {{QStringLiteral("rewritten"), SaveFile::timeStamp()}}, fault))
-        return false;
-    m_memory.clear();
-    m_unsaved.clear();
-    m_rewriteWhole = false;
-    m_problem = Problem::None;
-    m_playingTheFile = true;
-    m_retryContext.reset();
-    watchFolder();
-    return true;
-}
-
-bool KeyValueStore::keepOthers(SqliteDatabase::Error* error)
-{
-    const SavePlace::Kept kept = m_place.keepOthers();
-    if (!kept.files.isEmpty()) {
-        m_report.foundKept << kept.files;
-        qCWarning(lcStore).noquote() << "found another file at the place of the saved game; kept it as"
-                                     << kept.files.join(QStringLiteral(", "));
-        QStringList shown;
-        for (const QString& file : kept.files)
-            shown << QDir::toNativeSeparators(file);
-        addNotice(QStringLiteral("Another saved game was put in place of the one you are playing, in %1. Brimvale "
-                                 "kept it exactly as it was found, as %2, and goes on with the game you are playing. "
-                                 "To play the other one instead, quit Brimvale and rename it to %3.")
-                      .arg(folderOf(m_path), shown.join(QStringLiteral(" and ")), databaseFileName()));
-    }
-    if (kept.ok())
-        return true;
-    if (!kept.inTheWay.isEmpty())
-        *error = {SQLITE_CANTOPEN, 0, QStringLiteral("%1 is not a file").arg(QFileInfo(kept.inTheWay).fileName())};
-    else
-        *error = {SQLITE_CANTOPEN, kept.error,
-                  QStringLiteral("what another program put at the place of the saved game could not be kept aside")};
-    return false;
+    if (m_db)
+        m_db->setCheckpointOnClose(false);
+    rewrite(m_values, told);
 }
 
 void KeyValueStore::watchFolder()
@@ -1067,17 +940,6 @@ void KeyValueStore::setFolderCheckedHandler(std::function<void()> handler)
     m_folderCheckedHandler = std::move(handler);
 }
 
-QHash<QString, QVariant> KeyValueStore::readAllFromDatabase(bool* complete) const
-{
-    bool done = false;
-    Values values;
-    if (m_db)
-        values = SaveFile::readRows(*m_db, &done);
-    if (complete)
-        *complete = done;
-    return values;
-}
-
 QString KeyValueStore::fileName() const
 {
     return m_path;
@@ -1087,25 +949,10 @@ QString KeyValueStore::fileName() const
 
 std::optional<QVariant> KeyValueStore::read(const QString& key) const
 {
-    if (m_mode == Mode::Memory) {
-        const auto it = m_memory.constFind(key);
-        if (it == m_memory.cend())
-            return std::nullopt;
-        return *it;
-    }
-    SqliteDatabase::Statement& select = m_statements->select;
-    select.reset();
-    select.bind(1, key);
-    if (!select.next()) {
-        if (select.failed())
-            qCWarning(lcStore).noquote() << "could not read" << key << ":" << m_db->errorText();
+    const auto it = m_values.constFind(key);
+    if (it == m_values.cend())
         return std::nullopt;
-    }
-    const QVariant value = SaveFile::fromRow(select.column(0).toString(), select.column(1));
-    select.reset();
-    if (!value.isValid())
-        return std::nullopt;
-    return value;
+    return *it;
 }
 
 bool KeyValueStore::contains(const QString& key) const
@@ -1118,7 +965,7 @@ std::optional<qint64> KeyValueStore::integer(const QString& key) const
     const auto value = read(key);
     if (!value)
         return std::nullopt;
-    const std::optional<qint64> number = asInteger(*value);
+    const std::optional<qint64> number = SaveFile::asInteger(*value);
     if (!number)
         qCDebug(lcStore) << "key" << key << "does not hold a whole number:" << *value;
     return number;
@@ -1147,7 +994,7 @@ std::optional<bool> KeyValueStore::boolean(const QString& key) const
     const auto value = read(key);
     if (!value)
         return std::nullopt;
-    const std::optional<bool> flag = asBoolean(*value);
+    const std::optional<bool> flag = SaveFile::asBoolean(*value);
     if (!flag)
         qCDebug(lcStore) << "key" << key << "does not hold a Boolean:" << *value;
     return flag;
@@ -1179,14 +1026,12 @@ void KeyValueStore::write(const QString& key, const std::optional<QVariant>& val
     if (single)
         begin();
     m_pending.append({key, value});
-    if (m_mode == Mode::Memory) {
-        if (value)
-            m_memory.insert(key, *value);
-        else
-            m_memory.remove(key);
-    } else if (!m_statements->put(key, value)) {
-        fallBackToMemory();
-    }
+    if (value)
+        m_values.insert(key, *value);
+    else
+        m_values.remove(key);
+    if (m_state == State::Saving && !m_statements->put(key, value))
+        refused(m_db->error());
     if (single)
         commitOutermost();
 }
@@ -1194,14 +1039,9 @@ void KeyValueStore::write(const QString& key, const std::optional<QVariant>& val
 void KeyValueStore::clear()
 {
     Transaction transaction(*this);
-    if (m_mode == Mode::Database) {
-        for (const QString& key : readAllFromDatabase(nullptr).keys())
-            remove(key);
-    } else {
-        const QStringList keys = m_memory.keys();
-        for (const QString& key : keys)
-            remove(key);
-    }
+    const QStringList keys = m_values.keys();
+    for (const QString& key : keys)
+        remove(key);
     transaction.commit();
 }
 
@@ -1245,12 +1085,9 @@ void KeyValueStore::begin()
         return;
     m_pending.clear();
     m_doomed = false;
-    if (m_mode == Mode::Memory) {
-        m_memoryBefore = m_memory;
-        return;
-    }
-    if (!m_db->exec("BEGIN IMMEDIATE"))
-        fallBackToMemory();
+    m_before = m_values;
+    if (m_state == State::Saving && !m_db->exec("BEGIN IMMEDIATE"))
+        refused(m_db->error());
 }
 
 bool KeyValueStore::commitOutermost()
@@ -1261,19 +1098,14 @@ bool KeyValueStore::commitOutermost()
         rollbackOutermost();
         return false;
     }
-    if (m_mode == Mode::Database && !m_db->exec("COMMIT")) {
-        // COMMIT may fail and leave the transaction open (a full disk); it is
-        // taken back on disk and the step carries on in memory.
-        m_depth = 1;
-        fallBackToMemory();
-        m_depth = 0;
-    }
-    if (m_mode == Mode::Memory && m_problem != Problem::None) {
-        // Kept to go into the saved game once it can be used.
+    if (m_state == State::Saving && !m_db->exec("COMMIT"))
+        refused(m_db->error());
+    if (m_state == State::Behind) {
+        // Kept to go into the saved game once it takes writes.
         for (const auto& [key, value] : std::as_const(m_pending))
             m_unsaved.insert(key, value);
     }
-    m_memoryBefore.reset();
+    m_before.reset();
     m_pending.clear();
     afterCommit();
     return true;
@@ -1283,90 +1115,77 @@ void KeyValueStore::rollbackOutermost()
 {
     m_depth = 0;
     m_doomed = false;
-    if (m_mode == Mode::Database) {
-        if (!sqlite3_get_autocommit(m_db->handle()))
-            m_db->exec("ROLLBACK");
-    } else if (m_memoryBefore) {
-        m_memory = *m_memoryBefore;
-    }
-    m_memoryBefore.reset();
+    if (m_state == State::Saving && !sqlite3_get_autocommit(m_db->handle()))
+        m_db->exec("ROLLBACK");
+    if (m_before)
+        m_values = *m_before;
+    m_before.reset();
     m_pending.clear();
+}
+
+void KeyValueStore::refused(const SqliteDatabase::Error& error)
+{
+    // Taken back on disk (COMMIT may fail and leave the transaction open,
+    // on a full disk); the step in hand carries on in memory and is kept
+    // with the steps that follow, to be written once the disk takes them.
+    if (!sqlite3_get_autocommit(m_db->handle()))
+        m_db->exec("ROLLBACK");
+    const Problem problem = momentary(error, m_path, Problem::DiskError);
+    qCCritical(lcStore).noquote() << "could not save to" << m_path << ":" << error.text << "- playing from memory";
+    m_report.notWritable = error.text;
+    addNotice(SaveNotices::stepNotSaved(problem, m_path));
+    m_toldTrouble = true;
+    // Not on the commit that just failed: from the next one on.
+    m_retrySkips = 1;
+    m_lastRetry = now();
+    moveTo(State::Behind, problem);
 }
 
 void KeyValueStore::afterCommit()
 {
-    if (m_mode == Mode::Database) {
+    if (m_state == State::Saving) {
         if (m_backups)
             m_backups->noteCommit();
         return;
     }
-    if (m_problem == Problem::None)
-        return;
-    // Not on the commit that just failed: from the next one on. A file that
-    // is open is tried at every commit; one that must be opened and checked
-    // again, once an interval at most.
     if (m_retrySkips > 0) {
         --m_retrySkips;
         return;
     }
-    if (!m_db && now() - m_lastRetry < g_retryIntervalMs)
+    // Steps are written on top of the file at the next commit it takes; a
+    // whole new file is written once an interval at most.
+    if (m_state != State::Behind && now() - m_lastRetry < g_retryIntervalMs)
         return;
     retry(false);
 }
 
-void KeyValueStore::fallBackToMemory()
-{
-    if (m_mode == Mode::Memory)
-        return;
-    const SqliteDatabase::Error error = m_db->error();
-    if (!sqlite3_get_autocommit(m_db->handle()))
-        m_db->exec("ROLLBACK");
-    // The disk still reads what was committed; the open step goes on top.
-    bool complete = false;
-    m_memory = readAllFromDatabase(&complete);
-    if (m_depth > 0)
-        m_memoryBefore = m_memory;
-    for (const auto& [key, value] : std::as_const(m_pending)) {
-        if (value)
-            m_memory.insert(key, *value);
-        else
-            m_memory.remove(key);
-    }
-    bool damage = false;
-    const Problem problem = classify(error, &damage);
-    m_mode = Mode::Memory;
-    m_problem = problem == Problem::None ? Problem::DiskError : problem;
-    m_playingTheFile = true;
-    m_unsaved.clear();
-    m_retrySkips = 1;
-    m_lastRetry = now();
-    qCCritical(lcStore).noquote() << "could not save to" << m_path << ":" << error.text << "- playing from memory";
-    addNotice(stepNotSavedNotice(m_problem, m_path));
-    scheduleRetry();
-}
-
 // ---- notices, snapshots -----------------------------------------------------
 
-void KeyValueStore::addNotice(const QString& text)
+void KeyValueStore::addNotice(const SaveNotice& notice)
 {
-    qCInfo(lcStore).noquote() << "notice for the player:" << text;
+    if (notice.text.isEmpty())
+        return;
+    qCInfo(lcStore).noquote() << "notice for the player:" << notice.text;
     if (m_noticeHandler)
-        m_noticeHandler(text);
+        m_noticeHandler(notice);
     else
-        m_notices.append(text);
+        m_notices.append(notice);
 }
 
-void KeyValueStore::setNoticeHandler(std::function<void(const QString&)> handler)
+void KeyValueStore::setNoticeHandler(std::function<void(const SaveNotice&)> handler)
 {
     m_noticeHandler = std::move(handler);
     if (m_noticeHandler)
-        for (const QString& notice : takeNotices())
+        for (const SaveNotice& notice : std::exchange(m_notices, {}))
             m_noticeHandler(notice);
 }
 
 QStringList KeyValueStore::takeNotices()
 {
-    return std::exchange(m_notices, {});
+    QStringList texts;
+    for (const SaveNotice& notice : std::exchange(m_notices, {}))
+        texts << notice.text;
+    return texts;
 }
 
 void KeyValueStore::setReloadedHandler(std::function<void()> handler)
@@ -1376,7 +1195,7 @@ void KeyValueStore::setReloadedHandler(std::function<void()> handler)
 
 QJsonObject KeyValueStore::snapshot() const
 {
-    return SaveFile::json(m_mode == Mode::Memory ? m_memory : readAllFromDatabase(nullptr));
+    return SaveFile::json(m_values);
 }
 
 void KeyValueStore::waitForBackups()
@@ -1385,96 +1204,7 @@ void KeyValueStore::waitForBackups()
         m_backups->wait();
 }
 
-namespace {
-
-// Every row of a saved game: those the game reads as values, and the others
-// (a type it does not know, a key that comes twice in a damaged file) apart.
-void dumpRows(SqliteDatabase& db, QJsonObject& result)
-{
-    Values values;
-    QJsonArray others;
-    SqliteDatabase::Statement select(db, "SELECT key, type, value FROM state");
-    while (select.next()) {
-        const QString key = select.column(0).toString();
-        const QString type = select.column(1).toString();
-        const QVariant raw = select.column(2);
-        const QVariant value = SaveFile::fromRow(type, raw);
-        if (value.isValid() && !values.contains(key)) {
-            values.insert(key, value);
-            continue;
-        }
-        QJsonObject row{{QStringLiteral("key"), key}, {QStringLiteral("type"), type}};
-        row.insert(QStringLiteral("value"), raw.typeId() == QMetaType::QByteArray
-                                                ? QJsonValue(QStringLiteral("(%1 bytes)").arg(raw.toByteArray().size()))
-                                                : QJsonValue::fromVariant(raw));
-        others.append(row);
-    }
-    if (!select.isValid() || select.failed())
-        result.insert(QStringLiteral("error"), QStringLiteral("only part of the saved game could be read"));
-    result.insert(QStringLiteral("values"), SaveFile::json(values));
-    if (!others.isEmpty())
-        result.insert(QStringLiteral("otherRows"), others);
-}
-
-} // namespace
-
 QJsonObject KeyValueStore::dump(const QString& dataDir)
 {
-    const QDir dir(dataDir);
-    const QString database = dir.filePath(databaseFileName());
-    QJsonObject result;
-    if (QFileInfo(database).isFile()) {
-        result.insert(QStringLiteral("file"), database);
-        // A running game's newest commits may still be in its WAL. They are
-        // read through SQLite's locks with its shared-memory file only read,
-        // or, without one, from a private copy of the two files; without a
-        // WAL the main file holds them all and is read as it lies. Nothing is
-        // made or changed beside the saved game.
-        SqliteDatabase::Error error;
-        std::optional<QTemporaryDir> copy; // goes after the connection to it
-        std::unique_ptr<SqliteDatabase> db;
-        const QString wal = database + QStringLiteral("-wal");
-        const auto readable = [](const std::unique_ptr<SqliteDatabase>& opened) {
-            return opened && opened->scalar("SELECT count(*) FROM sqlite_schema").isValid();
-        };
-        // A WAL whose header SQLite cannot read holds no commit: the main
-        // file alone is the saved game. (Bound to a shared-memory file it
-        // may only read, SQLite would retry such a WAL for ten seconds.)
-        if (QFileInfo(wal).isFile() && SaveFile::walHeaderReadable(wal)) {
-            if (QFileInfo(database + QStringLiteral("-shm")).isFile())
-                db = SqliteDatabase::open(database, SqliteDatabase::Access::ReadOnlyLeavingFiles, g_vfs, &error);
-            if (!readable(db)) {
-                copy.emplace();
-                const QString copied = copy->filePath(databaseFileName());
-                if (copy->isValid() && QFile::copy(database, copied) && QFile::copy(wal, copied + QStringLiteral("-wal")))
-                    db = SqliteDatabase::open(copied, SqliteDatabase::Access::ReadOnly, g_vfs, &error);
-            }
-        }
-        if (!readable(db))
-            db = SqliteDatabase::open(database, SqliteDatabase::Access::ReadOnlyImmutable, g_vfs, &error);
-        if (!db) {
-            result.insert(QStringLiteral("error"), QStringLiteral("the saved game cannot be opened"));
-            return result;
-        }
-        dumpRows(*db, result);
-        return result;
-    }
-    const QString legacy = dir.filePath(legacyFileName());
-    if (QFileInfo(legacy).isFile()) {
-        const LegacySettings::Result old = LegacySettings::read(legacy);
-        Values values;
-        for (const auto& [key, value] : old.values)
-            values.insert(key, value);
-        result.insert(QStringLiteral("file"), legacy);
-        result.insert(QStringLiteral("values"), SaveFile::json(values));
-        if (old.damaged > 0) {
-            result.insert(QStringLiteral("damagedLines"), old.damaged);
-            result.insert(QStringLiteral("skipped"), QJsonArray::fromStringList(old.samples));
-        }
-        if (old.beyondLimit > 0)
-            result.insert(QStringLiteral("beyondLimit"), old.beyondLimit);
-        return result;
-    }
-    result.insert(QStringLiteral("values"), QJsonObject());
-    return result;
+    return SaveDump::dump(dataDir, databaseFileName(), legacyFileName(), g_vfs);
 }

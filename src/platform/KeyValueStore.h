@@ -1,9 +1,10 @@
 #pragma once
 
+#include "SaveFile.h"
+#include "SaveNotices.h"
 #include "SavePlace.h"
 #include "SqliteDatabase.h"
 
-#include <QDateTime>
 #include <QHash>
 #include <QJsonObject>
 #include <QPointer>
@@ -23,30 +24,35 @@ class StoreBackups;
 /// (`savegame.db`) in the data folder.
 ///
 /// One table holds a typed value (whole number, text or Boolean) per key.
-/// Every write is committed at once, unless a `Transaction` is open: then the
-/// writes made while it lives are committed together, or not at all. The
-/// database runs in WAL mode with full syncs, so a process killed at any
-/// moment leaves every commit whole or absent.
+/// The game plays from the values in memory: read whole from the saved game
+/// when it opens, and changed by the game's writes. Every write is stored
+/// at once, unless a `Transaction` is open: then the writes made while it
+/// lives are stored together, or not at all. The database runs in WAL mode
+/// with full syncs, so a process killed at any moment leaves every commit
+/// whole or absent.
 ///
-/// Opening never loses progress. A `settings.ini` of an earlier version is
-/// imported once, line by line, and kept beside the database. A file that
-/// cannot be used now (another program holds it, the disk is full, the
-/// folder cannot be written, the file cannot be opened) is never renamed,
-/// replaced or written: the game plays from memory, tries again now and then,
-/// and carries on with the file once it can. Only a file whose content is
-/// wrong (it fails SQLite's full check, is not a Brimvale saved game, or
-/// lacks the game's table) is kept aside exactly as it was found and rebuilt
-/// from the newest backup that passes the check (or from what can still be
-/// read); so is a file holding a value of a known key that does not read as
-/// its kind (`setKinds`), that value coming from the newest backup that holds
-/// it whole. A missing file beside good backups is restored from the newest;
-/// a saved game removed while the game runs (the file, its WAL or the whole
-/// folder) is written again from what the game holds, at the next step or as
-/// soon as the folder is seen to change. Whatever another program put in its
-/// place (another saved game moved over it) is kept aside as found before
-/// the game writes its own there (`SavePlace`). Each of these is told to the player
-/// once, in plain words, through `takeNotices()`; SQLite's own reasons go to
-/// the log. Nothing here waits on another process for longer than a frame.
+/// Where the writes go is the store's `State`, the one place that says it;
+/// the moves between states are made in `moveTo()` alone (and drawn in
+/// docs/architecture.md). Opening never loses progress. A `settings.ini` of
+/// an earlier version is imported once, line by line, and kept beside the
+/// database. A file that cannot be used now (another program holds it, the
+/// disk is full or fails, the folder cannot be written) is never renamed,
+/// replaced or written: the game plays on from what it last read whole,
+/// tries again now and then, and writes what was played meanwhile on top of
+/// the file once it can. Only a file whose content is wrong (it fails
+/// SQLite's full check, is not a Brimvale saved game, or lacks the game's
+/// table) is kept aside exactly as it was found and rebuilt from the newest
+/// backup that passes the check (or from what can still be read); so is a
+/// file holding a value of a known key that does not read as its kind
+/// (`setKinds`), that value coming from the newest backup that holds it
+/// whole. A missing file beside good backups is restored from the newest; a
+/// saved game removed while the game runs (the file, its WAL or the whole
+/// folder) is written again from what the game holds. Whatever another
+/// program put in its place (another saved game moved over it) is kept
+/// aside as found before the game writes its own there (`SavePlace`). Each
+/// of these is told to the player once, in plain words (`SaveNotices`);
+/// SQLite's own reasons go to the log. Nothing here waits on another
+/// process for longer than a frame.
 class KeyValueStore {
 public:
     static KeyValueStore& shared();
@@ -64,7 +70,7 @@ public:
     std::optional<bool> boolean(const QString& key) const;
 
     /// How the game reads a key's value.
-    enum class Kind { Integer, Text, Boolean };
+    using Kind = SaveFile::Kind;
     /// The keys the game reads, each with its kind. A stored value of one of
     /// them that cannot be read as its kind (a whole number stored as words,
     /// a row whose type and value disagree) is damage of that value, never a
@@ -74,7 +80,7 @@ public:
     /// program has written to the file.
     void setKinds(const QHash<QString, Kind>& kinds);
     /// Whether a stored value reads as `kind`.
-    static bool readsAs(const QVariant& value, Kind kind);
+    static bool readsAs(const QVariant& value, Kind kind) { return SaveFile::readsAs(value, kind); }
 
     void setInteger(const QString& key, qint64 value);
     void setText(const QString& key, const QString& value);
@@ -91,8 +97,9 @@ public:
         ~Transaction();
         Transaction(const Transaction&) = delete;
         Transaction& operator=(const Transaction&) = delete;
-        /// Stores the writes; false when they could not be stored anywhere
-        /// (they are then taken back).
+        /// Stores the writes; false when they were taken back (an inner
+        /// transaction gave up). Writes the disk refuses are kept to be
+        /// stored later, and count as stored here.
         bool commit();
 
     private:
@@ -100,24 +107,37 @@ public:
         bool m_done = false;
     };
 
-    /// Where the values live now.
-    enum class Mode {
-        Database, // the saved game on disk
-        Memory,   // in memory only: tools, or a saved game that cannot be used now
+    /// Where the game plays from, and where its steps are written. The game
+    /// always plays from the values in memory; the states say what those
+    /// are, and what of them is on disk.
+    enum class State {
+        /// Tools that play thousands of games: memory only, never the disk.
+        MemoryOnly,
+        /// The saved game is open; every step is written to it as it is
+        /// taken. Memory holds what it holds.
+        Saving,
+        /// The saved game was read whole but takes no writes now (another
+        /// program holds it, the disk is full or fails): the steps taken
+        /// since are kept, and written on top of it once it takes them.
+        Behind,
+        /// What the game holds is the whole game, to be written as a new
+        /// saved game: the file left its place, or the game could not read
+        /// it back, or a mend, a restore or a new game is not written yet.
+        Rewriting,
+        /// Nothing of the saved game could be read: a new game is played
+        /// and never saved, and the game carries on from the saved game as
+        /// soon as it can read it.
+        Unread,
     };
-    Mode mode() const { return m_mode; }
+    State state() const { return m_state; }
 
-    /// What keeps the saved game on disk from being used now, by what the
-    /// player can do about it.
-    enum class Problem {
-        None,
-        InUse,      // another program holds it (a database viewer, a backup or sync tool)
-        DiskFull,
-        ReadOnly,   // the folder or the file may not be written
-        CannotOpen, // the file (or the folder) cannot be opened at all
-        DiskError,  // the disk reported an error
-        TooNew,     // a newer version of the game wrote it in a form this one cannot read
-    };
+    /// Where the values live now: on disk only while `Saving`.
+    enum class Mode { Database, Memory };
+    Mode mode() const { return m_state == State::Saving ? Mode::Database : Mode::Memory; }
+
+    /// What keeps the saved game on disk from being used now; None while
+    /// `Saving` and for tools.
+    using Problem = SaveProblem;
     Problem problem() const { return m_problem; }
 
     /// What opening found and did, for the console and for tests.
@@ -154,13 +174,14 @@ public:
     };
     const OpenReport& openReport() const { return m_report; }
 
-    /// Messages for the player, in plain words, each given out once: those
-    /// waiting when a handler is set go to it at once, later ones as they come.
-    void setNoticeHandler(std::function<void(const QString&)> handler);
+    /// Messages for the player, each given out once: those waiting when a
+    /// handler is set go to it at once, later ones as they come.
+    void setNoticeHandler(std::function<void(const SaveNotice&)> handler);
+    /// The texts of the notices waiting for a handler.
     QStringList takeNotices();
 
-    /// Called when the game, played from memory because the saved game could
-    /// not even be read, now carries on from the saved game: whatever shows
+    /// Called when the game, played from nothing because the saved game
+    /// could not be read, now carries on from the saved game: whatever shows
     /// values must read them afresh. It runs between events (from the retry
     /// timer or `retryNow()`), never inside a step.
     void setReloadedHandler(std::function<void()> handler);
@@ -173,12 +194,14 @@ public:
 
     /// Tries the saved game on disk again now, when it could not be used:
     /// the game's own timer does it every `retryIntervalMs`, and commits do
-    /// it too. Once it can be used, what was played since goes into it (or,
-    /// when it could not be read before, the game carries on from it).
+    /// it too, once an interval at most.
     void retryNow();
     static constexpr int retryIntervalMs = 2000;
     /// Tests shorten the interval (0: every commit tries).
     static void setRetryInterval(int milliseconds);
+    /// Tests make SQLite fold its journal into the file after this many
+    /// pages (0: SQLite's own default).
+    static void setCheckpointPages(int pages);
 
     /// Every key with its typed value (numbers, texts, Booleans).
     QJsonObject snapshot() const;
@@ -213,120 +236,126 @@ public:
 
 private:
     KeyValueStore();
-    /// Why the saved game on disk cannot be used: a problem of the moment,
-    /// or damage (its content is wrong). `values`, when it could be read,
-    /// is what the game plays from meanwhile.
-    struct Fault {
+    using Values = SaveFile::Values;
+
+    /// What opening the file at the saved game's place found: the
+    /// connection and the values read whole, or why not.
+    struct Opened {
+        std::unique_ptr<SqliteDatabase> db;
+        Values values;
+        bool valuesWhole = false; // every row was read
+        QStringList odd;          // keys whose rows make no sense
         Problem problem = Problem::None;
-        bool damage = false;
-        bool checkFailed = false; // the content itself is wrong, not only its kind or size
+        bool damage = false;      // the content is wrong: only then may the file be replaced
+        bool checkFailed = false; // the content itself, not only a value's kind or the size
+        QStringList unreadable;   // known keys whose values do not read as their kind
         QString reason;           // of damage, in plain words (may be empty)
         QString detail;           // for the log
-        QStringList unreadable;   // known keys whose values do not read as their kind
-        std::optional<QHash<QString, QVariant>> values;
+        qint64 dataVersion = -1;
+        bool ok() const { return db != nullptr; }
     };
+
+    // -- the state and its moves ------------------------------------------
+    /// The one place the state changes: what each state holds is set here.
+    void moveTo(State next, Problem problem = Problem::None);
+    /// The saved game on disk, tried again in the way the state asks.
+    void retry(bool betweenEvents);
+    void scheduleRetry();
+
+    // -- opening (at launch, and when the game carries on from the file) ---
     void open();
     void close();
-    /// Closes the connection; `checkpoint` false leaves the WAL as it lies.
-    void closeDatabase(bool checkpoint);
+    void closeDatabase();
     void removeLeftovers(const QString& dir);
-    /// Opens the saved game for writing: made when there is none (from an
-    /// old settings.ini), recovered when damaged. False, with why, when it
-    /// cannot be used now.
-    bool reach(Fault* fault);
-    /// No saved game: the newest backup that passes its check, or else a new
-    /// game (from an old settings.ini), the unreadable backups kept aside.
-    bool restoreOrCreate(Fault* fault);
-    bool createDatabase(Fault* fault);
-    /// Writes a new file of `values` in place (then calls `written`) and
-    /// opens it; the fault says why not, with the values to play from.
-    bool writeAndOpen(const QHash<QString, QVariant>& values, const QHash<QString, QString>& meta, Fault* fault,
-                      const std::function<void()>& written = {});
-    /// openDatabase(), then the values of the known keys: a file holding one
-    /// that cannot be read is closed again and reported as damage.
-    bool openChecked(Fault* fault);
-    /// The known keys whose stored values do not read as their kind.
-    QStringList unreadableValues() const;
-    /// Puts readable values in place of unreadable ones of known keys (and
-    /// of `lost`, keys whose rows could not be read at all), from the newest
-    /// backup that holds each whole; drops those none holds. Returns a
-    /// sentence for the player per key.
-    QStringList mendUnreadable(QHash<QString, QVariant>& values, const QStringList& lost = {}) const;
-    /// Opens the file at m_path and checks it before anything writes to it;
-    /// false, with why, when it cannot be used (nothing changed then).
-    bool openDatabase(Fault* fault);
-    bool recover(const Fault& damage, Fault* fault);
-    /// Plays from memory until the saved game can be used again.
-    void becomeUnavailable(const Fault& fault);
-    void retry(bool betweenEvents);
-    /// Between steps: files removed from under the game or put in their
-    /// place, and values another program wrote.
-    void checkBetweenSteps();
-    /// The game's own files left their place: writes what the game holds
-    /// as a new saved game there.
-    void writeAgain(SavePlace::Change change);
-    /// Writes everything the game holds as the saved game (after the file
-    /// was removed or replaced), and opens it.
-    bool writeHeld(Fault* fault);
+    /// Opens the saved game as at a launch: made when there is none (from a
+    /// backup, or an old settings.ini), recovered when damaged, and played
+    /// from what can be read when it cannot be used now.
+    void launch();
+    void restoreOrCreate();
+    /// Opens the file at the saved game's place, checks it before anything
+    /// writes to it and reads it whole.
+    Opened openFile();
+    Opened openOnce();
+    /// The file opened: the game plays from its values and writes to it.
+    void adopt(Opened opened);
+    /// Keeps a damaged file aside once and plays from what can be saved of
+    /// it, to be written as a new saved game.
+    void recover(const Opened& damage);
+    /// Values known whole, to be written as a new saved game; `whenWritten`
+    /// is told once it is in place.
+    void rewrite(const Values& values, const QList<SaveNotice>& whenWritten);
+    /// Writes what the game holds as a new saved game and opens it.
+    bool tryRewriting();
+    /// Writes the steps kept while the file took no writes on top of it.
+    bool tryWritingOnTop();
     /// Keeps aside what another program put at the saved game's names, just
     /// before a new file of the game's takes the place; false, with why,
     /// when something there cannot be kept (nothing may be written then).
     bool keepOthers(SqliteDatabase::Error* error);
-    void watchFolder();
-    void scheduleRetry();
-    /// Writes what was played from memory into the file now open.
-    bool writeUnsaved();
-    QHash<QString, QVariant> readAllFromDatabase(bool* complete) const;
 
+    // -- between steps -------------------------------------------------------
+    /// Files removed from under the game or put in their place, and values
+    /// another program wrote.
+    void checkBetweenSteps();
+    /// The game's own files left their place: what it holds is written as a
+    /// new saved game there.
+    void leavePlace(SavePlace::Change change);
+    void watchFolder();
+
+    // -- reading and writing -----------------------------------------------
     std::optional<QVariant> read(const QString& key) const;
     void write(const QString& key, const std::optional<QVariant>& value);
-
     void begin();
     bool commitOutermost();
     void rollbackOutermost();
-    /// A commit to disk failed: keep playing from memory.
-    void fallBackToMemory();
+    /// The saved game refused a write of the step in hand: the game plays
+    /// on, the steps kept to be written later.
+    void refused(const SqliteDatabase::Error& error);
     void afterCommit();
 
-    void addNotice(const QString& text);
+    void addNotice(const SaveNotice& notice);
 
     struct Statements;
-    std::unique_ptr<SqliteDatabase> m_db;
-    std::unique_ptr<Statements> m_statements;
-    std::unique_ptr<StoreBackups> m_backups;
-    Mode m_mode = Mode::Memory;
-    bool m_memoryOnly = false;
+    State m_state = State::MemoryOnly;
+    Problem m_problem = Problem::None;
     QString m_path;
+    bool m_memoryOnly = false;
 
-    QHash<QString, QVariant> m_memory;
-    /// The memory values as they were when the outermost transaction began.
-    std::optional<QHash<QString, QVariant>> m_memoryBefore;
-    /// The writes of the open transaction, kept to replay them in memory
-    /// when the disk refuses them.
+    /// What the game plays from.
+    Values m_values;
+    /// The values as they were when the outermost transaction began.
+    std::optional<Values> m_before;
+    /// The writes of the open transaction, and those not yet on disk while
+    /// `Behind` (the last write of each key).
     QList<QPair<QString, std::optional<QVariant>>> m_pending;
+    QHash<QString, std::optional<QVariant>> m_unsaved;
     int m_depth = 0;
     bool m_doomed = false;
 
-    /// Set while the saved game cannot be used; writes go to memory, and
-    /// those not yet on disk are kept to write them once it can.
-    Problem m_problem = Problem::None;
-    QHash<QString, std::optional<QVariant>> m_unsaved;
-    /// Whether the memory values started from the file's: only then do the
-    /// writes made meanwhile belong on top of it.
-    bool m_playingTheFile = true;
-    int m_retrySkips = 0;
-    qint64 m_lastRetry = 0;
-    std::unique_ptr<QObject> m_retryContext; // owns the pending retry timer
+    std::unique_ptr<SqliteDatabase> m_db;
+    std::unique_ptr<Statements> m_statements;
+    std::unique_ptr<StoreBackups> m_backups;
+    /// SQLite's count of other connections' commits when the values were
+    /// last read.
+    qint64 m_dataVersion = -1;
 
     /// The saved game's files that are the game's own: those it opened, or
     /// the one it plays from while it cannot open it.
     SavePlace m_place;
-    /// SQLite's count of other connections' commits when the values were
-    /// last checked.
-    qint64 m_dataVersion = -1;
-    /// The saved game was removed or replaced while the game ran: what the
-    /// game holds is the whole game, to be written as a new file.
-    bool m_rewriteWhole = false;
+    /// While `Rewriting`: told once the game's own file is in place; the
+    /// notes of where the new file comes from; and, for a file that must be
+    /// kept aside as found first (a damaged one), what is told of it then.
+    QList<SaveNotice> m_whenWritten;
+    QHash<QString, QString> m_meta;
+    std::function<SaveNotice(const QString& copy)> m_mend;
+    /// The player has been told the saved game cannot be used now, and
+    /// hears when it can again.
+    bool m_toldTrouble = false;
+
+    int m_retrySkips = 0;
+    qint64 m_lastRetry = 0;
+    std::unique_ptr<QObject> m_retryContext; // owns the pending retry timer
+
     QHash<QString, Kind> m_kinds;
     /// The application's child: it goes with the application, before the
     /// store itself does at the program's end.
@@ -334,7 +363,7 @@ private:
     std::function<void()> m_folderCheckedHandler;
 
     OpenReport m_report;
-    QStringList m_notices;
-    std::function<void(const QString&)> m_noticeHandler;
+    QList<SaveNotice> m_notices;
+    std::function<void(const SaveNotice&)> m_noticeHandler;
     std::function<void()> m_reloadedHandler;
 };

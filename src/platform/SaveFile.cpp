@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -79,6 +80,46 @@ bool fill(SqliteDatabase& db, const Values& values, const QHash<QString, QString
 
 } // namespace
 
+std::optional<qint64> asInteger(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::LongLong)
+        return value.toLongLong();
+    if (value.typeId() == QMetaType::QString) {
+        bool ok = false;
+        const qint64 number = value.toString().trimmed().toLongLong(&ok);
+        if (ok)
+            return number;
+    }
+    return std::nullopt;
+}
+
+std::optional<bool> asBoolean(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool();
+    const QString word = value.toString().trimmed().toLower();
+    if (word == QLatin1String("true") || word == QLatin1String("1"))
+        return true;
+    if (word == QLatin1String("false") || word == QLatin1String("0"))
+        return false;
+    return std::nullopt;
+}
+
+bool readsAs(const QVariant& value, Kind kind)
+{
+    if (!value.isValid())
+        return false;
+    switch (kind) {
+    case Kind::Integer:
+        return asInteger(value).has_value();
+    case Kind::Boolean:
+        return asBoolean(value).has_value();
+    case Kind::Text:
+        return true;
+    }
+    return false;
+}
+
 const char* typeName(const QVariant& value)
 {
     switch (value.typeId()) {
@@ -117,7 +158,7 @@ void bindValue(SqliteDatabase::Statement& statement, int index, const QVariant& 
     }
 }
 
-Values readRows(SqliteDatabase& db, bool* complete)
+Values readRows(SqliteDatabase& db, bool* complete, QStringList* odd)
 {
     Values values;
     SqliteDatabase::Statement select(db, "SELECT key, type, value FROM state");
@@ -130,6 +171,8 @@ Values readRows(SqliteDatabase& db, bool* complete)
         const QVariant value = fromRow(select.column(1).toString(), select.column(2));
         if (value.isValid())
             values.insert(select.column(0).toString(), value);
+        else if (odd)
+            *odd << select.column(0).toString();
     }
     *complete = select.isValid() && !select.failed();
     return values;
@@ -231,59 +274,162 @@ bool walHeaderReadable(const QString& path)
     return (magic & ~1U) == 0x377f0682U && pageSize >= 512 && pageSize <= 65536 && (pageSize & (pageSize - 1)) == 0;
 }
 
-bool keepAside(const QString& path, const QString& copy)
+QString freeName(const QString& base, const QStringList& suffixes)
 {
-    // The file stays where it is until something replaces it, so no moment
-    // exists without a saved game at its place. linkat does not follow a
-    // link: a link is kept as a link.
+    const auto taken = [&suffixes](const QString& name) {
+        for (const QString& suffix : suffixes) {
+            struct stat info {};
+            if (::lstat(QFile::encodeName(name + suffix).constData(), &info) == 0)
+                return true;
+        }
+        return false;
+    };
+    QString name = base;
+    for (int n = 2; taken(name); ++n)
+        name = base + QStringLiteral("-%1").arg(n);
+    return name;
+}
+
+QString keepingName(const QString& path)
+{
+    QString database = path;
+    for (const char* suffix : {"-wal", "-shm", "-journal"})
+        if (database.endsWith(QLatin1String(suffix)))
+            database.chop(qsizetype(std::strlen(suffix)));
+    return database + QStringLiteral(".keep.tmp");
+}
+
+namespace {
+
+// A link kept as a link, where hard links cannot be made.
+bool copyLink(const QByteArray& source, const QByteArray& target)
+{
+    QByteArray leadsTo(PATH_MAX, Qt::Uninitialized);
+    const ssize_t length = ::readlink(source.constData(), leadsTo.data(), size_t(leadsTo.size()));
+    if (length < 0 || length >= leadsTo.size())
+        return false;
+    leadsTo.truncate(length);
+    return ::symlink(leadsTo.constData(), target.constData()) == 0;
+}
+
+// Gives a copy made under its temporary name the name it is kept as.
+bool settle(const QString& temporary, const QString& copy)
+{
+    if (replaceFile(temporary, copy))
+        return true;
+    const int failure = errno;
+    QFile::remove(temporary);
+    errno = failure;
+    return false;
+}
+
+// A copy of a file's bytes, made under the temporary name first.
+bool copyBytes(const QString& path, const QString& copy)
+{
+    const QString temporary = keepingName(path);
+    QFile::remove(temporary);
+    errno = 0;
+    if (!QFile::copy(path, temporary)) {
+        const int failure = errno != 0 ? errno : EIO;
+        QFile::remove(temporary);
+        errno = failure;
+        return false;
+    }
+    return settle(temporary, copy);
+}
+
+// A database and its WAL as one new file: SQLite moves the WAL's commits
+// into a copy of the two and removes the copy's WAL as it closes.
+bool copyFolded(const QString& path, const QString& copy, const char* vfs)
+{
+    const QString wal = path + QStringLiteral("-wal");
+    const QString temporary = keepingName(path);
+    QFile::remove(temporary);
+    removeSidecars(temporary);
+    errno = 0;
+    bool ok = QFile::copy(path, temporary);
+    if (ok && QFileInfo(wal).size() > 0)
+        ok = QFile::copy(wal, temporary + QStringLiteral("-wal"));
+    if (ok) {
+        SqliteDatabase::Error error;
+        if (auto db = SqliteDatabase::open(temporary, SqliteDatabase::Access::ReadWrite, vfs, &error))
+            db->exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        ok = !QFileInfo::exists(temporary + QStringLiteral("-wal"));
+    }
+    const int failure = errno != 0 ? errno : EIO;
+    removeSidecars(temporary);
+    if (!ok) {
+        QFile::remove(temporary);
+        errno = failure;
+        return false;
+    }
+    return settle(temporary, copy);
+}
+
+} // namespace
+
+bool keepAside(const QString& path, const QString& copy, Keeping how, const char* vfs)
+{
     const QByteArray source = QFile::encodeName(path);
     const QByteArray target = QFile::encodeName(copy);
-    if (::linkat(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), 0) == 0)
-        return true;
     struct stat info {};
     if (::lstat(source.constData(), &info) != 0)
         return false;
-    if (S_ISLNK(info.st_mode)) {
-        QByteArray leadsTo(PATH_MAX, Qt::Uninitialized);
-        const ssize_t length = ::readlink(source.constData(), leadsTo.data(), size_t(leadsTo.size()));
-        if (length < 0 || length >= leadsTo.size())
+    const QString wal = path + QStringLiteral("-wal");
+    const bool walHolds = QFileInfo(wal).size() > 0;
+    if (how == Keeping::Copy || (how == Keeping::Whole && walHolds)) {
+        // A WAL SQLite cannot read it would drop unread: that one stays
+        // beside the copy as found.
+        if ((!walHolds || walHeaderReadable(wal)) && copyFolded(path, copy, vfs))
+            return true;
+        if (how == Keeping::Copy)
             return false;
-        leadsTo.truncate(length);
-        return ::symlink(leadsTo.constData(), target.constData()) == 0;
+        return keepAside(path, copy, Keeping::AsFound) &&
+               keepAside(wal, copy + QStringLiteral("-wal"), Keeping::AsFound);
     }
+    // The file stays where it is until something replaces it, so no moment
+    // exists without a saved game at its place. linkat does not follow a
+    // link: a link is kept as a link.
+    if (::linkat(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), 0) == 0)
+        return true;
+    const int linkError = errno;
+    if (S_ISLNK(info.st_mode))
+        return copyLink(source, target);
     if (!S_ISREG(info.st_mode)) {
         errno = EPERM; // a fifo, a socket or a device: only a link keeps it
         return false;
     }
-    errno = 0;
-    if (QFile::copy(path, copy))
-        return true;
-    QFile::remove(copy);
-    if (errno == 0)
-        errno = EIO;
-    return false;
+    // No hard links here (a FAT disk); a full disk or folder stays told as it is.
+    if (linkError == ENOSPC || linkError == EDQUOT || linkError == EROFS || linkError == EACCES) {
+        errno = linkError;
+        return false;
+    }
+    return copyBytes(path, copy);
 }
 
-bool keepWhole(const QString& path, const QString& copy, const char* vfs)
+bool sameContent(const QString& a, const QString& b)
 {
-    const QString wal = path + QStringLiteral("-wal");
-    if (QFileInfo(wal).size() == 0)
-        return keepAside(path, copy);
-    // Copies of the two, never the files themselves: SQLite moves the
-    // commits into the copy and removes the copy's WAL as it closes. A WAL
-    // it cannot read it would drop unread: that one stays as found.
-    if (walHeaderReadable(wal) && QFile::copy(path, copy) && QFile::copy(wal, copy + QStringLiteral("-wal"))) {
-        SqliteDatabase::Error error;
-        if (auto db = SqliteDatabase::open(copy, SqliteDatabase::Access::ReadWrite, vfs, &error))
-            db->exec("PRAGMA wal_checkpoint(TRUNCATE)");
-        if (!QFileInfo::exists(copy + QStringLiteral("-wal")))
-            return true;
+    struct stat first {};
+    struct stat second {};
+    if (::lstat(QFile::encodeName(a).constData(), &first) != 0 ||
+        ::lstat(QFile::encodeName(b).constData(), &second) != 0)
+        return false;
+    if (first.st_dev == second.st_dev && first.st_ino == second.st_ino)
+        return true;
+    if (S_ISLNK(first.st_mode) || S_ISLNK(second.st_mode))
+        return S_ISLNK(first.st_mode) && S_ISLNK(second.st_mode) &&
+               QFile::symLinkTarget(a) == QFile::symLinkTarget(b);
+    if (!S_ISREG(first.st_mode) || !S_ISREG(second.st_mode) || first.st_size != second.st_size)
+        return false;
+    QFile one(a);
+    QFile two(b);
+    if (!one.open(QIODevice::ReadOnly) || !two.open(QIODevice::ReadOnly))
+        return false;
+    while (!one.atEnd()) {
+        if (one.read(1 << 16) != two.read(1 << 16))
+            return false;
     }
-    const int failure = errno;
-    QFile::remove(copy);
-    removeSidecars(copy);
-    errno = failure;
-    return keepAside(path, copy) && keepAside(wal, copy + QStringLiteral("-wal"));
+    return true;
 }
 
 void removeSidecars(const QString& path)

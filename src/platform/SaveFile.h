@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <QStringList>
+
 #include <functional>
 #include <optional>
 
@@ -24,6 +26,15 @@ inline constexpr qint64 schemaVersion = 1;
 /// few dozen, with room to spare. A file with more was not written by it.
 inline constexpr int maxRows = 11'000;
 
+/// How the game reads a key's value.
+enum class Kind { Integer, Text, Boolean };
+/// Whether a stored value reads as `kind`.
+bool readsAs(const QVariant& value, Kind kind);
+/// A stored whole number (a text holding one counts), and a Boolean
+/// ("true"/"false" and 1/0 count).
+std::optional<qint64> asInteger(const QVariant& value);
+std::optional<bool> asBoolean(const QVariant& value);
+
 /// "integer", "text" or "boolean": how a value is stored.
 const char* typeName(const QVariant& value);
 /// The value a row holds; invalid for a row that makes no sense.
@@ -32,7 +43,9 @@ void bindValue(SqliteDatabase::Statement& statement, int index, const QVariant& 
 
 /// Every row of a connection's file that reads as a value, and whether every
 /// row could be read (a table of more than `maxRows` is not read to its end).
-Values readRows(SqliteDatabase& db, bool* complete);
+/// `odd`, when given, gets the keys of rows that make no sense (a type its
+/// value does not have).
+Values readRows(SqliteDatabase& db, bool* complete, QStringList* odd = nullptr);
 
 /// How `read()` may reach a file another program could be writing.
 enum class Reading {
@@ -65,19 +78,37 @@ bool writeFresh(const QString& path, const Values& values, const QHash<QString, 
 /// ever apply to the database. A WAL shorter than a header counts as read.
 bool walHeaderReadable(const QString& path);
 
-/// Keeps a file under a second name too, as it is: a hard link, which costs
-/// nothing whatever the size (a link kept as a link), or where links cannot
-/// be made a copy of a file's bytes or of a link's target. False, with
-/// errno set, when it cannot be kept.
-bool keepAside(const QString& path, const QString& copy);
-/// Keeps the database at `path` as found under `copy`, as one file: a hard
-/// link (as `keepAside`) when its WAL holds nothing, else a copy with the
-/// WAL's commits put in it by SQLite (damage and all, page by page). Only
-/// where SQLite cannot read the WAL, or the two at all, are both kept as
-/// they are, the WAL beside the copy.
-bool keepWhole(const QString& path, const QString& copy, const char* vfs);
+/// The first of `base`, `base-2`, `base-3`... at which nothing is, with any
+/// of `suffixes` after it: files kept together share one name.
+QString freeName(const QString& base, const QStringList& suffixes = {QString()});
+
+/// How a file is kept aside.
+enum class Keeping {
+    /// As it is: a hard link, which costs nothing whatever the size (a link
+    /// kept as a link), or where links cannot be made a copy of a file's
+    /// bytes or of a link's target. For a file about to be replaced.
+    AsFound,
+    /// A database as one file: as found when its WAL holds nothing, else a
+    /// copy with the WAL's commits put in it by SQLite (damage and all, page
+    /// by page). Only where SQLite cannot read the WAL, or the two at all,
+    /// are both kept as they are, the WAL beside the copy.
+    Whole,
+    /// A database as one file of its own, never a link: for a file the game
+    /// goes on writing to in place.
+    Copy,
+};
+/// Keeps the file at `path` under the free name `copy` too: the one way the
+/// game keeps a file aside. A copy is made beside it under a temporary name
+/// and renamed, so a kill never leaves half a copy under `copy`. False,
+/// with errno set, when it cannot be kept (nothing is left at `copy` then).
+bool keepAside(const QString& path, const QString& copy, Keeping how, const char* vfs = nullptr);
+/// Whether the files at `a` and `b` are the same file or hold the same bytes
+/// (links compared by where they lead).
+bool sameContent(const QString& a, const QString& b);
 /// Removes the journal files SQLite keeps beside a database.
 void removeSidecars(const QString& path);
+/// The temporary name a copy is made under before it takes its own.
+QString keepingName(const QString& path);
 /// Puts `from` in the place of `to` in one step, synced to survive a power cut.
 bool replaceFile(const QString& from, const QString& to);
 /// A time for file names: 20261214T093000.

@@ -20,7 +20,12 @@ struct File {
     sqlite3_file* real; // follows this struct in the same allocation
     int shmRegions;     // shared-memory regions mapped so far
     bool saveGame;      // the saved game or its WAL, not a backup or a new file beside it
+    unsigned readLocks; // the shared-memory read locks it holds, a bit per lock
 };
+
+// SQLite's shared-memory locks: the writer's, the checkpointer's, recovery's,
+// then the readers'.
+constexpr int firstReadLock = 3;
 
 sqlite3_vfs* g_real = nullptr;
 std::mutex g_journalsMutex;
@@ -34,11 +39,28 @@ Faults& faults()
     return f;
 }
 
-// Counts down to the operation the process is to die before.
+// Counts down to the operation the process is to die before, and to the
+// one a swept fault starts at.
 void countOperation()
 {
+    ++faults().operations;
     if (faults().killAfter > 0 && --faults().killAfter == 0)
         ::kill(::getpid(), SIGKILL);
+    if (faults().failFrom > 0 && --faults().failFrom == 0)
+        faults().failing = true;
+}
+
+// Whether a swept fault of `kind` is on now.
+bool sweeping(Faults::Kind kind)
+{
+    return faults().failing && faults().kind == kind;
+}
+
+// The error a failed call returns, with the system's error behind it.
+int fail(int code, int error)
+{
+    errno = error;
+    return code;
 }
 
 sqlite3_file* real(sqlite3_file* file)
@@ -53,38 +75,56 @@ int xClose(sqlite3_file* f)
 }
 int xRead(sqlite3_file* f, void* data, int amount, sqlite3_int64 offset)
 {
-    if (reinterpret_cast<File*>(f)->saveGame && faults().ioError) {
-        errno = EIO;
-        return SQLITE_IOERR_READ;
+    if ((reinterpret_cast<File*>(f)->saveGame && faults().ioError) || sweeping(Faults::Kind::IoError))
+        return fail(SQLITE_IOERR_READ, EIO);
+    if (sweeping(Faults::Kind::ShortRead)) {
+        // Half of what was asked for at most, the rest zeros, as SQLite
+        // wants a short read handed back.
+        std::memset(data, 0, size_t(amount));
+        const int rc = real(f)->pMethods->xRead(real(f), data, amount / 2, offset);
+        if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ)
+            return rc;
+        std::memset(static_cast<char*>(data) + amount / 2, 0, size_t(amount - amount / 2));
+        return SQLITE_IOERR_SHORT_READ;
     }
     return real(f)->pMethods->xRead(real(f), data, amount, offset);
 }
 int xWrite(sqlite3_file* f, const void* data, int amount, sqlite3_int64 offset)
 {
-    if (faults().diskFull) {
+    if (faults().diskFull || sweeping(Faults::Kind::DiskFull)) {
         ++faults().refusedWrites;
-        return SQLITE_FULL;
+        return fail(SQLITE_FULL, ENOSPC);
     }
+    if (sweeping(Faults::Kind::IoError))
+        return fail(SQLITE_IOERR_WRITE, EIO);
+    if (sweeping(Faults::Kind::ReadOnly))
+        return fail(SQLITE_IOERR_WRITE, EROFS);
     return real(f)->pMethods->xWrite(real(f), data, amount, offset);
 }
 int xTruncate(sqlite3_file* f, sqlite3_int64 size)
 {
+    if (sweeping(Faults::Kind::IoError))
+        return fail(SQLITE_IOERR_TRUNCATE, EIO);
+    if (sweeping(Faults::Kind::ReadOnly))
+        return fail(SQLITE_IOERR_TRUNCATE, EROFS);
     return real(f)->pMethods->xTruncate(real(f), size);
 }
 int xSync(sqlite3_file* f, int flags)
 {
-    if (reinterpret_cast<File*>(f)->saveGame && faults().ioError) {
-        errno = EIO;
-        return SQLITE_IOERR_FSYNC;
-    }
+    if ((reinterpret_cast<File*>(f)->saveGame && faults().ioError) || sweeping(Faults::Kind::IoError))
+        return fail(SQLITE_IOERR_FSYNC, EIO);
     return real(f)->pMethods->xSync(real(f), flags);
 }
 int xFileSize(sqlite3_file* f, sqlite3_int64* size)
 {
+    if (sweeping(Faults::Kind::IoError))
+        return fail(SQLITE_IOERR_FSTAT, EIO);
     return real(f)->pMethods->xFileSize(real(f), size);
 }
 int xLock(sqlite3_file* f, int level)
 {
+    if (sweeping(Faults::Kind::Busy) && level > SQLITE_LOCK_SHARED)
+        return SQLITE_BUSY;
     return real(f)->pMethods->xLock(real(f), level);
 }
 int xUnlock(sqlite3_file* f, int level)
@@ -112,8 +152,11 @@ int xShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** o
     // A full disk cannot give the shared-memory file a new region; SQLite
     // reports it as an I/O error, the system's ENOSPC behind it.
     auto* file = reinterpret_cast<File*>(f);
-    if ((faults().diskFull || faults().sharedMemoryFull) && extend && region >= file->shmRegions)
-        return SQLITE_IOERR_SHMSIZE;
+    if ((faults().diskFull || faults().sharedMemoryFull || sweeping(Faults::Kind::DiskFull)) && extend &&
+        region >= file->shmRegions)
+        return fail(SQLITE_IOERR_SHMSIZE, ENOSPC);
+    if (sweeping(Faults::Kind::IoError))
+        return fail(SQLITE_IOERR_SHMMAP, EIO);
     const int rc = real(f)->pMethods->xShmMap(real(f), region, size, extend, out);
     if (rc == SQLITE_OK && *out)
         file->shmRegions = std::max(file->shmRegions, region + 1);
@@ -121,7 +164,20 @@ int xShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** o
 }
 int xShmLock(sqlite3_file* f, int offset, int n, int flags)
 {
-    return real(f)->pMethods->xShmLock(real(f), offset, n, flags);
+    // Another program's write transaction: the writer's lock is its own.
+    // Only a connection that reads takes it to write; one that takes it to
+    // rebuild the shared memory's index would find that program's index
+    // whole, and gets it.
+    auto* file = reinterpret_cast<File*>(f);
+    if (sweeping(Faults::Kind::Busy) && flags == (SQLITE_SHM_LOCK | SQLITE_SHM_EXCLUSIVE) && offset == 0 &&
+        file->readLocks != 0)
+        return SQLITE_BUSY;
+    const int rc = real(f)->pMethods->xShmLock(real(f), offset, n, flags);
+    if (rc == SQLITE_OK && offset >= firstReadLock && (flags & SQLITE_SHM_SHARED)) {
+        const unsigned mask = ((1U << n) - 1) << offset;
+        file->readLocks = (flags & SQLITE_SHM_LOCK) ? file->readLocks | mask : file->readLocks & ~mask;
+    }
+    return rc;
 }
 void xShmBarrier(sqlite3_file* f)
 {
@@ -139,11 +195,19 @@ int xOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, in
     wrapper->real = reinterpret_cast<sqlite3_file*>(wrapper + 1);
     wrapper->base.pMethods = nullptr;
     wrapper->shmRegions = 0;
+    wrapper->readLocks = 0;
     wrapper->saveGame = name && std::strstr(name, "savegame.db") &&
                         (!std::strstr(name, "savegame.db.") && !std::strstr(name, "savegame.db-journal"));
     if ((flags & SQLITE_OPEN_MAIN_JOURNAL) && name) {
         const std::lock_guard lock(g_journalsMutex);
         g_journals.emplace_back(name);
+    }
+    if (sweeping(Faults::Kind::IoError))
+        return fail(SQLITE_CANTOPEN, EIO);
+    if (sweeping(Faults::Kind::ReadOnly) && (flags & SQLITE_OPEN_CREATE)) {
+        int exists = 0;
+        if (!name || g_real->xAccess(g_real, name, SQLITE_ACCESS_EXISTS, &exists) != SQLITE_OK || !exists)
+            return fail(SQLITE_CANTOPEN, EROFS);
     }
     if (faults().cannotOpen && (flags & SQLITE_OPEN_MAIN_DB) && name &&
         std::strstr(name, "savegame.db") && !std::strstr(name, "savegame.db."))
@@ -164,15 +228,17 @@ int xOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, in
 int xDelete(sqlite3_vfs*, const char* name, int syncDir)
 {
     countOperation();
-    if (faults().readOnly)
-        return SQLITE_IOERR_DELETE;
+    if (faults().readOnly || sweeping(Faults::Kind::ReadOnly))
+        return fail(SQLITE_IOERR_DELETE, EROFS);
+    if (sweeping(Faults::Kind::IoError))
+        return fail(SQLITE_IOERR_DELETE, EIO);
     return g_real->xDelete(g_real, name, syncDir);
 }
 
 int xAccess(sqlite3_vfs*, const char* name, int flags, int* out)
 {
     const int rc = g_real->xAccess(g_real, name, flags, out);
-    if (rc == SQLITE_OK && flags == SQLITE_ACCESS_READWRITE && faults().readOnly)
+    if (rc == SQLITE_OK && flags == SQLITE_ACCESS_READWRITE && (faults().readOnly || sweeping(Faults::Kind::ReadOnly)))
         *out = 0;
     return rc;
 }
@@ -213,6 +279,19 @@ int xCurrentTime(sqlite3_vfs*, double* out)
 int xGetLastError(sqlite3_vfs*, int size, char* out)
 {
     // What the system would have said behind the fault.
+    if (faults().failing) {
+        switch (faults().kind.load()) {
+        case Faults::Kind::IoError:
+        case Faults::Kind::ShortRead:
+            return EIO;
+        case Faults::Kind::DiskFull:
+            return ENOSPC;
+        case Faults::Kind::ReadOnly:
+            return EROFS;
+        case Faults::Kind::Busy:
+            break;
+        }
+    }
     if (faults().diskFull || faults().sharedMemoryFull)
         return ENOSPC;
     if (faults().readOnly)

@@ -40,6 +40,23 @@ struct Faults {
     /// `kill -9` stops it) just before that many more file operations of
     /// SQLite's are done (opens, reads, writes, syncs, locks, deletions...).
     std::atomic<int> killAfter{0};
+
+    /// What a disk does from a chosen operation on (`failFrom`), to every
+    /// file the VFS opens, until `failing` is cleared.
+    enum class Kind {
+        IoError,   // opens, reads, writes, syncs and truncations fail with EIO
+        DiskFull,  // writes answer SQLITE_FULL, and the shared memory cannot grow (ENOSPC)
+        Busy,      // another program writes: the writer's and the checkpointer's locks are its own
+        ShortRead, // reads come back short, the rest zeros, as from a file cut off
+        ReadOnly,  // the disk was remounted read-only: writes, deletions and new files fail with EROFS
+    };
+    std::atomic<Kind> kind{Kind::IoError};
+    /// When above 0, `failing` is set just before that many more file
+    /// operations are done (counted as `killAfter` counts them).
+    std::atomic<int> failFrom{0};
+    std::atomic<bool> failing{false};
+    /// File operations done since the VFS was installed.
+    std::atomic<long long> operations{0};
 };
 
 /// The files whose rollback journals were opened since the last call (a
