@@ -87,6 +87,13 @@ ino_t inode(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
 }
 
+// The identity of what is at a name itself, a link not followed.
+ino_t entryInode(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
 // SQLite's own words, which the log gets and the player never reads.
 const QRegularExpression sqliteWords(QStringLiteral(
     "database is locked|disk I/O error|no such table|in database main|not a database|unable to open|SQLITE|\\*\\*\\*"));
@@ -197,13 +204,13 @@ QMap<QString, QByteArray> folderContents(const QString& path)
 }
 
 // Another saved game, a real one of the game's, with other values.
-QByteArray anotherSave()
+QByteArray anotherSave(qint64 money = 777)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("other.db"));
     SqliteDatabase::Error error;
     if (!SaveFile::writeFresh(path,
-                              {{QStringLiteral("money"), QVariant::fromValue<qint64>(777)},
+                              {{QStringLiteral("money"), QVariant::fromValue<qint64>(money)},
                                {QStringLiteral("office"), QStringLiteral("large")}},
                               {}, nullptr, &error))
         return {};
@@ -343,7 +350,11 @@ private Q_SLOTS:
     void removedSaveIsWrittenAgain();
     void anotherSaveInItsPlaceIsKept_data();
     void anotherSaveInItsPlaceIsKept();
-    void anotherSaveJustBeforeTheGameQuitsIsKept();
+    void justBeforeTheGameQuits_data();
+    void justBeforeTheGameQuits();
+    void aDamagedFileIsKeptOnce_data();
+    void aDamagedFileIsKeptOnce();
+    void theSameSaveDeliveredAgainIsKeptOnce();
     void aFolderInItsPlaceIsLeftAlone();
     void anotherSaveIsKeptWhileTheGamePlaysFromMemory();
     void theGameWritesARemovedFolderAgain();
@@ -1631,15 +1642,29 @@ void TestSaveGame::anotherSaveInItsPlaceIsKept()
     putAnotherInItsPlace(how, db, elsewhere.path(), &expected);
     if (QTest::currentTestFailed())
         return;
+    // What arrived, each name's file itself (a link, not what it leads to).
+    QMap<QString, ino_t> arrived;
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        arrived.insert(it.key(), entryInode(db + it.key()));
+    // The player reads the notice once the game's own file is in place:
+    // what a player's tool shows at that moment is the game being played.
+    QStringList notices;
+    QList<QJsonValue> moneyWhenTold;
+    store().setNoticeHandler([&](const SaveNotice& notice) {
+        notices << notice.text;
+        moneyWhenTold << KeyValueStore::dump(m_data->path()).value(QStringLiteral("values")).toObject().value(
+            QStringLiteral("money"));
+    });
 
     if (byAStep)
         store().setInteger(QStringLiteral("stability"), 2);
     else
         QTRY_VERIFY(!store().openReport().foundKept.isEmpty());
+    store().setNoticeHandler({});
 
     QCOMPARE(store().mode(), KeyValueStore::Mode::Database);
-    const QStringList notices = store().takeNotices();
     QCOMPARE(notices.size(), 1);
+    QCOMPARE(moneyWhenTold, QList<QJsonValue>{QJsonValue(1200)});
     // Told as what it is: a link to nothing is no saved game to play.
     const bool nowhere = how == QLatin1String("a link to nothing put over it");
     QVERIFY2(notices.first().contains(nowhere ? QStringLiteral("A link to nothing (")
@@ -1657,6 +1682,9 @@ void TestSaveGame::anotherSaveInItsPlaceIsKept()
     for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
         QVERIFY(kept.contains(stem + it.key()));
         QCOMPARE(whatIsAt(stem + it.key()), it.value());
+        // A second name for the same file, not a copy: it costs no space,
+        // on a full disk too.
+        QCOMPARE(entryInode(stem + it.key()), arrived.value(it.key()));
         QVERIFY2(notices.first().contains(QDir::toNativeSeparators(stem + it.key())), qPrintable(notices.first()));
     }
     // The game being played is the saved game now, the step too.
@@ -1675,16 +1703,37 @@ void TestSaveGame::anotherSaveInItsPlaceIsKept()
 // The game closes (the player quits) before it has looked at its folder
 // again: closing deletes nothing at the saved game's names that is not its
 // own, and the game being played is saved in its place all the same.
-void TestSaveGame::anotherSaveJustBeforeTheGameQuitsIsKept()
+void TestSaveGame::justBeforeTheGameQuits_data()
 {
+    QTest::addColumn<QString>("what"); // another save put in place, or what was removed
+    QTest::newRow("another save moved over it with its WAL") << "moved over it with its WAL";
+    QTest::newRow("the file removed") << "file";
+    QTest::newRow("its WAL removed") << "wal";
+    QTest::newRow("the whole folder removed") << "folder";
+}
+
+// The game closes (the player quits) before it has looked at its folder
+// again: closing deletes nothing at the saved game's names that is not its
+// own, and the game being played is saved in its place all the same.
+void TestSaveGame::justBeforeTheGameQuits()
+{
+    QFETCH(QString, what);
     const QString db = store().fileName();
     saveProgress();
     store().setInteger(QStringLiteral("subscribers"), 40); // in the WAL only
     QTemporaryDir elsewhere;
     QMap<QString, QByteArray> expected;
-    putAnotherInItsPlace(QStringLiteral("moved over it with its WAL"), db, elsewhere.path(), &expected);
-    if (QTest::currentTestFailed())
-        return;
+    if (what == QLatin1String("file")) {
+        QVERIFY(QFile::remove(db));
+    } else if (what == QLatin1String("wal")) {
+        QVERIFY(QFile::remove(db + QStringLiteral("-wal")));
+    } else if (what == QLatin1String("folder")) {
+        QVERIFY(QDir(m_data->path()).removeRecursively());
+    } else {
+        putAnotherInItsPlace(what, db, elsewhere.path(), &expected);
+        if (QTest::currentTestFailed())
+            return;
+    }
 
     store().reopen(); // quits, and starts again
     const QStringList found = QDir(m_data->path()).entryList({QStringLiteral("savegame.db.found-*")}, QDir::Files,
@@ -1695,6 +1744,95 @@ void TestSaveGame::anotherSaveJustBeforeTheGameQuitsIsKept()
     QCOMPARE(store().integer(QStringLiteral("money")), std::optional<qint64>(1200));
     QCOMPARE(store().integer(QStringLiteral("subscribers")), std::optional<qint64>(40));
     QCOMPARE(store().text(QStringLiteral("office")), std::optional<QString>(QStringLiteral("garage")));
+    // Started again on the game it quit, with nothing to mend or restore.
+    QVERIFY(store().openReport().restoredFrom.isEmpty());
+    QVERIFY(store().openReport().damagedCopy.isEmpty());
+    QVERIFY(!store().openReport().created);
+}
+
+void TestSaveGame::aDamagedFileIsKeptOnce_data()
+{
+    QTest::addColumn<bool>("atLaunch"); // else a value another program wrote, found at a step
+    QTest::newRow("a damaged file at launch") << true;
+    QTest::newRow("a value another program wrote while the game runs") << false;
+}
+
+// The mend of a damaged saved game is written on a disk that stays full for
+// a few tries: the file as found is kept aside once, and the player hears
+// once that it was damaged, when the mend is there.
+void TestSaveGame::aDamagedFileIsKeptOnce()
+{
+    QFETCH(bool, atLaunch);
+    const QString db = store().fileName();
+    store().setKinds(gameKinds());
+    saveProgress();
+    QVERIFY(StoreBackups(db, FaultVfs::name).backUpNow());
+    KeyValueStore::setRetryInterval(0);
+    if (atLaunch) {
+        closeStore();
+        writeFile(db, QByteArray(8192, '\x5a'));
+        m_faults->diskFull = true;
+        store().reopen();
+        store().setKinds(gameKinds());
+    } else {
+        OtherProgram viewer(db);
+        QVERIFY(viewer.run("UPDATE state SET type = 'text', value = 'lots' WHERE key = 'money'"));
+        m_faults->diskFull = true;
+        store().setInteger(QStringLiteral("subscribers"), 3); // the step finds it
+    }
+    QCOMPARE(store().state(), KeyValueStore::State::Rewriting);
+    QCOMPARE(store().integer(QStringLiteral("money")), std::optional<qint64>(1200)); // from the backup
+    for (int step = 0; step < 3; ++step) {
+        store().retryNow();
+        store().setInteger(QStringLiteral("stability"), step);
+    }
+    QCOMPARE(store().mode(), KeyValueStore::Mode::Memory);
+    m_faults->diskFull = false;
+    store().retryNow();
+    QCOMPARE(store().mode(), KeyValueStore::Mode::Database);
+
+    // One copy (with its WAL beside it where the full disk left no room to
+    // fold the WAL in).
+    QStringList copies = QDir(m_data->path()).entryList({QStringLiteral("savegame.db.damaged-*")});
+    copies.removeIf([](const QString& name) { return name.endsWith(QLatin1String("-wal")); });
+    QCOMPARE(copies.size(), 1);
+    QVERIFY(QDir(m_data->path()).entryList({QStringLiteral("savegame.db.found-*")}).isEmpty());
+    const QString told = store().takeNotices().join(QLatin1Char('\n'));
+    QCOMPARE(told.count(QStringLiteral("Your saved game was damaged")), 1);
+    QVERIFY2(told.contains(dataFile(copies.first())), qPrintable(told));
+    QVERIFY2(told.contains(QStringLiteral("The disk is full")), qPrintable(told));
+    QVERIFY2(!told.contains(QStringLiteral("was put in place")), qPrintable(told));
+    QVERIFY2(told.endsWith(QStringLiteral("your progress is safe.")), qPrintable(told));
+    store().reopen();
+    QCOMPARE(store().integer(QStringLiteral("money")), std::optional<qint64>(1200));
+    QCOMPARE(store().integer(QStringLiteral("stability")), std::optional<qint64>(2));
+    QVERIFY(store().takeNotices().isEmpty());
+}
+
+// A sync tool that delivers one saved game over the running one again and
+// again: it is kept once, and told once; another one is kept too.
+void TestSaveGame::theSameSaveDeliveredAgainIsKeptOnce()
+{
+    const QString db = store().fileName();
+    saveProgress();
+    QTemporaryDir elsewhere;
+    const QString other = QDir(elsewhere.path()).filePath(QStringLiteral("other.db"));
+    const QList<qint64> delivered{777, 777, 777, 778};
+    for (qsizetype round = 0; round < delivered.size(); ++round) {
+        writeFile(other, anotherSave(delivered.at(round)));
+        QCOMPARE(std::rename(QFile::encodeName(other).constData(), QFile::encodeName(db).constData()), 0);
+        store().setInteger(QStringLiteral("stability"), round);
+        QCOMPARE(store().mode(), KeyValueStore::Mode::Database);
+    }
+    const QStringList found = QDir(m_data->path()).entryList({QStringLiteral("savegame.db.found-*")}, QDir::Files,
+                                                              QDir::Time | QDir::Reversed);
+    QCOMPARE(found.size(), 2);
+    QCOMPARE(readFile(dataFile(found.first())), anotherSave(777));
+    QCOMPARE(readFile(dataFile(found.last())), anotherSave(778));
+    const QString told = store().takeNotices().join(QLatin1Char('\n'));
+    QCOMPARE(told.count(QStringLiteral("Another saved game was put in place")), 2);
+    QCOMPARE(store().integer(QStringLiteral("money")), std::optional<qint64>(1200));
+    QCOMPARE(store().integer(QStringLiteral("stability")), std::optional<qint64>(3));
 }
 
 // A folder cannot be kept aside without moving it, and the game moves

@@ -123,12 +123,6 @@ QStringList SavePlace::removedNames() const
     return removed;
 }
 
-bool SavePlace::isKept() const
-{
-    const std::optional<struct stat> found = entry(m_path);
-    return found && m_kept.contains(idOf(*found));
-}
-
 SavePlace::Kept SavePlace::keepOthers()
 {
     Kept kept;

@@ -77,8 +77,6 @@ public:
     /// damaged saved game and its journal): they may be replaced, and are
     /// kept once.
     void noteKept();
-    /// Whether the database now at its name has been kept aside.
-    bool isKept() const;
     /// The names of the game's own files that are gone from their place,
     /// with nothing else there (after `change()` said Removed).
     QStringList removedNames() const;
