@@ -20,6 +20,7 @@
 #include "platform/Analytics.h"
 #include "platform/AppConfig.h"
 #include "platform/KeyValueStore.h"
+#include "platform/SaveFile.h"
 #include "platform/Log.h"
 #include "platform/Strings.h"
 #include "platform/services/AttributionClient.h"
@@ -143,6 +144,7 @@ private Q_SLOTS:
     void storyIsReadOnceTheMenuIsOnScreen_data();
     void storyIsReadOnceTheMenuIsOnScreen();
     void savedGameHeldAtLaunchIsPlayedOnceFree();
+    void savedGameNoticesWaitTheirTurn();
 
     void reviewAndSupportDecideTheButtons_data();
     void reviewAndSupportDecideTheButtons();
@@ -629,6 +631,73 @@ void TestApp::savedGameHeldAtLaunchIsPlayedOnceFree()
     QCOMPARE(Game().money(), qint64(950));
     QCOMPARE(store.mode(), KeyValueStore::Mode::Database);
     KeyValueStore::setRetryInterval(KeyValueStore::retryIntervalMs);
+}
+
+// A sync tool puts another saved game in place of the running one every
+// few seconds, while the player reads the first notice: one alert is up at
+// a time, the waiting ones of one cause become one, and an alert taken away
+// with the screen under it (the menu made anew) comes back.
+void TestApp::savedGameNoticesWaitTheirTurn()
+{
+    KeyValueStore& store = KeyValueStore::shared();
+    store.setInteger(QStringLiteral("money"), 900);
+    const QString db = store.fileName();
+    Window* window = showWindow();
+    AppManager::shared().showFirstScreen(); // the menu, which tells the saved game's notices
+    UiTest::settle();
+    QVERIFY(alertMessage(window).isNull());
+    const auto deliverAnother = [&db](qint64 money) {
+        const QString staged = db + QStringLiteral(".staged");
+        SqliteDatabase::Error error;
+        return SaveFile::writeFresh(staged, {{QStringLiteral("money"), QVariant::fromValue(money)}}, {}, nullptr,
+                                    &error) &&
+               std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(db).constData()) == 0;
+    };
+    const auto alerts = [window] {
+        int shown = 0;
+        for (const Screen* screen : window->findChildren<Screen*>(QStringLiteral("alert")))
+            shown += screen->isVisible() ? 1 : 0;
+        return shown;
+    };
+    const auto readIt = [window] {
+        auto* ok = UiTest::child<QWidget>(window->topMostScreen(), "alert_button");
+        if (ok) {
+            UiTest::tapAt(window, UiTest::centreOf(ok));
+            UiTest::settle();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            UiTest::settle();
+        }
+        return ok != nullptr;
+    };
+    for (qint64 round = 1; round <= 20; ++round) {
+        QVERIFY(deliverAnother(100 + round));
+        store.setInteger(QStringLiteral("subscribers"), round); // a step finds it
+        UiTest::settle();
+    }
+    QCOMPARE(alerts(), 1);
+    QVERIFY2(alertMessage(window).contains(QStringLiteral("Another saved game was put in place")),
+             qPrintable(alertMessage(window)));
+    const QString first = alertMessage(window);
+    QVERIFY(readIt());
+    QCOMPARE(alerts(), 1);
+    QVERIFY(alertMessage(window) != first); // the newest, for the nineteen that came while the first was up
+    // The menu is made anew under it (as when the game carries on from a
+    // saved game it could not read before): the alert comes back over it.
+    const QString second = alertMessage(window);
+    AppManager::shared().showFirstScreen();
+    for (int turn = 0; turn < 2; ++turn) { // the old menu goes, then what it presented
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        UiTest::settle();
+    }
+    UiTest::settle(); // and the alert shown again fades in
+    QCOMPARE(alertMessage(window), second);
+    QVERIFY(readIt());
+    QVERIFY2(alertMessage(window).isNull(), qPrintable(alertMessage(window)));
+    QCOMPARE(alerts(), 0);
+    QCOMPARE(store.integer(QStringLiteral("money")), std::optional<qint64>(900));
+    QCOMPARE(store.integer(QStringLiteral("subscribers")), std::optional<qint64>(20));
+    store.setNoticeHandler({});
+    store.setReloadedHandler({});
 }
 
 // --- Main menu ------------------------------------------------------------

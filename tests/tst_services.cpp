@@ -30,6 +30,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <limits>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -966,10 +968,13 @@ void TestServices::destroyedClientDropsItsCompletion()
     LocalHttpServer server;
     server.setSilent(true);
     auto client = std::make_unique<RemoteConfigClient>(server.url());
-    client->setTimeoutMs(100);
+    // Longer than any wait here: the client goes before its deadline does,
+    // however slowly a loaded machine brings the request to the server.
+    client->setTimeoutMs(std::numeric_limits<int>::max());
     FetchProbe probe;
     client->fetch(0, probe.completion());
-    QTRY_COMPARE(server.requestCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server.requestCount(), 1, 60000);
+    QCOMPARE(probe.calls, 0);
     client.reset();
     // The request went with its client, and its timeout with it.
     QVERIFY(noRequestLeft());

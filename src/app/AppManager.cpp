@@ -1,6 +1,7 @@
 #include "AppManager.h"
 
 #include "MainMenuController.h"
+#include "NoticeBoard.h"
 #include "core/StoryReader.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
@@ -86,11 +87,8 @@ void AppManager::showFirstScreen()
     // What became of the saved game at start (an old file taken over with
     // damaged lines, a damaged file mended, a file another program holds, a
     // folder that cannot be written), and later a disk that fills up, is
-    // told once, in plain words.
-    KeyValueStore::shared().setNoticeHandler([](const SaveNotice& notice) {
-        Alert::show(Strings::localized(QStringLiteral("savedGame_notice_title"), QStringLiteral("Your saved game")),
-                    notice.text);
-    });
+    // told once, in plain words, an alert at a time.
+    KeyValueStore::shared().setNoticeHandler([](const SaveNotice& notice) { NoticeBoard::shared().post(notice); });
     // A game played from nothing while another program held the saved game
     // gives way to the saved game once it is free: whatever was on screen
     // showed other values, so the menu starts afresh, and Play carries on

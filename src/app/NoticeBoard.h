@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/SaveNotices.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+#include <optional>
+
+class Screen;
+
+/// Shows what the saved game tells the player, one alert at a time, over
+/// whatever screen is on top.
+///
+/// A notice stays until the player has read it: an alert taken away with
+/// the screen under it (the menu made anew, a screen popped in the middle
+/// of its slide) comes back over the next one. Notices that arrive while
+/// one is up wait; a newer one of the cause of one still waiting takes its
+/// place, so a sync tool that moves a file over the saved game every two
+/// seconds gives the player one alert more, not sixty.
+class NoticeBoard : public QObject {
+    Q_OBJECT
+public:
+    static NoticeBoard& shared();
+
+    void post(const SaveNotice& notice);
+
+    /// The notice on screen, and those waiting (tests).
+    std::optional<SaveNotice> shown() const { return m_shown; }
+    const QList<SaveNotice>& waiting() const { return m_waiting; }
+
+private:
+    NoticeBoard() = default;
+    /// Shows the next waiting notice, when none is up and a screen is there.
+    void showNext();
+
+    QList<SaveNotice> m_waiting;
+    std::optional<SaveNotice> m_shown;
+    QPointer<Screen> m_alert;
+};
