@@ -270,6 +270,10 @@ void putAnotherInItsPlace(const QString& how, const QString& db, const QString& 
         QVERIFY(QFile::link(other, staged));
         QVERIFY(renameOver(staged, db));
         expected->insert(QString(), "link to " + QFile::encodeName(other));
+    } else if (how == QLatin1String("a link to a device put over it")) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/null"), staged));
+        QVERIFY(renameOver(staged, db));
+        expected->insert(QString(), "link to /dev/null");
     } else if (how == QLatin1String("a link to nothing put over it")) {
         const QString nowhere = QDir(elsewhere).filePath(QStringLiteral("gone.db"));
         QVERIFY(QFile::link(nowhere, staged));
@@ -1602,6 +1606,9 @@ void TestSaveGame::removedSaveIsWrittenAgain()
     QVERIFY2(notices.first().contains(QStringLiteral("was removed from")) &&
                  notices.first().contains(QStringLiteral("written again with everything you played")),
              qPrintable(notices.first()));
+    // A journal removed alone is told as what it is.
+    QCOMPARE(notices.first().contains(QStringLiteral("(its journal, savegame.db-wal)")),
+             removed == QLatin1String("wal"));
     // Everything the game held is on disk again, the step too.
     store().setInteger(QStringLiteral("money"), 1300);
     store().reopen();
@@ -1620,7 +1627,7 @@ void TestSaveGame::anotherSaveInItsPlaceIsKept_data()
     QTest::addColumn<bool>("byAStep"); // else noticed by the folder's watch
     for (const char* how : {"moved over it", "moved over it with its WAL", "removed, then another moved in",
                             "a hard link put over it", "a link put over it", "a link to nothing put over it",
-                            "the folder made again around another"})
+                            "a link to a device put over it", "the folder made again around another"})
         QTest::addRow("%s, then a step", how) << QString::fromLatin1(how) << true;
     QTest::newRow("moved over it, seen by the watch") << "moved over it" << false;
     QTest::newRow("the folder made again around another, seen by the watch")
@@ -1665,11 +1672,13 @@ void TestSaveGame::anotherSaveInItsPlaceIsKept()
     QCOMPARE(store().mode(), KeyValueStore::Mode::Database);
     QCOMPARE(notices.size(), 1);
     QCOMPARE(moneyWhenTold, QList<QJsonValue>{QJsonValue(1200)});
-    // Told as what it is: a link to nothing is no saved game to play.
-    const bool nowhere = how == QLatin1String("a link to nothing put over it");
-    QVERIFY2(notices.first().contains(nowhere ? QStringLiteral("A link to nothing (")
-                                              : QStringLiteral("Another saved game was put in place of the one you "
-                                                               "are playing")) &&
+    // Told as what it is: a link to nothing or to a device is no saved
+    // game to play.
+    const bool nowhere = how.startsWith(QLatin1String("a link to "));
+    const QString found = how == QLatin1String("a link to nothing put over it") ? QStringLiteral("A link to nothing (")
+                          : nowhere ? QStringLiteral("A link to /dev/null was put in place")
+                                    : QStringLiteral("Another saved game was put in place of the one you are playing");
+    QVERIFY2(notices.first().contains(found) &&
                  notices.first().contains(QStringLiteral("rename")) != nowhere &&
                  !notices.first().contains(QStringLiteral("removed")),
              qPrintable(notices.first()));
