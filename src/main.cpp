@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 #include "app/Launch.h"
+#include "app/QuitSignals.h"
 #include "platform/DataDir.h"
 #include "platform/InstanceLock.h"
 #include "platform/KeyValueStore.h"
@@ -119,6 +120,9 @@ int main(int argc, char* argv[])
     }
     const auto forgetLock = qScopeGuard([] { KeyValueStore::shared().setFolderCheckedHandler({}); });
 
+    // A logout's SIGTERM, Ctrl+C and a terminal closing end the game as
+    // closing its window does.
+    QuitSignals::install();
     const std::unique_ptr<AppDelegate> delegate = Launch::start({}, Launch::Presentation::Desktop);
     if (!delegate) {
         Launch::endStartupNotice();

@@ -25,6 +25,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <limits>
 #include <memory>
@@ -167,6 +168,15 @@ public:
     ProgramRun secondCopy() const
     {
         return runProgram(QStringLiteral(BRIMVALE_GAME), {}, m_game.processEnvironment());
+    }
+    /// Sent `signal`, and waited for to end on its own.
+    bool endsOn(int signal)
+    {
+        ::kill(pid_t(m_game.processId()), signal);
+        if (!m_game.waitForFinished(-1))
+            return false;
+        m_said += m_game.readAllStandardError();
+        return m_game.exitStatus() == QProcess::NormalExit && m_game.exitCode() == 0;
     }
     /// Killed, as a player's crash or `kill -9` stops it.
     void stop()
@@ -365,6 +375,8 @@ private Q_SLOTS:
     void theGameKeepsAnotherSaveMovedOverIt_data();
     void theGameKeepsAnotherSaveMovedOverIt();
     void theGameRestoresAMissingSave();
+    void theGameClosesOnTheSignalsThatEndIt_data();
+    void theGameClosesOnTheSignalsThatEndIt();
     void theGameMendsAnUnreadableValueAtLaunch();
     void dumpLeavesAWalAsItLies_data();
     void dumpLeavesAWalAsItLies();
@@ -1968,6 +1980,36 @@ void TestSaveGame::theGameKeepsAnotherSaveMovedOverIt()
     QCOMPARE(store().integer(QStringLiteral("money")), std::optional<qint64>(1200));
     QCOMPARE(store().text(QStringLiteral("office")), std::optional<QString>(QStringLiteral("garage")));
     QCOMPARE(store().boolean(QStringLiteral("launchedFirstTime")), std::optional<bool>(false));
+}
+
+void TestSaveGame::theGameClosesOnTheSignalsThatEndIt_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM, as a logout sends it") << int(SIGTERM);
+    QTest::newRow("SIGHUP, as a closed terminal sends it") << int(SIGHUP);
+    QTest::newRow("SIGINT, as Ctrl+C sends it") << int(SIGINT);
+}
+
+// Ended by the desktop, the game closes as its window's close does: every
+// commit folded into the file, no journal left beside it to be played over
+// a saved game copied in before the next launch.
+void TestSaveGame::theGameClosesOnTheSignalsThatEndIt()
+{
+    QFETCH(int, signal);
+    saveProgress();
+    const QString db = store().fileName();
+    closeStore();
+    RunningGame game;
+    QTRY_VERIFY2_WITH_TIMEOUT(game.hasSaid("App Launched"), game.said().constData(), 30000);
+    QVERIFY2(game.endsOn(signal), game.said().constData());
+    QVERIFY(!QFileInfo::exists(db + QStringLiteral("-wal")));
+    QVERIFY(!QFileInfo::exists(db + QStringLiteral("-shm")));
+    // The launch's own write (the first launch is over) is in the file itself.
+    QTemporaryDir alone;
+    QVERIFY(QFile::copy(db, QDir(alone.path()).filePath(KeyValueStore::databaseFileName())));
+    const QJsonObject values = KeyValueStore::dump(alone.path()).value(QStringLiteral("values")).toObject();
+    QCOMPARE(values.value(QStringLiteral("launchedFirstTime")), QJsonValue(false));
+    QCOMPARE(values.value(QStringLiteral("money")), QJsonValue(1200));
 }
 
 void TestSaveGame::theGameRestoresAMissingSave()
