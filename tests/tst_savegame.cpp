@@ -22,6 +22,7 @@
 #include <QSettings>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -375,6 +376,8 @@ private Q_SLOTS:
     void theGameKeepsAnotherSaveMovedOverIt_data();
     void theGameKeepsAnotherSaveMovedOverIt();
     void theGameRestoresAMissingSave();
+    void aSaveCopiedInWithTheGameClosedIsPlayed_data();
+    void aSaveCopiedInWithTheGameClosedIsPlayed();
     void theGameClosesOnTheSignalsThatEndIt_data();
     void theGameClosesOnTheSignalsThatEndIt();
     void theGameMendsAnUnreadableValueAtLaunch();
@@ -1980,6 +1983,100 @@ void TestSaveGame::theGameKeepsAnotherSaveMovedOverIt()
     QCOMPARE(store().integer(QStringLiteral("money")), std::optional<qint64>(1200));
     QCOMPARE(store().text(QStringLiteral("office")), std::optional<QString>(QStringLiteral("garage")));
     QCOMPARE(store().boolean(QStringLiteral("launchedFirstTime")), std::optional<bool>(false));
+}
+
+void TestSaveGame::aSaveCopiedInWithTheGameClosedIsPlayed_data()
+{
+    QTest::addColumn<QString>("how"); // how a saved game is put in place; empty: nothing is
+    QTest::newRow("moved in") << "moved in";
+    QTest::newRow("copied over it") << "copied over it";
+    QTest::newRow("copied over it with its old times") << "copied with its times";
+    QTest::newRow("its backup copied over it") << "backup";
+    QTest::newRow("nothing put in place: an ordinary crash") << "";
+}
+
+// The game is killed (a crash, kill -9, a power cut) and leaves its last
+// commits in its journal; the player then copies a saved game in with the
+// game closed, as the README says to. That game is the one played, as
+// found: the journal written for the file before it is kept aside, never
+// played over it. Nothing put in place, the journal's commits are kept.
+void TestSaveGame::aSaveCopiedInWithTheGameClosedIsPlayed()
+{
+    QFETCH(QString, how);
+    saveProgress();
+    const QString db = store().fileName();
+    QVERIFY(StoreBackups(db, FaultVfs::name).backUpNow());
+    closeStore();
+    {
+        // Killed once the launch's own step (the first launch is over) is
+        // committed to its journal.
+        RunningGame game;
+        QTRY_VERIFY2_WITH_TIMEOUT(KeyValueStore::dump(m_data->path())
+                                          .value(QStringLiteral("values"))
+                                          .toObject()
+                                          .value(QStringLiteral("launchedFirstTime")) == QJsonValue(false),
+                                  game.said().constData(), 30000);
+        game.stop();
+    }
+    const QString wal = db + QStringLiteral("-wal");
+    const QByteArray journal = readFile(wal);
+    QVERIFY2(!journal.isEmpty(), "the killed game left no journal");
+
+    QByteArray placed;
+    QTemporaryDir elsewhere;
+    const QString other = QDir(elsewhere.path()).filePath(QStringLiteral("other.db"));
+    if (how == QLatin1String("backup")) {
+        placed = readFile(StoreBackups::generationPath(db, 1));
+        writeFile(db, placed); // as cp does: into the same file
+    } else if (!how.isEmpty()) {
+        placed = anotherSave(777);
+        writeFile(other, placed);
+        if (how == QLatin1String("moved in")) {
+            QCOMPARE(std::rename(QFile::encodeName(other).constData(), QFile::encodeName(db).constData()), 0);
+        } else {
+            writeFile(db, placed);
+            if (how == QLatin1String("copied with its times")) {
+                const struct timespec times[2] = {{1600000000, 0}, {1600000000, 0}}; // as cp -p keeps them
+                QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(db).constData(), times, 0), 0);
+            }
+        }
+    }
+    QJsonObject expected;
+    if (!placed.isEmpty()) {
+        QTemporaryDir alone;
+        writeFile(QDir(alone.path()).filePath(KeyValueStore::databaseFileName()), placed);
+        expected = KeyValueStore::dump(alone.path()).value(QStringLiteral("values")).toObject();
+        QVERIFY(!expected.isEmpty());
+    }
+
+    // What a player asking for the saved game sees, and then what the game plays.
+    ProgramRun dump = runProgram(QStringLiteral(BRIMVALE_GAME), {QStringLiteral("--dump-save")}, gameEnvironment());
+    QVERIFY(dump.finished);
+    const QJsonObject dumped = QJsonDocument::fromJson(dump.out).object().value(QStringLiteral("values")).toObject();
+    store().reopen();
+    const QStringList notices = store().takeNotices();
+    const QStringList kept = QDir(m_data->path()).entryList({QStringLiteral("savegame.db.stale-*")});
+    if (placed.isEmpty()) {
+        // An ordinary crash: the journal's commits (the launch's) are the game's.
+        QCOMPARE(dumped.value(QStringLiteral("launchedFirstTime")), QJsonValue(false));
+        QCOMPARE(store().boolean(QStringLiteral("launchedFirstTime")), std::optional<bool>(false));
+        QCOMPARE(store().integer(QStringLiteral("money")), std::optional<qint64>(1200));
+        QVERIFY2(notices.isEmpty(), qPrintable(notices.join(QLatin1Char('\n'))));
+        QVERIFY(kept.isEmpty());
+        return;
+    }
+    QCOMPARE(dumped, expected);
+    QCOMPARE(store().snapshot(), expected);
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(readFile(dataFile(kept.first())), journal);
+    QCOMPARE(notices.size(), 1);
+    QVERIFY2(notices.first().contains(QStringLiteral("is not the one Brimvale last played")) &&
+                 notices.first().contains(dataFile(kept.first())),
+             qPrintable(notices.first()));
+    // Told once: the next launch plays it without a word.
+    store().reopen();
+    QCOMPARE(store().snapshot(), expected);
+    QVERIFY(store().takeNotices().isEmpty());
 }
 
 void TestSaveGame::theGameClosesOnTheSignalsThatEndIt_data()

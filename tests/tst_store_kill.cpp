@@ -41,7 +41,7 @@ constexpr int defaultRounds = 30;
 constexpr int startTimeoutMs = 10000;
 // How far into its work a child may be killed, in file operations: a few
 // saves of the writer, two imports or recoveries (one takes some 400).
-constexpr int writerOperations = 120;
+constexpr int writerOperations = 400;
 constexpr int rebuildOperations = 900;
 
 QString passageName(qint64 step)
@@ -64,14 +64,19 @@ void dieAfter(int operations)
 // One step writes money, subscribers and the passage together. It carries on
 // from what the store holds, and starts again at 0 rather than run past the
 // largest amount. A saved game another program holds is tried again at every
-// step, as the game's timer would; the kill comes once it is in use.
+// step, as the game's timer would; the kill comes once it is in use. Each
+// step saved is said once its commit has returned; the journal is folded
+// into the file every few steps, and a backup is made every few, so kills
+// land in checkpoints and backups too.
 [[noreturn]] void runWriter(int killAfter)
 {
     StorageManager& storage = StorageManager::shared();
     KeyValueStore& store = KeyValueStore::shared();
+    KeyValueStore::setCheckpointPages(3);
     say("ready", storage.money());
     bool played = false;
     bool saved = false;
+    int savedSteps = 0;
     for (;;) {
         if (store.problem() != KeyValueStore::Problem::None)
             store.retryNow();
@@ -85,10 +90,14 @@ void dieAfter(int operations)
         if (store.mode() == KeyValueStore::Mode::Memory && !played) {
             played = true;
             say("played", step);
-        } else if (store.mode() == KeyValueStore::Mode::Database && !saved) {
-            saved = true;
+        } else if (store.mode() == KeyValueStore::Mode::Database) {
             say("saved", step);
-            dieAfter(killAfter);
+            if (!saved) {
+                saved = true;
+                dieAfter(killAfter);
+            }
+            if (++savedSteps % 4 == 0)
+                StoreBackups(store.fileName(), FaultVfs::name).backUpNow();
         }
     }
 }
@@ -249,16 +258,27 @@ void StoreKillTest::killedWriterLeavesEveryStepWhole()
         QVERIFY2(readLine(writer, startTimeoutMs).startsWith("saved"),
                  qPrintable(where + QStringLiteral("nothing was saved")));
         QVERIFY2(finish(writer), qPrintable(where + QStringLiteral("the writer was not killed")));
+        // The last step whose commit returned before the kill.
+        qint64 lastSaved = previous + 1;
+        for (const QByteArray& line : writer.readAllStandardOutput().split('\n'))
+            if (line.startsWith("saved "))
+                lastSaved = line.mid(6).toLongLong();
 
         qint64 money = 0;
         QString wrong;
         QVERIFY2(savedStep(&money, &wrong), qPrintable(where + wrong));
         QVERIFY2(money > previous, qPrintable(where + QStringLiteral("the first step was lost")));
+        QVERIFY2(money >= lastSaved,
+                 qPrintable(where + QStringLiteral("step %1 was saved, and the game holds %2").arg(lastSaved).arg(money)));
         previous = money;
         QVERIFY(store.takeNotices().isEmpty());
         checkNoLeftovers(where);
     }
     qInfo("%lld steps saved", static_cast<long long>(previous));
+    // The writer's backups would be restored in place of the next test's
+    // missing saved game.
+    for (const QString& backup : StoreBackups::existing(store.fileName()))
+        QFile::remove(backup);
 }
 
 void StoreKillTest::killedImportLeavesTheOldGameOrAllOfIt()

@@ -342,17 +342,45 @@ void KeyValueStore::close()
     closeDatabase();
 }
 
+int KeyValueStore::walCommitted(void* store, sqlite3* db, const char* name, int pages)
+{
+    auto* self = static_cast<KeyValueStore*>(store);
+    constexpr int sqliteDefault = 1000;
+    if (pages < (g_checkpointPages > 0 ? g_checkpointPages : sqliteDefault))
+        return SQLITE_OK;
+    // A file that has left its place is not written to, nor noted.
+    if (self->m_place.change() != SavePlace::Change::None)
+        return SQLITE_OK;
+    SaveFile::writeStamp(self->m_path, true);
+    sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    SaveFile::writeStamp(self->m_path, false);
+    return SQLITE_OK;
+}
+
+void KeyValueStore::closeConnection(std::unique_ptr<SqliteDatabase>& db)
+{
+    if (!db)
+        return;
+    // SQLite deletes the WAL by its name as it closes: never one that is not
+    // the game's, nor one beside a file that has left its place. Folding it
+    // in writes the file, which is noted before and after.
+    const bool inPlace = m_place.change() == SavePlace::Change::None;
+    if (!inPlace)
+        db->setCheckpointOnClose(false);
+    else
+        SaveFile::writeStamp(m_path, true);
+    db.reset();
+    if (inPlace)
+        SaveFile::writeStamp(m_path, false);
+}
+
 void KeyValueStore::closeDatabase()
 {
     m_backups.reset(); // waits for a backup being written
     m_statements.reset();
-    // SQLite deletes the WAL by its name as it closes: never one that is not
-    // the game's, nor one beside a file that has left its place.
     const bool inPlace = m_place.change() == SavePlace::Change::None;
-    if (m_db && !inPlace)
-        m_db->setCheckpointOnClose(false);
     const bool wasOpen = m_db != nullptr;
-    m_db.reset();
+    closeConnection(m_db);
     m_dataVersion = -1;
     // SQLite removes its WAL as it closes, or leaves it: whatever lies
     // there now is what the game left.
@@ -410,8 +438,9 @@ void KeyValueStore::removeLeftovers(const QString& dir)
     // player's own file may share: they are left alone.)
     const QString base = databaseFileName();
     QStringList ours{legacyFileName() + QStringLiteral(".lock"), legacyFileName() + QStringLiteral(".lock.rmlock")};
-    for (const QString& name : {base + QStringLiteral(".new"), base + QStringLiteral(".backup.tmp"),
-                                base + QStringLiteral(".version.tmp"), QFileInfo(SaveFile::keepingName(base)).fileName()}) {
+    for (const QString& name :
+         {base + QStringLiteral(".new"), base + QStringLiteral(".backup.tmp"), base + QStringLiteral(".version.tmp"),
+          QFileInfo(SaveFile::keepingName(base)).fileName(), SaveFile::stampName(base) + QStringLiteral(".tmp")}) {
         ours << name;
         for (const char* suffix : {"-wal", "-shm", "-journal"})
             ours << name + QLatin1String(suffix);
@@ -453,6 +482,8 @@ void KeyValueStore::launch()
         moveTo(State::Unread, Problem::CannotOpen);
         return;
     }
+    if (!SaveFile::journalBelongs(m_path))
+        keepStaleJournal();
     Opened opened = openFile();
     if (opened.ok()) {
         adopt(std::move(opened));
@@ -488,6 +519,28 @@ void KeyValueStore::launch()
         addNotice(SaveNotices::unavailable(opened.problem, m_path, true));
     m_toldTrouble = true;
     moveTo(State::Behind, opened.problem);
+}
+
+void KeyValueStore::keepStaleJournal()
+{
+    // The game that wrote it was stopped without closing, and another saved
+    // game was put in place before this launch: its commits are never
+    // played over that one. The journal is the game's own file, moved aside
+    // whole (with SQLite's scratch file beside it gone, it is inert).
+    const QString wal = m_path + QStringLiteral("-wal");
+    const QString kept =
+        SaveFile::freeName(m_path + QStringLiteral(".stale-") + SaveFile::timeStamp(), {QStringLiteral("-wal")}) +
+        QStringLiteral("-wal");
+    if (!SaveFile::replaceFile(wal, kept)) {
+        qCWarning(lcStore).noquote() << "could not keep the stale journal" << wal << "aside:" << qt_error_string(errno);
+        return;
+    }
+    QFile::remove(m_path + QStringLiteral("-shm"));
+    m_report.staleJournal = kept;
+    qCWarning(lcStore).noquote() << "the saved game" << m_path
+                                 << "is not the file the journal beside it was written for; kept the journal as"
+                                 << kept;
+    addNotice(SaveNotices::staleJournalKept(m_path, kept));
 }
 
 void KeyValueStore::restoreOrCreate()
@@ -650,8 +703,9 @@ KeyValueStore::Opened KeyValueStore::openOnce()
     if (db->scalar("PRAGMA journal_mode = WAL").toString() != QLatin1String("wal") ||
         !db->exec("PRAGMA synchronous = FULL"))
         return unavailable(db->error());
-    if (g_checkpointPages > 0)
-        db->exec(QStringLiteral("PRAGMA wal_autocheckpoint = %1").arg(g_checkpointPages).toLatin1().constData());
+    // The game folds the WAL into the file itself, noting the file before
+    // and after (SaveFile::writeStamp).
+    sqlite3_wal_hook(db->handle(), &KeyValueStore::walCommitted, this);
     // From here on a clean close leaves every commit in the main file.
     db->setCheckpointOnClose(true);
     opened.dataVersion = db->scalar("PRAGMA data_version").toLongLong();
@@ -667,6 +721,8 @@ void KeyValueStore::adopt(Opened opened)
     m_values = std::move(opened.values);
     m_place.forget();
     m_place.noteOwn();
+    // The file as the game found it (with its journal, if any, the game's).
+    SaveFile::writeStamp(m_path, false);
     moveTo(State::Saving);
 }
 
@@ -749,6 +805,7 @@ bool KeyValueStore::tryRewriting()
     // The file in place is the game's own from now on, opened or not.
     m_place.forget();
     m_place.noteOwn();
+    SaveFile::writeStamp(m_path, false);
     m_values = values;
     m_meta.clear();
     for (const SaveNotice& notice : std::exchange(m_whenWritten, {}))
@@ -796,6 +853,7 @@ bool KeyValueStore::tryWritingOnTop()
         const SqliteDatabase::Error error = opened.db->error();
         if (!sqlite3_get_autocommit(opened.db->handle()))
             opened.db->exec("ROLLBACK");
+        closeConnection(opened.db);
         m_problem = momentary(error, m_path, Problem::DiskError);
         m_report.notWritable = error.text;
         return false;

@@ -17,6 +17,7 @@
 #include <optional>
 
 class QFileSystemWatcher;
+struct sqlite3;
 class QObject;
 class StoreBackups;
 
@@ -169,6 +170,8 @@ public:
         /// Files another program put at the saved game's names, where they
         /// were kept before the game wrote its own there.
         QStringList foundKept;
+        /// A journal left beside a saved game put in place since, kept aside.
+        QString staleJournal;
         /// Why the saved game cannot be used now (SQLite's words), when it cannot.
         QString notWritable;
     };
@@ -266,12 +269,21 @@ private:
     void open();
     void close();
     void closeDatabase();
+    /// Closes a connection, folding its WAL into the file only while the
+    /// file is in its place (noted before and after).
+    void closeConnection(std::unique_ptr<SqliteDatabase>& db);
+    /// SQLite's hook after each commit: the game folds the WAL in itself.
+    static int walCommitted(void* store, sqlite3* db, const char* name, int pages);
     void removeLeftovers(const QString& dir);
     /// Opens the saved game as at a launch: made when there is none (from a
     /// backup, or an old settings.ini), recovered when damaged, and played
     /// from what can be read when it cannot be used now.
     void launch();
     void restoreOrCreate();
+    /// The WAL beside the database was written for another file (a saved
+    /// game put in place while the game was closed, after a crash): kept
+    /// aside, never played over it.
+    void keepStaleJournal();
     /// Opens the file at the saved game's place, checks it before anything
     /// writes to it and reads it whole.
     Opened openFile();

@@ -71,7 +71,9 @@ QJsonObject dump(const QString& dataDir, const QString& databaseName, const QStr
         // A WAL whose header SQLite cannot read holds no commit: the main
         // file alone is the saved game. (Bound to a shared-memory file it
         // may only read, SQLite would retry such a WAL for ten seconds.)
-        if (QFileInfo(wal).isFile() && SaveFile::walHeaderReadable(wal)) {
+        // Nor does a journal left by a game that was killed beside a saved
+        // game put in place since: it was written for another file.
+        if (QFileInfo(wal).isFile() && SaveFile::walHeaderReadable(wal) && SaveFile::journalBelongs(database)) {
             if (QFileInfo(database + QStringLiteral("-shm")).isFile())
                 db = SqliteDatabase::open(database, SqliteDatabase::Access::ReadOnlyLeavingFiles, vfs, &error);
             if (!readable(db)) {

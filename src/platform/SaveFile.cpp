@@ -432,6 +432,82 @@ bool sameContent(const QString& a, const QString& b)
     return true;
 }
 
+namespace {
+
+std::optional<Stamp> stampNow(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return Stamp{quint64(info.st_dev), quint64(info.st_ino), qint64(info.st_size),
+                 qint64(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec, false};
+}
+
+std::optional<Stamp> readStamp(const QString& path)
+{
+    QFile file(stampName(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QList<QByteArray> fields = file.read(256).trimmed().split(' ');
+    if (fields.size() != 5)
+        return std::nullopt;
+    Stamp stamp;
+    bool ok[5] = {};
+    stamp.device = fields[0].toULongLong(&ok[0]);
+    stamp.inode = fields[1].toULongLong(&ok[1]);
+    stamp.size = fields[2].toLongLong(&ok[2]);
+    stamp.modifiedNs = fields[3].toLongLong(&ok[3]);
+    stamp.checkpointing = fields[4] == "checkpointing";
+    ok[4] = stamp.checkpointing || fields[4] == "written";
+    for (const bool each : ok)
+        if (!each)
+            return std::nullopt;
+    return stamp;
+}
+
+} // namespace
+
+QString stampName(const QString& path)
+{
+    return path + QStringLiteral(".written");
+}
+
+bool writeStamp(const QString& path, bool checkpointing)
+{
+    const std::optional<Stamp> now = stampNow(path);
+    if (!now)
+        return false;
+    const QByteArray text = QByteArray::number(now->device) + ' ' + QByteArray::number(now->inode) + ' ' +
+                            QByteArray::number(now->size) + ' ' + QByteArray::number(now->modifiedNs) + ' ' +
+                            (checkpointing ? "checkpointing" : "written") + '\n';
+    // Written beside and renamed, synced: a kill or a power cut leaves the
+    // note before or after, whole.
+    const QString temporary = stampName(path) + QStringLiteral(".tmp");
+    const int fd = ::open(QFile::encodeName(temporary).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, text.constData(), size_t(text.size())) == text.size() && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!written || !replaceFile(temporary, stampName(path))) {
+        QFile::remove(temporary);
+        return false;
+    }
+    return true;
+}
+
+bool journalBelongs(const QString& path)
+{
+    if (QFileInfo(path + QStringLiteral("-wal")).size() == 0)
+        return true;
+    const std::optional<Stamp> noted = readStamp(path);
+    if (!noted)
+        return true;
+    const std::optional<Stamp> now = stampNow(path);
+    if (!now || now->device != noted->device || now->inode != noted->inode)
+        return false;
+    return noted->checkpointing || (now->size == noted->size && now->modifiedNs == noted->modifiedNs);
+}
+
 void removeSidecars(const QString& path)
 {
     for (const char* suffix : {"-wal", "-shm", "-journal"})

@@ -105,6 +105,33 @@ bool keepAside(const QString& path, const QString& copy, Keeping how, const char
 /// Whether the files at `a` and `b` are the same file or hold the same bytes
 /// (links compared by where they lead).
 bool sameContent(const QString& a, const QString& b);
+/// What the game notes of its database each time it has written the file
+/// itself (SQLite writes the database only when it folds its journal in, at
+/// a checkpoint): the file's device, inode, size and modification time, and
+/// whether a checkpoint was under way. A journal left by a game that was
+/// killed belongs to the file only while the file is still the one noted:
+/// a saved game put in place since (moved, copied over, copied with its old
+/// times kept, a backup restored) is another file, or the same one with
+/// other bytes and times.
+struct Stamp {
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+    bool checkpointing = false;
+};
+/// The name of the note beside the database.
+QString stampName(const QString& path);
+/// Notes the database at `path` as it is now; false when the note could not
+/// be written (it is then as it was).
+bool writeStamp(const QString& path, bool checkpointing);
+/// Whether the WAL beside the database at `path` may be played over it:
+/// true when there is none (or it is empty), when nothing was ever noted
+/// (a game before these notes), and when the file is the one noted (the
+/// same device and inode, and, unless a checkpoint was under way, the same
+/// size and time).
+bool journalBelongs(const QString& path);
+
 /// Removes the journal files SQLite keeps beside a database.
 void removeSidecars(const QString& path);
 /// The temporary name a copy is made under before it takes its own.

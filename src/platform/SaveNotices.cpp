@@ -136,6 +136,16 @@ SaveNotice otherKept(const QString& path, const QString& found, const QStringLis
     return {SaveNotice::Cause::Place, joined(told)};
 }
 
+SaveNotice staleJournalKept(const QString& path, const QString& kept)
+{
+    return {SaveNotice::Cause::Place,
+            QStringLiteral("The saved game in %1 is not the one Brimvale last played: that game was stopped without "
+                           "closing (a crash, a kill or a power cut), and its last journal was still beside the saved "
+                           "game put in place since. Brimvale plays the saved game as it was found and never puts that "
+                           "journal into it; the journal is kept as %2.")
+                .arg(folderOf(path), QDir::toNativeSeparators(kept))};
+}
+
 SaveNotice mended(const QString& reason, const QString& copy, qsizetype recovered, const QString& source,
                   const QStringList& values)
 {

@@ -54,6 +54,9 @@ SaveNotice readBackFailed(const QString& path, const QString& copy);
 /// Something another program put at the saved game's names (`found`, said
 /// in plain words) was kept as `kept` before the game wrote its own there.
 SaveNotice otherKept(const QString& path, const QString& found, const QStringList& kept);
+/// The journal of the game last played, left beside a saved game put in
+/// place while the game was closed, kept aside as `kept`.
+SaveNotice staleJournalKept(const QString& path, const QString& kept);
 /// A damaged saved game was kept aside as `copy` and mended.
 SaveNotice mended(const QString& reason, const QString& copy, qsizetype recovered, const QString& source,
                   const QStringList& values);
