@@ -265,6 +265,19 @@ QString alertMessage(Window* window)
     return message ? message->text() : QStringLiteral("(no message)");
 }
 
+// Lets the screens that a new root screen took the place of go (each goes
+// on a turn of its own, what they presented after them) and lets what waited
+// for them come up: the notice taken away with them, or the next one, shows
+// over the new screen on the turn after, and fades in.
+void letReplacedScreensGo()
+{
+    for (int turn = 0; turn < 2; ++turn) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        UiTest::settle();
+    }
+    UiTest::settle();
+}
+
 // --- Launch ---------------------------------------------------------------
 
 void TestApp::launchRunsEveryStepInOrder()
@@ -621,7 +634,7 @@ void TestApp::savedGameHeldAtLaunchIsPlayedOnceFree()
     // and the game is the saved one.
     sqlite3_close_v2(other);
     QTRY_COMPARE(store.mode(), KeyValueStore::Mode::Database);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    letReplacedScreensGo();
     QVERIFY(menu.isNull());
     nav = qobject_cast<NavigationController*>(window->rootScreen());
     QVERIFY(nav);
@@ -645,7 +658,6 @@ void TestApp::savedGameNoticesWaitTheirTurn()
     Window* window = showWindow();
     AppManager::shared().showFirstScreen(); // the menu, which tells the saved game's notices
     UiTest::settle();
-    QVERIFY(alertMessage(window).isNull());
     const auto deliverAnother = [&db](qint64 money) {
         const QString staged = db + QStringLiteral(".staged");
         SqliteDatabase::Error error;
@@ -660,7 +672,10 @@ void TestApp::savedGameNoticesWaitTheirTurn()
         return shown;
     };
     const auto readIt = [window] {
-        auto* ok = UiTest::child<QWidget>(window->topMostScreen(), "alert_button");
+        Screen* top = window->topMostScreen();
+        auto* ok = top && top->objectName() == QLatin1String("alert")
+                       ? top->findChild<QWidget*>(QStringLiteral("alert_button"))
+                       : nullptr;
         if (ok) {
             UiTest::tapAt(window, UiTest::centreOf(ok));
             UiTest::settle();
@@ -669,6 +684,10 @@ void TestApp::savedGameNoticesWaitTheirTurn()
         }
         return ok != nullptr;
     };
+    // Those left unread when an earlier window went are read first.
+    while (readIt()) {
+    }
+    QVERIFY(alertMessage(window).isNull());
     for (qint64 round = 1; round <= 20; ++round) {
         QVERIFY(deliverAnother(100 + round));
         store.setInteger(QStringLiteral("subscribers"), round); // a step finds it
@@ -685,11 +704,7 @@ void TestApp::savedGameNoticesWaitTheirTurn()
     // saved game it could not read before): the alert comes back over it.
     const QString second = alertMessage(window);
     AppManager::shared().showFirstScreen();
-    for (int turn = 0; turn < 2; ++turn) { // the old menu goes, then what it presented
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        UiTest::settle();
-    }
-    UiTest::settle(); // and the alert shown again fades in
+    letReplacedScreensGo();
     QCOMPARE(alertMessage(window), second);
     QVERIFY(readIt());
     QVERIFY2(alertMessage(window).isNull(), qPrintable(alertMessage(window)));

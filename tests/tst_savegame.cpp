@@ -976,7 +976,9 @@ void TestSaveGame::newerFormIsLeftAlone()
     store().setInteger(QStringLiteral("money"), 3);
     store().retryNow();
     QCOMPARE(readFile(db), bytes);
-    QVERIFY(QDir(m_data->path()).entryList({QStringLiteral("savegame.db.*")}).isEmpty());
+    // No copy, nothing kept aside: only the game's note of the file it wrote last.
+    QCOMPARE(QDir(m_data->path()).entryList({QStringLiteral("savegame.db.*")}),
+             QStringList{QFileInfo(SaveFile::stampName(db)).fileName()});
 }
 
 void TestSaveGame::oldFileBeyondTheLimits()
@@ -1464,7 +1466,8 @@ void TestSaveGame::missingFileComesBackFromABackup()
         // Nothing was pushed out: every backup is as it was.
         QMap<QString, QByteArray> now = folderContents(m_data->path());
         for (auto it = before.cbegin(); it != before.cend(); ++it)
-            QCOMPARE(now.value(it.key()), it.value());
+            if (it.key().contains(QLatin1String(".backup-")))
+                QCOMPARE(now.value(it.key()), it.value());
         return;
     }
     // A new game, and the old backups under names no rotation touches.

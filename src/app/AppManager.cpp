@@ -89,6 +89,7 @@ void AppManager::showFirstScreen()
     // folder that cannot be written), and later a disk that fills up, is
     // told once, in plain words, an alert at a time.
     KeyValueStore::shared().setNoticeHandler([](const SaveNotice& notice) { NoticeBoard::shared().post(notice); });
+    NoticeBoard::shared().showWaiting();
     // A game played from nothing while another program held the saved game
     // gives way to the saved game once it is free: whatever was on screen
     // showed other values, so the menu starts afresh, and Play carries on

@@ -6,6 +6,8 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
+#include <algorithm>
+
 NoticeBoard& NoticeBoard::shared()
 {
     static NoticeBoard board;
@@ -46,8 +48,15 @@ void NoticeBoard::showNext()
     // its place, once that one is there.
     connect(m_alert, &QObject::destroyed, this, [this] {
         if (m_shown) {
-            qCInfo(lcApp) << "a notice for the player was taken away unread; showing it again";
-            m_waiting.prepend(*std::exchange(m_shown, std::nullopt));
+            const SaveNotice unread = *std::exchange(m_shown, std::nullopt);
+            // Unless a newer one of its cause waits, which says what it said.
+            const bool superseded = std::any_of(m_waiting.cbegin(), m_waiting.cend(), [&unread](const SaveNotice& n) {
+                return n.cause == unread.cause;
+            });
+            if (!superseded) {
+                qCInfo(lcApp) << "a notice for the player was taken away unread; showing it again";
+                m_waiting.prepend(unread);
+            }
         }
         QMetaObject::invokeMethod(this, &NoticeBoard::showNext, Qt::QueuedConnection);
     });

@@ -25,6 +25,8 @@ public:
     static NoticeBoard& shared();
 
     void post(const SaveNotice& notice);
+    /// Shows what waits, now that a screen is there to show it over.
+    void showWaiting() { showNext(); }
 
     /// The notice on screen, and those waiting (tests).
     std::optional<SaveNotice> shown() const { return m_shown; }

@@ -482,7 +482,7 @@ void KeyValueStore::launch()
         moveTo(State::Unread, Problem::CannotOpen);
         return;
     }
-    if (!SaveFile::journalBelongs(m_path))
+    if (SaveFile::journalOf(m_path) == SaveFile::Journal::Stale)
         keepStaleJournal();
     Opened opened = openFile();
     if (opened.ok()) {
@@ -532,7 +532,7 @@ void KeyValueStore::keepStaleJournal()
         SaveFile::freeName(m_path + QStringLiteral(".stale-") + SaveFile::timeStamp(), {QStringLiteral("-wal")}) +
         QStringLiteral("-wal");
     if (!SaveFile::replaceFile(wal, kept)) {
-        qCWarning(lcStore).noquote() << "could not keep the stale journal" << wal << "aside:" << qt_error_string(errno);
+        qCWarning(lcStore).noquote() << "could not move the stale journal" << wal << "aside:" << qt_error_string(errno);
         return;
     }
     QFile::remove(m_path + QStringLiteral("-shm"));

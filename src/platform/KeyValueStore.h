@@ -280,9 +280,8 @@ private:
     /// from what can be read when it cannot be used now.
     void launch();
     void restoreOrCreate();
-    /// The WAL beside the database was written for another file (a saved
-    /// game put in place while the game was closed, after a crash): kept
-    /// aside, never played over it.
+    /// The game's own WAL beside a saved game put in place while the game
+    /// was closed, after a crash: kept aside, never played over it.
     void keepStaleJournal();
     /// Opens the file at the saved game's place, checks it before anything
     /// writes to it and reads it whole.

@@ -73,7 +73,7 @@ QJsonObject dump(const QString& dataDir, const QString& databaseName, const QStr
         // may only read, SQLite would retry such a WAL for ten seconds.)
         // Nor does a journal left by a game that was killed beside a saved
         // game put in place since: it was written for another file.
-        if (QFileInfo(wal).isFile() && SaveFile::walHeaderReadable(wal) && SaveFile::journalBelongs(database)) {
+        if (QFileInfo(wal).isFile() && SaveFile::walHeaderReadable(wal) && SaveFile::journalOf(database) == SaveFile::Journal::Belongs) {
             if (QFileInfo(database + QStringLiteral("-shm")).isFile())
                 db = SqliteDatabase::open(database, SqliteDatabase::Access::ReadOnlyLeavingFiles, vfs, &error);
             if (!readable(db)) {

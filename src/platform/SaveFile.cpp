@@ -434,13 +434,23 @@ bool sameContent(const QString& a, const QString& b)
 
 namespace {
 
-std::optional<Stamp> stampNow(const QString& path)
+std::optional<struct stat> statOf(const QString& path)
 {
     struct stat info {};
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return std::nullopt;
-    return Stamp{quint64(info.st_dev), quint64(info.st_ino), qint64(info.st_size),
-                 qint64(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec, false};
+    return info;
+}
+
+std::optional<Stamp> stampNow(const QString& path)
+{
+    const std::optional<struct stat> info = statOf(path);
+    if (!info)
+        return std::nullopt;
+    const std::optional<struct stat> wal = statOf(path + QStringLiteral("-wal"));
+    return Stamp{quint64(info->st_dev), quint64(info->st_ino), qint64(info->st_size),
+                 qint64(info->st_mtim.tv_sec) * 1000000000LL + info->st_mtim.tv_nsec,
+                 wal ? quint64(wal->st_ino) : 0, false};
 }
 
 std::optional<Stamp> readStamp(const QString& path)
@@ -449,16 +459,17 @@ std::optional<Stamp> readStamp(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     const QList<QByteArray> fields = file.read(256).trimmed().split(' ');
-    if (fields.size() != 5)
+    if (fields.size() != 6)
         return std::nullopt;
     Stamp stamp;
-    bool ok[5] = {};
+    bool ok[6] = {};
     stamp.device = fields[0].toULongLong(&ok[0]);
     stamp.inode = fields[1].toULongLong(&ok[1]);
     stamp.size = fields[2].toLongLong(&ok[2]);
     stamp.modifiedNs = fields[3].toLongLong(&ok[3]);
-    stamp.checkpointing = fields[4] == "checkpointing";
-    ok[4] = stamp.checkpointing || fields[4] == "written";
+    stamp.walInode = fields[4].toULongLong(&ok[4]);
+    stamp.checkpointing = fields[5] == "checkpointing";
+    ok[5] = stamp.checkpointing || fields[5] == "written";
     for (const bool each : ok)
         if (!each)
             return std::nullopt;
@@ -479,6 +490,7 @@ bool writeStamp(const QString& path, bool checkpointing)
         return false;
     const QByteArray text = QByteArray::number(now->device) + ' ' + QByteArray::number(now->inode) + ' ' +
                             QByteArray::number(now->size) + ' ' + QByteArray::number(now->modifiedNs) + ' ' +
+                            QByteArray::number(now->walInode) + ' ' +
                             (checkpointing ? "checkpointing" : "written") + '\n';
     // Written beside and renamed, synced: a kill or a power cut leaves the
     // note before or after, whole.
@@ -495,17 +507,24 @@ bool writeStamp(const QString& path, bool checkpointing)
     return true;
 }
 
-bool journalBelongs(const QString& path)
+Journal journalOf(const QString& path)
 {
-    if (QFileInfo(path + QStringLiteral("-wal")).size() == 0)
-        return true;
+    const QString walPath = path + QStringLiteral("-wal");
+    if (QFileInfo(walPath).size() == 0)
+        return Journal::Belongs;
     const std::optional<Stamp> noted = readStamp(path);
     if (!noted)
-        return true;
+        return Journal::Belongs;
     const std::optional<Stamp> now = stampNow(path);
-    if (!now || now->device != noted->device || now->inode != noted->inode)
-        return false;
-    return noted->checkpointing || (now->size == noted->size && now->modifiedNs == noted->modifiedNs);
+    if (!now)
+        return Journal::Belongs; // no database: nothing to play it over
+    const bool sameFile = now->device == noted->device && now->inode == noted->inode &&
+                          (noted->checkpointing || (now->size == noted->size && now->modifiedNs == noted->modifiedNs));
+    // Another program's journal goes with the file it was written for: a
+    // database viewer's beside the game's own file, or one that came with a
+    // database put in place.
+    const bool gamesJournal = noted->walInode != 0 && now->walInode == noted->walInode;
+    return gamesJournal && !sameFile ? Journal::Stale : Journal::Belongs;
 }
 
 void removeSidecars(const QString& path)

@@ -107,30 +107,38 @@ bool keepAside(const QString& path, const QString& copy, Keeping how, const char
 bool sameContent(const QString& a, const QString& b);
 /// What the game notes of its database each time it has written the file
 /// itself (SQLite writes the database only when it folds its journal in, at
-/// a checkpoint): the file's device, inode, size and modification time, and
-/// whether a checkpoint was under way. A journal left by a game that was
-/// killed belongs to the file only while the file is still the one noted:
-/// a saved game put in place since (moved, copied over, copied with its old
-/// times kept, a backup restored) is another file, or the same one with
-/// other bytes and times.
+/// a checkpoint): the file's device, inode, size and modification time, the
+/// inode of its WAL, and whether a checkpoint was under way. A journal left
+/// by a game that was killed belongs to the file only while the file is
+/// still the one noted: a saved game put in place since (moved, copied
+/// over, copied with its old times kept, a backup restored) is another
+/// file, or the same one with other bytes and times.
 struct Stamp {
     quint64 device = 0;
     quint64 inode = 0;
     qint64 size = 0;
     qint64 modifiedNs = 0;
+    quint64 walInode = 0; // 0: no WAL beside it
     bool checkpointing = false;
 };
 /// The name of the note beside the database.
 QString stampName(const QString& path);
-/// Notes the database at `path` as it is now; false when the note could not
-/// be written (it is then as it was).
+/// Notes the database at `path` (and its WAL) as they are now; false when
+/// the note could not be written (it is then as it was).
 bool writeStamp(const QString& path, bool checkpointing);
-/// Whether the WAL beside the database at `path` may be played over it:
-/// true when there is none (or it is empty), when nothing was ever noted
-/// (a game before these notes), and when the file is the one noted (the
-/// same device and inode, and, unless a checkpoint was under way, the same
-/// size and time).
-bool journalBelongs(const QString& path);
+
+/// Whose the WAL beside a database is, by the note.
+enum class Journal {
+    /// None (or an empty one), or one to play over the file: the game's own
+    /// beside the file it was written for, another program's (a database
+    /// viewer's, or one that came with a database put in place), or any
+    /// when nothing was ever noted (a game before the notes).
+    Belongs,
+    /// The game's own, beside a saved game put in place since: written for
+    /// another file.
+    Stale,
+};
+Journal journalOf(const QString& path);
 
 /// Removes the journal files SQLite keeps beside a database.
 void removeSidecars(const QString& path);
