@@ -10,6 +10,7 @@
 #include "platform/KeyValueStore.h"
 #include "platform/LegacySettings.h"
 #include "platform/SaveFile.h"
+#include "platform/SavePlace.h"
 #include "platform/StoreBackups.h"
 
 #include <QBuffer>
@@ -370,6 +371,8 @@ private Q_SLOTS:
     void aDamagedFileIsKeptOnce_data();
     void aDamagedFileIsKeptOnce();
     void theSameSaveDeliveredAgainIsKeptOnce();
+    void aSaveArrivingAsTwoFilesIsKeptWhole_data();
+    void aSaveArrivingAsTwoFilesIsKeptWhole();
     void aFolderInItsPlaceIsLeftAlone();
     void anotherSaveIsKeptWhileTheGamePlaysFromMemory();
     void theGameWritesARemovedFolderAgain();
@@ -1860,6 +1863,92 @@ void TestSaveGame::theSameSaveDeliveredAgainIsKeptOnce()
     QCOMPARE(told.count(QStringLiteral("Another saved game was put in place")), 2);
     QCOMPARE(store().integer(QStringLiteral("money")), std::optional<qint64>(1200));
     QCOMPARE(store().integer(QStringLiteral("stability")), std::optional<qint64>(3));
+}
+
+void TestSaveGame::aSaveArrivingAsTwoFilesIsKeptWhole_data()
+{
+    QTest::addColumn<bool>("databaseFirst"); // else its journal first
+    QTest::newRow("the database, then its journal") << true;
+    QTest::newRow("the journal, then its database") << false;
+}
+
+// A sync tool or two mv commands deliver another saved game and its journal
+// a moment apart while the game writes its own file again (its own was
+// removed). Whenever each arrives, at every move the game makes and once it
+// has done, the two are kept whole and together, never deleted, split,
+// mixed into the player's file or opened as the game's own.
+void TestSaveGame::aSaveArrivingAsTwoFilesIsKeptWhole()
+{
+    QFETCH(bool, databaseFirst);
+    const auto [otherMain, otherWal] = walDatabaseOf("PRAGMA application_id = 1112690006;"
+                                                     "CREATE TABLE state (key TEXT PRIMARY KEY, type TEXT, value ANY);"
+                                                     "INSERT INTO state VALUES ('money', 'integer', 778)");
+    QVERIFY(!otherWal.isEmpty());
+    const auto cleanup = qScopeGuard([] { SavePlace::setMoveHook({}); });
+    QStringList failures;
+    int runs = 0;
+    constexpr int moments = 7; // more than one write of the file makes moves
+    for (int first = 0; first < moments; ++first) {
+        for (int second = first; second < first + moments; ++second) {
+            m_data.reset();
+            m_data = std::make_unique<TempDataDir>();
+            ++runs;
+            const QString db = store().fileName();
+            saveProgress();
+            store().setInteger(QStringLiteral("subscribers"), 40); // in the WAL only
+            QTemporaryDir elsewhere;
+            const QString other = QDir(elsewhere.path()).filePath(QStringLiteral("other.db"));
+            writeFile(other, otherMain);
+            writeFile(other + QStringLiteral("-wal"), otherWal);
+            const auto arrive = [&](bool database) {
+                const QString suffix = database ? QString() : QStringLiteral("-wal");
+                std::rename(QFile::encodeName(other + suffix).constData(), QFile::encodeName(db + suffix).constData());
+            };
+            int moment = 0;
+            SavePlace::setMoveHook([&] {
+                if (moment == first)
+                    arrive(databaseFirst);
+                if (moment == second)
+                    arrive(!databaseFirst);
+                ++moment;
+            });
+            QVERIFY(QFile::remove(db)); // the game writes its file again at the next step
+            store().setInteger(QStringLiteral("stability"), 2);
+            store().setInteger(QStringLiteral("stability"), 3); // and looks at its place once more
+            SavePlace::setMoveHook({});
+            // Whatever has not arrived by now arrives, and is found at a step.
+            if (QFileInfo::exists(other))
+                arrive(true);
+            if (QFileInfo::exists(other + QStringLiteral("-wal")))
+                arrive(false);
+            store().setInteger(QStringLiteral("stability"), 4);
+
+            QString wrong;
+            const QStringList kept = QDir(m_data->path()).entryList({QStringLiteral("savegame.db.found-*")});
+            if (kept.size() != 2 || !kept.contains(kept.first() + QStringLiteral("-wal")))
+                wrong = QStringLiteral("kept as %1").arg(kept.join(QStringLiteral(", ")));
+            else if (readFile(dataFile(kept.first())) != otherMain ||
+                     readFile(dataFile(kept.first() + QStringLiteral("-wal"))) != otherWal)
+                wrong = QStringLiteral("kept files differ from those that arrived");
+            else if (store().mode() != KeyValueStore::Mode::Database ||
+                     store().integer(QStringLiteral("subscribers")) != std::optional<qint64>(40) ||
+                     store().integer(QStringLiteral("money")) != std::optional<qint64>(1200))
+                wrong = QStringLiteral("the game plays %1").arg(QString::fromUtf8(
+                    QJsonDocument(store().snapshot()).toJson(QJsonDocument::Compact)));
+            if (wrong.isEmpty()) {
+                store().reopen();
+                if (store().integer(QStringLiteral("money")) != std::optional<qint64>(1200) ||
+                    store().integer(QStringLiteral("stability")) != std::optional<qint64>(4))
+                    wrong = QStringLiteral("the saved game holds %1").arg(QString::fromUtf8(
+                        QJsonDocument(store().snapshot()).toJson(QJsonDocument::Compact)));
+            }
+            store().takeNotices();
+            if (!wrong.isEmpty())
+                failures << QStringLiteral("arriving at moves %1 and %2: %3").arg(first).arg(second).arg(wrong);
+        }
+    }
+    QVERIFY2(failures.isEmpty(), qPrintable(QStringLiteral("%1 of %2 runs: ").arg(failures.size()).arg(runs) +
+                                            failures.mid(0, 6).join(QLatin1Char('\n'))));
 }
 
 // A folder cannot be kept aside without moving it, and the game moves

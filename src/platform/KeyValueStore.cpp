@@ -796,29 +796,47 @@ bool KeyValueStore::tryRewriting()
     }
     Values values = m_values;
     StoreRecovery::mendUnreadable(values, m_kinds, m_path, g_vfs);
-    SqliteDatabase::Error error;
-    const auto makeWay = [this](SqliteDatabase::Error* why) { return keepOthers(why); };
     const QHash<QString, QString> meta =
         m_meta.isEmpty() ? QHash<QString, QString>{{QStringLiteral("rewritten"), SaveFile::timeStamp()}} : m_meta;
-    if (!SaveFile::writeFresh(m_path, values, meta, g_vfs, &error, makeWay))
-        return cannot(error, Problem::CannotOpen);
-    // The file in place is the game's own from now on, opened or not.
-    m_place.forget();
-    m_place.noteOwn();
-    SaveFile::writeStamp(m_path, false);
-    m_values = values;
-    m_meta.clear();
-    for (const SaveNotice& notice : std::exchange(m_whenWritten, {}))
-        addNotice(notice);
-    Opened opened = openFile();
-    if (!opened.ok())
-        // Just written, so whatever keeps it from opening is a problem of the moment.
-        return cannot({SQLITE_IOERR, 0, opened.detail}, opened.problem == Problem::None ? Problem::DiskError
-                                                                                        : opened.problem);
-    opened.values = values;
-    adopt(std::move(opened));
-    watchFolder();
-    return true;
+    const auto put = [this](const QString& fresh, SqliteDatabase::Error* why) { return putInPlace(fresh, why); };
+    // Another program may put its files at the names at any moment, a
+    // database and its journal apart: the file opened must be the one
+    // written, read as it was written.
+    constexpr int tries = 4;
+    for (int attempt = 1;; ++attempt) {
+        SqliteDatabase::Error error;
+        if (!SaveFile::writeFresh(m_path, values, meta, g_vfs, &error, put))
+            return cannot(error, Problem::CannotOpen);
+        // The file in place is the game's own from now on, opened or not.
+        m_place.ownPlaced();
+        SaveFile::writeStamp(m_path, false);
+        m_values = values;
+        m_meta.clear();
+        for (const SaveNotice& notice : std::exchange(m_whenWritten, {}))
+            addNotice(notice);
+        Opened opened = openFile();
+        const bool placed = SavePlace::identity(m_path) == m_place.placed();
+        if (placed && !opened.ok())
+            // Just written, so whatever keeps it from opening is a problem of the moment.
+            return cannot({SQLITE_IOERR, 0, opened.detail}, opened.problem == Problem::None ? Problem::DiskError
+                                                                                            : opened.problem);
+        if (placed && opened.values == values) {
+            adopt(std::move(opened));
+            watchFolder();
+            return true;
+        }
+        // Another file took the place, or another journal came beside it,
+        // as it was opened: left as it is, and kept as the file is put in
+        // place again.
+        if (opened.db) {
+            opened.db->setCheckpointOnClose(false);
+            opened.db.reset();
+        }
+        qCWarning(lcStore).noquote() << "the saved game opened is not the one written; putting it in place again";
+        if (attempt == tries)
+            return cannot({SQLITE_CANTOPEN, 0, QStringLiteral("other files keep arriving at its place")},
+                          Problem::InUse);
+    }
 }
 
 bool KeyValueStore::tryWritingOnTop()
@@ -869,9 +887,9 @@ bool KeyValueStore::tryWritingOnTop()
     return true;
 }
 
-bool KeyValueStore::keepOthers(SqliteDatabase::Error* error)
+bool KeyValueStore::putInPlace(const QString& fresh, SqliteDatabase::Error* error)
 {
-    const SavePlace::Kept kept = m_place.keepOthers();
+    const SavePlace::Kept kept = m_place.putInPlace(fresh);
     if (kept.keptBefore) {
         qCInfo(lcStore).noquote() << "found the same file at the place of the saved game as was kept before, as"
                                   << kept.files.join(QStringLiteral(", "));

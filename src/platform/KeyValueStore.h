@@ -299,10 +299,10 @@ private:
     bool tryRewriting();
     /// Writes the steps kept while the file took no writes on top of it.
     bool tryWritingOnTop();
-    /// Keeps aside what another program put at the saved game's names, just
-    /// before a new file of the game's takes the place; false, with why,
-    /// when something there cannot be kept (nothing may be written then).
-    bool keepOthers(SqliteDatabase::Error* error);
+    /// Puts a new file of the game's (`fresh`) at the saved game's place,
+    /// keeping aside what another program put at its names; false, with
+    /// why, when something there cannot be kept (nothing is written then).
+    bool putInPlace(const QString& fresh, SqliteDatabase::Error* error);
 
     // -- between steps -------------------------------------------------------
     /// Files removed from under the game or put in their place, and values

@@ -210,7 +210,7 @@ std::optional<Values> read(const QString& path, const char* vfs, Reading reading
 }
 
 bool writeFresh(const QString& path, const Values& values, const QHash<QString, QString>& meta, const char* vfs,
-                SqliteDatabase::Error* error, const std::function<bool(SqliteDatabase::Error*)>& makeWay)
+                SqliteDatabase::Error* error, const std::function<bool(const QString&, SqliteDatabase::Error*)>& put)
 {
     const QString temporary = path + QStringLiteral(".new");
     QFile::remove(temporary);
@@ -235,9 +235,12 @@ bool writeFresh(const QString& path, const Values& values, const QHash<QString, 
         return false;
     }
     removeSidecars(temporary);
-    if (makeWay && !makeWay(error)) {
-        QFile::remove(temporary);
-        return false;
+    if (put) {
+        if (!put(temporary, error)) {
+            QFile::remove(temporary);
+            return false;
+        }
+        return true;
     }
     // Whatever journal files lie beside the target belong to the file being
     // replaced, never to the new one.

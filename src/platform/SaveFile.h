@@ -63,15 +63,16 @@ std::optional<Values> read(const QString& path, const char* vfs, Reading reading
                            SqliteDatabase::Error* error = nullptr);
 
 /// Writes a new saved game holding `values` (and `meta`, notes of where it
-/// came from) beside `path` and renames it into place, so a kill at any
-/// point leaves what was there before or the whole new file. It is in WAL
-/// mode from its first write: no rollback journal is ever left beside it.
-/// `makeWay`, when given, runs once the new file is whole, right before it
-/// replaces what is at `path` and the journal files beside it: false (with
-/// `error` set) leaves them all as they are.
+/// came from) beside `path` and puts it in place, so a kill at any point
+/// leaves what was there before or the whole new file. It is in WAL mode
+/// from its first write: no rollback journal is ever left beside it.
+/// `put`, when given, puts the finished file (its name the first argument)
+/// at `path` (the saved game's place does, keeping what is not the game's);
+/// without it the file is renamed over `path` and the journal files beside
+/// `path` are removed.
 bool writeFresh(const QString& path, const Values& values, const QHash<QString, QString>& meta, const char* vfs,
                 SqliteDatabase::Error* error,
-                const std::function<bool(SqliteDatabase::Error*)>& makeWay = {});
+                const std::function<bool(const QString& fresh, SqliteDatabase::Error*)>& put = {});
 
 /// Whether SQLite can read the header of the WAL at `path` (its magic number
 /// and page size): a WAL whose header it cannot read holds nothing it would

@@ -7,10 +7,23 @@
 #include <QFileInfo>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
+
+std::function<void()> g_moveHook;
+
+// Lets a test's other program move its files in now.
+void beforeMove()
+{
+    if (g_moveHook)
+        g_moveHook();
+}
 
 // Whether anything at all is at `path`, a link that leads nowhere included.
 std::optional<struct stat> entry(const QString& path)
@@ -51,6 +64,11 @@ QByteArray firstPageInWal(const QString& wal)
 }
 
 } // namespace
+
+void SavePlace::setMoveHook(std::function<void()> hook)
+{
+    g_moveHook = std::move(hook);
+}
 
 SavePlace::SavePlace(QString databasePath) : m_path(std::move(databasePath)) {}
 
@@ -94,14 +112,14 @@ SavePlace::Change SavePlace::change() const
     return change;
 }
 
-bool SavePlace::isOwn(size_t index, const QString& name) const
+bool SavePlace::isOwn(size_t index, const QString& path) const
 {
     // SQLite opened what a link leads to: a link to the game's own file is
     // the game's. A file kept aside is known by itself (a link kept as a
     // link leads where it led).
-    if (index < m_own.size() && m_own[index] && identity(name) == m_own[index])
+    if (index < m_own.size() && m_own[index] && identity(path) == m_own[index])
         return true;
-    const std::optional<struct stat> itself = entry(name);
+    const std::optional<struct stat> itself = entry(path);
     return itself && m_kept.contains(idOf(*itself));
 }
 
@@ -123,67 +141,194 @@ QStringList SavePlace::removedNames() const
     return removed;
 }
 
-SavePlace::Kept SavePlace::keepOthers()
+QString SavePlace::stemFor(const QList<size_t>& indices)
+{
+    // The other half of a pair kept a moment ago (a database and its WAL
+    // that arrived one after the other) goes beside it.
+    const auto lacksAll = [&indices](const QString& stem) {
+        for (const size_t index : indices)
+            if (entry(stem + QLatin1String(suffixes[index])))
+                return false;
+        return true;
+    };
+    if (!m_lastStem.isEmpty() && lacksAll(m_lastStem))
+        return m_lastStem;
+    QStringList names;
+    for (const char* suffix : suffixes)
+        names << QLatin1String(suffix);
+    return SaveFile::freeName(m_path + QStringLiteral(".found-") + SaveFile::timeStamp(), names);
+}
+
+bool SavePlace::settle(const QString& moved, size_t index, Kept& kept)
+{
+    const std::optional<struct stat> found = entry(moved);
+    if (!found)
+        return true;
+    // An empty journal holds nothing of anyone's (SQLite leaves one as a
+    // connection closes): it goes as the game's own does.
+    const bool empty = index > 0 && S_ISREG(found->st_mode) && found->st_size == 0;
+    if (isOwn(index, moved) || empty) {
+        if (::unlink(QFile::encodeName(moved).constData()) != 0 && errno != ENOENT) {
+            kept.error = errno;
+            return false;
+        }
+        return true;
+    }
+    kept.files.append(moved);
+    m_kept.append(idOf(*found));
+    m_lastStem = moved.left(moved.size() - qsizetype(std::strlen(suffixes[index])));
+    return true;
+}
+
+SavePlace::Kept SavePlace::putInPlace(const QString& fresh)
+{
+    Kept kept;
+    const std::optional<struct stat> made = entry(fresh);
+    if (!made) {
+        kept.error = ENOENT;
+        return kept;
+    }
+    for (size_t i = 0; i < suffixes.size(); ++i) {
+        const std::optional<struct stat> found = entry(m_path + QLatin1String(suffixes[i]));
+        if (found && S_ISDIR(found->st_mode)) {
+            kept.inTheWay = m_path + QLatin1String(suffixes[i]);
+            return kept;
+        }
+    }
+    const QByteArray place = QFile::encodeName(m_path);
+    QByteArray from = QFile::encodeName(fresh);
+    bool done = false;
+    // What arrives while the names are cleared is caught by the next round.
+    for (int round = 0; round < 16 && !done; ++round) {
+        // The journal names: what is there moves, in one step, beside where
+        // a database found at the place goes.
+        for (size_t i = 1; i < suffixes.size(); ++i) {
+            const QString name = m_path + QLatin1String(suffixes[i]);
+            if (!entry(name))
+                continue;
+            // Beside the new file's waiting name, where what is at the
+            // database's name lands when the two are exchanged.
+            const QString waiting = from == QFile::encodeName(fresh) ? QString() : QFile::decodeName(from);
+            const QString moved = (!waiting.isEmpty() && !entry(waiting + QLatin1String(suffixes[i])) ? waiting
+                                                                                                       : stemFor({i})) +
+                                  QLatin1String(suffixes[i]);
+            beforeMove();
+            if (::rename(QFile::encodeName(name).constData(), QFile::encodeName(moved).constData()) != 0) {
+                if (errno == ENOENT)
+                    continue;
+                kept.error = errno;
+                return kept;
+            }
+            if (!settle(moved, i, kept))
+                return kept;
+        }
+        // SQLite's scratch file belongs to whichever journal it served.
+        ::unlink(QFile::encodeName(m_path + QStringLiteral("-shm")).constData());
+        // The new file takes the place in one step, exchanged with what is
+        // there, which lands at the name kept files get.
+        // The new file waits at that name (from the round before, when
+        // something took the place first).
+        const QString stem = from == QFile::encodeName(fresh) ? stemFor({0}) : QFile::decodeName(from);
+        const QByteArray slot = QFile::encodeName(stem);
+        if (slot != from) {
+            beforeMove();
+            if (::rename(from.constData(), slot.constData()) != 0) {
+                kept.error = errno;
+                return kept;
+            }
+            from = slot;
+        }
+        beforeMove();
+        if (::renameat2(AT_FDCWD, slot.constData(), AT_FDCWD, place.constData(), RENAME_EXCHANGE) == 0) {
+            if (!settle(stem, 0, kept))
+                return kept;
+            done = true;
+        } else if (errno == ENOENT) {
+            // Nothing at the place: taken, unless something arrives first.
+            beforeMove();
+            if (::renameat2(AT_FDCWD, slot.constData(), AT_FDCWD, place.constData(), RENAME_NOREPLACE) == 0)
+                done = true;
+            else if (errno != EEXIST)
+                break;
+        } else {
+            break;
+        }
+    }
+    if (!done) {
+        if (errno != EINVAL && errno != ENOSYS && errno != EEXIST) {
+            kept.error = errno != 0 ? errno : EIO;
+            ::rename(from.constData(), QFile::encodeName(fresh).constData());
+            return kept;
+        }
+        // A disk that cannot exchange two names in one step.
+        ::rename(from.constData(), QFile::encodeName(fresh).constData());
+        Kept linked = putByLinks(fresh);
+        linked.files = kept.files + linked.files;
+        kept = linked;
+        if (!kept.ok())
+            return kept;
+    }
+    m_placed = idOf(*made);
+    beforeMove();
+    if (kept.files.isEmpty())
+        return kept;
+    // Kept files sort with their database first.
+    std::sort(kept.files.begin(), kept.files.end());
+    const QString keptStem = kept.files.first().endsWith(QLatin1String("-wal")) ||
+                                     kept.files.first().endsWith(QLatin1String("-journal"))
+                                 ? kept.files.first().section(QLatin1Char('-'), 0, -2)
+                                 : kept.files.first();
+    if (const QString before = sameAsKeptBefore(keptStem); !before.isEmpty()) {
+        // Delivered again as it was: the copies just made go.
+        for (const QString& file : std::as_const(kept.files))
+            ::unlink(QFile::encodeName(file).constData());
+        kept.files.clear();
+        for (const char* suffix : suffixes)
+            if (entry(before + QLatin1String(suffix)))
+                kept.files << before + QLatin1String(suffix);
+        kept.keptBefore = true;
+        return kept;
+    }
+    kept.found = describe(keptStem);
+    return kept;
+}
+
+SavePlace::Kept SavePlace::putByLinks(const QString& fresh)
 {
     Kept kept;
     QList<size_t> others;
     for (size_t i = 0; i < suffixes.size(); ++i) {
         const QString name = m_path + QLatin1String(suffixes[i]);
         const std::optional<struct stat> found = entry(name);
-        if (!found || isOwn(i, name))
+        if (!found || isOwn(i, name) || (i > 0 && S_ISREG(found->st_mode) && found->st_size == 0))
             continue;
-        // An empty journal holds nothing of anyone's (SQLite leaves one as
-        // a connection closes): it goes as the game's own would.
-        if (i > 0 && S_ISREG(found->st_mode) && found->st_size == 0)
-            continue;
-        if (S_ISDIR(found->st_mode)) {
-            kept.inTheWay = name;
-            return kept;
-        }
         others.append(i);
     }
-    if (others.isEmpty())
-        return kept;
-    kept.found = describe(others.first() == 0);
-    const auto noteReplaceable = [this](const QString& name) {
-        if (const std::optional<struct stat> original = entry(name))
-            m_kept.append(idOf(*original));
-    };
-    // What a sync tool delivers again and again is kept once.
-    const QString keptBefore = sameAsKeptBefore(others);
-    if (!keptBefore.isEmpty()) {
-        kept.keptBefore = true;
+    if (!others.isEmpty()) {
+        const QString stem = stemFor(others);
         for (const size_t index : std::as_const(others)) {
-            kept.files.append(keptBefore + QLatin1String(suffixes[index]));
-            noteReplaceable(m_path + QLatin1String(suffixes[index]));
+            const QString name = m_path + QLatin1String(suffixes[index]);
+            const QString to = stem + QLatin1String(suffixes[index]);
+            if (!SaveFile::keepAside(name, to, SaveFile::Keeping::AsFound)) {
+                kept.error = errno != 0 ? errno : EIO;
+                return kept;
+            }
+            kept.files.append(to);
+            if (const std::optional<struct stat> original = entry(name))
+                m_kept.append(idOf(*original));
         }
-        return kept;
     }
-    // One name for them all, free with every suffix: SQLite finds a kept
-    // database's journal files beside it.
-    QStringList names;
-    for (const char* suffix : suffixes)
-        names << QLatin1String(suffix);
-    const QString stem = SaveFile::freeName(m_path + QStringLiteral(".found-") + SaveFile::timeStamp(), names);
-    for (const size_t index : std::as_const(others)) {
-        const QString name = m_path + QLatin1String(suffixes[index]);
-        const QString to = stem + QLatin1String(suffixes[index]);
-        if (!SaveFile::keepAside(name, to, SaveFile::Keeping::AsFound)) {
-            kept.error = errno != 0 ? errno : EIO;
-            return kept;
-        }
-        kept.files.append(to);
-        // Kept: what is at the name may be replaced now, a copy made or not.
-        noteReplaceable(name);
-    }
+    SaveFile::removeSidecars(m_path);
+    if (!SaveFile::replaceFile(fresh, m_path))
+        kept.error = errno != 0 ? errno : EIO;
     return kept;
 }
 
-QString SavePlace::describe(bool database) const
+QString SavePlace::describe(const QString& stem)
 {
-    if (!database)
+    const QFileInfo found(stem);
+    if (!found.exists() && !found.isSymLink())
         return QStringLiteral("The journal of another saved game");
-    const QFileInfo found(m_path);
     if (found.isSymLink()) {
         const QString target = QDir::toNativeSeparators(found.symLinkTarget());
         if (!found.exists())
@@ -191,37 +336,37 @@ QString SavePlace::describe(bool database) const
         if (!found.isFile())
             return QStringLiteral("A link to %1").arg(target);
     }
-    QFile file(m_path);
+    QFile file(stem);
     QByteArray header = file.open(QIODevice::ReadOnly) ? file.read(72) : QByteArray();
     if (!header.startsWith(QByteArrayLiteral("SQLite format 3")))
         return QStringLiteral("A file that is not a saved game");
     // The newest first page may still be in the WAL.
-    if (const QByteArray fromWal = firstPageInWal(m_path + QStringLiteral("-wal")); !fromWal.isEmpty())
+    if (const QByteArray fromWal = firstPageInWal(stem + QStringLiteral("-wal")); !fromWal.isEmpty())
         header = fromWal;
     if (header.size() < 72 || qFromBigEndian<quint32>(header.constData() + 68) != SaveFile::applicationId)
         return QStringLiteral("Another program's database");
     return QStringLiteral("Another saved game");
 }
 
-QString SavePlace::sameAsKeptBefore(const QList<size_t>& others) const
+QString SavePlace::sameAsKeptBefore(const QString& stem) const
 {
     const QFileInfo database(m_path);
     const QString prefix = database.fileName() + QStringLiteral(".found-");
     const QDir folder = database.dir();
     for (const QString& name : folder.entryList({prefix + QLatin1Char('*')}, QDir::AllEntries | QDir::System)) {
         // Stems only: a kept WAL is looked at with its database.
-        if (name.endsWith(QLatin1String("-wal")) || name.endsWith(QLatin1String("-shm")) ||
+        const QString earlier = folder.filePath(name);
+        if (earlier == stem || name.endsWith(QLatin1String("-wal")) || name.endsWith(QLatin1String("-shm")) ||
             name.endsWith(QLatin1String("-journal")))
             continue;
-        const QString stem = folder.filePath(name);
         bool same = true;
         for (size_t i = 0; i < suffixes.size() && same; ++i) {
-            const QString found = m_path + QLatin1String(suffixes[i]);
-            const QString earlier = stem + QLatin1String(suffixes[i]);
-            same = others.contains(i) ? SaveFile::sameContent(found, earlier) : !entry(earlier);
+            const QString now = stem + QLatin1String(suffixes[i]);
+            const QString then = earlier + QLatin1String(suffixes[i]);
+            same = entry(now) ? SaveFile::sameContent(now, then) : !entry(then);
         }
         if (same)
-            return stem;
+            return earlier;
     }
     return {};
 }

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 /// The saved game's place in its folder: the database's name and the names
@@ -15,7 +16,7 @@
 /// those it has kept aside under other names: only these may be replaced.
 /// Anything else found there (another saved game a sync tool or the player
 /// moved over the running one, a link, a folder) is another program's:
-/// `keepOthers()` keeps it aside, exactly as found, before the game puts
+/// `putInPlace()` keeps it aside, exactly as found, as the game puts
 /// its own file there.
 ///
 /// Files are told apart by device and inode, so a file renamed over the
@@ -49,7 +50,7 @@ public:
     /// Whether the game's own files are still at their names.
     Change change() const;
 
-    /// What `keepOthers()` did.
+    /// What `putInPlace()` kept aside.
     struct Kept {
         /// Where each file found was kept, the database's first.
         QStringList files;
@@ -63,16 +64,37 @@ public:
         /// A name that holds what cannot be kept aside (a folder): nothing
         /// may be written there. Empty when every name is clear.
         QString inTheWay;
-        /// The system's error of a keep that failed (0: none failed).
+        /// The system's error of a move that failed (0: none failed).
         int error = 0;
         bool ok() const { return inTheWay.isEmpty() && error == 0; }
     };
-    /// Keeps every file at the names that is not the game's own under a new
-    /// name, `<database>.found-<time>` and the name's suffix, as it is: a
-    /// hard link (a link stays a link), or a copy where links cannot be
-    /// made. The files kept count as the game's own from then on, so they
-    /// are kept once; files the same as ones kept before are not kept again.
-    Kept keepOthers();
+    /// Puts the finished new file `fresh` at the database's name. Nothing
+    /// at the names that is not the game's own is written over or deleted,
+    /// whenever it arrives: each journal name is cleared by moving what is
+    /// there, in one step, to a name of its own (`<database>.found-<time>`
+    /// and the suffix), and the new file takes the database's name in one
+    /// step too, exchanged with what is there, which lands beside the
+    /// journals. What was the game's own is then removed; what was not
+    /// stays there, kept exactly as found, a database and its journal
+    /// under one name however far apart they arrive. A file the same as
+    /// one kept before is not kept again. Where the disk cannot exchange
+    /// two names in one step, what is found is kept by a hard link and the
+    /// new file renamed over it.
+    Kept putInPlace(const QString& fresh);
+    /// Tests: called before each file move `putInPlace()` makes, and once
+    /// it is done, so that other programs' files can arrive at every moment.
+    static void setMoveHook(std::function<void()> hook);
+    /// The file `putInPlace()` put at the database's name last.
+    std::optional<FileId> placed() const { return m_placed; }
+    /// The file put in place is the game's own from now on, and nothing
+    /// else is (whatever is at the names now).
+    void ownPlaced()
+    {
+        forget();
+        m_own[0] = m_placed;
+    }
+    /// The identity of what a name leads to now.
+    static std::optional<FileId> identity(const QString& path);
     /// The files now at the names have been kept aside by the caller (a
     /// damaged saved game and its journal): they may be replaced, and are
     /// kept once.
@@ -89,18 +111,28 @@ private:
     /// it again from the WAL when it does not match.
     static constexpr std::array<const char*, 3> suffixes{"", "-wal", "-journal"};
     static constexpr size_t ownNames = 2;
-    /// What a name leads to (a link followed); none when nothing does.
-    static std::optional<FileId> identity(const QString& path);
-    /// Whether what is at the name of suffix `index` may be replaced.
-    bool isOwn(size_t index, const QString& name) const;
-    /// What another program put at the names, in plain words; `database`
-    /// when the database's own name holds some of it.
-    QString describe(bool database) const;
-    /// An earlier `.found-` stem holding exactly the files found at the
-    /// names of `others` (and nothing at the other names), or none.
-    QString sameAsKeptBefore(const QList<size_t>& others) const;
+    /// Whether the file at `path` is the game's own file of suffix `index`
+    /// (a link to it counts), or one it has kept aside.
+    bool isOwn(size_t index, const QString& path) const;
+    /// What another program put at the names, kept under `stem`, in plain
+    /// words.
+    static QString describe(const QString& stem);
+    /// An earlier `.found-` stem that holds what `stem` holds, or none.
+    QString sameAsKeptBefore(const QString& stem) const;
+    /// The name the next files found are kept under: the one files were
+    /// last kept under, when it lacks every one of `indices`' suffixes (the
+    /// other half of a pair), else a new one.
+    QString stemFor(const QList<size_t>& indices);
+    /// What was moved from a name of suffix `index` to `moved`: removed when
+    /// it is the game's own (or an empty journal), else left there, kept.
+    bool settle(const QString& moved, size_t index, Kept& kept);
+    /// The way of disks that cannot exchange two names in one step.
+    Kept putByLinks(const QString& fresh);
 
     QString m_path;
     std::array<std::optional<FileId>, ownNames> m_own;
     QList<FileId> m_kept;
+    std::optional<FileId> m_placed;
+    /// The name files found were last kept under.
+    QString m_lastStem;
 };
