@@ -371,6 +371,7 @@ private Q_SLOTS:
     void aDamagedFileIsKeptOnce_data();
     void aDamagedFileIsKeptOnce();
     void theSameSaveDeliveredAgainIsKeptOnce();
+    void anotherGamesFolderKeepsItsBackups();
     void aSaveArrivingAsTwoFilesIsKeptWhole_data();
     void aSaveArrivingAsTwoFilesIsKeptWhole();
     void aFolderInItsPlaceIsLeftAlone();
@@ -1863,6 +1864,52 @@ void TestSaveGame::theSameSaveDeliveredAgainIsKeptOnce()
     QCOMPARE(told.count(QStringLiteral("Another saved game was put in place")), 2);
     QCOMPARE(store().integer(QStringLiteral("money")), std::optional<qint64>(1200));
     QCOMPARE(store().integer(QStringLiteral("stability")), std::optional<qint64>(3));
+}
+
+// The data folder becomes a link to another game's folder while the game
+// runs (a sync tool's, or the player's): that game's saved game is kept
+// aside, and its backups are never rotated away; the game's own backups
+// rotate only among themselves.
+void TestSaveGame::anotherGamesFolderKeepsItsBackups()
+{
+    const QString db = store().fileName();
+    saveProgress();
+    QVERIFY(store().backUpNow());
+    QTemporaryDir otherGame;
+    writeFile(QDir(otherGame.path()).filePath(KeyValueStore::databaseFileName()), anotherSave(700));
+    for (int generation = 1; generation <= StoreBackups::generations; ++generation)
+        writeFile(StoreBackups::generationPath(QDir(otherGame.path()).filePath(KeyValueStore::databaseFileName()),
+                                               generation),
+                  anotherSave(700 + generation));
+    const QMap<QString, QByteArray> theirs = folderContents(otherGame.path());
+
+    const QString folder = m_data->path();
+    const QString moved = folder + QStringLiteral(".moved");
+    QCOMPARE(std::rename(QFile::encodeName(folder).constData(), QFile::encodeName(moved).constData()), 0);
+    QVERIFY(QFile::link(otherGame.path(), folder));
+    const auto restore = qScopeGuard([&] {
+        QFile::remove(folder);
+        std::rename(QFile::encodeName(moved).constData(), QFile::encodeName(folder).constData());
+    });
+    store().setInteger(QStringLiteral("stability"), 2); // finds another game at its place
+    for (int round = 0; round <= StoreBackups::generations; ++round) {
+        store().setInteger(QStringLiteral("subscribers"), round);
+        QVERIFY(store().backUpNow());
+    }
+
+    // Every file of the other game's is there, byte for byte, under its
+    // own name or kept aside.
+    const QMap<QString, QByteArray> now = folderContents(otherGame.path());
+    const QList<QByteArray> held = now.values();
+    for (auto it = theirs.cbegin(); it != theirs.cend(); ++it)
+        QVERIFY2(held.contains(it.value()), qPrintable(it.key() + QStringLiteral(" is gone")));
+    // The game's own backups hold the game.
+    bool complete = false;
+    const auto newest = StoreBackups::read(StoreBackups::generationPath(db, 1), FaultVfs::name, &complete);
+    QVERIFY(newest && complete);
+    QCOMPARE(newest->value(QStringLiteral("money")).toLongLong(), 1200);
+    QCOMPARE(newest->value(QStringLiteral("subscribers")).toLongLong(), qint64(StoreBackups::generations));
+    closeStore();
 }
 
 void TestSaveGame::aSaveArrivingAsTwoFilesIsKeptWhole_data()

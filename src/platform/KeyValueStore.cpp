@@ -233,7 +233,7 @@ void KeyValueStore::moveTo(State next, Problem problem)
         m_retryContext.reset();
         m_report.notWritable.clear();
         if (!m_backups)
-            m_backups = std::make_unique<StoreBackups>(m_path, g_vfs);
+            m_backups = std::make_unique<StoreBackups>(m_path, g_vfs, m_ownBackups);
         break;
     case State::Behind:
     case State::Rewriting:
@@ -414,6 +414,7 @@ void KeyValueStore::open()
     m_toldTrouble = false;
     m_meta.clear();
     moveTo(State::MemoryOnly);
+    m_ownBackups = std::make_shared<StoreBackups::Own>();
     m_place = SavePlace();
     if (m_memoryOnly) {
         m_path.clear();
@@ -425,6 +426,9 @@ void KeyValueStore::open()
     if (!QDir().mkpath(dir))
         qCWarning(lcStore).noquote() << "cannot make the data folder" << dir;
     removeLeftovers(dir);
+    // The backups in the folder the game starts in are its own; those in a
+    // folder put in its place later are another game's.
+    m_ownBackups->noteExisting(m_path);
     launch();
     watchFolder();
 }
@@ -1278,6 +1282,11 @@ void KeyValueStore::waitForBackups()
 {
     if (m_backups)
         m_backups->wait();
+}
+
+bool KeyValueStore::backUpNow()
+{
+    return m_backups && m_backups->backUpNow();
 }
 
 QJsonObject KeyValueStore::dump(const QString& dataDir)

@@ -4,6 +4,7 @@
 #include "SaveNotices.h"
 #include "SavePlace.h"
 #include "SqliteDatabase.h"
+#include "StoreBackups.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -19,7 +20,6 @@
 class QFileSystemWatcher;
 struct sqlite3;
 class QObject;
-class StoreBackups;
 
 /// The per-user key-value store: the saved game, one SQLite database
 /// (`savegame.db`) in the data folder.
@@ -228,6 +228,8 @@ public:
     static void setVfs(const char* name);
     /// Waits until a backup being written has been written (tests, exit).
     void waitForBackups();
+    /// Writes a backup now, as the game does a while after commits (tests).
+    bool backUpNow();
 
     /// Reads a saved game without changing anything, not even making the
     /// folder (the game may be running): every row of the database if there
@@ -346,6 +348,8 @@ private:
     std::unique_ptr<SqliteDatabase> m_db;
     std::unique_ptr<Statements> m_statements;
     std::unique_ptr<StoreBackups> m_backups;
+    /// The backups that are the game's own (shared with the backups' worker).
+    std::shared_ptr<StoreBackups::Own> m_ownBackups;
     /// SQLite's count of other connections' commits when the values were
     /// last read.
     qint64 m_dataVersion = -1;

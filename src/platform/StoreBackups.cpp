@@ -9,9 +9,17 @@
 
 #include <cstdio>
 
-StoreBackups::StoreBackups(QString databasePath, const char* vfs)
-    : m_path(std::move(databasePath)), m_vfs(vfs), m_context(std::make_unique<QObject>())
+StoreBackups::StoreBackups(QString databasePath, const char* vfs, std::shared_ptr<Own> own)
+    : m_path(std::move(databasePath)), m_vfs(vfs), m_context(std::make_unique<QObject>()), m_own(std::move(own))
 {
+}
+
+void StoreBackups::Own::noteExisting(const QString& databasePath)
+{
+    const std::lock_guard lock(mutex);
+    for (const QString& backup : existing(databasePath))
+        if (const std::optional<SavePlace::FileId> id = SavePlace::identity(backup); id && !files.contains(*id))
+            files.append(*id);
 }
 
 StoreBackups::~StoreBackups()
@@ -71,7 +79,8 @@ void StoreBackups::start()
         return;
     }
     m_last = QDateTime::currentDateTimeUtc();
-    m_running = std::async(std::launch::async, [path = m_path, vfs = m_vfs] { return backUp(path, vfs); });
+    m_running = std::async(std::launch::async,
+                           [path = m_path, vfs = m_vfs, own = m_own] { return backUp(path, vfs, own); });
 }
 
 void StoreBackups::wait()
@@ -84,10 +93,10 @@ bool StoreBackups::backUpNow()
 {
     wait();
     m_last = QDateTime::currentDateTimeUtc();
-    return backUp(m_path, m_vfs);
+    return backUp(m_path, m_vfs, m_own);
 }
 
-bool StoreBackups::backUp(const QString& databasePath, const char* vfs)
+bool StoreBackups::backUp(const QString& databasePath, const char* vfs, const std::shared_ptr<Own>& own)
 {
     // Runs on a worker thread: no Qt objects of the main thread, its own
     // connections, plain file renames.
@@ -99,6 +108,26 @@ bool StoreBackups::backUp(const QString& databasePath, const char* vfs)
         return false;
     }
     source.reset();
+    // The rotation takes only names that hold the game's own backups (or
+    // none): another game's is kept aside first, as it is.
+    if (own) {
+        const std::lock_guard lock(own->mutex);
+        const QString stamp = SaveFile::timeStamp();
+        for (int generation = 1; generation <= generations; ++generation) {
+            const QString name = generationPath(databasePath, generation);
+            const std::optional<SavePlace::FileId> id = SavePlace::identity(name);
+            if (!id || own->files.contains(*id))
+                continue;
+            const QString kept = SaveFile::freeName(name + QStringLiteral(".kept-") + stamp);
+            if (!SaveFile::keepAside(name, kept, SaveFile::Keeping::AsFound)) {
+                qCWarning(lcStore).noquote() << "no backup of the saved game:" << name
+                                             << "is not the game's, and could not be kept aside";
+                QFile::remove(temporary);
+                return false;
+            }
+            qCWarning(lcStore).noquote() << name << "is not the game's own backup; kept it as" << kept;
+        }
+    }
     for (int generation = generations; generation > 1; --generation) {
         const QString older = generationPath(databasePath, generation - 1);
         if (QFile::exists(older))
@@ -109,6 +138,11 @@ bool StoreBackups::backUp(const QString& databasePath, const char* vfs)
                     QFile::encodeName(generationPath(databasePath, 1)).constData()) != 0) {
         QFile::remove(temporary);
         return false;
+    }
+    if (own) {
+        const std::lock_guard lock(own->mutex);
+        if (const std::optional<SavePlace::FileId> id = SavePlace::identity(generationPath(databasePath, 1)))
+            own->files.append(*id);
     }
     return true;
 }

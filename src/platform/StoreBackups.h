@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SaveFile.h"
+#include "SavePlace.h"
 
 #include <QDateTime>
 #include <QString>
@@ -8,6 +9,7 @@
 
 #include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 class QObject;
@@ -26,7 +28,21 @@ public:
     static constexpr int firstDelayMs = 2000;
     static constexpr int spacingSeconds = 60;
 
-    StoreBackups(QString databasePath, const char* vfs);
+    /// The backups that are the game's own, by identity: those it wrote,
+    /// and those beside the saved game it opened at launch. Shared by the
+    /// store's backups and their worker thread.
+    struct Own {
+        std::mutex mutex;
+        QList<SavePlace::FileId> files;
+        /// Notes the backups that exist now as the game's own.
+        void noteExisting(const QString& databasePath);
+    };
+
+    /// Without `own`, every backup beside the saved game counts as the
+    /// game's; with it, one that is not (another game's, in a folder put in
+    /// place of the game's own) is kept aside before the rotation takes its
+    /// name.
+    StoreBackups(QString databasePath, const char* vfs, std::shared_ptr<Own> own = {});
     /// Waits for a backup being written.
     ~StoreBackups();
 
@@ -47,7 +63,7 @@ public:
 
 private:
     void start();
-    static bool backUp(const QString& databasePath, const char* vfs);
+    static bool backUp(const QString& databasePath, const char* vfs, const std::shared_ptr<Own>& own);
 
     QString m_path;
     const char* m_vfs;
@@ -55,4 +71,5 @@ private:
     bool m_scheduled = false;
     QDateTime m_last;
     std::future<bool> m_running;
+    std::shared_ptr<Own> m_own;
 };
