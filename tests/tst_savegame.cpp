@@ -371,6 +371,8 @@ private Q_SLOTS:
     void aDamagedFileIsKeptOnce_data();
     void aDamagedFileIsKeptOnce();
     void theSameSaveDeliveredAgainIsKeptOnce();
+    void anotherProgramWritesIntoTheRunningGame_data();
+    void anotherProgramWritesIntoTheRunningGame();
     void anotherGamesFolderKeepsItsBackups();
     void aSaveArrivingAsTwoFilesIsKeptWhole_data();
     void aSaveArrivingAsTwoFilesIsKeptWhole();
@@ -1495,7 +1497,7 @@ void TestSaveGame::unreadableValueComesFromABackup_data()
     QTest::addColumn<QString>("edit");        // what another program writes
     QTest::addColumn<QString>("key");
     QTest::addColumn<QVariantList>("backups"); // the money each backup holds, newest first
-    QTest::addColumn<bool>("whileRunning");   // else before a launch
+    QTest::addColumn<bool>("kindsLater");     // the file opened before the game tells its kinds
     QTest::addColumn<QVariant>("value");      // what the game reads afterwards (invalid: nothing)
 
     const char* asText = "UPDATE state SET type = 'text', value = 'lots' WHERE key = 'money'";
@@ -1504,15 +1506,17 @@ void TestSaveGame::unreadableValueComesFromABackup_data()
     const auto money = [](qint64 amount) { return QVariant::fromValue<qint64>(amount); };
     const QVariantList one{money(1200)};
     QTest::newRow("money as words, at launch") << asText << "money" << one << false << money(1200);
-    QTest::newRow("money as words, while the game runs") << asText << "money" << one << true << money(1200);
     QTest::newRow("a type its value does not have") << disagree << "money" << one << false << money(1200);
-    QTest::newRow("a Boolean that is neither") << neither << "haveSeenReview" << one << true << QVariant(true);
+    QTest::newRow("a Boolean that is neither") << neither << "haveSeenReview" << one << false << QVariant(true);
     QTest::newRow("no backup holds it") << asText << "money" << QVariantList() << false << QVariant();
     QTest::newRow("the newest of three backups")
         << asText << "money" << QVariantList{money(1100), money(1000), money(900)} << false << money(1100);
     QTest::newRow("the newest backup that holds it whole")
-        << asText << "money" << QVariantList{QVariant(QStringLiteral("heaps")), money(1000), money(900)} << true
+        << asText << "money" << QVariantList{QVariant(QStringLiteral("heaps")), money(1000), money(900)} << false
         << money(1000);
+    // Found as the kinds become known, after the file was opened at launch.
+    QTest::newRow("money as words, before the game knows its kinds") << asText << "money" << one << true
+                                                                     << money(1200);
 }
 
 void TestSaveGame::unreadableValueComesFromABackup()
@@ -1520,7 +1524,7 @@ void TestSaveGame::unreadableValueComesFromABackup()
     QFETCH(QString, edit);
     QFETCH(QString, key);
     QFETCH(QVariantList, backups);
-    QFETCH(bool, whileRunning);
+    QFETCH(bool, kindsLater);
     QFETCH(QVariant, value);
     const QString db = store().fileName();
     store().setKinds(gameKinds());
@@ -1534,9 +1538,16 @@ void TestSaveGame::unreadableValueComesFromABackup()
         QVERIFY(StoreBackups(db, FaultVfs::name).backUpNow());
     }
     store().setInteger(QStringLiteral("money"), 1200);
-    if (whileRunning) {
-        OtherProgram viewer(db);
-        QVERIFY(viewer.run(edit.toUtf8().constData()));
+    if (kindsLater) {
+        // Opened before the core tells how it reads each key.
+        store().setKinds({});
+        closeStore();
+        {
+            OtherProgram viewer(db);
+            QVERIFY(viewer.run(edit.toUtf8().constData()));
+        }
+        store().reopen();
+        store().setKinds(gameKinds());
     } else {
         closeStore();
         {
@@ -1783,9 +1794,9 @@ void TestSaveGame::justBeforeTheGameQuits()
 
 void TestSaveGame::aDamagedFileIsKeptOnce_data()
 {
-    QTest::addColumn<bool>("atLaunch"); // else a value another program wrote, found at a step
+    QTest::addColumn<bool>("atLaunch"); // else a value found unreadable as the game tells its kinds
     QTest::newRow("a damaged file at launch") << true;
-    QTest::newRow("a value another program wrote while the game runs") << false;
+    QTest::newRow("a value found unreadable once its kind is known") << false;
 }
 
 // The mend of a damaged saved game is written on a disk that stays full for
@@ -1806,10 +1817,15 @@ void TestSaveGame::aDamagedFileIsKeptOnce()
         store().reopen();
         store().setKinds(gameKinds());
     } else {
-        OtherProgram viewer(db);
-        QVERIFY(viewer.run("UPDATE state SET type = 'text', value = 'lots' WHERE key = 'money'"));
+        store().setKinds({});
+        closeStore();
+        {
+            OtherProgram viewer(db);
+            QVERIFY(viewer.run("UPDATE state SET type = 'text', value = 'lots' WHERE key = 'money'"));
+        }
+        store().reopen();
         m_faults->diskFull = true;
-        store().setInteger(QStringLiteral("subscribers"), 3); // the step finds it
+        store().setKinds(gameKinds()); // finds it
     }
     QCOMPARE(store().state(), KeyValueStore::State::Rewriting);
     QCOMPARE(store().integer(QStringLiteral("money")), std::optional<qint64>(1200)); // from the backup
@@ -1870,6 +1886,63 @@ void TestSaveGame::theSameSaveDeliveredAgainIsKeptOnce()
 // runs (a sync tool's, or the player's): that game's saved game is kept
 // aside, and its backups are never rotated away; the game's own backups
 // rotate only among themselves.
+void TestSaveGame::anotherProgramWritesIntoTheRunningGame_data()
+{
+    QTest::addColumn<QString>("edit"); // SQL another program runs, or "copy in": another saved game copied into it
+    QTest::newRow("money changed by a database viewer") << "UPDATE state SET value = 99999 WHERE key = 'money'";
+    QTest::newRow("money as words") << "UPDATE state SET type = 'text', value = 'lots' WHERE key = 'money'";
+    QTest::newRow("a row removed") << "DELETE FROM state WHERE key = 'office'";
+    QTest::newRow("another saved game copied into it") << "copy in";
+}
+
+// Another program writes into the running game's own file (a database
+// viewer, sqlite3's .backup of another game into it). The game notices
+// before the next step and goes on with the game being played, which every
+// screen shows, so each tap plays on it; what the program left in the file
+// is kept as a copy of its own, and the player is told.
+void TestSaveGame::anotherProgramWritesIntoTheRunningGame()
+{
+    QFETCH(QString, edit);
+    const QString db = store().fileName();
+    store().setKinds(gameKinds());
+    saveProgress();
+    store().setInteger(QStringLiteral("subscribers"), 40);
+    const QJsonObject playing = store().snapshot();
+    {
+        OtherProgram other(db);
+        if (edit == QLatin1String("copy in")) {
+            QTemporaryDir elsewhere;
+            const QString source = QDir(elsewhere.path()).filePath(QStringLiteral("other.db"));
+            writeFile(source, anotherSave(777));
+            QVERIFY(other.copyIn(source));
+        } else {
+            QVERIFY(other.run(edit.toUtf8().constData()));
+        }
+    }
+    const QJsonObject left = KeyValueStore::dump(m_data->path()).value(QStringLiteral("values")).toObject();
+    QVERIFY(left != playing);
+
+    store().setInteger(QStringLiteral("stability"), 2); // the next step
+    QCOMPARE(store().mode(), KeyValueStore::Mode::Database);
+    QJsonObject expected = playing;
+    expected.insert(QStringLiteral("stability"), 2);
+    QCOMPARE(store().snapshot(), expected);
+    const QStringList notices = store().takeNotices();
+    QCOMPARE(notices.size(), 1);
+    QVERIFY2(notices.first().contains(QStringLiteral("Another program wrote into Brimvale's saved game")),
+             qPrintable(notices.first()));
+    const QStringList kept = QDir(m_data->path()).entryList({QStringLiteral("savegame.db.found-*")});
+    QCOMPARE(kept.size(), 1);
+    QVERIFY2(notices.first().contains(dataFile(kept.first())), qPrintable(notices.first()));
+    QTemporaryDir look;
+    QVERIFY(QFile::copy(dataFile(kept.first()), QDir(look.path()).filePath(KeyValueStore::databaseFileName())));
+    QCOMPARE(KeyValueStore::dump(look.path()).value(QStringLiteral("values")).toObject(), left);
+    // The game being played is what the file holds now.
+    store().reopen();
+    QCOMPARE(store().snapshot(), expected);
+    QVERIFY(store().takeNotices().isEmpty());
+}
+
 void TestSaveGame::anotherGamesFolderKeepsItsBackups()
 {
     const QString db = store().fileName();

@@ -930,9 +930,10 @@ void KeyValueStore::checkBetweenSteps()
             m_place.noteOwn();
             const QVariant version = m_db->scalar("PRAGMA data_version");
             if (version.isValid() && version.toLongLong() != m_dataVersion) {
-                // Another program wrote to the file (a database viewer): the
-                // game reads it again, whole, or goes on from what it read
-                // last and reads again before the next step.
+                // Another program wrote to the file (a database viewer, a
+                // tool that copies another saved game into it), or the
+                // kinds of the values became known: read again, whole (or,
+                // when it cannot be, again before the next step).
                 bool complete = false;
                 Opened found;
                 found.values = SaveFile::readRows(*m_db, &complete, &found.odd);
@@ -940,9 +941,9 @@ void KeyValueStore::checkBetweenSteps()
                     found.valuesWhole = true;
                     m_dataVersion = version.toLongLong();
                     found.unreadable = StoreRecovery::unreadable(found.values, found.odd, m_kinds);
-                    if (found.unreadable.isEmpty()) {
-                        m_values = std::move(found.values);
-                    } else {
+                    if (found.values != m_values) {
+                        changedByAnother();
+                    } else if (!found.unreadable.isEmpty()) {
                         // Mended as at a launch; the file as found is kept aside.
                         found.damage = true;
                         found.reason = QStringLiteral("it held %1 Brimvale could not read: %2")
@@ -959,6 +960,32 @@ void KeyValueStore::checkBetweenSteps()
     }
     if (const auto handler = m_folderCheckedHandler)
         handler();
+}
+
+void KeyValueStore::changedByAnother()
+{
+    // The game goes on with the game being played, which every screen
+    // shows: what the other program left in the file is kept as a copy of
+    // its own (the WAL's commits in it), and the game's file written again.
+    const QString copy = SaveFile::freeName(m_path + QStringLiteral(".found-") + SaveFile::timeStamp(),
+                                            {QString(), QStringLiteral("-wal")});
+    if (!SaveFile::keepAside(m_path, copy, SaveFile::Keeping::Copy, g_vfs)) {
+        // Not written over while it cannot be kept: the game plays on from
+        // memory and tries again.
+        const SqliteDatabase::Error error = systemError(errno, QStringLiteral("another program's writing could not be "
+                                                                              "kept aside"));
+        qCWarning(lcStore).noquote() << error.text;
+        m_report.notWritable = error.text;
+        addNotice(SaveNotices::unavailable(momentary(error, m_path, Problem::CannotOpen), m_path, true));
+        m_toldTrouble = true;
+        m_db->setCheckpointOnClose(false);
+        moveTo(State::Behind, momentary(error, m_path, Problem::CannotOpen));
+        return;
+    }
+    m_report.foundKept << copy;
+    qCWarning(lcStore).noquote() << "another program wrote into the saved game while the game ran; kept what it"
+                                 << "left as" << copy << "and writing the game being played again";
+    rewrite(m_values, {SaveNotices::changedByAnother(m_path, copy)});
 }
 
 void KeyValueStore::leavePlace(SavePlace::Change change)

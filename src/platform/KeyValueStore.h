@@ -313,6 +313,9 @@ private:
     /// The game's own files left their place: what it holds is written as a
     /// new saved game there.
     void leavePlace(SavePlace::Change change);
+    /// Another program wrote into the game's own file: kept as a copy, and
+    /// the game being played written again.
+    void changedByAnother();
     void watchFolder();
 
     // -- reading and writing -----------------------------------------------

@@ -146,6 +146,16 @@ SaveNotice staleJournalKept(const QString& path, const QString& kept)
                 .arg(folderOf(path), QDir::toNativeSeparators(kept))};
 }
 
+SaveNotice changedByAnother(const QString& path, const QString& copy)
+{
+    return {SaveNotice::Cause::Place,
+            QStringLiteral("Another program wrote into Brimvale's saved game in %1 while the game was running. "
+                           "Brimvale goes on with the game you are playing and has saved it again; what the other "
+                           "program left in the file is kept as %2. To play that instead, quit Brimvale and rename "
+                           "it to %3.")
+                .arg(folderOf(path), QDir::toNativeSeparators(copy), QFileInfo(path).fileName())};
+}
+
 SaveNotice mended(const QString& reason, const QString& copy, qsizetype recovered, const QString& source,
                   const QStringList& values)
 {

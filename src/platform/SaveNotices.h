@@ -57,6 +57,9 @@ SaveNotice otherKept(const QString& path, const QString& found, const QStringLis
 /// The journal of the game last played, left beside a saved game put in
 /// place while the game was closed, kept aside as `kept`.
 SaveNotice staleJournalKept(const QString& path, const QString& kept);
+/// Another program wrote into the running game's file: what it left kept
+/// as `copy`, the game being played written again.
+SaveNotice changedByAnother(const QString& path, const QString& copy);
 /// A damaged saved game was kept aside as `copy` and mended.
 SaveNotice mended(const QString& reason, const QString& copy, qsizetype recovered, const QString& source,
                   const QStringList& values);

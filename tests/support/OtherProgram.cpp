@@ -23,3 +23,17 @@ bool OtherProgram::holdWith(const char* write)
 {
     return run("PRAGMA locking_mode = EXCLUSIVE") && run(write);
 }
+
+bool OtherProgram::copyIn(const QString& source)
+{
+    sqlite3* from = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(source).constData(), &from, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(from);
+        return false;
+    }
+    sqlite3_backup* backup = sqlite3_backup_init(m_db, "main", from, "main");
+    bool ok = backup && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
+    ok = sqlite3_backup_finish(backup) == SQLITE_OK && ok;
+    sqlite3_close(from);
+    return ok;
+}

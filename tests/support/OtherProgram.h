@@ -19,6 +19,9 @@ public:
     bool run(const char* sql);
     /// Takes the file for itself with `write`, until it goes.
     bool holdWith(const char* write);
+    /// Writes the database at `source` over its own, page by page, as the
+    /// sqlite3 shell's `.backup` into it does.
+    bool copyIn(const QString& source);
 
 private:
     sqlite3* m_db = nullptr;
