@@ -1729,6 +1729,9 @@ void TestSaveGame::anotherSaveInItsPlaceIsKept()
         QCOMPARE(entryInode(stem + it.key()), arrived.value(it.key()));
         QVERIFY2(notices.first().contains(QDir::toNativeSeparators(stem + it.key())), qPrintable(notices.first()));
     }
+    // To play the other game, its journal goes back with it.
+    if (expected.contains(QStringLiteral("-wal")))
+        QVERIFY2(notices.first().contains(QStringLiteral("-wal to savegame.db-wal")), qPrintable(notices.first()));
     // The game being played is the saved game now, the step too.
     store().setInteger(QStringLiteral("money"), 1300);
     store().reopen();
