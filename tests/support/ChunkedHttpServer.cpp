@@ -45,6 +45,9 @@ ChunkedHttpServer::ChunkedHttpServer(qint64 limit, int trickleMs) : m_limit(limi
             if (socket->waitForReadyRead(kPollMs))
                 request += socket->readAll();
         }
+        m_requestIn = true;
+        while (m_hold && !m_stop)
+            QThread::msleep(1);
         socket->write(
             "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n");
         socket->waitForBytesWritten(kPollMs);

@@ -30,6 +30,12 @@ public:
     /// True once the client closed the connection before the body ended.
     bool clientHungUp() const { return m_hungUp; }
 
+    /// The answer waits, once the whole request is in, until released: a
+    /// test can then start the body at a moment of its choosing.
+    void holdTheAnswer() { m_hold = true; }
+    bool requestReceived() const { return m_requestIn; }
+    void releaseTheAnswer() { m_hold = false; }
+
 private:
     void serve();
 
@@ -38,6 +44,8 @@ private:
     std::atomic<quint16> m_port{0};
     std::atomic<qint64> m_sent{0};
     std::atomic<bool> m_hungUp{false};
+    std::atomic<bool> m_hold{false};
+    std::atomic<bool> m_requestIn{false};
     std::atomic<bool> m_stop{false};
     std::unique_ptr<QThread> m_thread;
 };
