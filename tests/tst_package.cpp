@@ -371,15 +371,19 @@ void TestPackage::installedProgramAnswersWithoutADisplay()
     QVERIFY2(run.err.isEmpty(), run.err.constData());
 }
 
-// Every environment variable of the game's own and every file of its data
-// folder that the code names has its entry in the installed manual page.
+// Every environment variable of the game's own, every file of its data
+// folder that the code names, and every name it keeps a file aside under
+// (beside the saved game, stamped or numbered) has its entry in the
+// installed manual page.
 void TestPackage::manualPageNamesWhatTheGameReads()
 {
     const QRegularExpression variable(
         QStringLiteral(R"re((?:qEnvironmentVariable\w*|qgetenv|getenv)\(\s*"(BRIMVALE_\w+)")re"));
     const QRegularExpression dataFile(QStringLiteral(R"re(DataDir::filePath\(\s*QStringLiteral\("([^"]+)"\))re"));
+    const QRegularExpression keptName(QStringLiteral(R"re(QStringLiteral\("(\.\w+-)"\))re"));
     QSet<QString> variables;
     QSet<QString> files;
+    QSet<QString> keptNames;
     QDirIterator sources(QStringLiteral(BRIMVALE_SOURCE_DIR "/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
                          QDir::Files, QDirIterator::Subdirectories);
     while (sources.hasNext()) {
@@ -388,10 +392,13 @@ void TestPackage::manualPageNamesWhatTheGameReads()
             variables.insert(match.captured(1));
         for (const QRegularExpressionMatch& match : dataFile.globalMatch(text))
             files.insert(match.captured(1));
+        for (const QRegularExpressionMatch& match : keptName.globalMatch(text))
+            keptNames.insert(match.captured(1));
     }
     // The search finds what it must, or it finds nothing at all.
     QVERIFY2(variables.contains(QStringLiteral("BRIMVALE_DATA_DIR")), qPrintable(QStringList(variables.values()).join(' ')));
     QVERIFY2(files.contains(QStringLiteral("events.jsonl")), qPrintable(QStringList(files.values()).join(' ')));
+    QVERIFY2(keptNames.contains(QStringLiteral(".found-")), qPrintable(QStringList(keptNames.values()).join(' ')));
 
     const QString page =
         QString::fromUtf8(readAll(installed(QStringLiteral("share/man/man6/brimvale.6")))).replace(QStringLiteral("\\-"), QStringLiteral("-"));
@@ -406,6 +413,9 @@ void TestPackage::manualPageNamesWhatTheGameReads()
     for (const QString& name : files)
         QVERIFY2(filesText.contains(QStringLiteral("/") + name + QStringLiteral("\n")),
                  qPrintable(name + QStringLiteral(" has no entry in FILES")));
+    for (const QString& name : keptNames)
+        QVERIFY2(filesText.contains(QStringLiteral("savegame.db") + name) || filesText.contains(QStringLiteral(" ") + name),
+                 qPrintable(QStringLiteral("savegame.db") + name + QStringLiteral("<time> has no entry in FILES")));
 }
 
 // The manual page's header carries the day its version came out, as man
