@@ -24,6 +24,7 @@
 #include <QtTest>
 
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -2456,6 +2457,10 @@ void TestSaveGame::theLogSaysTheTrueReason_data()
     // what the failed one did not make.
     QTest::newRow("removed on a full disk") << "full disk" << "cannot write the saved game .*No space left on device"
                                             << "The disk is full";
+    // SQLite opens a file it could not make for reading, and keeps that
+    // open's error: the file is not there.
+    QTest::newRow("removed on a disk with no inode left")
+        << "no inode" << "cannot write the saved game .*No space left on device" << "The disk is full";
 }
 
 // The log is for whoever mends a player's game: its reasons must be true.
@@ -2464,10 +2469,44 @@ void TestSaveGame::theLogSaysTheTrueReason()
     QFETCH(QString, what);
     QFETCH(QString, logged);
     QFETCH(QString, told);
+    // A disk of its own over the data folder, so small that its inodes can
+    // all be taken; it goes with the test, failed or not.
+    struct SmallDisk {
+        QByteArray folder;
+        ~SmallDisk()
+        {
+            if (folder.isEmpty())
+                return;
+            store().useMemoryOnly();
+            ::umount2(folder.constData(), MNT_DETACH);
+        }
+    } smallDisk;
+    if (what == QLatin1String("no inode")) {
+        closeStore();
+        const QByteArray folder = QFile::encodeName(m_data->path());
+        if (::mount("tmpfs", folder.constData(), "tmpfs", 0, "size=4m,nr_inodes=48,mode=0700") != 0)
+            QSKIP(qPrintable(QStringLiteral("no small disk can be mounted here: %1").arg(qt_error_string(errno))));
+        smallDisk.folder = folder;
+        store().reopen();
+        QCOMPARE(store().mode(), KeyValueStore::Mode::Database);
+    }
     const QString db = store().fileName();
     saveProgress();
     QTest::failOnWarning(QRegularExpression(QStringLiteral("no such table|another application id")));
-    if (what == QLatin1String("empty")) {
+    if (what == QLatin1String("no inode")) {
+        QVERIFY(QFile::remove(db));
+        QVERIFY(QDir(m_data->path()).mkdir(QStringLiteral("filler")));
+        for (int n = 0;; ++n) {
+            QFile filler(QDir(m_data->path()).filePath(QStringLiteral("filler/%1").arg(n)));
+            if (!filler.open(QIODevice::WriteOnly))
+                break;
+            QVERIFY2(n < 1000, "the small disk never ran out of inodes");
+        }
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(logged));
+        store().setInteger(QStringLiteral("stability"), 2);
+        QCOMPARE(store().mode(), KeyValueStore::Mode::Memory);
+        QCOMPARE(store().integer(QStringLiteral("money")), std::optional<qint64>(1200));
+    } else if (what == QLatin1String("empty")) {
         QVERIFY(StoreBackups(db, FaultVfs::name).backUpNow());
         closeStore();
         writeFile(db, QByteArray());

@@ -1,20 +1,59 @@
 #include "SqliteDatabase.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QUrl>
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
+// A file SQLite could not make (the database, or its journal) is then
+// opened for reading, and the error left is that open's: "No such file or
+// directory", not why the file could not be made. The folder is asked by
+// making a file in it that has no name (so there is nothing to remove): a
+// disk out of space or of inodes, or a folder the user may not write, says
+// so. 0 when a file can be made there.
+int whyNoFileIn(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+        return 0;
+    }
+    const int why = errno;
+    return why == ENOSPC || why == EDQUOT || why == EROFS || why == EACCES ? why : 0;
+}
+
+// The database file of an open connection: a file SQLite fails to open
+// then is one it was making beside it (a journal).
+QString fileOf(sqlite3* db)
+{
+    const char* file = sqlite3_db_filename(db, "main");
+    return file && *file ? QString::fromUtf8(file) : QString();
+}
+
 // SQLite's words, and for a failure of the system's the system's own: a
-// full disk is "disk I/O error" to SQLite, whatever ENOSPC said.
-SqliteDatabase::Error errorOf(sqlite3* db)
+// full disk is "disk I/O error" to SQLite, whatever ENOSPC said. `making`
+// is the database file when a file that is not there was to be made
+// (beside it, or itself), else empty.
+SqliteDatabase::Error errorOf(sqlite3* db, const QString& making)
 {
     SqliteDatabase::Error error{sqlite3_extended_errcode(db), sqlite3_system_errno(db),
                                 QString::fromUtf8(sqlite3_errmsg(db))};
+    if ((error.code & 0xff) == SQLITE_CANTOPEN && error.systemErrno == ENOENT && !making.isEmpty()) {
+        if (const int why = whyNoFileIn(QFileInfo(making).absolutePath()); why != 0) {
+            error.systemErrno = why;
+            error.text = QString::fromUtf8(sqlite3_errstr(error.code));
+        }
+    }
     switch (error.code & 0xff) {
     case SQLITE_IOERR:
     case SQLITE_FULL:
@@ -56,11 +95,15 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const QString& path, Access
         name = "file:" + QUrl::toPercentEncoding(path, "/") + "?immutable=1";
     else if (access == Access::ReadOnlyLeavingFiles)
         name = "file:" + QUrl::toPercentEncoding(path, "/") + "?mode=ro&readonly_shm=1";
+    // A database that is not there is made only when asked to: else the
+    // file is simply missing, whatever the folder would say.
+    const bool making = access == Access::Create && !QFileInfo::exists(path);
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(name.constData(), &db, flags, vfs);
     if (rc != SQLITE_OK) {
-        if (error)
-            *error = db ? errorOf(db) : Error{rc, 0, QString::fromUtf8(sqlite3_errstr(rc))};
+        if (error) {
+            *error = db ? errorOf(db, making ? path : QString()) : Error{rc, 0, QString::fromUtf8(sqlite3_errstr(rc))};
+        }
         sqlite3_close_v2(db);
         return nullptr;
     }
@@ -83,7 +126,7 @@ SqliteDatabase::~SqliteDatabase()
 
 SqliteDatabase::Error SqliteDatabase::error() const
 {
-    return errorOf(m_db);
+    return errorOf(m_db, fileOf(m_db));
 }
 
 void SqliteDatabase::setCheckpointOnClose(bool checkpoint)
@@ -141,7 +184,7 @@ QVariant SqliteDatabase::scalar(const char* sql)
 
 QString SqliteDatabase::errorText() const
 {
-    return errorOf(m_db).text;
+    return errorOf(m_db, fileOf(m_db)).text;
 }
 
 SqliteDatabase::Statement::Statement(SqliteDatabase& db, const char* sql)
