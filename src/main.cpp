@@ -118,7 +118,12 @@ int main(int argc, char* argv[])
         qCWarning(lcApp).noquote() << "cannot take" << lock.path() << "(" << lock.problem()
                                    << "); a second copy of the game would not be noticed";
     }
-    const auto forgetLock = qScopeGuard([] { KeyValueStore::shared().setFolderCheckedHandler({}); });
+    // The saved game is written and let go before the lock is: a copy
+    // started as this one ends must not find it half written.
+    const auto forgetLock = qScopeGuard([] {
+        KeyValueStore::shared().quit();
+        KeyValueStore::shared().setFolderCheckedHandler({});
+    });
 
     // A logout's SIGTERM, Ctrl+C and a terminal closing end the game as
     // closing its window does.

@@ -132,6 +132,44 @@ QPair<QByteArray, QByteArray> walDatabaseOf(const char* sql)
     return {main.readAll(), wal.readAll()};
 }
 
+// A disk of its own over a folder, so small that its inodes can all be
+// taken; it goes with the object, the store closed first.
+class SmallDisk {
+public:
+    ~SmallDisk()
+    {
+        if (m_folder.isEmpty())
+            return;
+        store().useMemoryOnly();
+        ::umount2(QFile::encodeName(m_folder).constData(), MNT_DETACH);
+    }
+    /// Empty when mounted, else why not.
+    QString mountOver(const QString& folder)
+    {
+        if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=4m,nr_inodes=48,mode=0700") != 0)
+            return qt_error_string(errno);
+        m_folder = folder;
+        return {};
+    }
+    /// Takes every inode left; the number taken.
+    int fill()
+    {
+        QDir(m_folder).mkdir(QStringLiteral("filler"));
+        int n = 0;
+        while (n < 1000) {
+            QFile filler(QDir(m_folder).filePath(QStringLiteral("filler/%1").arg(n)));
+            if (!filler.open(QIODevice::WriteOnly))
+                break;
+            ++n;
+        }
+        return n;
+    }
+    void empty() { QDir(QDir(m_folder).filePath(QStringLiteral("filler"))).removeRecursively(); }
+
+private:
+    QString m_folder;
+};
+
 // Flips one byte of a stored key in a closed database, as a bad sector or
 // a stray write would: the key then sorts out of its place.
 bool flipKeyByte(const QString& path, const QByteArray& key, char to)
@@ -378,6 +416,9 @@ private Q_SLOTS:
     void aSaveArrivingAsTwoFilesIsKeptWhole_data();
     void aSaveArrivingAsTwoFilesIsKeptWhole();
     void aFolderInItsPlaceIsLeftAlone();
+    void aGamePlayedFromNothingKeepsItsStepsWhileItWaits();
+    void aDamagedFileRemovedBeforeItsMendIsMendedStill();
+    void aJournalLeftBesideAFileItCannotOpenIsRead();
     void anotherSaveIsKeptWhileTheGamePlaysFromMemory();
     void theGameWritesARemovedFolderAgain();
     void theGameKeepsAnotherSaveMovedOverIt_data();
@@ -2105,6 +2146,96 @@ void TestSaveGame::aFolderInItsPlaceIsLeftAlone()
     QCOMPARE(store().integer(QStringLiteral("stability")), std::optional<qint64>(2));
 }
 
+// Nothing of the saved game can be read at launch: the game plays a new
+// one, unsaved, and what the player does in it stays while the store tries
+// the file again, however often.
+void TestSaveGame::aGamePlayedFromNothingKeepsItsStepsWhileItWaits()
+{
+    const QString db = store().fileName();
+    saveProgress();
+    closeStore();
+    QVERIFY(QFile::remove(db));
+    QVERIFY(QDir().mkpath(db));
+    store().reopen();
+    QCOMPARE(store().mode(), KeyValueStore::Mode::Memory);
+    QCOMPARE(store().integer(QStringLiteral("money")), std::nullopt);
+    store().setInteger(QStringLiteral("money"), 700);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        store().retryNow();
+        QCOMPARE(store().mode(), KeyValueStore::Mode::Memory);
+        QCOMPARE(store().integer(QStringLiteral("money")), std::optional<qint64>(700));
+    }
+    QVERIFY(QDir(db).removeRecursively());
+}
+
+// A damaged saved game whose copy cannot be kept (a disk out of inodes)
+// waits for its mend, and meanwhile the player removes it: nothing is left
+// to keep, and the mend is written all the same, with a notice that says so.
+void TestSaveGame::aDamagedFileRemovedBeforeItsMendIsMendedStill()
+{
+    closeStore();
+    SmallDisk smallDisk;
+    if (const QString why = smallDisk.mountOver(m_data->path()); !why.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no small disk can be mounted here: %1").arg(why)));
+    store().reopen();
+    const QString db = store().fileName();
+    store().setKinds(gameKinds());
+    saveProgress();
+    QVERIFY(StoreBackups(db, FaultVfs::name).backUpNow());
+    closeStore();
+    writeFile(db, QByteArray(8192, '\x5a'));
+    QVERIFY(smallDisk.fill() > 0);
+    store().reopen();
+    store().setKinds(gameKinds());
+    QCOMPARE(store().state(), KeyValueStore::State::Rewriting);
+    QCOMPARE(store().integer(QStringLiteral("money")), std::optional<qint64>(1200));
+    store().takeNotices();
+
+    QVERIFY(QFile::remove(db));
+    smallDisk.empty();
+    store().retryNow();
+    QCOMPARE(store().mode(), KeyValueStore::Mode::Database);
+    QCOMPARE(store().integer(QStringLiteral("money")), std::optional<qint64>(1200));
+    QVERIFY(QDir(m_data->path()).entryList({QStringLiteral("savegame.db.damaged-*")}).isEmpty());
+    const QString notices = store().takeNotices().join(QLatin1Char('\n'));
+    QVERIFY2(notices.contains(QStringLiteral("removed before a copy of it could be kept")), qPrintable(notices));
+    store().reopen();
+    QCOMPARE(store().integer(QStringLiteral("money")), std::optional<qint64>(1200));
+}
+
+// A game killed with its last steps in the journal, and at the next launch
+// a file that cannot be opened for writing (a disk remounted read-only):
+// the game plays from the file with its journal, never from the file alone,
+// whose values are older.
+void TestSaveGame::aJournalLeftBesideAFileItCannotOpenIsRead()
+{
+    const QString db = store().fileName();
+    saveProgress();
+    closeStore();
+    QByteArray file;
+    QByteArray journal;
+    {
+        OtherProgram killed(db);
+        QVERIFY(killed.run("PRAGMA wal_autocheckpoint = 0; UPDATE state SET value = 5000 WHERE key = 'money'"));
+        file = readFile(db);
+        journal = readFile(db + QStringLiteral("-wal"));
+    }
+    QVERIFY(!journal.isEmpty());
+    writeFile(db, file);
+    writeFile(db + QStringLiteral("-wal"), journal);
+    QFile::remove(db + QStringLiteral("-shm"));
+    QFile::remove(db + QStringLiteral(".written")); // as a game before the note left it
+
+    m_faults->readOnly = true;
+    store().reopen();
+    QCOMPARE(store().mode(), KeyValueStore::Mode::Memory);
+    QVERIFY2(store().integer(QStringLiteral("money")) != std::optional<qint64>(1200), "played from the file alone");
+    m_faults->readOnly = false;
+    store().retryNow();
+    QCOMPARE(store().mode(), KeyValueStore::Mode::Database);
+    QCOMPARE(store().integer(QStringLiteral("money")), std::optional<qint64>(5000));
+}
+
 // The saved game could not be written at launch, so the game plays from
 // its values; another one that takes its place meanwhile is not written
 // into once the disk takes writes again.
@@ -2469,24 +2600,11 @@ void TestSaveGame::theLogSaysTheTrueReason()
     QFETCH(QString, what);
     QFETCH(QString, logged);
     QFETCH(QString, told);
-    // A disk of its own over the data folder, so small that its inodes can
-    // all be taken; it goes with the test, failed or not.
-    struct SmallDisk {
-        QByteArray folder;
-        ~SmallDisk()
-        {
-            if (folder.isEmpty())
-                return;
-            store().useMemoryOnly();
-            ::umount2(folder.constData(), MNT_DETACH);
-        }
-    } smallDisk;
+    SmallDisk smallDisk;
     if (what == QLatin1String("no inode")) {
         closeStore();
-        const QByteArray folder = QFile::encodeName(m_data->path());
-        if (::mount("tmpfs", folder.constData(), "tmpfs", 0, "size=4m,nr_inodes=48,mode=0700") != 0)
-            QSKIP(qPrintable(QStringLiteral("no small disk can be mounted here: %1").arg(qt_error_string(errno))));
-        smallDisk.folder = folder;
+        if (const QString why = smallDisk.mountOver(m_data->path()); !why.isEmpty())
+            QSKIP(qPrintable(QStringLiteral("no small disk can be mounted here: %1").arg(why)));
         store().reopen();
         QCOMPARE(store().mode(), KeyValueStore::Mode::Database);
     }
@@ -2495,13 +2613,7 @@ void TestSaveGame::theLogSaysTheTrueReason()
     QTest::failOnWarning(QRegularExpression(QStringLiteral("no such table|another application id")));
     if (what == QLatin1String("no inode")) {
         QVERIFY(QFile::remove(db));
-        QVERIFY(QDir(m_data->path()).mkdir(QStringLiteral("filler")));
-        for (int n = 0;; ++n) {
-            QFile filler(QDir(m_data->path()).filePath(QStringLiteral("filler/%1").arg(n)));
-            if (!filler.open(QIODevice::WriteOnly))
-                break;
-            QVERIFY2(n < 1000, "the small disk never ran out of inodes");
-        }
+        QVERIFY(smallDisk.fill() > 0);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(logged));
         store().setInteger(QStringLiteral("stability"), 2);
         QCOMPARE(store().mode(), KeyValueStore::Mode::Memory);

@@ -243,7 +243,8 @@ void KeyValueStore::moveTo(State next, Problem problem)
         closeDatabase();
         if (next != State::Behind)
             m_unsaved.clear();
-        if (next == State::Unread)
+        // The game played from nothing keeps what it played while it waits.
+        if (next == State::Unread && was != State::Unread)
             m_values.clear();
         if (next != State::Rewriting) {
             m_whenWritten.clear();
@@ -400,6 +401,13 @@ void KeyValueStore::useMemoryOnly()
 {
     m_memoryOnly = true;
     open();
+}
+
+void KeyValueStore::quit()
+{
+    m_noticeHandler = nullptr;
+    m_reloadedHandler = nullptr;
+    useMemoryOnly();
 }
 
 void KeyValueStore::open()
@@ -791,12 +799,18 @@ bool KeyValueStore::tryRewriting()
         // Never write over the only copy of the player's game.
         const QString copy = SaveFile::freeName(m_path + QStringLiteral(".damaged-") + SaveFile::timeStamp(),
                                                 {QString(), QStringLiteral("-wal")});
-        if (!SaveFile::keepAside(m_path, copy, SaveFile::Keeping::Whole, g_vfs))
+        if (SaveFile::keepAside(m_path, copy, SaveFile::Keeping::Whole, g_vfs)) {
+            m_place.noteKept();
+            m_report.damagedCopy = copy;
+            m_whenWritten.prepend(std::exchange(m_mend, nullptr)(copy));
+        } else if (const QFileInfo gone(m_path); errno == ENOENT && !gone.exists() && !gone.isSymLink()) {
+            // The damaged file went meanwhile: nothing is left to keep, and
+            // the mend still takes its place.
+            m_whenWritten.prepend(std::exchange(m_mend, nullptr)(QString()));
+        } else {
             return cannot(systemError(errno, QStringLiteral("the damaged file could not be kept aside")),
                           Problem::CannotOpen);
-        m_place.noteKept();
-        m_report.damagedCopy = copy;
-        m_whenWritten.prepend(std::exchange(m_mend, nullptr)(copy));
+        }
     }
     Values values = m_values;
     StoreRecovery::mendUnreadable(values, m_kinds, m_path, g_vfs);

@@ -222,6 +222,10 @@ public:
     /// the disk, until the next `reopen()`: for tools that play thousands of
     /// simulated games.
     void useMemoryOnly();
+    /// The program is ending: what the game holds is put on disk as at any
+    /// close, and the saved game let go. Called while the lock that keeps a
+    /// second copy of the game off the saved game is still held.
+    void quit();
 
     /// The SQLite VFS to open files through (tests inject faults with one);
     /// null for the default. Takes effect at the next open.

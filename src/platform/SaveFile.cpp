@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QtEndian>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <sqlite3.h>
 
@@ -198,11 +199,29 @@ std::optional<Values> read(const QString& path, const char* vfs, Reading reading
     // A read-only folder cannot hold the shared-memory file that reading a
     // WAL database needs; the main file alone still holds every checkpointed
     // commit, and a game that closed cleanly checkpointed them all.
+    // A journal left beside it (by a game that was killed) may hold newer
+    // ones: the two are then read as a copy of their own, where SQLite may
+    // make what it needs, and the file alone is no whole read of the game.
+    const QString wal = path + QStringLiteral("-wal");
+    if (QFileInfo(wal).size() > 0) {
+        QTemporaryDir place;
+        const QString copy = place.filePath(QFileInfo(path).fileName());
+        if (place.isValid() && QFile::copy(path, copy) && QFile::copy(wal, copy + QStringLiteral("-wal"))) {
+            if (auto db = SqliteDatabase::open(copy, SqliteDatabase::Access::ReadOnly, vfs, &failure)) {
+                bool whole = false;
+                auto fromCopy = readRows(*db, &whole);
+                if (whole) {
+                    *complete = true;
+                    return fromCopy;
+                }
+            }
+        }
+    }
     if (auto db = SqliteDatabase::open(path, SqliteDatabase::Access::ReadOnlyImmutable, vfs, &failure)) {
         bool wholeFile = false;
         auto fromFile = readRows(*db, &wholeFile);
         if (wholeFile || !values || fromFile.size() > values->size()) {
-            *complete = wholeFile;
+            *complete = wholeFile && QFileInfo(wal).size() == 0;
             return fromFile;
         }
     }

@@ -166,10 +166,14 @@ SaveNotice mended(const QString& reason, const QString& copy, qsizetype recovere
                                                  : QStringLiteral("%1 saved values were").arg(recovered),
                                   source);
     return {SaveNotice::Cause::Damage,
-            joined(QStringList{QStringLiteral("Your saved game was damaged%1 and has been mended. A copy was kept as "
-                                              "%2. %3")
+            joined(QStringList{QStringLiteral("Your saved game was damaged%1 and has been mended. %2 %3")
                                    .arg(reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason),
-                                        QDir::toNativeSeparators(copy), what)}
+                                        copy.isEmpty()
+                                            ? QStringLiteral("The damaged file was removed before a copy of it "
+                                                             "could be kept.")
+                                            : QStringLiteral("A copy was kept as %1.")
+                                                  .arg(QDir::toNativeSeparators(copy)),
+                                        what)}
                    << values)};
 }
 
