@@ -417,6 +417,7 @@ private Q_SLOTS:
     void aSaveArrivingAsTwoFilesIsKeptWhole();
     void aFolderInItsPlaceIsLeftAlone();
     void aGamePlayedFromNothingKeepsItsStepsWhileItWaits();
+    void anotherProgramsWritingIsKeptOnceTheDiskHasRoom();
     void aDamagedFileRemovedBeforeItsMendIsMendedStill();
     void aJournalLeftBesideAFileItCannotOpenIsRead();
     void anotherSaveIsKeptWhileTheGamePlaysFromMemory();
@@ -1986,6 +1987,52 @@ void TestSaveGame::anotherProgramWritesIntoTheRunningGame()
     store().reopen();
     QCOMPARE(store().snapshot(), expected);
     QVERIFY(store().takeNotices().isEmpty());
+}
+
+// Another program writes into the running game's file on a disk with no
+// room to keep a copy of what it wrote: the game goes on with the game
+// being played (never the other program's), and once the disk has room
+// keeps the other's writing aside and writes its own in place.
+void TestSaveGame::anotherProgramsWritingIsKeptOnceTheDiskHasRoom()
+{
+    closeStore();
+    SmallDisk smallDisk;
+    if (const QString why = smallDisk.mountOver(m_data->path()); !why.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no small disk can be mounted here: %1").arg(why)));
+    store().reopen();
+    const QString db = store().fileName();
+    store().setKinds(gameKinds());
+    saveProgress();
+    store().setInteger(QStringLiteral("subscribers"), 40);
+    QJsonObject expected = store().snapshot();
+    {
+        OtherProgram other(db);
+        QVERIFY(other.run("UPDATE state SET value = 5 WHERE key = 'money'"));
+    }
+    QVERIFY(smallDisk.fill() > 0);
+
+    store().setInteger(QStringLiteral("stability"), 2); // the next step
+    expected.insert(QStringLiteral("stability"), 2);
+    QCOMPARE(store().mode(), KeyValueStore::Mode::Memory);
+    QCOMPARE(store().snapshot(), expected);
+    QVERIFY2(store().takeNotices().join(QLatin1Char('\n')).contains(QStringLiteral("The disk is full")), "");
+    store().retryNow();
+    QCOMPARE(store().snapshot(), expected);
+
+    smallDisk.empty();
+    store().retryNow();
+    QCOMPARE(store().mode(), KeyValueStore::Mode::Database);
+    QCOMPARE(store().snapshot(), expected);
+    const QString notices = store().takeNotices().join(QLatin1Char('\n'));
+    QVERIFY2(notices.contains(QStringLiteral("Another program wrote into Brimvale's saved game")), qPrintable(notices));
+    const QStringList kept = QDir(m_data->path()).entryList({QStringLiteral("savegame.db.found-*")});
+    QCOMPARE(kept.size(), 1);
+    QTemporaryDir look;
+    QVERIFY(QFile::copy(dataFile(kept.first()), QDir(look.path()).filePath(KeyValueStore::databaseFileName())));
+    QCOMPARE(KeyValueStore::dump(look.path()).value(QStringLiteral("values")).toObject().value(QStringLiteral("money")),
+             QJsonValue(5));
+    store().reopen();
+    QCOMPARE(store().snapshot(), expected);
 }
 
 void TestSaveGame::anotherGamesFolderKeepsItsBackups()

@@ -221,6 +221,7 @@ void KeyValueStore::moveTo(State next, Problem problem)
         m_unsaved.clear();
         m_whenWritten.clear();
         m_mend = nullptr;
+        m_mendKeptAs.clear();
         m_retryContext.reset();
         break;
     case State::Saving:
@@ -230,6 +231,7 @@ void KeyValueStore::moveTo(State next, Problem problem)
         m_unsaved.clear();
         m_whenWritten.clear();
         m_mend = nullptr;
+        m_mendKeptAs.clear();
         m_retryContext.reset();
         m_report.notWritable.clear();
         if (!m_backups)
@@ -249,6 +251,7 @@ void KeyValueStore::moveTo(State next, Problem problem)
         if (next != State::Rewriting) {
             m_whenWritten.clear();
             m_mend = nullptr;
+            m_mendKeptAs.clear();
         }
         scheduleRetry();
         break;
@@ -767,6 +770,7 @@ void KeyValueStore::recover(const Opened& damage)
     // Kept aside once, right before the mend takes its place, and told once
     // the mend is there.
     const qsizetype recovered = values.size();
+    m_mendKeptAs.clear();
     m_mend = [reason = damage.reason, recovered, source, mended](const QString& copy) {
         return SaveNotices::mended(reason, copy, recovered, source, mended);
     };
@@ -796,19 +800,27 @@ bool KeyValueStore::tryRewriting()
     };
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     if (m_mend) {
-        // Never write over the only copy of the player's game.
-        const QString copy = SaveFile::freeName(m_path + QStringLiteral(".damaged-") + SaveFile::timeStamp(),
-                                                {QString(), QStringLiteral("-wal")});
+        // Never write over the only copy of the player's game, nor over
+        // what another program wrote.
+        const bool anothers = m_mendKeptAs == QLatin1String(".found-");
+        const QString copy =
+            SaveFile::freeName(m_path + (anothers ? m_mendKeptAs : QStringLiteral(".damaged-")) + SaveFile::timeStamp(),
+                               {QString(), QStringLiteral("-wal")});
         if (SaveFile::keepAside(m_path, copy, SaveFile::Keeping::Whole, g_vfs)) {
             m_place.noteKept();
-            m_report.damagedCopy = copy;
+            if (anothers)
+                m_report.foundKept << copy;
+            else
+                m_report.damagedCopy = copy;
             m_whenWritten.prepend(std::exchange(m_mend, nullptr)(copy));
         } else if (const QFileInfo gone(m_path); errno == ENOENT && !gone.exists() && !gone.isSymLink()) {
             // The damaged file went meanwhile: nothing is left to keep, and
             // the mend still takes its place.
             m_whenWritten.prepend(std::exchange(m_mend, nullptr)(QString()));
         } else {
-            return cannot(systemError(errno, QStringLiteral("the damaged file could not be kept aside")),
+            return cannot(systemError(errno, anothers ? QStringLiteral("another program's writing could not be "
+                                                                       "kept aside")
+                                                      : QStringLiteral("the damaged file could not be kept aside")),
                           Problem::CannotOpen);
         }
     }
@@ -872,6 +884,7 @@ bool KeyValueStore::tryWritingOnTop()
             qCCritical(lcStore).noquote() << "the saved game" << m_path << "does not read back:" << opened.detail;
             const QString path = m_path;
             m_mend = [path](const QString& copy) { return SaveNotices::readBackFailed(path, copy); };
+            m_mendKeptAs.clear();
             rewrite(m_values, {});
             return m_state == State::Saving;
         }
@@ -985,15 +998,19 @@ void KeyValueStore::changedByAnother()
                                             {QString(), QStringLiteral("-wal")});
     if (!SaveFile::keepAside(m_path, copy, SaveFile::Keeping::Copy, g_vfs)) {
         // Not written over while it cannot be kept: the game plays on from
-        // memory and tries again.
-        const SqliteDatabase::Error error = systemError(errno, QStringLiteral("another program's writing could not be "
-                                                                              "kept aside"));
-        qCWarning(lcStore).noquote() << error.text;
-        m_report.notWritable = error.text;
-        addNotice(SaveNotices::unavailable(momentary(error, m_path, Problem::CannotOpen), m_path, true));
-        m_toldTrouble = true;
+        // memory, the game being played whole, and keeps the file before it
+        // writes that in its place. (Never on top of it: that would make
+        // the other program's game the one played.)
+        qCWarning(lcStore).noquote() << "another program's writing could not be kept aside:"
+                                     << qt_error_string(errno);
+        const QString path = m_path;
+        m_mend = [path](const QString& kept) {
+            return kept.isEmpty() ? SaveNotices::writtenAgain(path, QString())
+                                  : SaveNotices::changedByAnother(path, kept);
+        };
+        m_mendKeptAs = QStringLiteral(".found-");
         m_db->setCheckpointOnClose(false);
-        moveTo(State::Behind, momentary(error, m_path, Problem::CannotOpen));
+        rewrite(m_values, {});
         return;
     }
     m_report.foundKept << copy;

@@ -370,6 +370,9 @@ private:
     QList<SaveNotice> m_whenWritten;
     QHash<QString, QString> m_meta;
     std::function<SaveNotice(const QString& copy)> m_mend;
+    /// What the file kept aside before the mend is named after: ".damaged-",
+    /// or ".found-" for what another program wrote into it.
+    QString m_mendKeptAs;
     /// The player has been told the saved game cannot be used now, and
     /// hears when it can again.
     bool m_toldTrouble = false;
