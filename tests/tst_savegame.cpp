@@ -417,6 +417,7 @@ private Q_SLOTS:
     void aSaveArrivingAsTwoFilesIsKeptWhole();
     void aFolderInItsPlaceIsLeftAlone();
     void aGamePlayedFromNothingKeepsItsStepsWhileItWaits();
+    void aSaveThatCannotBeLookedAtIsNotANewGame();
     void anotherProgramsWritingIsKeptOnceTheDiskHasRoom();
     void aDamagedFileRemovedBeforeItsMendIsMendedStill();
     void aJournalLeftBesideAFileItCannotOpenIsRead();
@@ -2191,6 +2192,36 @@ void TestSaveGame::aFolderInItsPlaceIsLeftAlone()
     store().reopen();
     QCOMPARE(store().integer(QStringLiteral("money")), std::optional<qint64>(1200));
     QCOMPARE(store().integer(QStringLiteral("stability")), std::optional<qint64>(2));
+}
+
+// At launch the system cannot say what is at the saved game's place (here
+// a link that loops; a folder the user may not enter, a failing disk or a
+// stale network home answer alike): that is no missing saved game. Nothing
+// is made in its place, and once it can be seen it is the game played.
+void TestSaveGame::aSaveThatCannotBeLookedAtIsNotANewGame()
+{
+    saveProgress();
+    closeStore();
+    const QString folder = m_data->path();
+    const QString moved = folder + QStringLiteral(".moved");
+    QCOMPARE(std::rename(QFile::encodeName(folder).constData(), QFile::encodeName(moved).constData()), 0);
+    QVERIFY(QFile::link(folder, folder)); // a link to itself
+    const auto restore = qScopeGuard([&] {
+        QFile::remove(folder);
+        std::rename(QFile::encodeName(moved).constData(), QFile::encodeName(folder).constData());
+    });
+    store().reopen();
+    QCOMPARE(store().mode(), KeyValueStore::Mode::Memory);
+    QCOMPARE(store().integer(QStringLiteral("money")), std::nullopt);
+    const QString notices = store().takeNotices().join(QLatin1Char('\n'));
+    QVERIFY2(notices.contains(QStringLiteral("cannot open its saved game")), qPrintable(notices));
+
+    QVERIFY(QFile::remove(folder));
+    QCOMPARE(std::rename(QFile::encodeName(moved).constData(), QFile::encodeName(folder).constData()), 0);
+    store().retryNow();
+    QCOMPARE(store().mode(), KeyValueStore::Mode::Database);
+    QCOMPARE(store().integer(QStringLiteral("money")), std::optional<qint64>(1200));
+    QVERIFY(QDir(folder).entryList({QStringLiteral("savegame.db.found-*")}).isEmpty());
 }
 
 // Nothing of the saved game can be read at launch: the game plays a new

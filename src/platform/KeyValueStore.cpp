@@ -21,6 +21,8 @@
 
 #include <cerrno>
 
+#include <sys/stat.h>
+
 namespace {
 
 using Values = SaveFile::Values;
@@ -74,6 +76,22 @@ const char* nameOf(State state)
 // Sorts an error of SQLite by what the player can do about it. `damage` is
 // set when it says the file's content is wrong: only then may the file be
 // replaced.
+// True only when nothing is at `path`: a folder the user may not enter, a
+// disk that fails or a network home that went stale says nothing of what
+// is there.
+bool nothingAt(const QString& path, int* why = nullptr)
+{
+    struct stat entry {};
+    if (::lstat(QFile::encodeName(path).constData(), &entry) == 0) {
+        if (why)
+            *why = 0;
+        return false;
+    }
+    if (why)
+        *why = errno;
+    return errno == ENOENT;
+}
+
 Problem classify(const SqliteDatabase::Error& error, bool* damage)
 {
     *damage = false;
@@ -462,7 +480,7 @@ void KeyValueStore::removeLeftovers(const QString& dir)
     }
     const QDir folder(dir);
     // A database's journal files without the database belong to nothing.
-    if (!QFileInfo::exists(folder.filePath(base)))
+    if (nothingAt(folder.filePath(base)))
         for (const char* suffix : {"-wal", "-shm", "-journal"})
             ours << base + QLatin1String(suffix);
     for (const QString& name : std::as_const(ours)) {
@@ -481,9 +499,22 @@ void KeyValueStore::removeLeftovers(const QString& dir)
 
 void KeyValueStore::launch()
 {
-    const QFileInfo info(m_path);
-    if (!info.exists() && !info.isSymLink()) {
+    int why = 0;
+    if (nothingAt(m_path, &why)) {
         restoreOrCreate();
+        return;
+    }
+    const QFileInfo info(m_path);
+    if (why != 0) {
+        // Whatever is there cannot be seen now: nothing is made in its
+        // place, and it is looked at again later.
+        m_report.notWritable = qt_error_string(why);
+        qCWarning(lcStore).noquote() << "the saved game" << m_path << "cannot be looked at now:" << m_report.notWritable;
+        const Problem problem = why == EIO ? Problem::DiskError : Problem::CannotOpen;
+        if (m_state != State::Unread)
+            addNotice(SaveNotices::unavailable(problem, m_path, false));
+        m_toldTrouble = true;
+        moveTo(State::Unread, problem);
         return;
     }
     if (!info.isFile()) {
