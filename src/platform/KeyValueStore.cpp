@@ -924,10 +924,13 @@ bool KeyValueStore::tryWritingOnTop()
         return false;
     }
     // The steps played meanwhile, in one transaction, on top of the file.
-    Statements statements(*opened.db);
+    // (Its statements go before the connection may be closed.)
     bool ok = opened.db->exec("BEGIN IMMEDIATE");
-    for (auto it = m_unsaved.cbegin(); ok && it != m_unsaved.cend(); ++it)
-        ok = statements.put(it.key(), it.value());
+    {
+        Statements statements(*opened.db);
+        for (auto it = m_unsaved.cbegin(); ok && it != m_unsaved.cend(); ++it)
+            ok = statements.put(it.key(), it.value());
+    }
     ok = ok && opened.db->exec("COMMIT");
     if (!ok) {
         const SqliteDatabase::Error error = opened.db->error();

@@ -128,11 +128,17 @@ bool StoreBackups::backUp(const QString& databasePath, const char* vfs, const st
             qCWarning(lcStore).noquote() << name << "is not the game's own backup; kept it as" << kept;
         }
     }
+    // A rotation that stops half-way writes no newer backup over an older
+    // one that could not move up.
     for (int generation = generations; generation > 1; --generation) {
         const QString older = generationPath(databasePath, generation - 1);
-        if (QFile::exists(older))
-            std::rename(QFile::encodeName(older).constData(),
-                        QFile::encodeName(generationPath(databasePath, generation)).constData());
+        if (QFile::exists(older) && std::rename(QFile::encodeName(older).constData(),
+                                                QFile::encodeName(generationPath(databasePath, generation)).constData()) != 0) {
+            qCWarning(lcStore).noquote() << "no backup of the saved game:" << older << "could not be moved up ("
+                                         << qt_error_string(errno) << ")";
+            QFile::remove(temporary);
+            return false;
+        }
     }
     if (std::rename(QFile::encodeName(temporary).constData(),
                     QFile::encodeName(generationPath(databasePath, 1)).constData()) != 0) {
