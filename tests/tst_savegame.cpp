@@ -419,6 +419,7 @@ private Q_SLOTS:
     void aGamePlayedFromNothingKeepsItsStepsWhileItWaits();
     void aSaveThatCannotBeLookedAtIsNotANewGame();
     void anotherProgramsWritingIsKeptOnceTheDiskHasRoom();
+    void anotherProgramWritesWhileItHoldsTheGameBack();
     void aDamagedFileRemovedBeforeItsMendIsMendedStill();
     void aJournalLeftBesideAFileItCannotOpenIsRead();
     void anotherSaveIsKeptWhileTheGamePlaysFromMemory();
@@ -2021,6 +2022,42 @@ void TestSaveGame::anotherProgramsWritingIsKeptOnceTheDiskHasRoom()
     QCOMPARE(store().snapshot(), expected);
 
     smallDisk.empty();
+    store().retryNow();
+    QCOMPARE(store().mode(), KeyValueStore::Mode::Database);
+    QCOMPARE(store().snapshot(), expected);
+    const QString notices = store().takeNotices().join(QLatin1Char('\n'));
+    QVERIFY2(notices.contains(QStringLiteral("Another program wrote into Brimvale's saved game")), qPrintable(notices));
+    const QStringList kept = QDir(m_data->path()).entryList({QStringLiteral("savegame.db.found-*")});
+    QCOMPARE(kept.size(), 1);
+    QTemporaryDir look;
+    QVERIFY(QFile::copy(dataFile(kept.first()), QDir(look.path()).filePath(KeyValueStore::databaseFileName())));
+    QCOMPARE(KeyValueStore::dump(look.path()).value(QStringLiteral("values")).toObject().value(QStringLiteral("money")),
+             QJsonValue(5));
+    store().reopen();
+    QCOMPARE(store().snapshot(), expected);
+}
+
+// A database viewer holds the saved game while the player takes a step,
+// then writes into it and closes: the game goes on with the game being
+// played, as when another program writes while the game saves, and keeps
+// what the viewer left.
+void TestSaveGame::anotherProgramWritesWhileItHoldsTheGameBack()
+{
+    const QString db = store().fileName();
+    store().setKinds(gameKinds());
+    saveProgress();
+    store().setInteger(QStringLiteral("subscribers"), 40);
+    QJsonObject expected = store().snapshot();
+    {
+        OtherProgram viewer(db);
+        QVERIFY(viewer.run("BEGIN IMMEDIATE; UPDATE state SET value = 5 WHERE key = 'money'"));
+        store().setInteger(QStringLiteral("stability"), 2); // refused: the viewer holds the file
+        expected.insert(QStringLiteral("stability"), 2);
+        QCOMPARE(store().mode(), KeyValueStore::Mode::Memory);
+        QCOMPARE(store().snapshot(), expected);
+        QVERIFY(viewer.run("COMMIT"));
+    }
+    store().takeNotices();
     store().retryNow();
     QCOMPARE(store().mode(), KeyValueStore::Mode::Database);
     QCOMPARE(store().snapshot(), expected);

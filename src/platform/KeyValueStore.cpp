@@ -561,6 +561,8 @@ void KeyValueStore::launch()
     m_place.forget();
     m_place.noteOwn();
     m_values = std::move(*values);
+    m_fileHeld = m_values;
+    m_fileHeldWithStep = m_values;
     if (!m_toldTrouble)
         addNotice(SaveNotices::unavailable(opened.problem, m_path, true));
     m_toldTrouble = true;
@@ -902,7 +904,14 @@ bool KeyValueStore::tryRewriting()
 
 bool KeyValueStore::tryWritingOnTop()
 {
-    if (const SavePlace::Change change = m_place.change(); change != SavePlace::Change::None) {
+    SavePlace::Change change = m_place.change();
+    if (change == SavePlace::Change::Removed && !m_place.removedNames().contains(databaseFileName())) {
+        // Only its journal went: with no connection of the game's open,
+        // SQLite removes it as the last one (another program's) closes.
+        m_place.forgetJournal();
+        change = SavePlace::Change::None;
+    }
+    if (change != SavePlace::Change::None) {
         leavePlace(change);
         return m_state == State::Saving;
     }
@@ -922,6 +931,22 @@ bool KeyValueStore::tryWritingOnTop()
         m_problem = opened.problem;
         m_report.notWritable = opened.detail;
         return false;
+    }
+    if (opened.values != m_fileHeld && opened.values != m_fileHeldWithStep) {
+        // Another program wrote into the file while the game could not:
+        // as when it does so while the game writes, the game goes on with
+        // the game being played, and what the other left is kept first.
+        closeConnection(opened.db);
+        qCWarning(lcStore).noquote() << "another program wrote into the saved game while the game could not;"
+                                     << "keeping what it left and writing the game being played";
+        const QString path = m_path;
+        m_mend = [path](const QString& kept) {
+            return kept.isEmpty() ? SaveNotices::writtenAgain(path, QString())
+                                  : SaveNotices::changedByAnother(path, kept);
+        };
+        m_mendKeptAs = QStringLiteral(".found-");
+        rewrite(m_values, {});
+        return m_state == State::Saving;
     }
     // The steps played meanwhile, in one transaction, on top of the file.
     // (Its statements go before the connection may be closed.)
@@ -1310,6 +1335,8 @@ void KeyValueStore::refused(const SqliteDatabase::Error& error)
     // Not on the commit that just failed: from the next one on.
     m_retrySkips = 1;
     m_lastRetry = now();
+    m_fileHeld = m_before ? *m_before : m_values;
+    m_fileHeldWithStep = m_values;
     moveTo(State::Behind, problem);
 }
 

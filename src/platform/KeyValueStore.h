@@ -349,6 +349,11 @@ private:
     /// `Behind` (the last write of each key).
     QList<QPair<QString, std::optional<QVariant>>> m_pending;
     QHash<QString, std::optional<QVariant>> m_unsaved;
+    /// While `Behind`: what the file held when the game last knew it, and
+    /// what it holds if the step the disk refused reached it after all. A
+    /// file that holds neither was written by another program meanwhile.
+    Values m_fileHeld;
+    Values m_fileHeldWithStep;
     int m_depth = 0;
     bool m_doomed = false;
 
