@@ -132,6 +132,18 @@ QPair<QByteArray, QByteArray> walDatabaseOf(const char* sql)
     return {main.readAll(), wal.readAll()};
 }
 
+// The money in the one copy of another program's writing kept in `folder`
+// (undefined when there is not exactly one).
+QJsonValue keptMoney(const QString& folder)
+{
+    const QStringList kept = QDir(folder).entryList({QStringLiteral("savegame.db.found-*")});
+    QTemporaryDir look;
+    if (kept.size() != 1 || !QFile::copy(QDir(folder).filePath(kept.first()),
+                                         QDir(look.path()).filePath(KeyValueStore::databaseFileName())))
+        return {};
+    return KeyValueStore::dump(look.path()).value(QStringLiteral("values")).toObject().value(QStringLiteral("money"));
+}
+
 // A disk of its own over a folder, so small that its inodes can all be
 // taken; it goes with the object, the store closed first.
 class SmallDisk {
@@ -2027,12 +2039,7 @@ void TestSaveGame::anotherProgramsWritingIsKeptOnceTheDiskHasRoom()
     QCOMPARE(store().snapshot(), expected);
     const QString notices = store().takeNotices().join(QLatin1Char('\n'));
     QVERIFY2(notices.contains(QStringLiteral("Another program wrote into Brimvale's saved game")), qPrintable(notices));
-    const QStringList kept = QDir(m_data->path()).entryList({QStringLiteral("savegame.db.found-*")});
-    QCOMPARE(kept.size(), 1);
-    QTemporaryDir look;
-    QVERIFY(QFile::copy(dataFile(kept.first()), QDir(look.path()).filePath(KeyValueStore::databaseFileName())));
-    QCOMPARE(KeyValueStore::dump(look.path()).value(QStringLiteral("values")).toObject().value(QStringLiteral("money")),
-             QJsonValue(5));
+    QCOMPARE(keptMoney(m_data->path()), QJsonValue(5));
     store().reopen();
     QCOMPARE(store().snapshot(), expected);
 }
@@ -2063,12 +2070,7 @@ void TestSaveGame::anotherProgramWritesWhileItHoldsTheGameBack()
     QCOMPARE(store().snapshot(), expected);
     const QString notices = store().takeNotices().join(QLatin1Char('\n'));
     QVERIFY2(notices.contains(QStringLiteral("Another program wrote into Brimvale's saved game")), qPrintable(notices));
-    const QStringList kept = QDir(m_data->path()).entryList({QStringLiteral("savegame.db.found-*")});
-    QCOMPARE(kept.size(), 1);
-    QTemporaryDir look;
-    QVERIFY(QFile::copy(dataFile(kept.first()), QDir(look.path()).filePath(KeyValueStore::databaseFileName())));
-    QCOMPARE(KeyValueStore::dump(look.path()).value(QStringLiteral("values")).toObject().value(QStringLiteral("money")),
-             QJsonValue(5));
+    QCOMPARE(keptMoney(m_data->path()), QJsonValue(5));
     store().reopen();
     QCOMPARE(store().snapshot(), expected);
 }

@@ -939,13 +939,7 @@ bool KeyValueStore::tryWritingOnTop()
         closeConnection(opened.db);
         qCWarning(lcStore).noquote() << "another program wrote into the saved game while the game could not;"
                                      << "keeping what it left and writing the game being played";
-        const QString path = m_path;
-        m_mend = [path](const QString& kept) {
-            return kept.isEmpty() ? SaveNotices::writtenAgain(path, QString())
-                                  : SaveNotices::changedByAnother(path, kept);
-        };
-        m_mendKeptAs = QStringLiteral(".found-");
-        rewrite(m_values, {});
+        keepAnothersThenRewrite();
         return m_state == State::Saving;
     }
     // The steps played meanwhile, in one transaction, on top of the file.
@@ -1062,20 +1056,24 @@ void KeyValueStore::changedByAnother()
         // the other program's game the one played.)
         qCWarning(lcStore).noquote() << "another program's writing could not be kept aside:"
                                      << qt_error_string(errno);
-        const QString path = m_path;
-        m_mend = [path](const QString& kept) {
-            return kept.isEmpty() ? SaveNotices::writtenAgain(path, QString())
-                                  : SaveNotices::changedByAnother(path, kept);
-        };
-        m_mendKeptAs = QStringLiteral(".found-");
         m_db->setCheckpointOnClose(false);
-        rewrite(m_values, {});
+        keepAnothersThenRewrite();
         return;
     }
     m_report.foundKept << copy;
     qCWarning(lcStore).noquote() << "another program wrote into the saved game while the game ran; kept what it"
                                  << "left as" << copy << "and writing the game being played again";
     rewrite(m_values, {SaveNotices::changedByAnother(m_path, copy)});
+}
+
+void KeyValueStore::keepAnothersThenRewrite()
+{
+    const QString path = m_path;
+    m_mend = [path](const QString& kept) {
+        return kept.isEmpty() ? SaveNotices::writtenAgain(path, QString()) : SaveNotices::changedByAnother(path, kept);
+    };
+    m_mendKeptAs = QStringLiteral(".found-");
+    rewrite(m_values, {});
 }
 
 void KeyValueStore::leavePlace(SavePlace::Change change)

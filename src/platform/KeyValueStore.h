@@ -320,6 +320,10 @@ private:
     /// Another program wrote into the game's own file: kept as a copy, and
     /// the game being played written again.
     void changedByAnother();
+    /// What another program wrote into the file is kept aside whole, then
+    /// the game being played written in its place (waiting in memory, as
+    /// `Rewriting`, while either cannot be done).
+    void keepAnothersThenRewrite();
     void watchFolder();
 
     // -- reading and writing -----------------------------------------------
