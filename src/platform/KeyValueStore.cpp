@@ -73,9 +73,6 @@ const char* nameOf(State state)
     return "?";
 }
 
-// Sorts an error of SQLite by what the player can do about it. `damage` is
-// set when it says the file's content is wrong: only then may the file be
-// replaced.
 // True only when nothing is at `path`: a folder the user may not enter, a
 // disk that fails or a network home that went stale says nothing of what
 // is there.
@@ -92,6 +89,9 @@ bool nothingAt(const QString& path, int* why = nullptr)
     return errno == ENOENT;
 }
 
+// Sorts an error of SQLite by what the player can do about it. `damage` is
+// set when it says the file's content is wrong: only then may the file be
+// replaced.
 Problem classify(const SqliteDatabase::Error& error, bool* damage)
 {
     *damage = false;
@@ -839,19 +839,21 @@ bool KeyValueStore::tryRewriting()
         const QString copy =
             SaveFile::freeName(m_path + (anothers ? m_mendKeptAs : QStringLiteral(".damaged-")) + SaveFile::timeStamp(),
                                {QString(), QStringLiteral("-wal")});
-        if (SaveFile::keepAside(m_path, copy, SaveFile::Keeping::Whole, g_vfs)) {
+        const bool kept = SaveFile::keepAside(m_path, copy, SaveFile::Keeping::Whole, g_vfs);
+        const int keepError = errno;
+        if (kept) {
             m_place.noteKept();
             if (anothers)
                 m_report.foundKept << copy;
             else
                 m_report.damagedCopy = copy;
             m_whenWritten.prepend(std::exchange(m_mend, nullptr)(copy));
-        } else if (const QFileInfo gone(m_path); errno == ENOENT && !gone.exists() && !gone.isSymLink()) {
+        } else if (keepError == ENOENT && nothingAt(m_path)) {
             // The damaged file went meanwhile: nothing is left to keep, and
             // the mend still takes its place.
             m_whenWritten.prepend(std::exchange(m_mend, nullptr)(QString()));
         } else {
-            return cannot(systemError(errno, anothers ? QStringLiteral("another program's writing could not be "
+            return cannot(systemError(keepError, anothers ? QStringLiteral("another program's writing could not be "
                                                                        "kept aside")
                                                       : QStringLiteral("the damaged file could not be kept aside")),
                           Problem::CannotOpen);

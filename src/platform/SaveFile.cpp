@@ -197,11 +197,9 @@ std::optional<Values> read(const QString& path, const char* vfs, Reading reading
     if (reading == Reading::Locked)
         return values;
     // A read-only folder cannot hold the shared-memory file that reading a
-    // WAL database needs; the main file alone still holds every checkpointed
-    // commit, and a game that closed cleanly checkpointed them all.
-    // A journal left beside it (by a game that was killed) may hold newer
-    // ones: the two are then read as a copy of their own, where SQLite may
-    // make what it needs, and the file alone is no whole read of the game.
+    // WAL database needs. A journal left beside the file (by a game that was
+    // killed) may hold commits the file does not: the two are then read as
+    // a copy of their own, where SQLite may make what it needs.
     const QString wal = path + QStringLiteral("-wal");
     if (QFileInfo(wal).size() > 0) {
         QTemporaryDir place;
@@ -217,6 +215,9 @@ std::optional<Values> read(const QString& path, const char* vfs, Reading reading
             }
         }
     }
+    // Else the main file alone, which holds every checkpointed commit (a
+    // game that closed cleanly checkpointed them all): no whole read of the
+    // game while a journal with commits lies beside it.
     if (auto db = SqliteDatabase::open(path, SqliteDatabase::Access::ReadOnlyImmutable, vfs, &failure)) {
         bool wholeFile = false;
         auto fromFile = readRows(*db, &wholeFile);
