@@ -144,6 +144,20 @@ QJsonValue keptMoney(const QString& folder)
     return KeyValueStore::dump(look.path()).value(QStringLiteral("values")).toObject().value(QStringLiteral("money"));
 }
 
+// The store saves again with the game being played, `expected`, which a
+// relaunch plays; another program's writing (its money 5) is kept aside,
+// and the player told.
+void wentOnKeepingTheOthers(const QJsonObject& expected)
+{
+    QCOMPARE(store().mode(), KeyValueStore::Mode::Database);
+    QCOMPARE(store().snapshot(), expected);
+    const QString notices = store().takeNotices().join(QLatin1Char('\n'));
+    QVERIFY2(notices.contains(QStringLiteral("Another program wrote into Brimvale's saved game")), qPrintable(notices));
+    QCOMPARE(keptMoney(QFileInfo(store().fileName()).absolutePath()), QJsonValue(5));
+    store().reopen();
+    QCOMPARE(store().snapshot(), expected);
+}
+
 // A disk of its own over a folder, so small that its inodes can all be
 // taken; it goes with the object, the store closed first.
 class SmallDisk {
@@ -2035,13 +2049,7 @@ void TestSaveGame::anotherProgramsWritingIsKeptOnceTheDiskHasRoom()
 
     smallDisk.empty();
     store().retryNow();
-    QCOMPARE(store().mode(), KeyValueStore::Mode::Database);
-    QCOMPARE(store().snapshot(), expected);
-    const QString notices = store().takeNotices().join(QLatin1Char('\n'));
-    QVERIFY2(notices.contains(QStringLiteral("Another program wrote into Brimvale's saved game")), qPrintable(notices));
-    QCOMPARE(keptMoney(m_data->path()), QJsonValue(5));
-    store().reopen();
-    QCOMPARE(store().snapshot(), expected);
+    wentOnKeepingTheOthers(expected);
 }
 
 // A database viewer holds the saved game while the player takes a step,
@@ -2066,13 +2074,7 @@ void TestSaveGame::anotherProgramWritesWhileItHoldsTheGameBack()
     }
     store().takeNotices();
     store().retryNow();
-    QCOMPARE(store().mode(), KeyValueStore::Mode::Database);
-    QCOMPARE(store().snapshot(), expected);
-    const QString notices = store().takeNotices().join(QLatin1Char('\n'));
-    QVERIFY2(notices.contains(QStringLiteral("Another program wrote into Brimvale's saved game")), qPrintable(notices));
-    QCOMPARE(keptMoney(m_data->path()), QJsonValue(5));
-    store().reopen();
-    QCOMPARE(store().snapshot(), expected);
+    wentOnKeepingTheOthers(expected);
 }
 
 void TestSaveGame::anotherGamesFolderKeepsItsBackups()

@@ -8,9 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QTemporaryDir>
 
-#include <optional>
 
 namespace SaveDump {
 
@@ -62,7 +60,7 @@ QJsonObject dump(const QString& dataDir, const QString& databaseName, const QStr
         // WAL the main file holds them all and is read as it lies. Nothing is
         // made or changed beside the saved game.
         SqliteDatabase::Error error;
-        std::optional<QTemporaryDir> copy; // goes after the connection to it
+        std::unique_ptr<SaveFile::PrivateCopy> copy; // goes after the connection to it
         std::unique_ptr<SqliteDatabase> db;
         const QString wal = database + QStringLiteral("-wal");
         const auto readable = [](const std::unique_ptr<SqliteDatabase>& opened) {
@@ -73,15 +71,12 @@ QJsonObject dump(const QString& dataDir, const QString& databaseName, const QStr
         // may only read, SQLite would retry such a WAL for ten seconds.)
         // Nor does a journal left by a game that was killed beside a saved
         // game put in place since: it was written for another file.
-        if (QFileInfo(wal).isFile() && SaveFile::walHeaderReadable(wal) && SaveFile::journalOf(database) == SaveFile::Journal::Belongs) {
+        if (QFileInfo(wal).isFile() && SaveFile::walHeaderReadable(wal) &&
+            SaveFile::journalOf(database) == SaveFile::Journal::Belongs) {
             if (QFileInfo(database + QStringLiteral("-shm")).isFile())
                 db = SqliteDatabase::open(database, SqliteDatabase::Access::ReadOnlyLeavingFiles, vfs, &error);
-            if (!readable(db)) {
-                copy.emplace();
-                const QString copied = copy->filePath(databaseName);
-                if (copy->isValid() && QFile::copy(database, copied) && QFile::copy(wal, copied + QStringLiteral("-wal")))
-                    db = SqliteDatabase::open(copied, SqliteDatabase::Access::ReadOnly, vfs, &error);
-            }
+            if (!readable(db) && (copy = SaveFile::openPrivateCopy(database, vfs, &error)))
+                db = std::move(copy->db);
         }
         if (!readable(db))
             db = SqliteDatabase::open(database, SqliteDatabase::Access::ReadOnlyImmutable, vfs, &error);

@@ -202,16 +202,12 @@ std::optional<Values> read(const QString& path, const char* vfs, Reading reading
     // a copy of their own, where SQLite may make what it needs.
     const QString wal = path + QStringLiteral("-wal");
     if (QFileInfo(wal).size() > 0) {
-        QTemporaryDir place;
-        const QString copy = place.filePath(QFileInfo(path).fileName());
-        if (place.isValid() && QFile::copy(path, copy) && QFile::copy(wal, copy + QStringLiteral("-wal"))) {
-            if (auto db = SqliteDatabase::open(copy, SqliteDatabase::Access::ReadOnly, vfs, &failure)) {
-                bool whole = false;
-                auto fromCopy = readRows(*db, &whole);
-                if (whole) {
-                    *complete = true;
-                    return fromCopy;
-                }
+        if (const std::unique_ptr<PrivateCopy> copy = openPrivateCopy(path, vfs, &failure)) {
+            bool whole = false;
+            auto fromCopy = readRows(*copy->db, &whole);
+            if (whole) {
+                *complete = true;
+                return fromCopy;
             }
         }
     }
@@ -280,6 +276,17 @@ bool replaceFile(const QString& from, const QString& to)
         return false;
     syncFolder(QFileInfo(to).absolutePath());
     return true;
+}
+
+std::unique_ptr<PrivateCopy> openPrivateCopy(const QString& path, const char* vfs, SqliteDatabase::Error* error)
+{
+    auto copy = std::make_unique<PrivateCopy>();
+    const QString copied = copy->folder.filePath(QFileInfo(path).fileName());
+    if (!copy->folder.isValid() || !QFile::copy(path, copied) ||
+        !QFile::copy(path + QStringLiteral("-wal"), copied + QStringLiteral("-wal")))
+        return nullptr;
+    copy->db = SqliteDatabase::open(copied, SqliteDatabase::Access::ReadOnly, vfs, error);
+    return copy->db ? std::move(copy) : nullptr;
 }
 
 bool walHeaderReadable(const QString& path)

@@ -8,8 +8,10 @@
 #include <QVariant>
 
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 /// The saved game's file: its format (one typed value per key in the table
@@ -73,6 +75,17 @@ std::optional<Values> read(const QString& path, const char* vfs, Reading reading
 bool writeFresh(const QString& path, const Values& values, const QHash<QString, QString>& meta, const char* vfs,
                 SqliteDatabase::Error* error,
                 const std::function<bool(const QString& fresh, SqliteDatabase::Error*)>& put = {});
+
+/// A database and its WAL copied into a folder of their own and opened
+/// there for reading: SQLite may make what reading the WAL needs, and
+/// nothing is made beside the originals. The folder goes with the copy,
+/// after the connection.
+struct PrivateCopy {
+    QTemporaryDir folder;
+    std::unique_ptr<SqliteDatabase> db;
+};
+/// Null when the two could not be copied or the copy not opened.
+std::unique_ptr<PrivateCopy> openPrivateCopy(const QString& path, const char* vfs, SqliteDatabase::Error* error);
 
 /// Whether SQLite can read the header of the WAL at `path` (its magic number
 /// and page size): a WAL whose header it cannot read holds nothing it would

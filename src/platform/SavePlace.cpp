@@ -224,10 +224,10 @@ SavePlace::Kept SavePlace::putInPlace(const QString& fresh)
         }
         // SQLite's scratch file belongs to whichever journal it served.
         ::unlink(QFile::encodeName(m_path + QStringLiteral("-shm")).constData());
-        // The new file takes the place in one step, exchanged with what is
-        // there, which lands at the name kept files get.
-        // The new file waits at that name (from the round before, when
-        // something took the place first).
+        // The new file waits at the name kept files get (already there from
+        // the round before, when something took the place first), then
+        // takes the place in one step, exchanged with what is there, which
+        // lands at that name.
         const QString stem = from == QFile::encodeName(fresh) ? stemFor({0}) : QFile::decodeName(from);
         const QByteArray slot = QFile::encodeName(stem);
         if (slot != from) {

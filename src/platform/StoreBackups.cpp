@@ -132,8 +132,9 @@ bool StoreBackups::backUp(const QString& databasePath, const char* vfs, const st
     // one that could not move up.
     for (int generation = generations; generation > 1; --generation) {
         const QString older = generationPath(databasePath, generation - 1);
-        if (QFile::exists(older) && std::rename(QFile::encodeName(older).constData(),
-                                                QFile::encodeName(generationPath(databasePath, generation)).constData()) != 0) {
+        const QString newer = generationPath(databasePath, generation);
+        if (QFile::exists(older) &&
+            std::rename(QFile::encodeName(older).constData(), QFile::encodeName(newer).constData()) != 0) {
             qCWarning(lcStore).noquote() << "no backup of the saved game:" << older << "could not be moved up ("
                                          << qt_error_string(errno) << ")";
             QFile::remove(temporary);
