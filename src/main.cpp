@@ -109,15 +109,18 @@ int main(int argc, char* argv[])
         // Before the launch, so that a copy started meanwhile finds it; the
         // requests wait for the event loop, when the window is there.
         if (!socket.listen(socketPath))
-            qCWarning(lcApp).noquote() << "cannot listen at" << socketPath << "(" << socket.problem()
-                                       << "); a second copy of the game will not bring this one forward";
-        // The data folder may be removed while the game runs: the saved game
-        // is written again, and the lock must be taken again beside it.
-        KeyValueStore::shared().setFolderCheckedHandler([&lock] { lock.retake(); });
+            qCWarning(lcApp).noquote() << "cannot listen at" << socketPath << "(" + socket.problem() + ");"
+                                       << "a second copy of the game will not bring this one forward";
     } else {
-        qCWarning(lcApp).noquote() << "cannot take" << lock.path() << "(" << lock.problem()
-                                   << "); a second copy of the game would not be noticed";
+        qCWarning(lcApp).noquote() << "cannot take" << lock.path() << "(" + lock.problem() + ");"
+                                   << "it is taken once the folder allows";
     }
+    // The data folder may be removed while the game runs, or could not be
+    // entered at the launch: the lock is taken (again) beside the saved game
+    // before the game writes it, and a copy that finds another holding it
+    // leaves the saved game alone.
+    KeyValueStore::shared().setFolderCheckedHandler(
+        [&lock] { return lock.retake() != InstanceLock::State::HeldByOther; });
     // The saved game is written and let go before the lock is: a copy
     // started as this one ends must not find it half written.
     const auto forgetLock = qScopeGuard([] {

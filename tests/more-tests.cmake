@@ -17,7 +17,7 @@ brimvale_test(tst_store_kill SOURCES tst_store_kill.cpp LINK brimvale_core brimv
 # The saved game against damaged files, full disks, read-only folders and
 # other programs holding it.
 add_library(brimvale_fault_vfs STATIC support/FaultVfs.cpp support/OtherProgram.cpp)
-target_link_libraries(brimvale_fault_vfs PUBLIC SQLite::SQLite3 Qt6::Core PRIVATE brimvale_warnings)
+target_link_libraries(brimvale_fault_vfs PUBLIC brimvale_platform SQLite::SQLite3 Qt6::Core PRIVATE brimvale_warnings)
 target_include_directories(brimvale_fault_vfs PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/support)
 brimvale_test(tst_savegame SOURCES tst_savegame.cpp LINK brimvale_platform brimvale_fault_vfs)
 # It also starts the game: a second copy on one saved game, and --dump-save.
@@ -31,4 +31,4 @@ brimvale_test(tst_eventlog SOURCES tst_eventlog.cpp LINK brimvale_platform)
 # kind of fault per part, so they run side by side.
 brimvale_test(tst_store_faults SOURCES tst_store_faults.cpp LINK brimvale_core brimvale_resources brimvale_fault_vfs
     PARTS aFailedStepPlaysOnFromTheLastWholeState faultSweep:io-error faultSweep:disk-full faultSweep:busy
-          faultSweep:short-read faultSweep:read-only)
+          faultSweep:short-read faultSweep:read-only faultSweep:syncs-fail)

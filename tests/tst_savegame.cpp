@@ -472,10 +472,24 @@ private:
     // Lets go of the saved game (and stops the store writing to it), so a
     // test can change the files as another program would.
     static void closeStore() { store().useMemoryOnly(); }
+    /// The game is killed with its last steps in its journal: the files as
+    /// it leaves them (the store closed without folding the journal in).
+    static void leaveAsKilled();
 
     std::unique_ptr<TempDataDir> m_data;
     FaultVfs::Faults* m_faults = nullptr;
 };
+
+void TestSaveGame::leaveAsKilled()
+{
+    const QString db = store().fileName();
+    const QByteArray main = readFile(db);
+    const QByteArray wal = readFile(db + QStringLiteral("-wal"));
+    closeStore();
+    writeFile(db, main);
+    writeFile(db + QStringLiteral("-wal"), wal);
+    QFile::remove(db + QStringLiteral("-shm"));
+}
 
 void TestSaveGame::initTestCase()
 {
@@ -1053,9 +1067,8 @@ void TestSaveGame::newerFormIsLeftAlone()
     store().setInteger(QStringLiteral("money"), 3);
     store().retryNow();
     QCOMPARE(readFile(db), bytes);
-    // No copy, nothing kept aside: only the game's note of the file it wrote last.
-    QCOMPARE(QDir(m_data->path()).entryList({QStringLiteral("savegame.db.*")}),
-             QStringList{QFileInfo(SaveFile::stampName(db)).fileName()});
+    // No copy, nothing kept aside, nothing beside it at all.
+    QCOMPARE(QDir(m_data->path()).entryList({QStringLiteral("savegame.db.*")}), QStringList());
 }
 
 void TestSaveGame::oldFileBeyondTheLimits()
@@ -1689,7 +1702,10 @@ void TestSaveGame::removedSaveIsWrittenAgain()
     store().setInteger(QStringLiteral("subscribers"), 40); // in the WAL only
     QVERIFY(QFileInfo(db + QStringLiteral("-wal")).size() > 0);
     int folderChecks = 0;
-    store().setFolderCheckedHandler([&folderChecks] { ++folderChecks; });
+    store().setFolderCheckedHandler([&folderChecks] {
+        ++folderChecks;
+        return true;
+    });
 
     if (removed == QLatin1String("folder"))
         QVERIFY(QDir(m_data->path()).removeRecursively());
@@ -1938,9 +1954,12 @@ void TestSaveGame::theSameSaveDeliveredAgainIsKeptOnce()
     saveProgress();
     QTemporaryDir elsewhere;
     const QString other = QDir(elsewhere.path()).filePath(QStringLiteral("other.db"));
-    const QList<qint64> delivered{777, 777, 777, 778};
+    // One sync tool's copy is the same bytes each time it comes.
+    const QByteArray first = anotherSave(777);
+    const QByteArray second = anotherSave(778);
+    const QList<QByteArray> delivered{first, first, first, second};
     for (qsizetype round = 0; round < delivered.size(); ++round) {
-        writeFile(other, anotherSave(delivered.at(round)));
+        writeFile(other, delivered.at(round));
         QCOMPARE(std::rename(QFile::encodeName(other).constData(), QFile::encodeName(db).constData()), 0);
         store().setInteger(QStringLiteral("stability"), round);
         QCOMPARE(store().mode(), KeyValueStore::Mode::Database);
@@ -1948,8 +1967,8 @@ void TestSaveGame::theSameSaveDeliveredAgainIsKeptOnce()
     const QStringList found = QDir(m_data->path()).entryList({QStringLiteral("savegame.db.found-*")}, QDir::Files,
                                                               QDir::Time | QDir::Reversed);
     QCOMPARE(found.size(), 2);
-    QCOMPARE(readFile(dataFile(found.first())), anotherSave(777));
-    QCOMPARE(readFile(dataFile(found.last())), anotherSave(778));
+    QCOMPARE(readFile(dataFile(found.first())), first);
+    QCOMPARE(readFile(dataFile(found.last())), second);
     const QString told = store().takeNotices().join(QLatin1Char('\n'));
     QCOMPARE(told.count(QStringLiteral("Another saved game was put in place")), 2);
     QCOMPARE(store().integer(QStringLiteral("money")), std::optional<qint64>(1200));
@@ -2330,20 +2349,9 @@ void TestSaveGame::aJournalLeftBesideAFileItCannotOpenIsRead()
 {
     const QString db = store().fileName();
     saveProgress();
-    closeStore();
-    QByteArray file;
-    QByteArray journal;
-    {
-        OtherProgram killed(db);
-        QVERIFY(killed.run("PRAGMA wal_autocheckpoint = 0; UPDATE state SET value = 5000 WHERE key = 'money'"));
-        file = readFile(db);
-        journal = readFile(db + QStringLiteral("-wal"));
-    }
-    QVERIFY(!journal.isEmpty());
-    writeFile(db, file);
-    writeFile(db + QStringLiteral("-wal"), journal);
-    QFile::remove(db + QStringLiteral("-shm"));
-    QFile::remove(db + QStringLiteral(".written")); // as a game before the note left it
+    store().setInteger(QStringLiteral("money"), 5000);
+    leaveAsKilled();
+    QVERIFY(QFileInfo(db + QStringLiteral("-wal")).size() > 0);
 
     m_faults->readOnly = true;
     store().reopen();
@@ -2636,20 +2644,12 @@ void TestSaveGame::dumpLeavesAWalAsItLies()
     QFETCH(bool, sharedMemory);
     const QString db = store().fileName();
     saveProgress();
-    closeStore();
-    // Another game (or one killed) with commits still in its WAL.
-    auto other = std::make_unique<OtherProgram>(db);
-    QVERIFY(other->run("PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0;"
-                       "UPDATE state SET value = 4321 WHERE key = 'money'"));
+    // A running game with commits still in its WAL, or the files a killed
+    // one leaves.
+    store().setInteger(QStringLiteral("money"), 4321);
     QVERIFY(QFileInfo(db + QStringLiteral("-wal")).size() > 0);
-    if (!sharedMemory) {
-        const QByteArray main = readFile(db);
-        const QByteArray wal = readFile(db + QStringLiteral("-wal"));
-        other.reset();
-        writeFile(db, main);
-        writeFile(db + QStringLiteral("-wal"), wal);
-        QFile::remove(db + QStringLiteral("-shm"));
-    }
+    if (!sharedMemory)
+        leaveAsKilled();
     QVERIFY(QFileInfo::exists(db + QStringLiteral("-shm")) == sharedMemory);
     const QMap<QString, QByteArray> before = folderContents(m_data->path());
     QMap<QString, QDateTime> times;

@@ -111,6 +111,8 @@ QString kindName(Kind kind)
         return QStringLiteral("a short read");
     case Kind::ReadOnly:
         return QStringLiteral("a disk remounted read-only");
+    case Kind::SyncFails:
+        return QStringLiteral("syncs that fail while writes pass");
     }
     return {};
 }
@@ -121,6 +123,7 @@ QString reasonOf(Kind kind)
     switch (kind) {
     case Kind::IoError:
     case Kind::ShortRead:
+    case Kind::SyncFails:
         return QStringLiteral("The disk reported an error");
     case Kind::DiskFull:
         return QStringLiteral("The disk is full");
@@ -261,6 +264,7 @@ void StoreFaultsTest::faultSweep_data()
     QTest::newRow("busy") << Kind::Busy;
     QTest::newRow("short-read") << Kind::ShortRead;
     QTest::newRow("read-only") << Kind::ReadOnly;
+    QTest::newRow("syncs-fail") << Kind::SyncFails;
 }
 
 void StoreFaultsTest::faultSweep()

@@ -56,32 +56,40 @@ InstanceLock::InstanceLock(const QString& path) : m_path(path)
 
 InstanceLock::State InstanceLock::retake()
 {
-    if (m_state != State::Held)
-        return m_state;
     struct stat held {};
     struct stat there {};
-    if (::fstat(m_fd, &held) == 0 && ::stat(QFile::encodeName(m_path).constData(), &there) == 0 &&
-        held.st_dev == there.st_dev && held.st_ino == there.st_ino)
+    if (m_state == State::Held && ::fstat(m_fd, &held) == 0 &&
+        ::stat(QFile::encodeName(m_path).constData(), &there) == 0 && held.st_dev == there.st_dev &&
+        held.st_ino == there.st_ino)
         return m_state;
-    // The old file is gone from the folder; its lock guards nothing now.
+    // Never taken (the folder could not be entered at the launch), or the
+    // old file is gone from the folder and its lock guards nothing now.
     State state = State::Unavailable;
     QString problem;
     const int fd = lockFile(m_path, &state, &problem);
     if (fd < 0) {
         // Kept while it cannot be taken anew (the folder is not there yet):
-        // the next look tries again.
-        qCWarning(lcStore).noquote() << "the game's lock" << m_path << "was removed and cannot be taken again:"
-                                     << (state == State::HeldByOther ? QStringLiteral("another copy holds it")
-                                                                     : problem);
-        if (state == State::HeldByOther) {
-            ::close(m_fd);
+        // the next look tries again. Another copy holding it now is told
+        // once.
+        if (state == State::HeldByOther && m_state != State::HeldByOther)
+            qCWarning(lcStore).noquote() << "the game's lock" << m_path << "is held by another copy of the game";
+        else if (m_state == State::Held)
+            qCWarning(lcStore).noquote() << "the game's lock" << m_path << "was removed and cannot be taken again:"
+                                         << problem;
+        if (state == State::HeldByOther || m_state != State::Held) {
+            if (m_fd >= 0)
+                ::close(m_fd);
             m_fd = -1;
             m_state = state;
+            m_problem = problem;
         }
         return m_state;
     }
-    ::close(m_fd);
+    if (m_fd >= 0)
+        ::close(m_fd);
     m_fd = fd;
+    m_state = state;
+    m_problem = problem;
     qCInfo(lcStore).noquote() << "took the game's lock" << m_path << "again";
     return m_state;
 }

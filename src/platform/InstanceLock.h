@@ -28,8 +28,9 @@ public:
 
     /// Takes the lock again at its path when the file there is no longer
     /// the one this copy holds (it was removed, with the data folder or
-    /// alone, while the game ran), so that a second copy still finds it
-    /// taken. Costs two stats when all is in place.
+    /// alone, while the game ran), or takes it at last when it could not be
+    /// (the folder could not be entered at the launch), so that a second
+    /// copy finds it taken. Costs two stats when all is in place.
     State retake();
 
     /// The lock of the current data folder's saved game.

@@ -1,10 +1,12 @@
 #include "KeyValueStore.h"
 
 #include "DataDir.h"
+#include "FileOps.h"
 #include "LegacySettings.h"
 #include "Log.h"
 #include "SaveDump.h"
 #include "SaveFile.h"
+#include "SaveJournal.h"
 #include "SqliteDatabase.h"
 #include "StoreBackups.h"
 #include "StoreRecovery.h"
@@ -69,6 +71,8 @@ const char* nameOf(State state)
         return "rewriting";
     case State::Unread:
         return "unread";
+    case State::Closed:
+        return "closed";
     }
     return "?";
 }
@@ -154,6 +158,13 @@ Problem momentary(const SqliteDatabase::Error& error, const QString& path, Probl
     return problem == Problem::None ? otherwise : problem;
 }
 
+// A sync that failed: what it was to make last may be on the disk or not,
+// and a later look at the file cannot tell.
+bool syncFailed(const SqliteDatabase::Error& error)
+{
+    return error.code == SQLITE_IOERR_FSYNC || error.code == SQLITE_IOERR_DIR_FSYNC;
+}
+
 // An error of the system's, for a file move that failed.
 SqliteDatabase::Error systemError(int error, const QString& text)
 {
@@ -234,6 +245,8 @@ void KeyValueStore::moveTo(State next, Problem problem)
     m_state = next;
     switch (next) {
     case State::MemoryOnly:
+    case State::Closed:
+        // Nothing more goes to disk.
         m_problem = Problem::None;
         closeDatabase();
         m_unsaved.clear();
@@ -241,6 +254,8 @@ void KeyValueStore::moveTo(State next, Problem problem)
         m_mend = nullptr;
         m_mendKeptAs.clear();
         m_retryContext.reset();
+        if (next == State::MemoryOnly)
+            m_path.clear();
         break;
     case State::Saving:
         // The file is open and holds what the game holds.
@@ -276,7 +291,8 @@ void KeyValueStore::moveTo(State next, Problem problem)
     }
     if (was != next)
         qCInfo(lcStore).noquote() << "the saved game:" << nameOf(was) << "->" << nameOf(next);
-    if (was == State::Unread && next != State::Unread && next != State::MemoryOnly) {
+    checkState("moving");
+    if (was == State::Unread && (next == State::Saving || next == State::Behind || next == State::Rewriting)) {
         // The game played from nothing carries on from the saved game.
         qCWarning(lcStore) << "the saved game can be read again; the game carries on from it";
         if (next == State::Saving)
@@ -292,10 +308,42 @@ void KeyValueStore::moveTo(State next, Problem problem)
     }
 }
 
+const char* KeyValueStore::broken() const
+{
+    const bool open = m_db || m_statements || m_lineage;
+    if (m_state != State::Saving && open)
+        return "a connection is open";
+    if (m_state != State::Behind && !m_unsaved.isEmpty())
+        return "steps wait to be written";
+    if (m_state != State::Rewriting && (m_mend || !m_whenWritten.isEmpty()))
+        return "a new file waits to be written";
+    switch (m_state) {
+    case State::MemoryOnly:
+        return m_path.isEmpty() ? nullptr : "it has a saved game";
+    case State::Saving:
+        if (!m_db || !m_statements || !m_lineage)
+            return "no connection is open";
+        return m_problem == Problem::None ? nullptr : "it says the file cannot be used";
+    case State::Behind:
+        return m_problem != Problem::None ? nullptr : "it does not say why the file takes no writes";
+    case State::Rewriting:
+    case State::Unread:
+    case State::Closed:
+        return m_path.isEmpty() ? "it has no saved game" : nullptr;
+    }
+    return nullptr;
+}
+
+void KeyValueStore::checkState(const char* where) const
+{
+    if (const char* what = broken())
+        qCWarning(lcStore).noquote() << "the saved game's state does not hold" << where << "(" + QString::fromLatin1(nameOf(m_state)) + "):" << what;
+}
+
 void KeyValueStore::scheduleRetry()
 {
-    if (!QCoreApplication::instance() || m_retryContext || m_state == State::Saving ||
-        m_state == State::MemoryOnly)
+    if (!QCoreApplication::instance() || m_retryContext ||
+        (m_state != State::Behind && m_state != State::Rewriting && m_state != State::Unread))
         return; // one pending at a time
     m_retryContext = std::make_unique<QObject>();
     QTimer::singleShot(std::chrono::milliseconds(g_retryIntervalMs), m_retryContext.get(), [this] {
@@ -312,27 +360,41 @@ void KeyValueStore::retryNow()
     retry(true);
 }
 
+bool KeyValueStore::mayTry()
+{
+    if (!m_folderCheckedHandler || m_folderCheckedHandler())
+        return true;
+    qCInfo(lcStore) << "another copy of the game holds the saved game; not trying it now";
+    return false;
+}
+
 void KeyValueStore::retry(bool betweenEvents)
 {
-    if (m_memoryOnly || m_depth > 0)
+    if (m_depth > 0)
         return;
+    checkState("at a retry");
     switch (m_state) {
     case State::MemoryOnly:
     case State::Saving:
+    case State::Closed:
         return;
     case State::Unread:
         // Handed over to the file's values only between events, when no
         // screen is in the middle of a step.
-        if (!betweenEvents)
+        if (!betweenEvents || !mayTry())
             return;
         m_lastRetry = now();
         launch();
         break;
     case State::Behind:
+        if (!mayTry())
+            return;
         m_lastRetry = now();
         tryWritingOnTop();
         break;
     case State::Rewriting:
+        if (!mayTry())
+            return;
         m_lastRetry = now();
         tryRewriting();
         break;
@@ -358,24 +420,35 @@ void KeyValueStore::close()
     if (m_state == State::Saving) {
         if (const SavePlace::Change change = m_place.change(); change != SavePlace::Change::None)
             leavePlace(change);
-    } else if (m_state == State::Behind || m_state == State::Rewriting) {
+    }
+    if (m_state == State::Behind || m_state == State::Rewriting) {
+        qCInfo(lcStore) << "closing: one last try to save what the game holds";
         retry(false);
     }
     closeDatabase();
 }
 
-int KeyValueStore::walCommitted(void* store, sqlite3* db, const char* name, int pages)
+bool KeyValueStore::foldJournal(sqlite3* db)
 {
-    auto* self = static_cast<KeyValueStore*>(store);
+    // Waits for no reader longer than the busy timeout: a fold that could
+    // not empty the journal has still moved every commit it could.
+    int frames = -1;
+    int folded = -1;
+    const int rc = sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_TRUNCATE, &frames, &folded);
+    return rc == SQLITE_OK || (frames >= 0 && frames == folded);
+}
+
+int KeyValueStore::walCommitted(void* context, sqlite3* db, const char*, int pages)
+{
+    auto* lineage = static_cast<Lineage*>(context);
     constexpr int sqliteDefault = 1000;
     if (pages < (g_checkpointPages > 0 ? g_checkpointPages : sqliteDefault))
         return SQLITE_OK;
-    // A file that has left its place is not written to, nor noted.
-    if (self->m_place.change() != SavePlace::Change::None)
+    // A file that has left its place is not written to.
+    if (lineage->store->m_place.change() != SavePlace::Change::None)
         return SQLITE_OK;
-    SaveFile::writeStamp(self->m_path, true);
-    sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-    SaveFile::writeStamp(self->m_path, false);
+    if (foldJournal(db))
+        lineage->proofDue = true;
     return SQLITE_OK;
 }
 
@@ -384,16 +457,10 @@ void KeyValueStore::closeConnection(std::unique_ptr<SqliteDatabase>& db)
     if (!db)
         return;
     // SQLite deletes the WAL by its name as it closes: never one that is not
-    // the game's, nor one beside a file that has left its place. Folding it
-    // in writes the file, which is noted before and after.
-    const bool inPlace = m_place.change() == SavePlace::Change::None;
-    if (!inPlace)
+    // the game's, nor one beside a file that has left its place.
+    if (m_place.change() != SavePlace::Change::None)
         db->setCheckpointOnClose(false);
-    else
-        SaveFile::writeStamp(m_path, true);
     db.reset();
-    if (inPlace)
-        SaveFile::writeStamp(m_path, false);
 }
 
 void KeyValueStore::closeDatabase()
@@ -403,6 +470,7 @@ void KeyValueStore::closeDatabase()
     const bool inPlace = m_place.change() == SavePlace::Change::None;
     const bool wasOpen = m_db != nullptr;
     closeConnection(m_db);
+    m_lineage.reset();
     m_dataVersion = -1;
     // SQLite removes its WAL as it closes, or leaves it: whatever lies
     // there now is what the game left.
@@ -414,21 +482,24 @@ void KeyValueStore::closeDatabase()
 
 void KeyValueStore::reopen()
 {
-    m_memoryOnly = false;
     open();
 }
 
 void KeyValueStore::useMemoryOnly()
 {
-    m_memoryOnly = true;
-    open();
+    close();
+    m_values.clear();
+    moveTo(State::MemoryOnly);
 }
 
 void KeyValueStore::quit()
 {
     m_noticeHandler = nullptr;
     m_reloadedHandler = nullptr;
-    useMemoryOnly();
+    if (m_state == State::MemoryOnly)
+        return;
+    close();
+    moveTo(State::Closed);
 }
 
 void KeyValueStore::open()
@@ -444,16 +515,11 @@ void KeyValueStore::open()
     m_meta.clear();
     moveTo(State::MemoryOnly);
     m_ownBackups = std::make_shared<StoreBackups::Own>();
-    m_place = SavePlace();
-    if (m_memoryOnly) {
-        m_path.clear();
-        return;
-    }
     const QString dir = DataDir::path();
     m_path = QDir(dir).filePath(databaseFileName());
     m_place = SavePlace(m_path);
-    if (!QDir().mkpath(dir))
-        qCWarning(lcStore).noquote() << "cannot make the data folder" << dir;
+    if (!FileOps::makeFolder(dir))
+        qCWarning(lcStore).noquote() << "cannot make the data folder" << dir << "-" << qt_error_string(errno);
     removeLeftovers(dir);
     // The backups in the folder the game starts in are its own; those in a
     // folder put in its place later are another game's.
@@ -468,12 +534,13 @@ void KeyValueStore::removeLeftovers(const QString& dir)
     // ours, and the lock files of the old settings file. Only these names,
     // and only plain files: anything else in the folder is the player's.
     // (The old version's temporary files carry random names, which a
-    // player's own file may share: they are left alone.)
+    // player's own file may share: they are left alone.) The note an
+    // earlier build kept beside the saved game goes too: nothing reads it.
     const QString base = databaseFileName();
-    QStringList ours{legacyFileName() + QStringLiteral(".lock"), legacyFileName() + QStringLiteral(".lock.rmlock")};
-    for (const QString& name :
-         {base + QStringLiteral(".new"), base + QStringLiteral(".backup.tmp"), base + QStringLiteral(".version.tmp"),
-          QFileInfo(SaveFile::keepingName(base)).fileName(), SaveFile::stampName(base) + QStringLiteral(".tmp")}) {
+    QStringList ours{legacyFileName() + QStringLiteral(".lock"), legacyFileName() + QStringLiteral(".lock.rmlock"),
+                     base + QStringLiteral(".written"), base + QStringLiteral(".written.tmp")};
+    for (const QString& name : {base + QStringLiteral(".new"), base + QStringLiteral(".backup.tmp"),
+                                base + QStringLiteral(".version.tmp"), QFileInfo(SaveFile::keepingName(base)).fileName()}) {
         ours << name;
         for (const char* suffix : {"-wal", "-shm", "-journal"})
             ours << name + QLatin1String(suffix);
@@ -487,14 +554,24 @@ void KeyValueStore::removeLeftovers(const QString& dir)
         const QFileInfo entry(folder.filePath(name));
         if (!entry.isFile() || entry.isSymLink())
             continue;
-        if (QFile::remove(entry.filePath()))
+        if (FileOps::remove(entry.filePath()))
             m_report.leftoversRemoved << name;
         else
-            qCWarning(lcStore).noquote() << "could not remove" << entry.filePath() << "left by a stopped game";
+            qCWarning(lcStore).noquote() << "could not remove" << entry.filePath() << "left by a stopped game -"
+                                         << qt_error_string(errno);
     }
     if (!m_report.leftoversRemoved.isEmpty())
         qCInfo(lcStore).noquote() << "removed files left by a stopped game:"
                                   << m_report.leftoversRemoved.join(QStringLiteral(", "));
+}
+
+void KeyValueStore::cannotRead(Problem problem, const QString& why)
+{
+    m_report.notWritable = why;
+    if (m_state != State::Unread && !m_toldTrouble)
+        addNotice(SaveNotices::unavailable(problem, m_path, false));
+    m_toldTrouble = true;
+    moveTo(State::Unread, problem);
 }
 
 void KeyValueStore::launch()
@@ -508,28 +585,47 @@ void KeyValueStore::launch()
     if (why != 0) {
         // Whatever is there cannot be seen now: nothing is made in its
         // place, and it is looked at again later.
-        m_report.notWritable = qt_error_string(why);
-        qCWarning(lcStore).noquote() << "the saved game" << m_path << "cannot be looked at now:" << m_report.notWritable;
-        const Problem problem = why == EIO ? Problem::DiskError : Problem::CannotOpen;
-        if (m_state != State::Unread)
-            addNotice(SaveNotices::unavailable(problem, m_path, false));
-        m_toldTrouble = true;
-        moveTo(State::Unread, problem);
+        qCWarning(lcStore).noquote() << "the saved game" << m_path
+                                     << "cannot be looked at now:" << qt_error_string(why);
+        cannotRead(why == EIO ? Problem::DiskError : Problem::CannotOpen, qt_error_string(why));
         return;
     }
     if (!info.isFile()) {
         // A folder at the place is left where it is; the game plays from
         // memory until it is gone.
-        m_report.notWritable = QStringLiteral("%1 is not a file").arg(databaseFileName());
-        qCWarning(lcStore).noquote() << "the saved game" << m_path << "cannot be used now:" << m_report.notWritable;
-        if (m_state != State::Unread)
-            addNotice(SaveNotices::unavailable(Problem::CannotOpen, m_path, false));
-        m_toldTrouble = true;
-        moveTo(State::Unread, Problem::CannotOpen);
+        const QString notAFile = QStringLiteral("%1 is not a file").arg(databaseFileName());
+        qCWarning(lcStore).noquote() << "the saved game" << m_path << "cannot be used now:" << notAFile;
+        cannotRead(Problem::CannotOpen, notAFile);
         return;
     }
-    if (SaveFile::journalOf(m_path) == SaveFile::Journal::Stale)
-        keepStaleJournal();
+    // A journal is played only over the file it was written for, as the
+    // two files themselves say.
+    const SaveJournal::Pairing pairing = SaveJournal::pairingOf(m_path, g_vfs);
+    bool mayOpen = true;
+    int keepError = 0;
+    switch (pairing.verdict) {
+    case SaveJournal::Verdict::None:
+    case SaveJournal::Verdict::Belongs:
+        break;
+    case SaveJournal::Verdict::WrittenOverAnother:
+    case SaveJournal::Verdict::Unproven:
+        mayOpen = keepJournalAside(pairing.verdict == SaveJournal::Verdict::Unproven);
+        keepError = errno;
+        break;
+    case SaveJournal::Verdict::NotNow:
+        qCWarning(lcStore).noquote() << "the journal beside the saved game" << m_path
+                                     << "cannot be looked at now:" << qt_error_string(pairing.error);
+        cannotRead(pairing.error == ENOSPC || pairing.error == EDQUOT ? Problem::DiskFull : Problem::DiskError,
+                   qt_error_string(pairing.error));
+        return;
+    }
+    if (!mayOpen) {
+        // Never opened with it: SQLite would play it over the file.
+        cannotRead(momentary(systemError(keepError, QString()), m_path, Problem::CannotOpen),
+                   QStringLiteral("the journal beside the saved game could not be kept aside (%1)")
+                       .arg(qt_error_string(keepError)));
+        return;
+    }
     Opened opened = openFile();
     if (opened.ok()) {
         adopt(std::move(opened));
@@ -546,18 +642,16 @@ void KeyValueStore::launch()
         opened.problem == Problem::InUse ? SaveFile::Reading::Locked : SaveFile::Reading::OrMainFileAlone;
     std::optional<Values> values = SaveFile::read(m_path, g_vfs, reading, &complete);
     const bool readable = values && complete;
-    m_report.notWritable = opened.detail.isEmpty() ? QStringLiteral("unknown reason") : opened.detail;
-    qCWarning(lcStore).noquote() << "the saved game" << m_path << "cannot be used now (" << m_report.notWritable
-                                 << "); playing from memory" << (readable ? "" : "without its values");
+    const QString reason = opened.detail.isEmpty() ? QStringLiteral("unknown reason") : opened.detail;
+    qCWarning(lcStore).noquote() << "the saved game" << m_path << "cannot be used now (" + reason + "); playing from memory"
+                                 << (readable ? "" : "without its values");
     if (!readable) {
-        if (m_state != State::Unread)
-            addNotice(SaveNotices::unavailable(opened.problem, m_path, false));
-        m_toldTrouble = true;
-        moveTo(State::Unread, opened.problem);
+        cannotRead(opened.problem, reason);
         return;
     }
     // Played from this file's values: what another program puts in its
     // place meanwhile is not the game's to write into.
+    m_report.notWritable = reason;
     m_place.forget();
     m_place.noteOwn();
     m_values = std::move(*values);
@@ -569,26 +663,35 @@ void KeyValueStore::launch()
     moveTo(State::Behind, opened.problem);
 }
 
-void KeyValueStore::keepStaleJournal()
+bool KeyValueStore::keepJournalAside(bool unproven)
 {
-    // The game that wrote it was stopped without closing, and another saved
-    // game was put in place before this launch: its commits are never
-    // played over that one. The journal is the game's own file, moved aside
-    // whole (with SQLite's scratch file beside it gone, it is inert).
+    // Another saved game was put in place after the game that wrote it was
+    // stopped without closing, or it is no journal of the game's: its
+    // commits are never played over this file. Moved aside whole, in one
+    // step (with SQLite's scratch file beside it gone, it is inert).
     const QString wal = m_path + QStringLiteral("-wal");
     const QString kept =
         SaveFile::freeName(m_path + QStringLiteral(".stale-") + SaveFile::timeStamp(), {QStringLiteral("-wal")}) +
         QStringLiteral("-wal");
-    if (!SaveFile::replaceFile(wal, kept)) {
-        qCWarning(lcStore).noquote() << "could not move the stale journal" << wal << "aside:" << qt_error_string(errno);
-        return;
+    if (!FileOps::renameNoReplace(wal, kept)) {
+        const int error = errno;
+        qCWarning(lcStore).noquote() << "could not move the journal" << wal << "aside:" << qt_error_string(error);
+        errno = error;
+        return false;
     }
-    QFile::remove(m_path + QStringLiteral("-shm"));
+    // Not lasting yet, it is decided again at the next launch, the same way.
+    if (!FileOps::syncFolder(QFileInfo(m_path).absolutePath()))
+        qCWarning(lcStore).noquote() << "the move of the journal aside may not last:" << qt_error_string(errno);
+    FileOps::remove(m_path + QStringLiteral("-shm"));
     m_report.staleJournal = kept;
     qCWarning(lcStore).noquote() << "the saved game" << m_path
-                                 << "is not the file the journal beside it was written for; kept the journal as"
+                                 << (unproven ? "has a journal beside it that proves nothing of the file it was "
+                                                "written over; kept the journal as"
+                                              : "is not the file the journal beside it was written over; kept the "
+                                                "journal as")
                                  << kept;
-    addNotice(SaveNotices::staleJournalKept(m_path, kept));
+    addNotice(unproven ? SaveNotices::unprovenJournalKept(m_path, kept) : SaveNotices::staleJournalKept(m_path, kept));
+    return true;
 }
 
 void KeyValueStore::restoreOrCreate()
@@ -651,80 +754,103 @@ KeyValueStore::Opened KeyValueStore::openFile()
     if (opened.damage && opened.checkFailed) {
         // A read that came back wrong once (a loose cable, a short read) is
         // not damage: only a file that fails twice is.
-        qCWarning(lcStore).noquote() << "the saved game fails its check (" << opened.detail << "); checking again";
+        qCWarning(lcStore).noquote() << "the saved game fails its check (" + opened.detail + "); checking again";
         opened = openOnce();
     }
     return opened;
 }
 
+namespace {
+
+// What keeps the file from being used now, from SQLite's error; false, for
+// the caller to return. (A template: it fills the store's own report of an
+// open.)
+template <typename Opened>
+bool notUsable(Opened& opened, const SqliteDatabase::Error& error, const QString& path)
+{
+    opened.problem = classify(withCause(error, path), &opened.damage);
+    opened.checkFailed = opened.damage;
+    opened.detail = error.text;
+    return false;
+}
+
+} // namespace
+
 KeyValueStore::Opened KeyValueStore::openOnce()
 {
     Opened opened;
-    const auto damaged = [&opened](const QString& reason, const QString& detail, bool checkFailed) {
-        opened.damage = true;
-        opened.checkFailed = checkFailed;
-        opened.reason = reason;
-        opened.detail = detail;
-        return std::move(opened);
-    };
-    const auto unavailable = [&opened, this](const SqliteDatabase::Error& error) {
-        opened.problem = classify(withCause(error, m_path), &opened.damage);
-        opened.checkFailed = opened.damage;
-        opened.detail = error.text;
-        return std::move(opened);
-    };
     const QFileInfo info(m_path);
-    if (info.size() > maxDatabaseBytes)
-        return damaged(QStringLiteral("the file is far larger than a saved game"),
+    if (info.size() > maxDatabaseBytes) {
+        opened.damaged(QStringLiteral("the file is far larger than a saved game"),
                        QStringLiteral("%1 MB").arg(info.size() / (1024 * 1024)), false);
+        return opened;
+    }
     SqliteDatabase::Error error;
     std::unique_ptr<SqliteDatabase> db = SqliteDatabase::open(m_path, SqliteDatabase::Access::ReadWrite, g_vfs, &error);
-    if (!db)
-        return unavailable(error);
+    if (!db) {
+        notUsable(opened, error, m_path);
+        return opened;
+    }
     // Until it has passed the check, nothing writes to the file: closing
     // leaves a WAL where it is, so a file kept aside is the file as found.
     db->setCheckpointOnClose(false);
     sqlite3_busy_timeout(db->handle(), busyTimeoutMs);
+    if (checkOpened(*db, opened) && prepareForWriting(std::move(db), opened))
+        return opened;
+    opened.db.reset();
+    opened.lineage.reset();
+    return opened;
+}
+
+bool KeyValueStore::checkOpened(SqliteDatabase& db, Opened& opened)
+{
+    const auto damaged = [&opened](const QString& reason, const QString& detail, bool checkFailed) {
+        return opened.damaged(reason, detail, checkFailed);
+    };
+    const auto unavailable = [&opened, this](const SqliteDatabase::Error& error) {
+        return notUsable(opened, error, m_path);
+    };
     // One read transaction for every look: nobody changes the file between
     // the check, the statements made on its tables and the values read.
-    if (!db->exec("BEGIN"))
-        return unavailable(db->error());
-    const QString check = db->check();
+    if (!db.exec("BEGIN"))
+        return unavailable(db.error());
+    const QString check = db.check();
     if (check.isEmpty())
-        return unavailable(db->error());
+        return unavailable(db.error());
     if (check != QLatin1String("ok"))
         return damaged(QString(), check.section(QLatin1Char('\n'), 0, 0), true);
-    if (db->scalar("PRAGMA page_count").toLongLong() == 0)
+    if (db.scalar("PRAGMA page_count").toLongLong() == 0)
         return damaged(QStringLiteral("it was empty"), QStringLiteral("an empty file"), false);
-    if (db->scalar("PRAGMA application_id").toLongLong() != SaveFile::applicationId)
+    if (db.scalar("PRAGMA application_id").toLongLong() != SaveFile::applicationId)
         return damaged(QStringLiteral("it is not a Brimvale saved game"), QStringLiteral("another application id"),
                        false);
-    const qint64 version = db->scalar("PRAGMA user_version").toLongLong();
+    const qint64 version = db.scalar("PRAGMA user_version").toLongLong();
     QString missing;
-    if (!SqliteDatabase::Statement(*db, "SELECT key, type, value FROM state LIMIT 0").isValid())
-        missing = db->errorText();
-    if (missing.isEmpty() && !Statements(*db).isValid())
+    if (!SqliteDatabase::Statement(db, "SELECT key, type, value FROM state LIMIT 0").isValid())
+        missing = db.errorText();
+    if (missing.isEmpty() && !Statements(db).isValid())
         missing = QStringLiteral("the game's table is not as the game makes it");
     if (!missing.isEmpty()) {
         // A newer game's own form is not damage, and not ours to change.
         if (version > SaveFile::schemaVersion) {
             opened.problem = Problem::TooNew;
             opened.detail = missing;
-            return opened;
+            return false;
         }
         return damaged(QStringLiteral("it does not hold the game's values"), missing, false);
     }
     bool complete = false;
-    opened.values = SaveFile::readRows(*db, &complete, &opened.odd);
+    opened.values = SaveFile::readRows(db, &complete, &opened.odd);
     opened.valuesWhole = complete;
     if (!complete) {
-        const SqliteDatabase::Error readError = db->error();
+        const SqliteDatabase::Error readError = db.error();
         if (readError.code != SQLITE_OK && readError.code != SQLITE_DONE && readError.code != SQLITE_ROW)
             return unavailable(readError);
         return damaged(QStringLiteral("it held far more values than a saved game"),
                        QStringLiteral("more than %1 rows").arg(SaveFile::maxRows), false);
     }
-    db->exec("COMMIT");
+    const qint64 generation = SaveJournal::generationOf(db);
+    db.exec("COMMIT");
     opened.unreadable = StoreRecovery::unreadable(opened.values, opened.odd, m_kinds);
     if (!opened.unreadable.isEmpty())
         return damaged(QStringLiteral("it held %1 Brimvale could not read: %2")
@@ -736,41 +862,42 @@ KeyValueStore::Opened KeyValueStore::openOnce()
         // it: that version may want what this one does not know.
         const QString copy = m_path + QStringLiteral(".version-%1").arg(version);
         if (!QFileInfo::exists(copy)) {
-            if (!SaveFile::keepAside(m_path, copy, SaveFile::Keeping::Copy, g_vfs)) {
-                const SqliteDatabase::Error keepError =
-                    systemError(errno, QStringLiteral("no copy of a newer version's saved game"));
-                opened.problem = momentary(keepError, m_path, Problem::CannotOpen);
-                opened.detail = keepError.text;
-                return opened;
-            }
+            if (!SaveFile::keepAside(m_path, copy, SaveFile::Keeping::Copy, g_vfs))
+                return unavailable(systemError(errno, QStringLiteral("no copy of a newer version's saved game")));
             m_report.newerCopy = copy;
             addNotice(SaveNotices::newerVersionKept(copy));
         }
         qCWarning(lcStore) << "the saved game comes from a newer version of Brimvale; reading what this one knows";
     }
+    opened.lineage = std::make_unique<Lineage>();
+    opened.lineage->store = this;
+    opened.lineage->generation = generation;
+    return true;
+}
+
+bool KeyValueStore::prepareForWriting(std::unique_ptr<SqliteDatabase> db, Opened& opened)
+{
     if (db->scalar("PRAGMA journal_mode = WAL").toString() != QLatin1String("wal") ||
         !db->exec("PRAGMA synchronous = FULL"))
-        return unavailable(db->error());
-    // The game folds the WAL into the file itself, noting the file before
-    // and after (SaveFile::writeStamp).
-    sqlite3_wal_hook(db->handle(), &KeyValueStore::walCommitted, this);
+        return notUsable(opened, db->error(), m_path);
+    // The game folds the WAL into the file itself, as soon as it has grown.
+    sqlite3_wal_hook(db->handle(), &KeyValueStore::walCommitted, opened.lineage.get());
     // From here on a clean close leaves every commit in the main file.
     db->setCheckpointOnClose(true);
     opened.dataVersion = db->scalar("PRAGMA data_version").toLongLong();
     opened.db = std::move(db);
-    return opened;
+    return true;
 }
 
 void KeyValueStore::adopt(Opened opened)
 {
     m_db = std::move(opened.db);
+    m_lineage = std::move(opened.lineage);
     m_statements = std::make_unique<Statements>(*m_db);
     m_dataVersion = opened.dataVersion;
     m_values = std::move(opened.values);
     m_place.forget();
     m_place.noteOwn();
-    // The file as the game found it (with its journal, if any, the game's).
-    SaveFile::writeStamp(m_path, false);
     moveTo(State::Saving);
 }
 
@@ -823,42 +950,53 @@ void KeyValueStore::rewrite(const Values& values, const QList<SaveNotice>& whenW
     m_toldTrouble = true;
 }
 
+bool KeyValueStore::keepBeforeTheMend()
+{
+    // Never write over the only copy of the player's game, nor over what
+    // another program wrote.
+    const bool anothers = m_mendKeptAs == QLatin1String(".found-");
+    const QString copy =
+        SaveFile::freeName(m_path + (anothers ? m_mendKeptAs : QStringLiteral(".damaged-")) + SaveFile::timeStamp(),
+                           {QString(), QStringLiteral("-wal")});
+    const bool kept = SaveFile::keepAside(m_path, copy, SaveFile::Keeping::Whole, g_vfs);
+    const int keepError = errno;
+    if (kept) {
+        m_place.noteKept();
+        if (anothers)
+            m_report.foundKept << copy;
+        else
+            m_report.damagedCopy = copy;
+        m_whenWritten.prepend(std::exchange(m_mend, nullptr)(copy));
+        return true;
+    }
+    if (keepError == ENOENT && nothingAt(m_path)) {
+        // The damaged file went meanwhile: nothing is left to keep, and
+        // the mend still takes its place.
+        m_whenWritten.prepend(std::exchange(m_mend, nullptr)(QString()));
+        return true;
+    }
+    const SqliteDatabase::Error error =
+        systemError(keepError, anothers ? QStringLiteral("another program's writing could not be kept aside")
+                                        : QStringLiteral("the damaged file could not be kept aside"));
+    m_problem = momentary(error, m_path, Problem::CannotOpen);
+    m_report.notWritable = error.text;
+    qCWarning(lcStore).noquote() << "cannot write the saved game" << m_path << "-" << error.text;
+    return false;
+}
+
 bool KeyValueStore::tryRewriting()
 {
     const auto cannot = [this](const SqliteDatabase::Error& error, Problem otherwise) {
         m_problem = momentary(error, m_path, otherwise);
         m_report.notWritable = error.text;
-        qCWarning(lcStore).noquote() << "cannot write the saved game" << m_path << ":" << error.text;
+        qCWarning(lcStore).noquote() << "cannot write the saved game" << m_path << "-" << error.text;
         return false;
     };
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
-    if (m_mend) {
-        // Never write over the only copy of the player's game, nor over
-        // what another program wrote.
-        const bool anothers = m_mendKeptAs == QLatin1String(".found-");
-        const QString copy =
-            SaveFile::freeName(m_path + (anothers ? m_mendKeptAs : QStringLiteral(".damaged-")) + SaveFile::timeStamp(),
-                               {QString(), QStringLiteral("-wal")});
-        const bool kept = SaveFile::keepAside(m_path, copy, SaveFile::Keeping::Whole, g_vfs);
-        const int keepError = errno;
-        if (kept) {
-            m_place.noteKept();
-            if (anothers)
-                m_report.foundKept << copy;
-            else
-                m_report.damagedCopy = copy;
-            m_whenWritten.prepend(std::exchange(m_mend, nullptr)(copy));
-        } else if (keepError == ENOENT && nothingAt(m_path)) {
-            // The damaged file went meanwhile: nothing is left to keep, and
-            // the mend still takes its place.
-            m_whenWritten.prepend(std::exchange(m_mend, nullptr)(QString()));
-        } else {
-            return cannot(systemError(keepError, anothers ? QStringLiteral("another program's writing could not be "
-                                                                       "kept aside")
-                                                      : QStringLiteral("the damaged file could not be kept aside")),
-                          Problem::CannotOpen);
-        }
-    }
+    if (!FileOps::makeFolder(QFileInfo(m_path).absolutePath()))
+        return cannot(systemError(errno, QStringLiteral("the folder of the saved game could not be made")),
+                      Problem::CannotOpen);
+    if (m_mend && !keepBeforeTheMend())
+        return false;
     Values values = m_values;
     StoreRecovery::mendUnreadable(values, m_kinds, m_path, g_vfs);
     const QHash<QString, QString> meta =
@@ -874,7 +1012,6 @@ bool KeyValueStore::tryRewriting()
             return cannot(error, Problem::CannotOpen);
         // The file in place is the game's own from now on, opened or not.
         m_place.ownPlaced();
-        SaveFile::writeStamp(m_path, false);
         m_values = values;
         m_meta.clear();
         for (const SaveNotice& notice : std::exchange(m_whenWritten, {}))
@@ -886,6 +1023,10 @@ bool KeyValueStore::tryRewriting()
             return cannot({SQLITE_IOERR, 0, opened.detail}, opened.problem == Problem::None ? Problem::DiskError
                                                                                             : opened.problem);
         if (placed && opened.values == values) {
+            // A state made while the game runs, written and synced whole: no
+            // copy taken with the game closed holds it.
+            opened.lineage->movedOn = true;
+            opened.lineage->proofDue = true;
             adopt(std::move(opened));
             watchFolder();
             return true;
@@ -944,22 +1085,39 @@ bool KeyValueStore::tryWritingOnTop()
         keepAnothersThenRewrite();
         return m_state == State::Saving;
     }
+    if (opened.values != m_fileHeld) {
+        // The step the disk refused reached the file after all: whether it
+        // lasts, nothing can tell (a sync that failed may have dropped it,
+        // and a later one that works proves nothing). Written whole again.
+        closeConnection(opened.db);
+        qCWarning(lcStore).noquote() << "the saved game holds the step the disk refused; writing it whole again";
+        rewrite(m_values, {});
+        return m_state == State::Saving;
+    }
     // The steps played meanwhile, in one transaction, on top of the file.
     // (Its statements go before the connection may be closed.)
-    bool ok = opened.db->exec("BEGIN IMMEDIATE");
-    {
+    SqliteDatabase::Error error;
+    bool ok = beginWrite(*opened.db, *opened.lineage, &error);
+    if (ok) {
         Statements statements(*opened.db);
-        for (auto it = m_unsaved.cbegin(); ok && it != m_unsaved.cend(); ++it)
+        for (auto it = m_unsaved.cbegin(); ok && it != m_unsaved.cend(); ++it) {
             ok = statements.put(it.key(), it.value());
+            if (!ok)
+                error = opened.db->error();
+        }
     }
-    ok = ok && opened.db->exec("COMMIT");
+    ok = ok && commitWrite(*opened.db, *opened.lineage, &error);
     if (!ok) {
-        const SqliteDatabase::Error error = opened.db->error();
         if (!sqlite3_get_autocommit(opened.db->handle()))
             opened.db->exec("ROLLBACK");
         closeConnection(opened.db);
         m_problem = momentary(error, m_path, Problem::DiskError);
         m_report.notWritable = error.text;
+        if (syncFailed(error)) {
+            // What the commit wrote may or may not last: written whole again.
+            rewrite(m_values, {});
+            return m_state == State::Saving;
+        }
         return false;
     }
     for (auto it = m_unsaved.cbegin(); it != m_unsaved.cend(); ++it) {
@@ -983,8 +1141,9 @@ bool KeyValueStore::putInPlace(const QString& fresh, SqliteDatabase::Error* erro
         m_report.foundKept << kept.files;
         qCWarning(lcStore).noquote() << "found another file at the place of the saved game; kept it as"
                                      << kept.files.join(QStringLiteral(", "));
-        // Told once the game's own file is in place.
-        m_whenWritten << SaveNotices::otherKept(m_path, kept.found, kept.files);
+        // Told once the game's own file is in place, with every file kept
+        // under the name (the other half of a pair kept a moment before).
+        m_whenWritten << SaveNotices::otherKept(m_path, kept.found, kept.together);
     }
     if (kept.ok())
         return true;
@@ -1001,7 +1160,7 @@ bool KeyValueStore::putInPlace(const QString& fresh, SqliteDatabase::Error* erro
 
 void KeyValueStore::checkBetweenSteps()
 {
-    if (m_memoryOnly || m_depth > 0)
+    if (m_state == State::MemoryOnly || m_state == State::Closed || m_depth > 0)
         return;
     if (m_state == State::Saving) {
         const SavePlace::Change change = m_place.change();
@@ -1105,7 +1264,7 @@ void KeyValueStore::leavePlace(SavePlace::Change change)
 
 void KeyValueStore::watchFolder()
 {
-    if (m_memoryOnly || !QCoreApplication::instance())
+    if (m_state == State::MemoryOnly || m_state == State::Closed || !QCoreApplication::instance())
         return;
     if (!m_watcher) {
         m_watcher = new QFileSystemWatcher(QCoreApplication::instance());
@@ -1132,7 +1291,7 @@ void KeyValueStore::setKinds(const QHash<QString, Kind>& kinds)
     checkBetweenSteps();
 }
 
-void KeyValueStore::setFolderCheckedHandler(std::function<void()> handler)
+void KeyValueStore::setFolderCheckedHandler(std::function<bool()> handler)
 {
     m_folderCheckedHandler = std::move(handler);
 }
@@ -1227,8 +1386,13 @@ void KeyValueStore::write(const QString& key, const std::optional<QVariant>& val
         m_values.insert(key, *value);
     else
         m_values.remove(key);
-    if (m_state == State::Saving && !m_statements->put(key, value))
-        refused(m_db->error());
+    if (m_state == State::Saving) {
+        SqliteDatabase::Error error;
+        if (sqlite3_get_autocommit(m_db->handle()) && !beginWrite(*m_db, *m_lineage, &error))
+            refused(error);
+        else if (m_state == State::Saving && !m_statements->put(key, value))
+            refused(m_db->error());
+    }
     if (single)
         commitOutermost();
 }
@@ -1280,11 +1444,63 @@ void KeyValueStore::begin()
         checkBetweenSteps();
     if (m_depth++ > 0)
         return;
+    checkState("at a step");
     m_pending.clear();
     m_doomed = false;
     m_before = m_values;
-    if (m_state == State::Saving && !m_db->exec("BEGIN IMMEDIATE"))
-        refused(m_db->error());
+    // The file is written at the step's first write: a step that writes
+    // nothing (a launch that changes nothing) takes no lock and no sync.
+}
+
+bool KeyValueStore::beginWrite(SqliteDatabase& db, Lineage& lineage, SqliteDatabase::Error* error)
+{
+    const auto failed = [&db, error] {
+        *error = db.error();
+        if (!sqlite3_get_autocommit(db.handle()))
+            db.exec("ROLLBACK");
+        return false;
+    };
+    lineage.next = 0;
+    if (!lineage.movedOn) {
+        // The file found at the open may be a state the player has a copy
+        // of (the folder backed up with the game closed): moved on from it
+        // and folded in, so that no journal of this game's is ever written
+        // over a state a copy holds.
+        const qint64 next = SaveJournal::newGeneration();
+        if (!db.exec("BEGIN IMMEDIATE") || !SaveJournal::writeProof(db, lineage.generation, next) ||
+            !db.exec("COMMIT"))
+            return failed();
+        lineage.generation = next;
+        lineage.movedOn = lineage.proofDue = foldJournal(db.handle());
+    }
+    if (!db.exec("BEGIN IMMEDIATE"))
+        return failed();
+    if (lineage.proofDue) {
+        // The first commit of a journal says what it is written over.
+        const qint64 next = SaveJournal::newGeneration();
+        if (!SaveJournal::writeProof(db, lineage.generation, next))
+            return failed();
+        lineage.next = next;
+    }
+    return true;
+}
+
+bool KeyValueStore::commitWrite(SqliteDatabase& db, Lineage& lineage, SqliteDatabase::Error* error)
+{
+    // The proof goes with this commit; the journal may be folded in as it
+    // commits (walCommitted), and then the next one carries a proof again.
+    const bool proving = lineage.next != 0;
+    if (proving)
+        lineage.proofDue = false;
+    if (!db.exec("COMMIT")) {
+        *error = db.error();
+        lineage.next = 0;
+        lineage.proofDue = lineage.proofDue || proving;
+        return false;
+    }
+    if (proving)
+        lineage.generation = std::exchange(lineage.next, 0);
+    return true;
 }
 
 bool KeyValueStore::commitOutermost()
@@ -1295,8 +1511,10 @@ bool KeyValueStore::commitOutermost()
         rollbackOutermost();
         return false;
     }
-    if (m_state == State::Saving && !m_db->exec("COMMIT"))
-        refused(m_db->error());
+    SqliteDatabase::Error error;
+    if (m_state == State::Saving && !sqlite3_get_autocommit(m_db->handle()) &&
+        !commitWrite(*m_db, *m_lineage, &error))
+        refused(error);
     if (m_state == State::Behind) {
         // Kept to go into the saved game once it takes writes.
         for (const auto& [key, value] : std::as_const(m_pending))
@@ -1312,8 +1530,11 @@ void KeyValueStore::rollbackOutermost()
 {
     m_depth = 0;
     m_doomed = false;
-    if (m_state == State::Saving && !sqlite3_get_autocommit(m_db->handle()))
-        m_db->exec("ROLLBACK");
+    if (m_state == State::Saving) {
+        m_lineage->next = 0;
+        if (!sqlite3_get_autocommit(m_db->handle()))
+            m_db->exec("ROLLBACK");
+    }
     if (m_before)
         m_values = *m_before;
     m_before.reset();
@@ -1328,7 +1549,7 @@ void KeyValueStore::refused(const SqliteDatabase::Error& error)
     if (!sqlite3_get_autocommit(m_db->handle()))
         m_db->exec("ROLLBACK");
     const Problem problem = momentary(error, m_path, Problem::DiskError);
-    qCCritical(lcStore).noquote() << "could not save to" << m_path << ":" << error.text << "- playing from memory";
+    qCCritical(lcStore).noquote() << "could not save to" << m_path << "-" << error.text << "- playing from memory";
     m_report.notWritable = error.text;
     addNotice(SaveNotices::stepNotSaved(problem, m_path));
     m_toldTrouble = true;
@@ -1337,6 +1558,14 @@ void KeyValueStore::refused(const SqliteDatabase::Error& error)
     m_lastRetry = now();
     m_fileHeld = m_before ? *m_before : m_values;
     m_fileHeldWithStep = m_values;
+    if (syncFailed(error)) {
+        // What the commit wrote may be in the file or not, and may last or
+        // not: no later look at the file can tell. The whole game is
+        // written anew, and only a sync of that makes it safe.
+        qCWarning(lcStore) << "a sync of the saved game failed; it is written whole again once the disk allows";
+        moveTo(State::Rewriting, problem);
+        return;
+    }
     moveTo(State::Behind, problem);
 }
 

@@ -123,12 +123,17 @@ public:
         Behind,
         /// What the game holds is the whole game, to be written as a new
         /// saved game: the file left its place, or the game could not read
-        /// it back, or a mend, a restore or a new game is not written yet.
+        /// it back, or cannot tell that a step it wrote will last, or a
+        /// mend, a restore or a new game is not written yet.
         Rewriting,
         /// Nothing of the saved game could be read: a new game is played
         /// and never saved, and the game carries on from the saved game as
         /// soon as it can read it.
         Unread,
+        /// The program is ending and the saved game was let go, after one
+        /// last try to put what the game holds on disk: nothing more is
+        /// written.
+        Closed,
     };
     State state() const { return m_state; }
 
@@ -170,7 +175,9 @@ public:
         /// Files another program put at the saved game's names, where they
         /// were kept before the game wrote its own there.
         QStringList foundKept;
-        /// A journal left beside a saved game put in place since, kept aside.
+        /// A journal left beside the saved game that was written over another
+        /// file, or that proves nothing of the file it was written over,
+        /// kept aside.
         QString staleJournal;
         /// Why the saved game cannot be used now (SQLite's words), when it cannot.
         QString notWritable;
@@ -191,9 +198,12 @@ public:
 
     /// Called whenever the store has looked at its folder between steps
     /// (before a step, and when the folder changed), after it has put its
-    /// own files back if they were removed: whatever else the game keeps in
-    /// the folder (the one-game lock) can see to itself.
-    void setFolderCheckedHandler(std::function<void()> handler);
+    /// own files back if they were removed, and before it tries a saved game
+    /// it could not use: whatever else the game keeps in the folder (the
+    /// one-game lock) can see to itself. It answers false when another copy
+    /// of the game holds the saved game now: the store then leaves it alone
+    /// and tries again later.
+    void setFolderCheckedHandler(std::function<bool()> handler);
 
     /// Tries the saved game on disk again now, when it could not be used:
     /// the game's own timer does it every `retryIntervalMs`, and commits do
@@ -218,13 +228,16 @@ public:
     /// Removes every key (tests only).
     void clear();
 
-    /// Keeps every value in memory only, starting empty, and never touches
-    /// the disk, until the next `reopen()`: for tools that play thousands of
+    /// Closes the saved game as any close does (one last try), then keeps
+    /// every value in memory only, starting empty, and never touches the
+    /// disk, until the next `reopen()`: for tools that play thousands of
     /// simulated games.
     void useMemoryOnly();
-    /// The program is ending: what the game holds is put on disk as at any
-    /// close, and the saved game let go. Called while the lock that keeps a
-    /// second copy of the game off the saved game is still held.
+    /// The program is ending: what the game holds is put on disk, with one
+    /// real try from a store that is behind or rewriting (bounded: it never
+    /// waits on another program), and the saved game let go (`Closed`).
+    /// Called while the lock that keeps a second copy of the game off the
+    /// saved game is still held.
     void quit();
 
     /// The SQLite VFS to open files through (tests inject faults with one);
@@ -247,10 +260,29 @@ private:
     KeyValueStore();
     using Values = SaveFile::Values;
 
+    /// What the game knows of the file state an open connection reads, and
+    /// what its next commits must carry so that a journal left by a kill
+    /// proves which file it was written over (`SaveJournal`). Owned with its
+    /// connection; SQLite's WAL hook reaches it.
+    struct Lineage {
+        KeyValueStore* store = nullptr;
+        /// The generation of the file state the connection reads.
+        qint64 generation = 0;
+        /// The file has been moved on from the state found when it was
+        /// opened (which a copy taken while the game was closed may hold).
+        bool movedOn = false;
+        /// Every commit is folded into the file: the next one may start a
+        /// new journal, and carries the proof.
+        bool proofDue = false;
+        /// The generation the open write transaction makes (0: none).
+        qint64 next = 0;
+    };
+
     /// What opening the file at the saved game's place found: the
     /// connection and the values read whole, or why not.
     struct Opened {
         std::unique_ptr<SqliteDatabase> db;
+        std::unique_ptr<Lineage> lineage;
         Values values;
         bool valuesWhole = false; // every row was read
         QStringList odd;          // keys whose rows make no sense
@@ -262,37 +294,62 @@ private:
         QString detail;           // for the log
         qint64 dataVersion = -1;
         bool ok() const { return db != nullptr; }
+        /// Marks the content as wrong; false, for the caller to return.
+        bool damaged(const QString& why, const QString& said, bool failedCheck)
+        {
+            damage = true;
+            checkFailed = failedCheck;
+            reason = why;
+            detail = said;
+            return false;
+        }
     };
 
     // -- the state and its moves ------------------------------------------
     /// The one place the state changes: what each state holds is set here.
     void moveTo(State next, Problem problem = Problem::None);
+    /// What the state requires of what the store holds, checked as SQLite
+    /// checks its pager's: empty when it holds, else what does not. A store
+    /// that finds its state broken says so in the log.
+    const char* broken() const;
+    void checkState(const char* where) const;
     /// The saved game on disk, tried again in the way the state asks.
     void retry(bool betweenEvents);
     void scheduleRetry();
+    /// Whether this copy of the game may use the saved game now (no other
+    /// copy holds it), asked before a try.
+    bool mayTry();
 
     // -- opening (at launch, and when the game carries on from the file) ---
     void open();
     void close();
     void closeDatabase();
-    /// Closes a connection, folding its WAL into the file only while the
-    /// file is in its place (noted before and after).
+    /// Closes a connection; a file that has left its place is not written.
     void closeConnection(std::unique_ptr<SqliteDatabase>& db);
     /// SQLite's hook after each commit: the game folds the WAL in itself.
-    static int walCommitted(void* store, sqlite3* db, const char* name, int pages);
+    static int walCommitted(void* lineage, sqlite3* db, const char* name, int pages);
     void removeLeftovers(const QString& dir);
     /// Opens the saved game as at a launch: made when there is none (from a
     /// backup, or an old settings.ini), recovered when damaged, and played
     /// from what can be read when it cannot be used now.
     void launch();
+    /// Nothing can be read of the saved game now (`why`): the game plays a
+    /// new one, unsaved, until it can.
+    void cannotRead(Problem problem, const QString& why);
     void restoreOrCreate();
-    /// The game's own WAL beside a saved game put in place while the game
-    /// was closed, after a crash: kept aside, never played over it.
-    void keepStaleJournal();
+    /// A journal beside the saved game that is not played over it: written
+    /// over another file, or proving nothing (`unproven`). Kept aside whole;
+    /// false when it could not be (nothing may be opened then).
+    bool keepJournalAside(bool unproven);
     /// Opens the file at the saved game's place, checks it before anything
     /// writes to it and reads it whole.
     Opened openFile();
     Opened openOnce();
+    /// The checks that come before anything writes to a file just opened.
+    bool checkOpened(SqliteDatabase& db, Opened& opened);
+    /// The game writes to a file just checked and read: WAL mode with full
+    /// syncs, the game folding the journal in itself.
+    bool prepareForWriting(std::unique_ptr<SqliteDatabase> db, Opened& opened);
     /// The file opened: the game plays from its values and writes to it.
     void adopt(Opened opened);
     /// Keeps a damaged file aside once and plays from what can be saved of
@@ -303,6 +360,9 @@ private:
     void rewrite(const Values& values, const QList<SaveNotice>& whenWritten);
     /// Writes what the game holds as a new saved game and opens it.
     bool tryRewriting();
+    /// Keeps a damaged file (or another program's writing) aside once,
+    /// before a new file takes its place; false when it cannot be kept.
+    bool keepBeforeTheMend();
     /// Writes the steps kept while the file took no writes on top of it.
     bool tryWritingOnTop();
     /// Puts a new file of the game's (`fresh`) at the saved game's place,
@@ -332,6 +392,13 @@ private:
     void begin();
     bool commitOutermost();
     void rollbackOutermost();
+    /// Starts a write transaction on `db`: the file moved on from the state
+    /// it was opened in first, the proof written when the commit starts a
+    /// journal. False, with the error, when the disk refused.
+    static bool beginWrite(SqliteDatabase& db, Lineage& lineage, SqliteDatabase::Error* error);
+    static bool commitWrite(SqliteDatabase& db, Lineage& lineage, SqliteDatabase::Error* error);
+    /// Folds every commit into the file; true when all were.
+    static bool foldJournal(sqlite3* db);
     /// The saved game refused a write of the step in hand: the game plays
     /// on, the steps kept to be written later.
     void refused(const SqliteDatabase::Error& error);
@@ -343,7 +410,6 @@ private:
     State m_state = State::MemoryOnly;
     Problem m_problem = Problem::None;
     QString m_path;
-    bool m_memoryOnly = false;
 
     /// What the game plays from.
     Values m_values;
@@ -361,8 +427,10 @@ private:
     int m_depth = 0;
     bool m_doomed = false;
 
+    /// While `Saving`: the connection, its statements and its lineage.
     std::unique_ptr<SqliteDatabase> m_db;
     std::unique_ptr<Statements> m_statements;
+    std::unique_ptr<Lineage> m_lineage;
     std::unique_ptr<StoreBackups> m_backups;
     /// The backups that are the game's own (shared with the backups' worker).
     std::shared_ptr<StoreBackups::Own> m_ownBackups;
@@ -394,7 +462,7 @@ private:
     /// The application's child: it goes with the application, before the
     /// store itself does at the program's end.
     QPointer<QFileSystemWatcher> m_watcher;
-    std::function<void()> m_folderCheckedHandler;
+    std::function<bool()> m_folderCheckedHandler;
 
     OpenReport m_report;
     QList<SaveNotice> m_notices;

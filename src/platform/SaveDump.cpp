@@ -2,6 +2,7 @@
 
 #include "LegacySettings.h"
 #include "SaveFile.h"
+#include "SaveJournal.h"
 #include "SqliteDatabase.h"
 
 #include <QDir>
@@ -72,7 +73,7 @@ QJsonObject dump(const QString& dataDir, const QString& databaseName, const QStr
         // Nor does a journal left by a game that was killed beside a saved
         // game put in place since: it was written for another file.
         if (QFileInfo(wal).isFile() && SaveFile::walHeaderReadable(wal) &&
-            SaveFile::journalOf(database) == SaveFile::Journal::Belongs) {
+            SaveJournal::pairingOf(database, vfs).verdict == SaveJournal::Verdict::Belongs) {
             if (QFileInfo(database + QStringLiteral("-shm")).isFile())
                 db = SqliteDatabase::open(database, SqliteDatabase::Access::ReadOnlyLeavingFiles, vfs, &error);
             if (!readable(db) && (copy = SaveFile::openPrivateCopy(database, vfs, &error)))

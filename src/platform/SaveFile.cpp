@@ -1,5 +1,8 @@
 #include "SaveFile.h"
 
+#include "FileOps.h"
+#include "SaveJournal.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QtEndian>
@@ -32,16 +35,6 @@ const char schema[] = "PRAGMA application_id = 1112690006;"
                       "  value ANY"
                       ") STRICT, WITHOUT ROWID;";
 
-// Makes a rename survive a power cut: the folder's entry is synced too.
-void syncFolder(const QString& dir)
-{
-    const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 // Fills a new file and leaves every commit in the main file, the WAL
 // emptied: the file is renamed alone, without its journal files.
 bool fill(SqliteDatabase& db, const Values& values, const QHash<QString, QString>& meta)
@@ -63,6 +56,9 @@ bool fill(SqliteDatabase& db, const Values& values, const QHash<QString, QString
         if (!insert.run())
             return false;
     }
+    // A state of its own, which no journal was written over.
+    if (!SaveJournal::writeProof(db, 0, SaveJournal::newGeneration()))
+        return false;
     SqliteDatabase::Statement note(db, "INSERT INTO meta (name, value) VALUES (?, ?)");
     for (auto it = meta.cbegin(); it != meta.cend(); ++it) {
         note.reset();
@@ -229,7 +225,7 @@ bool writeFresh(const QString& path, const Values& values, const QHash<QString, 
                 SqliteDatabase::Error* error, const std::function<bool(const QString&, SqliteDatabase::Error*)>& put)
 {
     const QString temporary = path + QStringLiteral(".new");
-    QFile::remove(temporary);
+    FileOps::remove(temporary);
     removeSidecars(temporary);
     {
         auto db = SqliteDatabase::open(temporary, SqliteDatabase::Access::Create, vfs, error);
@@ -238,7 +234,7 @@ bool writeFresh(const QString& path, const Values& values, const QHash<QString, 
         if (!fill(*db, values, meta)) {
             *error = db->error();
             db.reset();
-            QFile::remove(temporary);
+            FileOps::remove(temporary);
             removeSidecars(temporary);
             return false;
         }
@@ -246,14 +242,14 @@ bool writeFresh(const QString& path, const Values& values, const QHash<QString, 
     // Closed: the WAL is gone, every commit is in the file itself.
     if (QFileInfo(temporary + QStringLiteral("-wal")).size() > 0) {
         *error = {SQLITE_IOERR, 0, QStringLiteral("the new file's journal could not be emptied")};
-        QFile::remove(temporary);
+        FileOps::remove(temporary);
         removeSidecars(temporary);
         return false;
     }
     removeSidecars(temporary);
     if (put) {
         if (!put(temporary, error)) {
-            QFile::remove(temporary);
+            FileOps::remove(temporary);
             return false;
         }
         return true;
@@ -263,7 +259,7 @@ bool writeFresh(const QString& path, const Values& values, const QHash<QString, 
     removeSidecars(path);
     if (!replaceFile(temporary, path)) {
         *error = {SQLITE_CANTOPEN, errno, QStringLiteral("the new file could not be put in place")};
-        QFile::remove(temporary);
+        FileOps::remove(temporary);
         return false;
     }
     return true;
@@ -272,10 +268,7 @@ bool writeFresh(const QString& path, const Values& values, const QHash<QString, 
 bool replaceFile(const QString& from, const QString& to)
 {
     // rename(2) replaces the target in one step; QFile::rename refuses to.
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
-        return false;
-    syncFolder(QFileInfo(to).absolutePath());
-    return true;
+    return FileOps::rename(from, to) && FileOps::syncFolder(QFileInfo(to).absolutePath());
 }
 
 std::unique_ptr<PrivateCopy> openPrivateCopy(const QString& path, const char* vfs, SqliteDatabase::Error* error)
@@ -339,32 +332,36 @@ bool copyLink(const QByteArray& source, const QByteArray& target)
     if (length < 0 || length >= leadsTo.size())
         return false;
     leadsTo.truncate(length);
-    return ::symlink(leadsTo.constData(), target.constData()) == 0;
+    return FileOps::symlink(leadsTo, QFile::decodeName(target));
 }
 
-// Gives a copy made under its temporary name the name it is kept as.
+// Gives a copy made under its temporary name the name it is kept as, a
+// name nothing holds (what arrived there meanwhile is never written over),
+// lasting; nothing is left at `copy` when it cannot be.
 bool settle(const QString& temporary, const QString& copy)
 {
-    if (replaceFile(temporary, copy))
-        return true;
-    const int failure = errno;
-    QFile::remove(temporary);
-    errno = failure;
-    return false;
+    if (!FileOps::renameNoReplace(temporary, copy)) {
+        const int failure = errno;
+        FileOps::remove(temporary);
+        errno = failure;
+        return false;
+    }
+    if (!FileOps::syncFolder(QFileInfo(copy).absolutePath())) {
+        const int failure = errno;
+        FileOps::remove(copy);
+        errno = failure;
+        return false;
+    }
+    return true;
 }
 
 // A copy of a file's bytes, made under the temporary name first.
 bool copyBytes(const QString& path, const QString& copy)
 {
     const QString temporary = keepingName(path);
-    QFile::remove(temporary);
-    errno = 0;
-    if (!QFile::copy(path, temporary)) {
-        const int failure = errno != 0 ? errno : EIO;
-        QFile::remove(temporary);
-        errno = failure;
+    FileOps::remove(temporary);
+    if (!FileOps::copy(path, temporary))
         return false;
-    }
     return settle(temporary, copy);
 }
 
@@ -374,12 +371,12 @@ bool copyFolded(const QString& path, const QString& copy, const char* vfs)
 {
     const QString wal = path + QStringLiteral("-wal");
     const QString temporary = keepingName(path);
-    QFile::remove(temporary);
+    FileOps::remove(temporary);
     removeSidecars(temporary);
     errno = 0;
-    bool ok = QFile::copy(path, temporary);
+    bool ok = FileOps::copy(path, temporary);
     if (ok && QFileInfo(wal).size() > 0)
-        ok = QFile::copy(wal, temporary + QStringLiteral("-wal"));
+        ok = FileOps::copy(wal, temporary + QStringLiteral("-wal"));
     if (ok) {
         SqliteDatabase::Error error;
         if (auto db = SqliteDatabase::open(temporary, SqliteDatabase::Access::ReadWrite, vfs, &error))
@@ -389,7 +386,7 @@ bool copyFolded(const QString& path, const QString& copy, const char* vfs)
     const int failure = errno != 0 ? errno : EIO;
     removeSidecars(temporary);
     if (!ok) {
-        QFile::remove(temporary);
+        FileOps::remove(temporary);
         errno = failure;
         return false;
     }
@@ -419,12 +416,21 @@ bool keepAside(const QString& path, const QString& copy, Keeping how, const char
     }
     // The file stays where it is until something replaces it, so no moment
     // exists without a saved game at its place. linkat does not follow a
-    // link: a link is kept as a link.
-    if (::linkat(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), 0) == 0)
-        return true;
+    // link: a link is kept as a link. It must last before anything
+    // replaces the file.
+    const auto lasting = [&copy] {
+        if (FileOps::syncFolder(QFileInfo(copy).absolutePath()))
+            return true;
+        const int failure = errno;
+        FileOps::remove(copy);
+        errno = failure;
+        return false;
+    };
+    if (FileOps::link(path, copy))
+        return lasting();
     const int linkError = errno;
     if (S_ISLNK(info.st_mode))
-        return copyLink(source, target);
+        return copyLink(source, target) && lasting();
     if (!S_ISREG(info.st_mode)) {
         errno = EPERM; // a fifo, a socket or a device: only a link keeps it
         return false;
@@ -462,105 +468,10 @@ bool sameContent(const QString& a, const QString& b)
     return true;
 }
 
-namespace {
-
-std::optional<struct stat> statOf(const QString& path)
-{
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return std::nullopt;
-    return info;
-}
-
-std::optional<Stamp> stampNow(const QString& path)
-{
-    const std::optional<struct stat> info = statOf(path);
-    if (!info)
-        return std::nullopt;
-    const std::optional<struct stat> wal = statOf(path + QStringLiteral("-wal"));
-    return Stamp{quint64(info->st_dev), quint64(info->st_ino), qint64(info->st_size),
-                 qint64(info->st_mtim.tv_sec) * 1000000000LL + info->st_mtim.tv_nsec,
-                 wal ? quint64(wal->st_ino) : 0, false};
-}
-
-std::optional<Stamp> readStamp(const QString& path)
-{
-    QFile file(stampName(path));
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QList<QByteArray> fields = file.read(256).trimmed().split(' ');
-    if (fields.size() != 6)
-        return std::nullopt;
-    Stamp stamp;
-    bool ok[6] = {};
-    stamp.device = fields[0].toULongLong(&ok[0]);
-    stamp.inode = fields[1].toULongLong(&ok[1]);
-    stamp.size = fields[2].toLongLong(&ok[2]);
-    stamp.modifiedNs = fields[3].toLongLong(&ok[3]);
-    stamp.walInode = fields[4].toULongLong(&ok[4]);
-    stamp.checkpointing = fields[5] == "checkpointing";
-    ok[5] = stamp.checkpointing || fields[5] == "written";
-    for (const bool each : ok)
-        if (!each)
-            return std::nullopt;
-    return stamp;
-}
-
-} // namespace
-
-QString stampName(const QString& path)
-{
-    return path + QStringLiteral(".written");
-}
-
-bool writeStamp(const QString& path, bool checkpointing)
-{
-    const std::optional<Stamp> now = stampNow(path);
-    if (!now)
-        return false;
-    const QByteArray text = QByteArray::number(now->device) + ' ' + QByteArray::number(now->inode) + ' ' +
-                            QByteArray::number(now->size) + ' ' + QByteArray::number(now->modifiedNs) + ' ' +
-                            QByteArray::number(now->walInode) + ' ' +
-                            (checkpointing ? "checkpointing" : "written") + '\n';
-    // Written beside and renamed, synced: a kill or a power cut leaves the
-    // note before or after, whole.
-    const QString temporary = stampName(path) + QStringLiteral(".tmp");
-    const int fd = ::open(QFile::encodeName(temporary).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    const bool written = ::write(fd, text.constData(), size_t(text.size())) == text.size() && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!written || !replaceFile(temporary, stampName(path))) {
-        QFile::remove(temporary);
-        return false;
-    }
-    return true;
-}
-
-Journal journalOf(const QString& path)
-{
-    const QString walPath = path + QStringLiteral("-wal");
-    if (QFileInfo(walPath).size() == 0)
-        return Journal::Belongs;
-    const std::optional<Stamp> noted = readStamp(path);
-    if (!noted)
-        return Journal::Belongs;
-    const std::optional<Stamp> now = stampNow(path);
-    if (!now)
-        return Journal::Belongs; // no database: nothing to play it over
-    const bool sameFile = now->device == noted->device && now->inode == noted->inode &&
-                          (noted->checkpointing || (now->size == noted->size && now->modifiedNs == noted->modifiedNs));
-    // Another program's journal goes with the file it was written for: a
-    // database viewer's beside the game's own file, or one that came with a
-    // database put in place.
-    const bool gamesJournal = noted->walInode != 0 && now->walInode == noted->walInode;
-    return gamesJournal && !sameFile ? Journal::Stale : Journal::Belongs;
-}
-
 void removeSidecars(const QString& path)
 {
     for (const char* suffix : {"-wal", "-shm", "-journal"})
-        QFile::remove(path + QLatin1String(suffix));
+        FileOps::remove(path + QLatin1String(suffix));
 }
 
 QString timeStamp()

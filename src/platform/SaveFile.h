@@ -65,7 +65,7 @@ std::optional<Values> read(const QString& path, const char* vfs, Reading reading
                            SqliteDatabase::Error* error = nullptr);
 
 /// Writes a new saved game holding `values` (and `meta`, notes of where it
-/// came from) beside `path` and puts it in place, so a kill at any point
+/// came from, and a generation of its own) beside `path` and puts it in place, so a kill at any point
 /// leaves what was there before or the whole new file. It is in WAL mode
 /// from its first write: no rollback journal is ever left beside it.
 /// `put`, when given, puts the finished file (its name the first argument)
@@ -119,46 +119,12 @@ bool keepAside(const QString& path, const QString& copy, Keeping how, const char
 /// Whether the files at `a` and `b` are the same file or hold the same bytes
 /// (links compared by where they lead).
 bool sameContent(const QString& a, const QString& b);
-/// What the game notes of its database each time it has written the file
-/// itself (SQLite writes the database only when it folds its journal in, at
-/// a checkpoint): the file's device, inode, size and modification time, the
-/// inode of its WAL, and whether a checkpoint was under way. A journal left
-/// by a game that was killed belongs to the file only while the file is
-/// still the one noted: a saved game put in place since (moved, copied
-/// over, copied with its old times kept, a backup restored) is another
-/// file, or the same one with other bytes and times.
-struct Stamp {
-    quint64 device = 0;
-    quint64 inode = 0;
-    qint64 size = 0;
-    qint64 modifiedNs = 0;
-    quint64 walInode = 0; // 0: no WAL beside it
-    bool checkpointing = false;
-};
-/// The name of the note beside the database.
-QString stampName(const QString& path);
-/// Notes the database at `path` (and its WAL) as they are now; false when
-/// the note could not be written (it is then as it was).
-bool writeStamp(const QString& path, bool checkpointing);
-
-/// Whose the WAL beside a database is, by the note.
-enum class Journal {
-    /// None (or an empty one), or one to play over the file: the game's own
-    /// beside the file it was written for, another program's (a database
-    /// viewer's, or one that came with a database put in place), or any
-    /// when nothing was ever noted (a game before the notes).
-    Belongs,
-    /// The game's own, beside a saved game put in place since: written for
-    /// another file.
-    Stale,
-};
-Journal journalOf(const QString& path);
-
 /// Removes the journal files SQLite keeps beside a database.
 void removeSidecars(const QString& path);
 /// The temporary name a copy is made under before it takes its own.
 QString keepingName(const QString& path);
-/// Puts `from` in the place of `to` in one step, synced to survive a power cut.
+/// Puts `from` in the place of `to` in one step, synced to survive a power
+/// cut; false, with errno, when the rename failed or may not last.
 bool replaceFile(const QString& from, const QString& to);
 /// A time for file names: 20261214T093000.
 QString timeStamp();

@@ -146,6 +146,15 @@ SaveNotice staleJournalKept(const QString& path, const QString& kept)
                 .arg(folderOf(path), QDir::toNativeSeparators(kept))};
 }
 
+SaveNotice unprovenJournalKept(const QString& path, const QString& kept)
+{
+    return {SaveNotice::Cause::Place,
+            QStringLiteral("Beside the saved game in %1 lay a journal that Brimvale cannot tell was written for it "
+                           "(another program's, or one left by an older version of Brimvale). Brimvale plays the saved "
+                           "game as it was found and never puts that journal into it; the journal is kept as %2.")
+                .arg(folderOf(path), QDir::toNativeSeparators(kept))};
+}
+
 SaveNotice changedByAnother(const QString& path, const QString& copy)
 {
     return {SaveNotice::Cause::Place,

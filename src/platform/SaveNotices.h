@@ -57,6 +57,10 @@ SaveNotice otherKept(const QString& path, const QString& found, const QStringLis
 /// The journal of the game last played, left beside a saved game put in
 /// place while the game was closed, kept aside as `kept`.
 SaveNotice staleJournalKept(const QString& path, const QString& kept);
+/// A journal beside the saved game that proves nothing of the file it was
+/// written over (another program's, or an older version's), kept as `kept`:
+/// the saved game is played as found.
+SaveNotice unprovenJournalKept(const QString& path, const QString& kept);
 /// Another program wrote into the running game's file: what it left kept
 /// as `copy`, the game being played written again.
 SaveNotice changedByAnother(const QString& path, const QString& copy);

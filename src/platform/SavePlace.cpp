@@ -1,5 +1,6 @@
 #include "SavePlace.h"
 
+#include "FileOps.h"
 #include "SaveFile.h"
 
 #include <QDir>
@@ -168,7 +169,7 @@ bool SavePlace::settle(const QString& moved, size_t index, Kept& kept)
     // connection closes): it goes as the game's own does.
     const bool empty = index > 0 && S_ISREG(found->st_mode) && found->st_size == 0;
     if (isOwn(index, moved) || empty) {
-        if (::unlink(QFile::encodeName(moved).constData()) != 0 && errno != ENOENT) {
+        if (!FileOps::remove(moved) && errno != ENOENT) {
             kept.error = errno;
             return false;
         }
@@ -178,6 +179,58 @@ bool SavePlace::settle(const QString& moved, size_t index, Kept& kept)
     m_kept.append(idOf(*found));
     m_lastStem = moved.left(moved.size() - qsizetype(std::strlen(suffixes[index])));
     return true;
+}
+
+bool SavePlace::clearJournalNames(const QString& waiting, Kept& kept)
+{
+    for (size_t i = 1; i < suffixes.size(); ++i) {
+        const QString name = m_path + QLatin1String(suffixes[i]);
+        if (!entry(name))
+            continue;
+        // Beside the new file's waiting name, where what is at the
+        // database's name lands when the two are exchanged.
+        const QString stem =
+            !waiting.isEmpty() && !entry(waiting + QLatin1String(suffixes[i])) ? waiting : stemFor({i});
+        const QString moved = stem + QLatin1String(suffixes[i]);
+        beforeMove();
+        if (!FileOps::renameNoReplace(name, moved)) {
+            if (errno == ENOENT)
+                continue;
+            kept.error = errno;
+            return false;
+        }
+        if (!settle(moved, i, kept))
+            return false;
+    }
+    return true;
+}
+
+bool SavePlace::takeThePlace(const QString& fresh, QString& waiting, Kept& kept, int* failure)
+{
+    // The new file waits at the name kept files get (already there from the
+    // round before, when something took the place first), then takes the
+    // place in one step, exchanged with what is there, which lands at that
+    // name.
+    const QString stem = waiting == fresh ? stemFor({0}) : waiting;
+    if (stem != waiting) {
+        beforeMove();
+        if (!FileOps::rename(waiting, stem)) {
+            kept.error = errno;
+            return false;
+        }
+        waiting = stem;
+    }
+    beforeMove();
+    if (FileOps::exchange(waiting, m_path))
+        return settle(waiting, 0, kept);
+    if (errno == ENOENT) {
+        // Nothing at the place: taken, unless something arrives first.
+        beforeMove();
+        if (FileOps::renameNoReplace(waiting, m_path))
+            return true;
+    }
+    *failure = errno;
+    return false;
 }
 
 SavePlace::Kept SavePlace::putInPlace(const QString& fresh)
@@ -195,73 +248,30 @@ SavePlace::Kept SavePlace::putInPlace(const QString& fresh)
             return kept;
         }
     }
-    const QByteArray place = QFile::encodeName(m_path);
-    QByteArray from = QFile::encodeName(fresh);
+    QString waiting = fresh;
     bool done = false;
+    int failure = 0;
     // What arrives while the names are cleared is caught by the next round.
     for (int round = 0; round < 16 && !done; ++round) {
-        // The journal names: what is there moves, in one step, beside where
-        // a database found at the place goes.
-        for (size_t i = 1; i < suffixes.size(); ++i) {
-            const QString name = m_path + QLatin1String(suffixes[i]);
-            if (!entry(name))
-                continue;
-            // Beside the new file's waiting name, where what is at the
-            // database's name lands when the two are exchanged.
-            const QString waiting = from == QFile::encodeName(fresh) ? QString() : QFile::decodeName(from);
-            const QString moved = (!waiting.isEmpty() && !entry(waiting + QLatin1String(suffixes[i])) ? waiting
-                                                                                                       : stemFor({i})) +
-                                  QLatin1String(suffixes[i]);
-            beforeMove();
-            if (::rename(QFile::encodeName(name).constData(), QFile::encodeName(moved).constData()) != 0) {
-                if (errno == ENOENT)
-                    continue;
-                kept.error = errno;
-                return kept;
-            }
-            if (!settle(moved, i, kept))
-                return kept;
-        }
+        if (!clearJournalNames(waiting == fresh ? QString() : waiting, kept))
+            return kept;
         // SQLite's scratch file belongs to whichever journal it served.
-        ::unlink(QFile::encodeName(m_path + QStringLiteral("-shm")).constData());
-        // The new file waits at the name kept files get (already there from
-        // the round before, when something took the place first), then
-        // takes the place in one step, exchanged with what is there, which
-        // lands at that name.
-        const QString stem = from == QFile::encodeName(fresh) ? stemFor({0}) : QFile::decodeName(from);
-        const QByteArray slot = QFile::encodeName(stem);
-        if (slot != from) {
-            beforeMove();
-            if (::rename(from.constData(), slot.constData()) != 0) {
-                kept.error = errno;
-                return kept;
-            }
-            from = slot;
-        }
-        beforeMove();
-        if (::renameat2(AT_FDCWD, slot.constData(), AT_FDCWD, place.constData(), RENAME_EXCHANGE) == 0) {
-            if (!settle(stem, 0, kept))
-                return kept;
-            done = true;
-        } else if (errno == ENOENT) {
-            // Nothing at the place: taken, unless something arrives first.
-            beforeMove();
-            if (::renameat2(AT_FDCWD, slot.constData(), AT_FDCWD, place.constData(), RENAME_NOREPLACE) == 0)
-                done = true;
-            else if (errno != EEXIST)
-                break;
-        } else {
+        FileOps::remove(m_path + QStringLiteral("-shm"));
+        failure = 0;
+        done = takeThePlace(fresh, waiting, kept, &failure);
+        if (kept.error != 0)
+            return kept;
+        if (!done && failure != EEXIST)
             break;
-        }
     }
     if (!done) {
-        if (errno != EINVAL && errno != ENOSYS && errno != EEXIST) {
-            kept.error = errno != 0 ? errno : EIO;
-            ::rename(from.constData(), QFile::encodeName(fresh).constData());
+        if (waiting != fresh)
+            FileOps::rename(waiting, fresh);
+        if (failure != EINVAL && failure != ENOSYS && failure != EEXIST) {
+            kept.error = failure != 0 ? failure : EIO;
             return kept;
         }
         // A disk that cannot exchange two names in one step.
-        ::rename(from.constData(), QFile::encodeName(fresh).constData());
         Kept linked = putByLinks(fresh);
         linked.files = kept.files + linked.files;
         kept = linked;
@@ -270,27 +280,44 @@ SavePlace::Kept SavePlace::putInPlace(const QString& fresh)
     }
     m_placed = idOf(*made);
     beforeMove();
+    // The new name lasts through a power cut; when it may not, the game's
+    // file stands there all the same, and is put in place again.
+    if (!FileOps::syncFolder(QFileInfo(m_path).absolutePath()))
+        kept.error = errno;
+    describeKept(kept);
+    return kept;
+}
+
+void SavePlace::describeKept(Kept& kept) const
+{
     if (kept.files.isEmpty())
-        return kept;
+        return;
     // Kept files sort with their database first.
     std::sort(kept.files.begin(), kept.files.end());
     const QString keptStem = kept.files.first().endsWith(QLatin1String("-wal")) ||
                                      kept.files.first().endsWith(QLatin1String("-journal"))
                                  ? kept.files.first().section(QLatin1Char('-'), 0, -2)
                                  : kept.files.first();
+    const auto atStem = [](const QString& stem) {
+        QStringList files;
+        for (const char* suffix : suffixes)
+            if (entry(stem + QLatin1String(suffix)))
+                files << stem + QLatin1String(suffix);
+        return files;
+    };
     if (const QString before = sameAsKeptBefore(keptStem); !before.isEmpty()) {
         // Delivered again as it was: the copies just made go.
         for (const QString& file : std::as_const(kept.files))
-            ::unlink(QFile::encodeName(file).constData());
-        kept.files.clear();
-        for (const char* suffix : suffixes)
-            if (entry(before + QLatin1String(suffix)))
-                kept.files << before + QLatin1String(suffix);
+            FileOps::remove(file);
+        kept.files = atStem(before);
+        kept.together = kept.files;
         kept.keptBefore = true;
-        return kept;
+        return;
     }
     kept.found = describe(keptStem);
-    return kept;
+    // A database and its journal kept a moment apart share the name: each
+    // half is told with the other.
+    kept.together = atStem(keptStem);
 }
 
 SavePlace::Kept SavePlace::putByLinks(const QString& fresh)

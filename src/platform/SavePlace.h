@@ -54,6 +54,10 @@ public:
     struct Kept {
         /// Where each file found was kept, the database's first.
         QStringList files;
+        /// Every file now kept under the name they were kept under: those
+        /// and the other half of a pair kept before (a journal that came
+        /// after its database, or the other way round).
+        QStringList together;
         /// What was found, in plain words for the player ("Another saved
         /// game", "A link to nothing (/path)").
         QString found;
@@ -128,6 +132,14 @@ private:
     bool settle(const QString& moved, size_t index, Kept& kept);
     /// The way of disks that cannot exchange two names in one step.
     Kept putByLinks(const QString& fresh);
+    /// Moves what is at the journal names aside, beside the new file's
+    /// `waiting` name when it has one; false when a move failed.
+    bool clearJournalNames(const QString& waiting, Kept& kept);
+    /// The new file, waiting at `waiting`, takes the database's name; false
+    /// with `failure` when it could not (EEXIST: something came first).
+    bool takeThePlace(const QString& fresh, QString& waiting, Kept& kept, int* failure);
+    /// Sorts what was kept, drops what was kept before, says what it is.
+    void describeKept(Kept& kept) const;
 
     QString m_path;
     std::array<std::optional<FileId>, ownNames> m_own;

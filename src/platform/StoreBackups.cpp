@@ -1,6 +1,8 @@
 #include "StoreBackups.h"
 
+#include "FileOps.h"
 #include "Log.h"
+#include "SaveJournal.h"
 #include "SqliteDatabase.h"
 
 #include <QCoreApplication>
@@ -96,6 +98,22 @@ bool StoreBackups::backUpNow()
     return backUp(m_path, m_vfs, m_own);
 }
 
+bool StoreBackups::giveGenerationOfItsOwn(const QString& copy, const char* vfs, SqliteDatabase::Error* error)
+{
+    auto db = SqliteDatabase::open(copy, SqliteDatabase::Access::ReadWrite, vfs, error);
+    if (!db)
+        return false;
+    // A file with no table of notes is no saved game of the game's: left as
+    // copied (it has no generation to share).
+    if (!SqliteDatabase::Statement(*db, "SELECT name FROM meta LIMIT 0").isValid())
+        return true;
+    if (db->exec("BEGIN IMMEDIATE") && SaveJournal::writeProof(*db, 0, SaveJournal::newGeneration()) &&
+        db->exec("COMMIT") && db->exec("PRAGMA wal_checkpoint(TRUNCATE)"))
+        return true;
+    *error = db->error();
+    return false;
+}
+
 bool StoreBackups::backUp(const QString& databasePath, const char* vfs, const std::shared_ptr<Own>& own)
 {
     // Runs on a worker thread: no Qt objects of the main thread, its own
@@ -108,6 +126,15 @@ bool StoreBackups::backUp(const QString& databasePath, const char* vfs, const st
         return false;
     }
     source.reset();
+    // A state of its own: a backup put in place by hand beside a journal
+    // of the running game's is never taken for the file that journal was
+    // written over.
+    if (!giveGenerationOfItsOwn(temporary, vfs, &error)) {
+        qCWarning(lcStore).noquote() << "no backup of the saved game:" << error.text;
+        FileOps::remove(temporary);
+        SaveFile::removeSidecars(temporary);
+        return false;
+    }
     // The rotation takes only names that hold the game's own backups (or
     // none): another game's is kept aside first, as it is.
     if (own) {
@@ -122,7 +149,7 @@ bool StoreBackups::backUp(const QString& databasePath, const char* vfs, const st
             if (!SaveFile::keepAside(name, kept, SaveFile::Keeping::AsFound)) {
                 qCWarning(lcStore).noquote() << "no backup of the saved game:" << name
                                              << "is not the game's, and could not be kept aside";
-                QFile::remove(temporary);
+                FileOps::remove(temporary);
                 return false;
             }
             qCWarning(lcStore).noquote() << name << "is not the game's own backup; kept it as" << kept;
@@ -133,17 +160,16 @@ bool StoreBackups::backUp(const QString& databasePath, const char* vfs, const st
     for (int generation = generations; generation > 1; --generation) {
         const QString older = generationPath(databasePath, generation - 1);
         const QString newer = generationPath(databasePath, generation);
-        if (QFile::exists(older) &&
-            std::rename(QFile::encodeName(older).constData(), QFile::encodeName(newer).constData()) != 0) {
-            qCWarning(lcStore).noquote() << "no backup of the saved game:" << older << "could not be moved up ("
-                                         << qt_error_string(errno) << ")";
-            QFile::remove(temporary);
+        if (QFile::exists(older) && !FileOps::rename(older, newer)) {
+            qCWarning(lcStore).noquote() << "no backup of the saved game:" << older
+                                         << "could not be moved up -" << qt_error_string(errno);
+            FileOps::remove(temporary);
             return false;
         }
     }
-    if (std::rename(QFile::encodeName(temporary).constData(),
-                    QFile::encodeName(generationPath(databasePath, 1)).constData()) != 0) {
-        QFile::remove(temporary);
+    if (!SaveFile::replaceFile(temporary, generationPath(databasePath, 1))) {
+        qCWarning(lcStore).noquote() << "no backup of the saved game:" << qt_error_string(errno);
+        FileOps::remove(temporary);
         return false;
     }
     if (own) {

@@ -2,6 +2,7 @@
 
 #include "SaveFile.h"
 #include "SavePlace.h"
+#include "SqliteDatabase.h"
 
 #include <QDateTime>
 #include <QString>
@@ -64,6 +65,8 @@ public:
 private:
     void start();
     static bool backUp(const QString& databasePath, const char* vfs, const std::shared_ptr<Own>& own);
+    /// A new generation for a backup just copied, as its own file state.
+    static bool giveGenerationOfItsOwn(const QString& copy, const char* vfs, SqliteDatabase::Error* error);
 
     QString m_path;
     const char* m_vfs;

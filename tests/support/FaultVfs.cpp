@@ -1,5 +1,7 @@
 #include "FaultVfs.h"
 
+#include "platform/FileOps.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -111,7 +113,8 @@ int xTruncate(sqlite3_file* f, sqlite3_int64 size)
 }
 int xSync(sqlite3_file* f, int flags)
 {
-    if ((reinterpret_cast<File*>(f)->saveGame && faults().ioError) || sweeping(Faults::Kind::IoError))
+    if ((reinterpret_cast<File*>(f)->saveGame && faults().ioError) || sweeping(Faults::Kind::IoError) ||
+        sweeping(Faults::Kind::SyncFails))
         return fail(SQLITE_IOERR_FSYNC, EIO);
     return real(f)->pMethods->xSync(real(f), flags);
 }
@@ -283,6 +286,7 @@ int xGetLastError(sqlite3_vfs*, int size, char* out)
         switch (faults().kind.load()) {
         case Faults::Kind::IoError:
         case Faults::Kind::ShortRead:
+        case Faults::Kind::SyncFails:
             return EIO;
         case Faults::Kind::DiskFull:
             return ENOSPC;
@@ -303,6 +307,30 @@ int xGetLastError(sqlite3_vfs*, int size, char* out)
 int xCurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* out)
 {
     return g_real->xCurrentTimeInt64(g_real, out);
+}
+
+// What the swept fault does to one of the game's own file operations: the
+// errno it fails with, or 0.
+int ownOperation(FileOps::Op op, const QByteArray&)
+{
+    countOperation();
+    if (!faults().failing)
+        return 0;
+    using Op = FileOps::Op;
+    switch (faults().kind.load()) {
+    case Faults::Kind::IoError:
+        return EIO;
+    case Faults::Kind::DiskFull:
+        return op == Op::Copy || op == Op::Link || op == Op::Rename || op == Op::MakeFolder ? ENOSPC : 0;
+    case Faults::Kind::ReadOnly:
+        return op == Op::Sync ? 0 : EROFS;
+    case Faults::Kind::SyncFails:
+        return op == Op::Sync ? EIO : 0;
+    case Faults::Kind::Busy:
+    case Faults::Kind::ShortRead:
+        break;
+    }
+    return 0;
 }
 
 } // namespace
@@ -355,6 +383,7 @@ Faults& install()
         g_methods.xShmBarrier = xShmBarrier;
         g_methods.xShmUnmap = xShmUnmap;
         sqlite3_vfs_register(&g_vfs, 0);
+        FileOps::setHook(&ownOperation);
     }
     return faults();
 }

@@ -9,7 +9,9 @@
 /// disk full, a folder that can only be read, a file that cannot be opened;
 /// the system's error behind each is what the real disk's would be. It can
 /// also stop the process at a chosen file operation. The store opens its files
-/// through it after `KeyValueStore::setVfs(FaultVfs::name)`.
+/// through it after `KeyValueStore::setVfs(FaultVfs::name)`. The game's own
+/// file operations (renames, links, copies, removals, folder syncs:
+/// `FileOps`) are counted and swept with SQLite's.
 namespace FaultVfs {
 
 inline constexpr const char* name = "brimvale-fault";
@@ -49,13 +51,15 @@ struct Faults {
         Busy,      // another program writes: the writer's and the checkpointer's locks are its own
         ShortRead, // reads come back short, the rest zeros, as from a file cut off
         ReadOnly,  // the disk was remounted read-only: writes, deletions and new files fail with EROFS
+        SyncFails, // writes go through but syncs fail with EIO, as when the disk's write-back fails
     };
     std::atomic<Kind> kind{Kind::IoError};
     /// When above 0, `failing` is set just before that many more file
     /// operations are done (counted as `killAfter` counts them).
     std::atomic<int> failFrom{0};
     std::atomic<bool> failing{false};
-    /// File operations done since the VFS was installed.
+    /// File operations done since the VFS was installed (SQLite's and the
+    /// game's own).
     std::atomic<long long> operations{0};
 };
 
