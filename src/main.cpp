@@ -104,23 +104,30 @@ int main(int argc, char* argv[])
             QMessageBox::information(nullptr, QStringLiteral("Brimvale"), message);
         return 1;
     }
+    // Only the lock's holder listens for a second copy: before the launch,
+    // so that a copy started meanwhile finds it (the requests wait for the
+    // event loop, when the window is there), or once it holds the lock.
     InstanceSocket socket;
-    if (lock.state() == InstanceLock::State::Held) {
-        // Before the launch, so that a copy started meanwhile finds it; the
-        // requests wait for the event loop, when the window is there.
+    const auto listenOnceHeld = [&lock, &socket, socketPath] {
+        if (lock.state() != InstanceLock::State::Held || socket.isListening())
+            return;
         if (!socket.listen(socketPath))
             qCWarning(lcApp).noquote() << "cannot listen at" << socketPath << "(" + socket.problem() + ");"
                                        << "a second copy of the game will not bring this one forward";
-    } else {
+    };
+    listenOnceHeld();
+    if (lock.state() != InstanceLock::State::Held)
         qCWarning(lcApp).noquote() << "cannot take" << lock.path() << "(" + lock.problem() + ");"
                                    << "it is taken once the folder allows";
-    }
     // The data folder may be removed while the game runs, or could not be
     // entered at the launch: the lock is taken (again) beside the saved game
     // before the game writes it, and a copy that finds another holding it
     // leaves the saved game alone.
-    KeyValueStore::shared().setFolderCheckedHandler(
-        [&lock] { return lock.retake() != InstanceLock::State::HeldByOther; });
+    KeyValueStore::shared().setFolderCheckedHandler([&lock, listenOnceHeld] {
+        const InstanceLock::State state = lock.retake();
+        listenOnceHeld();
+        return state != InstanceLock::State::HeldByOther;
+    });
     // The saved game is written and let go before the lock is: a copy
     // started as this one ends must not find it half written.
     const auto forgetLock = qScopeGuard([] {

@@ -4,6 +4,7 @@
 // keeps or recovers the progress, and says what happened.
 #include "FaultVfs.h"
 #include "OtherProgram.h"
+#include "SyncCount.h"
 #include "TestSupport.h"
 
 #include "platform/InstanceLock.h"
@@ -21,6 +22,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QtTest>
 
 #include <fcntl.h>
@@ -215,12 +217,17 @@ bool flipKeyByte(const QString& path, const QByteArray& key, char to)
 // folder of its own (where it listens for a second copy).
 class RunningGame {
 public:
-    RunningGame()
+    RunningGame() : RunningGame(gameEnvironment(), {}) {}
+    /// Started in `environment`, through `launcher` (a program and its
+    /// arguments, which runs the game) when one is given.
+    RunningGame(QProcessEnvironment environment, const QStringList& launcher)
     {
-        QProcessEnvironment environment = gameEnvironment();
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
+        if (!environment.contains(QStringLiteral("XDG_RUNTIME_DIR")))
+            environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
         m_game.setProcessEnvironment(environment);
-        m_game.start(QStringLiteral(BRIMVALE_GAME), {QStringLiteral("--verbose")});
+        const QStringList game{QStringLiteral(BRIMVALE_GAME), QStringLiteral("--verbose")};
+        const QStringList command = launcher + game;
+        m_game.start(command.first(), command.mid(1));
     }
     ~RunningGame() { stop(); }
 
@@ -258,6 +265,33 @@ private:
     QTemporaryDir m_runtime;
     QProcess m_game;
     QByteArray m_said;
+};
+
+// The data folder replaced by a link to itself, which cannot be entered (as
+// a folder the user may not enter, or a network home gone stale, looks to
+// the game), until `reopen()` or the end puts it back.
+class UnenterableFolder {
+public:
+    explicit UnenterableFolder(const QString& folder) : m_folder(folder), m_moved(folder + QStringLiteral(".moved"))
+    {
+        m_ok = std::rename(QFile::encodeName(m_folder).constData(), QFile::encodeName(m_moved).constData()) == 0 &&
+               QFile::link(m_folder, m_folder);
+    }
+    ~UnenterableFolder() { reopen(); }
+    bool ok() const { return m_ok; }
+    /// The folder back where it was.
+    bool reopen()
+    {
+        if (QFileInfo(m_folder).isSymLink())
+            QFile::remove(m_folder);
+        return !QFileInfo::exists(m_moved) ||
+               std::rename(QFile::encodeName(m_moved).constData(), QFile::encodeName(m_folder).constData()) == 0;
+    }
+
+private:
+    QString m_folder;
+    QString m_moved;
+    bool m_ok = false;
 };
 
 // The kinds the game reads its keys as, for the keys these tests use.
@@ -464,6 +498,17 @@ private Q_SLOTS:
     void dumpNeverWaitsOnAWalItCannotRead();
     void theLogSaysTheTrueReason_data();
     void theLogSaysTheTrueReason();
+    void aFolderRestoredAfterACrashIsPlayed_data();
+    void aFolderRestoredAfterACrashIsPlayed();
+    void quittingMakesOneLastTry_data();
+    void quittingMakesOneLastTry();
+    void theGameQuitsOnceMoreWithTheFileFreed();
+    void aLaunchSaysNothingOfALockBeforeAStep();
+    void aKeyWrittenTwiceWhileBehindKeepsItsLastValue();
+    void aLaunchAndACloseThatChangeNothingWriteNothing();
+    void theLockIsTakenOnceTheFolderCanBeEntered();
+    void theGameTakesItsLockOnceTheFolderCanBeEntered();
+    void aFolderShutToTheGameIsNoMissingSave();
 
 private:
     QString dataFile(const QString& name) const { return QDir(m_data->path()).filePath(name); }
@@ -2215,7 +2260,19 @@ void TestSaveGame::aSaveArrivingAsTwoFilesIsKeptWhole()
                     wrong = QStringLiteral("the saved game holds %1").arg(QString::fromUtf8(
                         QJsonDocument(store().snapshot()).toJson(QJsonDocument::Compact)));
             }
-            store().takeNotices();
+            // A notice that tells how to play the other game names both
+            // renames, whichever half it was told for: the journal alone
+            // renamed back would be played over the player's file.
+            const QStringList notices = store().takeNotices();
+            for (const QString& notice : notices) {
+                const bool renames = notice.contains(QStringLiteral("To play the other one instead"));
+                if (wrong.isEmpty() && renames &&
+                    !(notice.contains(QStringLiteral(" to savegame.db and ")) &&
+                      notice.contains(QStringLiteral("-wal to savegame.db-wal."))))
+                    wrong = QStringLiteral("told: %1").arg(notice);
+            }
+            if (wrong.isEmpty() && notices.filter(QStringLiteral("To play the other one instead")).isEmpty())
+                wrong = QStringLiteral("never told how to play the other game: %1").arg(notices.join(QLatin1Char(' ')));
             if (!wrong.isEmpty())
                 failures << QStringLiteral("arriving at moves %1 and %2: %3").arg(first).arg(second).arg(wrong);
         }
@@ -2263,21 +2320,15 @@ void TestSaveGame::aSaveThatCannotBeLookedAtIsNotANewGame()
     saveProgress();
     closeStore();
     const QString folder = m_data->path();
-    const QString moved = folder + QStringLiteral(".moved");
-    QCOMPARE(std::rename(QFile::encodeName(folder).constData(), QFile::encodeName(moved).constData()), 0);
-    QVERIFY(QFile::link(folder, folder)); // a link to itself
-    const auto restore = qScopeGuard([&] {
-        QFile::remove(folder);
-        std::rename(QFile::encodeName(moved).constData(), QFile::encodeName(folder).constData());
-    });
+    UnenterableFolder shut(folder);
+    QVERIFY(shut.ok());
     store().reopen();
     QCOMPARE(store().mode(), KeyValueStore::Mode::Memory);
     QCOMPARE(store().integer(QStringLiteral("money")), std::nullopt);
     const QString notices = store().takeNotices().join(QLatin1Char('\n'));
     QVERIFY2(notices.contains(QStringLiteral("cannot open its saved game")), qPrintable(notices));
 
-    QVERIFY(QFile::remove(folder));
-    QCOMPARE(std::rename(QFile::encodeName(moved).constData(), QFile::encodeName(folder).constData()), 0);
+    QVERIFY(shut.reopen());
     store().retryNow();
     QCOMPARE(store().mode(), KeyValueStore::Mode::Database);
     QCOMPARE(store().integer(QStringLiteral("money")), std::optional<qint64>(1200));
@@ -2711,6 +2762,10 @@ void TestSaveGame::theLogSaysTheTrueReason_data()
     // open's error: the file is not there.
     QTest::newRow("removed on a disk with no inode left")
         << "no inode" << "cannot write the saved game .*No space left on device" << "The disk is full";
+    // The reason a retry gives is the lock's, read as the write failed,
+    // never an error some later statement left ("not an error").
+    QTest::newRow("held by another program") << "held" << "still cannot be used: database is locked"
+                                             << "Another program is using";
 }
 
 // The log is for whoever mends a player's game: its reasons must be true.
@@ -2737,6 +2792,16 @@ void TestSaveGame::theLogSaysTheTrueReason()
         store().setInteger(QStringLiteral("stability"), 2);
         QCOMPARE(store().mode(), KeyValueStore::Mode::Memory);
         QCOMPARE(store().integer(QStringLiteral("money")), std::optional<qint64>(1200));
+    } else if (what == QLatin1String("held")) {
+        closeStore();
+        OtherProgram other(db);
+        QVERIFY(other.run("BEGIN IMMEDIATE; INSERT OR REPLACE INTO meta VALUES ('heldBy', 'another program')"));
+        store().reopen();
+        store().setInteger(QStringLiteral("stability"), 2);
+        QCOMPARE(store().state(), KeyValueStore::State::Behind);
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(logged));
+        store().retryNow();
+        QCOMPARE(store().state(), KeyValueStore::State::Behind);
     } else if (what == QLatin1String("empty")) {
         QVERIFY(StoreBackups(db, FaultVfs::name).backUpNow());
         closeStore();
@@ -2753,6 +2818,329 @@ void TestSaveGame::theLogSaysTheTrueReason()
     }
     const QString notices = store().takeNotices().join(QLatin1Char('\n'));
     QVERIFY2(notices.contains(told), qPrintable(notices));
+}
+
+void TestSaveGame::aFolderRestoredAfterACrashIsPlayed_data()
+{
+    QTest::addColumn<QString>("how"); // how the backup of the folder is put back
+    QTest::newRow("copied back over the files, their times kept (cp -a, rsync --inplace)") << "in place";
+    QTest::newRow("each file replaced by a new one (tar x, rsync)") << "replaced";
+    QTest::newRow("the saved game alone copied back") << "database";
+}
+
+// The player quits, backs the whole folder up with the game closed, plays
+// on, and the game is killed with its last step only in its journal. The
+// backup put back is the game played, as found: the journal the crashed
+// game wrote over another state of the file is kept aside, never played
+// over it, however the files came back.
+void TestSaveGame::aFolderRestoredAfterACrashIsPlayed()
+{
+    QFETCH(QString, how);
+    saveProgress();
+    const QString db = store().fileName();
+    closeStore();
+    QTemporaryDir monday;
+    const QStringList backedUp = QDir(m_data->path()).entryList(QDir::Files);
+    QVERIFY(backedUp.contains(KeyValueStore::databaseFileName()));
+    for (const QString& name : backedUp) {
+        const QString copy = QDir(monday.path()).filePath(name);
+        QVERIFY(QFile::copy(dataFile(name), copy));
+        const struct timespec times[2] = {{0, UTIME_OMIT}, {QFileInfo(dataFile(name)).lastModified().toSecsSinceEpoch(), 0}};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(copy).constData(), times, 0), 0);
+    }
+    {
+        RunningGame game; // its first launch is a step of its own
+        QTRY_VERIFY2_WITH_TIMEOUT(KeyValueStore::dump(m_data->path())
+                                          .value(QStringLiteral("values"))
+                                          .toObject()
+                                          .value(QStringLiteral("launchedFirstTime")) == QJsonValue(false),
+                                  game.said().constData(), 30000);
+        game.stop();
+    }
+    const QByteArray journal = readFile(db + QStringLiteral("-wal"));
+    QVERIFY2(!journal.isEmpty(), "the killed game left no journal");
+
+    for (const QString& name : backedUp) {
+        if (how == QLatin1String("database") && name != KeyValueStore::databaseFileName())
+            continue;
+        const QString from = QDir(monday.path()).filePath(name);
+        if (how == QLatin1String("replaced")) {
+            const QString staged = dataFile(name + QStringLiteral(".restoring"));
+            QVERIFY(QFile::copy(from, staged));
+            QCOMPARE(std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(dataFile(name)).constData()), 0);
+        } else {
+            writeFile(dataFile(name), readFile(from));
+            const struct timespec times[2] = {{0, UTIME_OMIT}, {QFileInfo(from).lastModified().toSecsSinceEpoch(), 0}};
+            QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(dataFile(name)).constData(), times, 0), 0);
+        }
+    }
+    const QJsonObject expected = KeyValueStore::dump(monday.path()).value(QStringLiteral("values")).toObject();
+    QVERIFY(!expected.contains(QStringLiteral("launchedFirstTime")));
+
+    // What the game shows a player who asks, and then what it plays.
+    const ProgramRun dump = runProgram(QStringLiteral(BRIMVALE_GAME), {QStringLiteral("--dump-save")}, gameEnvironment());
+    QVERIFY(dump.finished);
+    QCOMPARE(QJsonDocument::fromJson(dump.out).object().value(QStringLiteral("values")).toObject(), expected);
+    store().reopen();
+    QCOMPARE(store().snapshot(), expected);
+    const QStringList kept = QDir(m_data->path()).entryList({QStringLiteral("savegame.db.stale-*")});
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(readFile(dataFile(kept.first())), journal);
+    const QStringList notices = store().takeNotices();
+    QCOMPARE(notices.size(), 1);
+    QVERIFY2(notices.first().contains(QStringLiteral("is not the one Brimvale last played")), qPrintable(notices.first()));
+    store().reopen();
+    QCOMPARE(store().snapshot(), expected);
+}
+
+void TestSaveGame::quittingMakesOneLastTry_data()
+{
+    QTest::addColumn<bool>("rewriting"); // else behind
+    QTest::newRow("behind: another program held the file") << false;
+    QTest::newRow("rewriting: the file was removed on a full disk") << true;
+}
+
+// The player frees the saved game (closes the other program, frees some
+// space) and quits at once, before the game's timer tries again: quitting
+// as the game does (not a reopen) makes that try, and saves every step.
+void TestSaveGame::quittingMakesOneLastTry()
+{
+    QFETCH(bool, rewriting);
+    const QString db = store().fileName();
+    saveProgress();
+    std::unique_ptr<OtherProgram> other;
+    if (rewriting) {
+        QVERIFY(QFile::remove(db));
+        m_faults->diskFull = true;
+    } else {
+        closeStore();
+        other = std::make_unique<OtherProgram>(db);
+        QVERIFY(other->run("BEGIN IMMEDIATE; INSERT OR REPLACE INTO meta VALUES ('heldBy', 'another program')"));
+        store().reopen();
+        QCOMPARE(store().state(), KeyValueStore::State::Saving);
+    }
+    store().setInteger(QStringLiteral("money"), 1300);
+    QCOMPARE(store().state(), rewriting ? KeyValueStore::State::Rewriting : KeyValueStore::State::Behind);
+    other.reset();
+    m_faults->diskFull = false;
+    store().quit();
+    QCOMPARE(store().state(), KeyValueStore::State::Closed);
+    QCOMPARE(KeyValueStore::dump(m_data->path()).value(QStringLiteral("values")).toObject().value(QStringLiteral("money")),
+             QJsonValue(1300));
+    store().reopen();
+    QCOMPARE(store().integer(QStringLiteral("money")), std::optional<qint64>(1300));
+    QCOMPARE(store().text(QStringLiteral("office")), std::optional<QString>(QStringLiteral("garage")));
+}
+
+// The same with the game itself: its launch step is refused while another
+// program holds the saved game, the program lets go, and a logout ends the
+// game at once. And a logout that ends both together never waits on the
+// other program.
+void TestSaveGame::theGameQuitsOnceMoreWithTheFileFreed()
+{
+    const QString db = store().fileName();
+    saveProgress();
+    closeStore();
+    for (const bool letsGo : {true, false}) {
+        // Each round is the game's first launch, which writes a step.
+        store().reopen();
+        store().remove(QStringLiteral("launchedFirstTime"));
+        closeStore();
+        auto other = std::make_unique<OtherProgram>(db);
+        QVERIFY(other->run("BEGIN IMMEDIATE; INSERT OR REPLACE INTO meta VALUES ('heldBy', 'another program')"));
+        RunningGame game;
+        QTRY_VERIFY2_WITH_TIMEOUT(game.hasSaid("App Launched") && game.hasSaid("could not save to"),
+                                  game.said().constData(), 30000);
+        if (letsGo)
+            other.reset();
+        QVERIFY2(game.endsOn(SIGTERM), game.said().constData());
+        QVERIFY2(game.said().contains("closing: one last try"), game.said().constData());
+        other.reset();
+        const QJsonObject values = KeyValueStore::dump(m_data->path()).value(QStringLiteral("values")).toObject();
+        QCOMPARE(values.value(QStringLiteral("money")), QJsonValue(1200));
+        QCOMPARE(values.value(QStringLiteral("launchedFirstTime")),
+                 letsGo ? QJsonValue(false) : QJsonValue(QJsonValue::Undefined));
+    }
+}
+
+// Another program holds the saved game as the game starts: the launch
+// writes nothing, so it takes no lock and tells nothing of the player's
+// steps; the first step that cannot be saved says so.
+void TestSaveGame::aLaunchSaysNothingOfALockBeforeAStep()
+{
+    const QString db = store().fileName();
+    saveProgress();
+    store().setBoolean(QStringLiteral("launchedFirstTime"), false);
+    closeStore();
+    OtherProgram other(db);
+    QVERIFY(other.run("BEGIN IMMEDIATE; INSERT OR REPLACE INTO meta VALUES ('heldBy', 'another program')"));
+    store().reopen();
+    {
+        KeyValueStore::Transaction launch; // what a launch that changes nothing does
+        QCOMPARE(store().boolean(QStringLiteral("launchedFirstTime")), std::optional<bool>(false));
+        QVERIFY(launch.commit());
+    }
+    QCOMPARE(store().state(), KeyValueStore::State::Saving);
+    QVERIFY2(store().takeNotices().isEmpty(), "told before any step");
+    store().setInteger(QStringLiteral("money"), 1300);
+    const QString told = store().takeNotices().join(QLatin1Char('\n'));
+    QVERIFY2(told.contains(QStringLiteral("could not save your last step")), qPrintable(told));
+}
+
+// While the saved game takes no writes, a step that writes one key twice
+// (and removes and sets another again) is kept as the step left it.
+void TestSaveGame::aKeyWrittenTwiceWhileBehindKeepsItsLastValue()
+{
+    const QString db = store().fileName();
+    saveProgress();
+    closeStore();
+    auto other = std::make_unique<OtherProgram>(db);
+    QVERIFY(other->run("BEGIN IMMEDIATE; INSERT OR REPLACE INTO meta VALUES ('heldBy', 'another program')"));
+    store().reopen();
+    {
+        KeyValueStore::Transaction step;
+        store().setInteger(QStringLiteral("money"), 1250);
+        QCOMPARE(store().state(), KeyValueStore::State::Behind);
+        store().setInteger(QStringLiteral("money"), 1300);
+        store().remove(QStringLiteral("office"));
+        store().setText(QStringLiteral("office"), QStringLiteral("tower"));
+        store().remove(QStringLiteral("haveSeenReview"));
+        QVERIFY(step.commit());
+    }
+    other.reset();
+    store().retryNow();
+    QCOMPARE(store().state(), KeyValueStore::State::Saving);
+    store().reopen();
+    QCOMPARE(store().integer(QStringLiteral("money")), std::optional<qint64>(1300));
+    QCOMPARE(store().text(QStringLiteral("office")), std::optional<QString>(QStringLiteral("tower")));
+    QCOMPARE(store().contains(QStringLiteral("haveSeenReview")), false);
+}
+
+// A launch that changes nothing, and a close after it, write nothing and
+// sync nothing: the first frame waits on no disk.
+void TestSaveGame::aLaunchAndACloseThatChangeNothingWriteNothing()
+{
+    saveProgress();
+    closeStore();
+    const long syncs = SyncCount::syncs();
+    const long long writes = m_faults->writes;
+    const long long operations = m_faults->operations;
+    store().reopen();
+    {
+        KeyValueStore::Transaction launch;
+        QCOMPARE(store().integer(QStringLiteral("money")), std::optional<qint64>(1200));
+        QVERIFY(launch.commit());
+    }
+    QCOMPARE(SyncCount::syncs() - syncs, 0L);
+    store().quit();
+    QCOMPARE(SyncCount::syncs() - syncs, 0L);
+    QCOMPARE(m_faults->writes - writes, 0LL);
+    QVERIFY(m_faults->operations > operations); // it did open the saved game
+}
+
+// The folder could not be entered at the launch, so the one-game lock could
+// not be taken: it is taken once the folder can be, before the game plays
+// the saved game; and a copy that took it first keeps the saved game.
+void TestSaveGame::theLockIsTakenOnceTheFolderCanBeEntered()
+{
+    saveProgress();
+    closeStore();
+    const QString folder = m_data->path();
+    UnenterableFolder shut(folder);
+    QVERIFY(shut.ok());
+    const auto forget = qScopeGuard([] { store().setFolderCheckedHandler({}); });
+    const QString lockPath = QDir(folder).filePath(QStringLiteral("brimvale.lock"));
+    InstanceLock lock(lockPath);
+    QCOMPARE(lock.state(), InstanceLock::State::Unavailable);
+    store().reopen();
+    store().setFolderCheckedHandler([&lock] { return lock.retake() != InstanceLock::State::HeldByOther; });
+    QCOMPARE(store().state(), KeyValueStore::State::Unread);
+
+    QVERIFY(shut.reopen());
+    {
+        // Another copy started now takes the lock first: this one waits.
+        InstanceLock first(lockPath);
+        QCOMPARE(first.state(), InstanceLock::State::Held);
+        store().retryNow();
+        QCOMPARE(store().state(), KeyValueStore::State::Unread);
+        QCOMPARE(lock.state(), InstanceLock::State::HeldByOther);
+    }
+    store().retryNow();
+    QCOMPARE(lock.state(), InstanceLock::State::Held);
+    QCOMPARE(store().state(), KeyValueStore::State::Saving);
+    QCOMPARE(store().integer(QStringLiteral("money")), std::optional<qint64>(1200));
+    QCOMPARE(InstanceLock(lockPath).state(), InstanceLock::State::HeldByOther);
+}
+
+// The same with the game: started while its folder cannot be entered, it
+// takes its lock once it can, and a second copy then brings it forward.
+void TestSaveGame::theGameTakesItsLockOnceTheFolderCanBeEntered()
+{
+    saveProgress();
+    closeStore();
+    UnenterableFolder shut(m_data->path());
+    QVERIFY(shut.ok());
+    RunningGame game;
+    QTRY_VERIFY2_WITH_TIMEOUT(game.hasSaid("App Launched") && game.hasSaid("cannot be looked at now"),
+                              game.said().constData(), 30000);
+    QVERIFY(shut.reopen());
+    QTRY_VERIFY2_WITH_TIMEOUT(game.hasSaid("the saved game can be read again"), game.said().constData(), 30000);
+    QVERIFY2(game.hasSaid("took the game's lock"), game.said().constData());
+    const ProgramRun second = game.secondCopy();
+    QVERIFY2(second.finished, second.err.constData());
+    QCOMPARE(second.exitCode, 0);
+    QTRY_VERIFY2(game.hasSaid("another copy of the game asked for the window"), game.said().constData());
+}
+
+// The player's folder cannot be entered for a while as the game starts
+// (shut by hand, a network home coming back): for a user who is not root,
+// that says nothing of what is there. The game makes nothing in its place,
+// and once the folder opens it plays the player's saved game, never
+// keeping it aside as another's.
+void TestSaveGame::aFolderShutToTheGameIsNoMissingSave()
+{
+    if (::geteuid() != 0)
+        QSKIP("the game runs as another user, which needs root to start it");
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    if (setpriv.isEmpty())
+        QSKIP("setpriv (util-linux) is not installed");
+    constexpr uid_t nobody = 65534;
+    QTemporaryDir home;
+    QVERIFY(::chmod(QFile::encodeName(home.path()).constData(), 0755) == 0);
+    const QString folder = QDir(home.path()).filePath(QStringLiteral("data"));
+    const QString runtime = QDir(home.path()).filePath(QStringLiteral("runtime"));
+    QVERIFY(QDir().mkpath(folder) && QDir().mkpath(runtime));
+    {
+        const QByteArray previous = qgetenv("BRIMVALE_DATA_DIR");
+        qputenv("BRIMVALE_DATA_DIR", QFile::encodeName(folder));
+        store().reopen();
+        saveProgress();
+        closeStore();
+        qputenv("BRIMVALE_DATA_DIR", previous);
+    }
+    QStringList theirs = QDir(folder).entryList(QDir::Files);
+    theirs << QString() << QStringLiteral("../runtime");
+    for (const QString& path : std::as_const(theirs))
+        QVERIFY(::chown(QFile::encodeName(QDir(folder).filePath(path)).constData(), nobody, nobody) == 0);
+    QVERIFY(::chmod(QFile::encodeName(runtime).constData(), 0700) == 0);
+    QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0) == 0);
+    const auto open = qScopeGuard([&] { ::chmod(QFile::encodeName(folder).constData(), 0700); });
+
+    QProcessEnvironment environment = gameEnvironment();
+    environment.insert(QStringLiteral("BRIMVALE_DATA_DIR"), folder);
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    environment.insert(QStringLiteral("HOME"), home.path());
+    RunningGame game(environment, {setpriv, QStringLiteral("--reuid=%1").arg(nobody),
+                                   QStringLiteral("--regid=%1").arg(nobody), QStringLiteral("--clear-groups")});
+    QTRY_VERIFY2_WITH_TIMEOUT(game.hasSaid("App Launched"), game.said().constData(), 30000);
+    QVERIFY2(game.hasSaid("cannot be looked at now: Permission denied"), game.said().constData());
+    QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0700) == 0);
+    QTRY_VERIFY2_WITH_TIMEOUT(game.hasSaid("the saved game can be read again"), game.said().constData(), 30000);
+    QVERIFY2(game.endsOn(SIGTERM), game.said().constData());
+    QVERIFY2(QDir(folder).entryList({QStringLiteral("savegame.db.found-*")}).isEmpty(), game.said().constData());
+    const QJsonObject values = KeyValueStore::dump(folder).value(QStringLiteral("values")).toObject();
+    QCOMPARE(values.value(QStringLiteral("money")), QJsonValue(1200));
+    QCOMPARE(values.value(QStringLiteral("office")), QJsonValue(QStringLiteral("garage")));
 }
 
 QTEST_GUILESS_MAIN(TestSaveGame)

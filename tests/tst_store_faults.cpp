@@ -159,6 +159,10 @@ private slots:
 
     void aFailedStepPlaysOnFromTheLastWholeState_data();
     void aFailedStepPlaysOnFromTheLastWholeState();
+    void aFailedSyncIsNeverCalledSafe_data();
+    void aFailedSyncIsNeverCalledSafe();
+    void aClosingFoldThatStopsPartWayKeepsTheGame_data();
+    void aClosingFoldThatStopsPartWayKeepsTheGame();
     void faultSweep_data();
     void faultSweep();
 
@@ -178,6 +182,8 @@ private:
 void StoreFaultsTest::initTestCase()
 {
     m_faults = &FaultVfs::install();
+    // Hundreds of games a kind: what a power cut leaves is the kill tests'.
+    m_faults->skipSyncs = true;
     KeyValueStore::setVfs(FaultVfs::name);
 }
 
@@ -240,6 +246,108 @@ void StoreFaultsTest::aFailedStepPlaysOnFromTheLastWholeState()
     QCOMPARE(state().money(), qint64(240000));
     QCOMPARE(state().subscribers(), qint64(5));
     QCOMPARE(state().office(), std::optional<QString>(QStringLiteral("garage")));
+}
+
+void StoreFaultsTest::aFailedSyncIsNeverCalledSafe_data()
+{
+    QTest::addColumn<bool>("readBack"); // SQLite reads the journal afresh before the retry
+    QTest::newRow("the retry reads the journal whole, the failed commit in it") << true;
+    QTest::newRow("the retry reads what its index says") << false;
+}
+
+// The disk takes the writes but every sync fails, as when its write-back
+// fails: what a step wrote may be in the cache and never reach the disk,
+// and no later look at the file can tell (the file read back through the
+// cache holds the step; the commit on top of it changes nothing and syncs
+// nothing). The player hears the progress is safe only once the game has
+// written it again and a sync of it worked.
+void StoreFaultsTest::aFailedSyncIsNeverCalledSafe()
+{
+    QFETCH(bool, readBack);
+    startingGame();
+    store().reopen();
+    const QString db = store().fileName();
+    QStringList told;
+    store().setNoticeHandler([&told](const SaveNotice& notice) { told << notice.text; });
+    const auto saidSafe = [&told] { return told.filter(QStringLiteral("your progress is safe")).size(); };
+    // A step saved while the disk works: the journal is under way, so the
+    // next commit's frames go in without a header of their own to sync.
+    step([] { state().addSubscribers(1); });
+    m_faults->kind = Kind::SyncFails;
+    m_faults->failing = true;
+    for (int n = 1; n <= 3; ++n) {
+        step([n] { state().addMoney(1000 * n); });
+        // SQLite builds its index of the journal anew from the file (as
+        // after a restart) when its shared memory is gone.
+        if (readBack)
+            QFile::remove(db + QStringLiteral("-shm"));
+        store().retryNow();
+        QVERIFY2(saidSafe() == 0, qPrintable(told.join(QLatin1Char('\n'))));
+    }
+    QVERIFY2(told.join(QLatin1Char('\n')).contains(QStringLiteral("could not save your last step")),
+             qPrintable(told.join(QLatin1Char('\n'))));
+    QCOMPARE(state().money(), qint64(256000));
+
+    m_faults->failing = false;
+    store().retryNow();
+    QCOMPARE(store().mode(), KeyValueStore::Mode::Database);
+    QCOMPARE(saidSafe(), 1);
+    QCOMPARE(savedValues(m_data->path()), store().snapshot());
+    store().reopen();
+    QCOMPARE(state().money(), qint64(256000));
+}
+
+void StoreFaultsTest::aClosingFoldThatStopsPartWayKeepsTheGame_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::newRow("io-error") << Kind::IoError;
+    QTest::newRow("disk-full") << Kind::DiskFull;
+    QTest::newRow("syncs-fail") << Kind::SyncFails;
+}
+
+// The game closes cleanly and folds its journal into the file, and the
+// disk fails from one operation of that close on: the fold stops part way,
+// the journal stays. Whatever else failed at that close (an earlier build
+// noted the file beside it then; here that note cannot be written, a
+// folder in its way), the next launch plays the player's game whole, from
+// the file and its own journal, without a word: nothing was lost.
+void StoreFaultsTest::aClosingFoldThatStopsPartWayKeepsTheGame()
+{
+    QFETCH(Kind, kind);
+    const auto playAndClose = [this](Kind fault, int from) {
+        startingGame();
+        store().reopen();
+        for (const ScriptStep& scripted : script().mid(0, 3))
+            scripted.run();
+        const QJsonObject played = store().snapshot();
+        QDir().mkpath(store().fileName() + QStringLiteral(".written.tmp"));
+        m_faults->kind = fault;
+        m_faults->failFrom = from;
+        const long long before = m_faults->operations;
+        store().quit();
+        m_faults->failFrom = 0;
+        m_faults->failing = false;
+        return std::make_pair(played, m_faults->operations - before);
+    };
+    const long long closing = playAndClose(kind, 0).second;
+    QVERIFY(closing > 3);
+    QStringList failures;
+    for (int from = 1; from <= closing; ++from) {
+        m_data.reset();
+        m_data = std::make_unique<TempDataDir>();
+        const QJsonObject played = playAndClose(kind, from).first;
+        store().reopen();
+        const QStringList notices = store().takeNotices();
+        const QStringList aside = QDir(m_data->path()).entryList({QStringLiteral("savegame.db.stale-*"),
+                                                                   QStringLiteral("savegame.db.damaged-*")});
+        if (store().snapshot() != played || !notices.isEmpty() || !aside.isEmpty())
+            failures << QStringLiteral("from operation %1 of %2: plays %3; told %4; kept %5")
+                            .arg(from)
+                            .arg(closing)
+                            .arg(shown(store().snapshot()), notices.join(QLatin1Char(' ')),
+                                 aside.join(QLatin1Char(' ')));
+    }
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.mid(0, 3).join(QLatin1Char('\n'))));
 }
 
 QList<QJsonObject> StoreFaultsTest::reference(long long* operations)
@@ -307,10 +415,14 @@ QString StoreFaultsTest::play(Kind kind, int from, const QList<QJsonObject>& exp
     store().setNoticeHandler([&](const SaveNotice& notice) {
         const QString& text = notice.text;
         told << text;
-        // Said only when it is true: the file holds what the game shows.
+        // Said only when it is true: the file holds what the game shows, and
+        // the disk took it (a sync that fails proves nothing, whatever the
+        // file reads back).
         if (text.contains(QStringLiteral("progress is safe")) && savedValues(m_data->path()) != store().snapshot())
             wrong << QStringLiteral("told the progress is safe while the saved game holds %1")
                          .arg(shown(savedValues(m_data->path())));
+        if (text.contains(QStringLiteral("progress is safe")) && m_faults->failing)
+            wrong << QStringLiteral("told the progress is safe while the disk still fails");
     });
     const QList<ScriptStep> steps = script();
     m_faults->kind = kind;
@@ -331,7 +443,7 @@ QString StoreFaultsTest::play(Kind kind, int from, const QList<QJsonObject>& exp
     }
     // The player quits, perhaps while the disk still fails, and starts the
     // game again once it works.
-    store().useMemoryOnly();
+    store().quit();
     m_faults->failFrom = 0;
     m_faults->failing = false;
     store().setNoticeHandler({});

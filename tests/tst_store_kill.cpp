@@ -43,6 +43,8 @@ constexpr int startTimeoutMs = 10000;
 // saves of the writer, two imports or recoveries (one takes some 400).
 constexpr int writerOperations = 400;
 constexpr int rebuildOperations = 900;
+// More than a close takes: the kills walk through every operation of it.
+constexpr int closeOperations = 120;
 
 QString passageName(qint64 step)
 {
@@ -100,6 +102,36 @@ void dieAfter(int operations)
                 StoreBackups(store.fileName(), FaultVfs::name).backUpNow();
         }
     }
+}
+
+// Takes a few steps from where the store is, each said once its commit has
+// returned, the journal folded in every few, then closes as the game quits,
+// dying just before the `killAfter`-th file operation of the close (the fold
+// of the journal into the file, its syncs, the journal's removal). An
+// earlier build noted the file beside it at each fold; that note cannot be
+// written at this close (a folder in its way), as on the disk that failed
+// it: nothing may depend on it.
+[[noreturn]] void runCloser(int killAfter)
+{
+    StorageManager& storage = StorageManager::shared();
+    KeyValueStore& store = KeyValueStore::shared();
+    KeyValueStore::setCheckpointPages(3);
+    say("ready", storage.money());
+    for (int n = 0; n < 5; ++n) {
+        const qint64 step = storage.money() + 1;
+        KeyValueStore::Transaction transaction;
+        storage.setMoney(step);
+        storage.setSubscribers(step);
+        storage.setCurrentLevel(passageName(step));
+        transaction.commit();
+        say(store.mode() == KeyValueStore::Mode::Database ? "saved" : "played", step);
+    }
+    QDir().mkpath(store.fileName() + QStringLiteral(".written.tmp"));
+    dieAfter(killAfter);
+    store.quit();
+    say("closed");
+    std::fflush(stdout);
+    std::_Exit(0);
 }
 
 // Takes the old settings file over, again and again.
@@ -193,6 +225,7 @@ private slots:
     void killedImportLeavesTheOldGameOrAllOfIt();
     void killedRecoveryLeavesARecoverableGame();
     void killedWhileAnotherProgramHoldsTheGame();
+    void killedWhileClosingLeavesEveryStep();
 
 private:
     // Starts this executable as `role`, to die before its `killAfter`-th file
@@ -406,6 +439,51 @@ void StoreKillTest::killedWhileAnotherProgramHoldsTheGame()
     }
 }
 
+// The game quits and is killed in the middle of its close, at every file
+// operation of it in turn: the next launch plays every step it saved, from
+// the file and the game's own journal, and says nothing (nothing was lost,
+// nothing is another's).
+void StoreKillTest::killedWhileClosingLeavesEveryStep()
+{
+    KeyValueStore& store = KeyValueStore::shared();
+    store.reopen();
+    store.clear();
+    store.useMemoryOnly();
+    qint64 previous = 0;
+    int killed = 0;
+    for (int killAfter = 1; killAfter <= closeOperations; ++killAfter) {
+        const QString where = QStringLiteral("killed before operation %1 of the close: ").arg(killAfter);
+        QProcess closer;
+        QByteArray ready;
+        QVERIFY2(start(closer, "--closer", killAfter, &ready), qPrintable(where + QStringLiteral("it did not start")));
+        QCOMPARE(ready, QByteArray("ready ") + QByteArray::number(previous));
+        const bool wasKilled = finish(closer);
+        qint64 lastSaved = -1;
+        for (const QByteArray& line : closer.readAllStandardOutput().split('\n'))
+            if (line.startsWith("saved "))
+                lastSaved = line.mid(6).toLongLong();
+        QCOMPARE(lastSaved, previous + 5);
+        if (!wasKilled)
+            break; // the close is done before this operation
+        ++killed;
+
+        qint64 money = 0;
+        QString wrong;
+        QVERIFY2(savedStep(&money, &wrong), qPrintable(where + wrong));
+        QVERIFY2(money == lastSaved, qPrintable(where + QStringLiteral("saved %1, plays %2").arg(lastSaved).arg(money)));
+        const QStringList notices = store.takeNotices();
+        QVERIFY2(notices.isEmpty(), qPrintable(where + notices.join(QLatin1Char(' '))));
+        const QStringList aside = QDir(m_data.path()).entryList({QStringLiteral("savegame.db.stale-*"),
+                                                                  QStringLiteral("savegame.db.damaged-*")});
+        QVERIFY2(aside.isEmpty(), qPrintable(where + aside.join(QLatin1Char(' '))));
+        previous = money;
+        store.useMemoryOnly();
+        QDir(store.fileName() + QStringLiteral(".written.tmp")).removeRecursively();
+    }
+    QVERIFY2(killed > 3, "no kill fell in the close");
+    qInfo("%d kills in the close", killed);
+}
+
 int main(int argc, char* argv[])
 {
     if (argc == 3 && qstrncmp(argv[1], "--", 2) == 0) {
@@ -419,6 +497,8 @@ int main(int argc, char* argv[])
             runImporter(killAfter);
         if (qstrcmp(argv[1], "--recoverer") == 0)
             runRecoverer(killAfter);
+        if (qstrcmp(argv[1], "--closer") == 0)
+            runCloser(killAfter);
         return 2;
     }
     QCoreApplication app(argc, argv);

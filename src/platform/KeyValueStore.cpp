@@ -500,6 +500,8 @@ void KeyValueStore::quit()
         return;
     close();
     moveTo(State::Closed);
+    // The program ends: nobody is left to tell.
+    m_notices.clear();
 }
 
 void KeyValueStore::open()

@@ -36,17 +36,23 @@ const char schema[] = "PRAGMA application_id = 1112690006;"
                       ") STRICT, WITHOUT ROWID;";
 
 // Fills a new file and leaves every commit in the main file, the WAL
-// emptied: the file is renamed alone, without its journal files.
-bool fill(SqliteDatabase& db, const Values& values, const QHash<QString, QString>& meta)
+// emptied: the file is renamed alone, without its journal files. False,
+// with the error of the step that failed, read as it failed.
+bool fill(SqliteDatabase& db, const Values& values, const QHash<QString, QString>& meta,
+          SqliteDatabase::Error* error)
 {
+    const auto failed = [&db, error] {
+        *error = db.error();
+        return false;
+    };
     // WAL before the first write: a kill in the middle leaves a WAL that
     // dies with the half-made file, never a hot rollback journal that a
     // read-only reader (--dump-save) would have to roll back.
-    // Each step stops at the first failure, whose error the caller reads:
-    // nothing runs on the table a failed step could not make.
+    // Each step stops at the first failure: nothing runs on the table a
+    // failed step could not make.
     if (db.scalar("PRAGMA journal_mode = WAL").toString() != QLatin1String("wal") ||
         !db.exec("PRAGMA synchronous = FULL") || !db.exec("BEGIN") || !db.exec(schema))
-        return false;
+        return failed();
     SqliteDatabase::Statement insert(db, "INSERT INTO state (key, type, value) VALUES (?, ?, ?)");
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
         insert.reset();
@@ -54,25 +60,31 @@ bool fill(SqliteDatabase& db, const Values& values, const QHash<QString, QString
         insert.bind(2, QString::fromLatin1(typeName(it.value())));
         bindValue(insert, 3, it.value());
         if (!insert.run())
-            return false;
+            return failed();
     }
     // A state of its own, which no journal was written over.
     if (!SaveJournal::writeProof(db, 0, SaveJournal::newGeneration()))
-        return false;
+        return failed();
     SqliteDatabase::Statement note(db, "INSERT INTO meta (name, value) VALUES (?, ?)");
     for (auto it = meta.cbegin(); it != meta.cend(); ++it) {
         note.reset();
         note.bind(1, it.key());
         note.bind(2, it.value());
         if (!note.run())
-            return false;
+            return failed();
     }
     if (!db.exec("COMMIT"))
-        return false;
+        return failed();
     // busy, frames in the WAL, frames moved to the main file: all of them moved.
     SqliteDatabase::Statement checkpoint(db, "PRAGMA wal_checkpoint(TRUNCATE)");
-    return checkpoint.next() && checkpoint.column(0).toLongLong() == 0 &&
-           checkpoint.column(1).toLongLong() == checkpoint.column(2).toLongLong();
+    if (!checkpoint.next())
+        return failed();
+    if (checkpoint.column(0).toLongLong() != 0 ||
+        checkpoint.column(1).toLongLong() != checkpoint.column(2).toLongLong()) {
+        *error = {SQLITE_BUSY, 0, QStringLiteral("the new file's journal could not be folded in whole")};
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -231,8 +243,7 @@ bool writeFresh(const QString& path, const Values& values, const QHash<QString, 
         auto db = SqliteDatabase::open(temporary, SqliteDatabase::Access::Create, vfs, error);
         if (!db)
             return false;
-        if (!fill(*db, values, meta)) {
-            *error = db->error();
+        if (!fill(*db, values, meta, error)) {
             db.reset();
             FileOps::remove(temporary);
             removeSidecars(temporary);

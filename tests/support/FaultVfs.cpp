@@ -93,6 +93,7 @@ int xRead(sqlite3_file* f, void* data, int amount, sqlite3_int64 offset)
 }
 int xWrite(sqlite3_file* f, const void* data, int amount, sqlite3_int64 offset)
 {
+    ++faults().writes;
     if (faults().diskFull || sweeping(Faults::Kind::DiskFull)) {
         ++faults().refusedWrites;
         return fail(SQLITE_FULL, ENOSPC);
@@ -116,6 +117,8 @@ int xSync(sqlite3_file* f, int flags)
     if ((reinterpret_cast<File*>(f)->saveGame && faults().ioError) || sweeping(Faults::Kind::IoError) ||
         sweeping(Faults::Kind::SyncFails))
         return fail(SQLITE_IOERR_FSYNC, EIO);
+    if (faults().skipSyncs)
+        return SQLITE_OK;
     return real(f)->pMethods->xSync(real(f), flags);
 }
 int xFileSize(sqlite3_file* f, sqlite3_int64* size)

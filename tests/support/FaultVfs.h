@@ -34,6 +34,13 @@ struct Faults {
     /// on a disk with a bad sector or a cable that comes loose: SQLite's
     /// SQLITE_IOERR, with EIO behind it.
     std::atomic<bool> ioError{false};
+    /// Syncs of SQLite's answer at once without reaching the disk (unless a
+    /// fault fails them): for tests that play a game hundreds of times and
+    /// look at what the game does when operations fail, never at what a
+    /// power cut would leave.
+    std::atomic<bool> skipSyncs{false};
+    /// Writes of SQLite's to any file, done or refused.
+    std::atomic<long long> writes{0};
     /// Writes seen (and failed) while the disk was full.
     std::atomic<int> refusedWrites{0};
     /// Microseconds SQLite slept, waiting for other connections' locks.
