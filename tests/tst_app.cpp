@@ -11,6 +11,7 @@
 #include "app/Menu.h"
 #include "app/MenuButton.h"
 #include "app/MoreGames.h"
+#include "app/NoticeBoard.h"
 #include "app/OtherGameCell.h"
 #include "app/OtherGamesController.h"
 #include "core/ShopCategories.h"
@@ -145,6 +146,8 @@ private Q_SLOTS:
     void storyIsReadOnceTheMenuIsOnScreen();
     void savedGameHeldAtLaunchIsPlayedOnceFree();
     void savedGameNoticesWaitTheirTurn();
+    void savedGameAlertSaysTheNewestOfItsCause_data();
+    void savedGameAlertSaysTheNewestOfItsCause();
 
     void reviewAndSupportDecideTheButtons_data();
     void reviewAndSupportDecideTheButtons();
@@ -263,6 +266,23 @@ QString alertMessage(Window* window)
         return {};
     auto* message = top->findChild<QLabel*>(QStringLiteral("alert_message"));
     return message ? message->text() : QStringLiteral("(no message)");
+}
+
+// Reads the alert on top of `window`, as the player does: a tap on its OK,
+// and the next one up. False when no alert is on top.
+bool readAlert(Window* window)
+{
+    Screen* top = window->topMostScreen();
+    auto* ok = top && top->objectName() == QLatin1String("alert")
+                   ? top->findChild<QWidget*>(QStringLiteral("alert_button"))
+                   : nullptr;
+    if (ok) {
+        UiTest::tapAt(window, UiTest::centreOf(ok));
+        UiTest::settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        UiTest::settle();
+    }
+    return ok != nullptr;
 }
 
 // Lets the screens that a new root screen took the place of go (each goes
@@ -648,8 +668,9 @@ void TestApp::savedGameHeldAtLaunchIsPlayedOnceFree()
 
 // A sync tool puts another saved game in place of the running one every
 // few seconds, while the player reads the first notice: one alert is up at
-// a time, the waiting ones of one cause become one, and an alert taken away
-// with the screen under it (the menu made anew) comes back.
+// a time, the notices of one cause become one, which says the newest, and
+// an alert taken away with the screen under it (the menu made anew) comes
+// back.
 void TestApp::savedGameNoticesWaitTheirTurn()
 {
     KeyValueStore& store = KeyValueStore::shared();
@@ -671,41 +692,41 @@ void TestApp::savedGameNoticesWaitTheirTurn()
             shown += screen->isVisible() ? 1 : 0;
         return shown;
     };
-    const auto readIt = [window] {
-        Screen* top = window->topMostScreen();
-        auto* ok = top && top->objectName() == QLatin1String("alert")
-                       ? top->findChild<QWidget*>(QStringLiteral("alert_button"))
-                       : nullptr;
-        if (ok) {
-            UiTest::tapAt(window, UiTest::centreOf(ok));
-            UiTest::settle();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            UiTest::settle();
-        }
-        return ok != nullptr;
-    };
+    const auto readIt = [window] { return readAlert(window); };
     // Those left unread when an earlier window went are read first.
     while (readIt()) {
     }
     QVERIFY(alertMessage(window).isNull());
+    // What the saved game told the player, as its log says it.
+    g_console.clear();
+    g_testHandler = qInstallMessageHandler(collect);
+    const auto restore = qScopeGuard([] { qInstallMessageHandler(g_testHandler); });
+    const auto lastTold = [] {
+        const QString told = QStringLiteral("notice for the player: ");
+        const QStringList lines = g_console.filter(told);
+        return lines.isEmpty() ? QString() : lines.last().mid(lines.last().indexOf(told) + told.size());
+    };
+    QString first;
     for (qint64 round = 1; round <= 20; ++round) {
         QVERIFY(deliverAnother(100 + round));
         store.setInteger(QStringLiteral("subscribers"), round); // a step finds it
         UiTest::settle();
+        if (round == 1)
+            first = alertMessage(window);
     }
+    QVERIFY2(first.contains(QStringLiteral("Another saved game was put in place")), qPrintable(first));
+    // One alert for the twenty, and it says the newest.
     QCOMPARE(alerts(), 1);
-    QVERIFY2(alertMessage(window).contains(QStringLiteral("Another saved game was put in place")),
-             qPrintable(alertMessage(window)));
-    const QString first = alertMessage(window);
-    QVERIFY(readIt());
-    QCOMPARE(alerts(), 1);
-    QVERIFY(alertMessage(window) != first); // the newest, for the nineteen that came while the first was up
+    const QString newest = lastTold();
+    QVERIFY2(newest.contains(QStringLiteral("Another saved game was put in place")), qPrintable(newest));
+    QVERIFY(newest != first.remove(QChar(0x200B)));
+    QCOMPARE(alertMessage(window).remove(QChar(0x200B)), newest);
     // The menu is made anew under it (as when the game carries on from a
     // saved game it could not read before): the alert comes back over it.
-    const QString second = alertMessage(window);
     AppManager::shared().showFirstScreen();
     letReplacedScreensGo();
-    QCOMPARE(alertMessage(window), second);
+    QCOMPARE(alerts(), 1);
+    QCOMPARE(alertMessage(window).remove(QChar(0x200B)), newest);
     QVERIFY(readIt());
     QVERIFY2(alertMessage(window).isNull(), qPrintable(alertMessage(window)));
     QCOMPARE(alerts(), 0);
@@ -713,6 +734,97 @@ void TestApp::savedGameNoticesWaitTheirTurn()
     QCOMPARE(store.integer(QStringLiteral("subscribers")), std::optional<qint64>(20));
     store.setNoticeHandler({});
     store.setReloadedHandler({});
+}
+
+// What the saved game says of one matter (a cause) stands for what it said
+// of it before: whatever the order of notices, of alerts read and of alerts
+// taken away unread with the screen under them, the alert up says the
+// newest notice of its cause, and each cause's newest is the last the player
+// reads of it. Steps: "Disk: text" (and the other causes) posts a notice,
+// "read" taps the alert's OK, "away" makes the screen under it anew.
+void TestApp::savedGameAlertSaysTheNewestOfItsCause_data()
+{
+    QTest::addColumn<QStringList>("steps");
+
+    const QString failed = QStringLiteral("Disk: Brimvale could not save your last step (%1).");
+    const QString safe = QStringLiteral("Disk: Brimvale can save again: your progress is safe (%1).");
+    const QString placed = QStringLiteral("Place: Another saved game was put in place (%1).");
+    const auto f = [&failed](int n) { return failed.arg(n); };
+    const auto s = [&safe](int n) { return safe.arg(n); };
+    const auto p = [&placed](int n) { return placed.arg(n); };
+
+    QTest::newRow("could not save while safe is up") << QStringList{s(1), f(2)};
+    QTest::newRow("safe while could not save is up") << QStringList{f(1), s(2)};
+    QTest::newRow("back and forth while one is up") << QStringList{f(1), s(2), f(3), s(4), f(5)};
+    QTest::newRow("read between") << QStringList{f(1), "read", s(2)};
+    QTest::newRow("newer, then taken away unread") << QStringList{s(1), f(2), "away"};
+    QTest::newRow("taken away unread, then newer") << QStringList{f(1), "away", s(2)};
+    QTest::newRow("taken away twice") << QStringList{f(1), "away", s(2), "away", f(3), "away"};
+    QTest::newRow("another cause waits between")
+        << QStringList{f(1), p(2), s(3), "read", f(4), "read", p(5)};
+    QTest::newRow("another cause up, this one waits")
+        << QStringList{p(1), f(2), s(3), "away", f(4), p(5), "read", s(6)};
+    QTest::newRow("read, then newer before the next is up") << QStringList{f(1), p(2), "read", f(3), p(4)};
+}
+
+void TestApp::savedGameAlertSaysTheNewestOfItsCause()
+{
+    QFETCH(QStringList, steps);
+    Window* window = showWindow();
+    window->setRootScreen(new FakeGameScreen);
+    // Those left by an earlier test are read first.
+    NoticeBoard::shared().showWaiting();
+    letReplacedScreensGo();
+    while (readAlert(window)) {
+    }
+    QVERIFY2(alertMessage(window).isNull(), qPrintable(alertMessage(window)));
+
+    const QMap<QString, SaveNotice::Cause> causes{{QStringLiteral("Disk"), SaveNotice::Cause::Disk},
+                                                  {QStringLiteral("Place"), SaveNotice::Cause::Place}};
+    QMap<QString, QString> causeOf; // of each text posted
+    QMap<QString, QString> newest;  // of each cause, its last text posted
+    QMap<QString, QString> lastRead;
+    // The alert up, as the player reads it (the breaks a long word may get
+    // are invisible), and the cause it speaks of.
+    const auto shown = [window] { return alertMessage(window).remove(QChar(0x200B)); };
+    const auto read = [&] {
+        const QString text = shown();
+        if (!readAlert(window))
+            return false;
+        lastRead[causeOf.value(text)] = text;
+        return true;
+    };
+    for (const QString& step : steps) {
+        if (step == QLatin1String("read")) {
+            QVERIFY(read());
+        } else if (step == QLatin1String("away")) {
+            window->setRootScreen(new FakeGameScreen);
+            letReplacedScreensGo();
+        } else {
+            const QString cause = step.section(QStringLiteral(": "), 0, 0);
+            const QString text = step.section(QStringLiteral(": "), 1);
+            QVERIFY(causes.contains(cause));
+            causeOf[text] = cause;
+            newest[cause] = text;
+            NoticeBoard::shared().post({causes.value(cause), text});
+            UiTest::settle();
+        }
+        // The alert up says the newest of its cause; none is up only when
+        // the newest of every cause has been read.
+        const QString up = shown();
+        if (up.isNull()) {
+            QCOMPARE(lastRead, newest);
+            continue;
+        }
+        QVERIFY2(causeOf.contains(up), qPrintable(up));
+        QCOMPARE(up, newest.value(causeOf.value(up)));
+    }
+    // What the player is left with, having read every one: the newest of
+    // each cause, read last.
+    int alerts = 0;
+    while (read())
+        QVERIFY(++alerts <= steps.size());
+    QCOMPARE(lastRead, newest);
 }
 
 // --- Main menu ------------------------------------------------------------

@@ -16,6 +16,12 @@ NoticeBoard& NoticeBoard::shared()
 
 void NoticeBoard::post(const SaveNotice& notice)
 {
+    // The alert up says the newest of its cause: "could not save" after a
+    // "progress is safe" the player has not read yet is what is true now.
+    if (m_alert && m_shown && m_shown->cause == notice.cause && Alert::setMessage(m_alert, notice.text)) {
+        m_shown = notice;
+        return;
+    }
     const auto sameCause = [&notice](const SaveNotice& waiting) { return waiting.cause == notice.cause; };
     if (const auto it = std::find_if(m_waiting.begin(), m_waiting.end(), sameCause); it != m_waiting.end())
         *it = notice; // it says what the one not yet read would have said

@@ -15,10 +15,12 @@ class Screen;
 ///
 /// A notice stays until the player has read it: an alert taken away with
 /// the screen under it (the menu made anew, a screen popped in the middle
-/// of its slide) comes back over the next one. Notices that arrive while
-/// one is up wait; a newer one of the cause of one still waiting takes its
-/// place, so a sync tool that moves a file over the saved game every two
-/// seconds gives the player one alert more, not sixty.
+/// of its slide) comes back over the next one. A newer notice of the cause
+/// of the one up takes its place in the alert; notices of other causes wait,
+/// and a newer one of the cause of one still waiting takes its place, so the
+/// player always reads the newest of a cause, and a sync tool that moves a
+/// file over the saved game every two seconds gives the player one alert,
+/// not sixty.
 class NoticeBoard : public QObject {
     Q_OBJECT
 public:

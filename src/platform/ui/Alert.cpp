@@ -122,6 +122,15 @@ public:
 
     QList<AlertButton*> buttons() const { return m_buttons; }
 
+    bool setMessage(const QString& message)
+    {
+        if (!m_message)
+            return false;
+        m_message->setText(wrappable(message));
+        layoutSubviews(); // the card takes the height the new text needs
+        return true;
+    }
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
@@ -239,4 +248,10 @@ Screen* Alert::show(const std::optional<QString>& title, const std::optional<QSt
     auto* screen = new AlertScreen(title, message, list, style);
     top->present(screen, true);
     return screen;
+}
+
+bool Alert::setMessage(Screen* alert, const QString& message)
+{
+    auto* screen = dynamic_cast<AlertScreen*>(alert);
+    return screen && screen->setMessage(message);
 }

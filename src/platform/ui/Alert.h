@@ -32,4 +32,8 @@ public:
     static Screen* show(const std::optional<QString>& title, const std::optional<QString>& message,
                         const std::optional<QList<AlertAction>>& actions = std::nullopt,
                         Style style = Style::Alert);
+    /// Changes the message of an alert that show() returned while it is up,
+    /// for a newer word on the same matter; its buttons stay as they were.
+    /// False when `alert` is no alert.
+    static bool setMessage(Screen* alert, const QString& message);
 };
