@@ -380,25 +380,41 @@ void TestPackage::manualPageNamesWhatTheGameReads()
     const QRegularExpression variable(
         QStringLiteral(R"re((?:qEnvironmentVariable\w*|qgetenv|getenv)\(\s*"(BRIMVALE_\w+)")re"));
     const QRegularExpression dataFile(QStringLiteral(R"re(DataDir::filePath\(\s*QStringLiteral\("([^"]+)"\))re"));
-    const QRegularExpression keptName(QStringLiteral(R"re(QStringLiteral\("(\.\w+-)"\))re"));
+    // Every name the saved game's code puts beside it: a kept file's stem
+    // (".found-"), a numbered one (".backup-%1"), a half-made file's
+    // (".new", ".keep.tmp") or a leftover's (".written").
+    const QRegularExpression besideName(QStringLiteral(R"re(QStringLiteral\("(\.[a-z]+(?:[.-][a-z0-9%]+)*-?)"\))re"));
+    // A stem kept with a journal beside it (a free name for the pair).
+    const QRegularExpression withJournal(
+        QStringLiteral(R"re(freeName\([^;]*?QStringLiteral\("(\.[a-z]+-)"\)[^;]*?QStringLiteral\("-wal"\))re"));
+    const QRegularExpression savedGameCode(QStringLiteral(R"re(/(KeyValueStore|Save\w+|Store\w+)\.cpp$)re"));
     QSet<QString> variables;
     QSet<QString> files;
     QSet<QString> keptNames;
+    QSet<QString> keptWithJournal;
     QDirIterator sources(QStringLiteral(BRIMVALE_SOURCE_DIR "/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
                          QDir::Files, QDirIterator::Subdirectories);
     while (sources.hasNext()) {
-        const QString text = QString::fromUtf8(readAll(sources.next()));
+        const QString source = sources.next();
+        const QString text = QString::fromUtf8(readAll(source));
         for (const QRegularExpressionMatch& match : variable.globalMatch(text))
             variables.insert(match.captured(1));
         for (const QRegularExpressionMatch& match : dataFile.globalMatch(text))
             files.insert(match.captured(1));
-        for (const QRegularExpressionMatch& match : keptName.globalMatch(text))
-            keptNames.insert(match.captured(1));
+        if (!savedGameCode.match(source).hasMatch())
+            continue;
+        for (const QRegularExpressionMatch& match : besideName.globalMatch(text))
+            keptNames.insert(match.captured(1).remove(QStringLiteral("%1")));
+        for (const QRegularExpressionMatch& match : withJournal.globalMatch(text))
+            keptWithJournal.insert(match.captured(1));
     }
     // The search finds what it must, or it finds nothing at all.
     QVERIFY2(variables.contains(QStringLiteral("BRIMVALE_DATA_DIR")), qPrintable(QStringList(variables.values()).join(' ')));
     QVERIFY2(files.contains(QStringLiteral("events.jsonl")), qPrintable(QStringList(files.values()).join(' ')));
-    QVERIFY2(keptNames.contains(QStringLiteral(".found-")), qPrintable(QStringList(keptNames.values()).join(' ')));
+    for (const char* name : {".found-", ".written", ".backup-", ".version-", ".new"})
+        QVERIFY2(keptNames.contains(QLatin1String(name)), qPrintable(QStringList(keptNames.values()).join(' ')));
+    QVERIFY2(keptWithJournal.contains(QStringLiteral(".damaged-")),
+             qPrintable(QStringList(keptWithJournal.values()).join(' ')));
 
     const QString page =
         QString::fromUtf8(readAll(installed(QStringLiteral("share/man/man6/brimvale.6")))).replace(QStringLiteral("\\-"), QStringLiteral("-"));
@@ -413,9 +429,23 @@ void TestPackage::manualPageNamesWhatTheGameReads()
     for (const QString& name : files)
         QVERIFY2(filesText.contains(QStringLiteral("/") + name + QStringLiteral("\n")),
                  qPrintable(name + QStringLiteral(" has no entry in FILES")));
+    // Named as the file it is: beside the saved game, after another kept
+    // name (".IR savegame.db.backup- n .kept- time"), or beside the old
+    // settings file (its lock files).
+    const auto named = [&filesText](const QString& name) {
+        return filesText.contains(QStringLiteral("savegame.db") + name) ||
+               filesText.contains(QStringLiteral(" ") + name + QStringLiteral(" ")) ||
+               filesText.contains(QStringLiteral("settings.ini") + name);
+    };
     for (const QString& name : keptNames)
-        QVERIFY2(filesText.contains(QStringLiteral("savegame.db") + name) || filesText.contains(QStringLiteral(" ") + name),
-                 qPrintable(QStringLiteral("savegame.db") + name + QStringLiteral("<time> has no entry in FILES")));
+        QVERIFY2(named(name), qPrintable(QStringLiteral("savegame.db") + name + QStringLiteral(" has no entry in FILES")));
+    // A kept stem's journal, as the page writes it: ".IR savegame.db.found- time -wal".
+    for (const QString& name : keptWithJournal)
+        QVERIFY2(QRegularExpression(QStringLiteral("savegame\\.db") + QRegularExpression::escape(name) +
+                                    QStringLiteral(" time -wal"))
+                     .match(filesText)
+                     .hasMatch(),
+                 qPrintable(QStringLiteral("savegame.db") + name + QStringLiteral("<time>-wal has no entry in FILES")));
 }
 
 // The manual page's header carries the day its version came out, as man
