@@ -60,6 +60,7 @@
 #include "core/StorageManager.h"
 #include "core/Team.h"
 #include "game/OfficeController.h"
+#include "platform/KeyValueStore.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -81,6 +82,7 @@
 #include <QPaintEvent>
 #include <QPointer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -523,9 +525,12 @@ int main(int argc, char* argv[])
         QLoggingCategory::setFilterRules(QStringLiteral("brimvale.*.info=false\nbrimvale.*.debug=false"));
         return firstFrameChild();
     }
-    // A saved game and a picture cache of the bench's own.
+    // A saved game and a picture cache of the bench's own; the saved game
+    // is let go before its folder goes, as the game quits (else the store
+    // finds the folder gone and writes it again).
     QTemporaryDir data;
     qputenv("BRIMVALE_DATA_DIR", data.path().toUtf8());
+    const auto letGo = qScopeGuard([] { KeyValueStore::shared().quit(); });
     if (qEnvironmentVariableIsEmpty("BRIMVALE_CACHE_DIR"))
         qputenv("BRIMVALE_CACHE_DIR", data.filePath(QStringLiteral("cache")).toUtf8());
     QApplication app(argc, argv);

@@ -12,6 +12,7 @@
 #include "core/JSONManager.h"
 #include "core/StorageManager.h"
 #include "core/StoryReader.h"
+#include "platform/KeyValueStore.h"
 #include "platform/Strings.h"
 
 #include <QCoreApplication>
@@ -21,6 +22,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <dlfcn.h>
@@ -75,6 +77,9 @@ int main(int argc, char* argv[])
 {
     QTemporaryDir data;
     qputenv("BRIMVALE_DATA_DIR", data.path().toUtf8());
+    // The saved game is let go before its folder goes, as the game quits:
+    // else the store finds the folder gone and writes it again.
+    const auto letGo = qScopeGuard([] { KeyValueStore::shared().quit(); });
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("brimvale.*.info=false"));
     const int taps = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 200;

@@ -1523,8 +1523,10 @@ bool KeyValueStore::commitOutermost()
             m_unsaved.insert(key, value);
     }
     m_before.reset();
-    m_pending.clear();
-    afterCommit();
+    // A step that wrote nothing (a launch that changes nothing) is no
+    // commit: no backup follows it, nor a try of the disk.
+    if (!std::exchange(m_pending, {}).isEmpty())
+        afterCommit();
     return true;
 }
 
