@@ -21,7 +21,7 @@ QString filePath(const QString& fileName)
 {
     const QString dir = path();
     if (!QDir().mkpath(dir))
-        qCWarning(lcStore) << "cannot create the data folder" << dir;
+        qCWarning(lcStore).noquote() << "cannot create the data folder" << dir;
     return QDir(dir).filePath(fileName);
 }
 

@@ -337,7 +337,8 @@ const char* KeyValueStore::broken() const
 void KeyValueStore::checkState(const char* where) const
 {
     if (const char* what = broken())
-        qCWarning(lcStore).noquote() << "the saved game's state does not hold" << where << "(" + QString::fromLatin1(nameOf(m_state)) + "):" << what;
+        qCWarning(lcStore).noquote() << "the saved game's state does not hold" << where
+                                     << "(" + QString::fromLatin1(nameOf(m_state)) + "):" << what;
 }
 
 void KeyValueStore::scheduleRetry()
@@ -645,8 +646,8 @@ void KeyValueStore::launch()
     std::optional<Values> values = SaveFile::read(m_path, g_vfs, reading, &complete);
     const bool readable = values && complete;
     const QString reason = opened.detail.isEmpty() ? QStringLiteral("unknown reason") : opened.detail;
-    qCWarning(lcStore).noquote() << "the saved game" << m_path << "cannot be used now (" + reason + "); playing from memory"
-                                 << (readable ? "" : "without its values");
+    qCWarning(lcStore).noquote() << "the saved game" << m_path << "cannot be used now (" + reason + "); playing from"
+                                 << (readable ? "its values, in memory" : "memory, without its values");
     if (!readable) {
         cannotRead(opened.problem, reason);
         return;
