@@ -503,6 +503,7 @@ private Q_SLOTS:
     void quittingMakesOneLastTry_data();
     void quittingMakesOneLastTry();
     void theGameQuitsOnceMoreWithTheFileFreed();
+    void theGamesJournalLeftByACloseIsPlayed();
     void aLaunchSaysNothingOfALockBeforeAStep();
     void aKeyWrittenTwiceWhileBehindKeepsItsLastValue();
     void aLaunchAndACloseThatChangeNothingWriteNothing();
@@ -2961,6 +2962,37 @@ void TestSaveGame::theGameQuitsOnceMoreWithTheFileFreed()
         QCOMPARE(values.value(QStringLiteral("launchedFirstTime")),
                  letsGo ? QJsonValue(false) : QJsonValue(QJsonValue::Undefined));
     }
+}
+
+// The game closes cleanly but cannot fold its journal into the file (a
+// reader another program keeps open holds the file as it was), and that
+// program then goes without folding it either: the journal the game left
+// is its own, written over this very file, and the next launch plays it,
+// without a word, whatever the close could not write beside it.
+void TestSaveGame::theGamesJournalLeftByACloseIsPlayed()
+{
+    const QString db = store().fileName();
+    saveProgress();
+    closeStore();
+    auto reader = std::make_unique<OtherProgram>(db);
+    QVERIFY(reader->run("BEGIN; SELECT count(*) FROM state"));
+    {
+        RunningGame game; // its first launch is a step of its own
+        QTRY_VERIFY2_WITH_TIMEOUT(game.hasSaid("App Launched first time"), game.said().constData(), 30000);
+        QDir().mkpath(db + QStringLiteral(".written.tmp")); // an earlier build's note cannot be written
+        QVERIFY2(game.endsOn(SIGTERM), game.said().constData());
+    }
+    reader->run("COMMIT");
+    reader->leaveTheJournal();
+    reader.reset();
+    QVERIFY2(QFileInfo(db + QStringLiteral("-wal")).size() > 0, "the close folded the journal in");
+
+    store().reopen();
+    QCOMPARE(store().boolean(QStringLiteral("launchedFirstTime")), std::optional<bool>(false));
+    QCOMPARE(store().integer(QStringLiteral("money")), std::optional<qint64>(1200));
+    QVERIFY2(store().takeNotices().isEmpty(), "told of a crash that never happened");
+    QVERIFY(QDir(m_data->path()).entryList({QStringLiteral("savegame.db.stale-*"), QStringLiteral("savegame.db.damaged-*")})
+                .isEmpty());
 }
 
 // Another program holds the saved game as the game starts: the launch

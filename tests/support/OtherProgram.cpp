@@ -19,6 +19,11 @@ bool OtherProgram::run(const char* sql)
     return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
+void OtherProgram::leaveTheJournal()
+{
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+}
+
 bool OtherProgram::holdWith(const char* write)
 {
     return run("PRAGMA locking_mode = EXCLUSIVE") && run(write);

@@ -19,6 +19,9 @@ public:
     bool run(const char* sql);
     /// Takes the file for itself with `write`, until it goes.
     bool holdWith(const char* write);
+    /// Goes without folding the journal into the file, as a program that
+    /// is killed does (SQLite would fold it as the last connection closes).
+    void leaveTheJournal();
     /// Writes the database at `source` over its own, page by page, as the
     /// sqlite3 shell's `.backup` into it does.
     bool copyIn(const QString& source);
