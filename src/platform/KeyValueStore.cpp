@@ -489,8 +489,20 @@ void KeyValueStore::reopen()
 void KeyValueStore::useMemoryOnly()
 {
     close();
-    m_values.clear();
+    forgetTheGame();
     moveTo(State::MemoryOnly);
+}
+
+void KeyValueStore::forgetTheGame()
+{
+    m_report = {};
+    m_values.clear();
+    m_before.reset();
+    m_pending.clear();
+    m_depth = 0;
+    m_doomed = false;
+    m_toldTrouble = false;
+    m_meta.clear();
 }
 
 void KeyValueStore::quit()
@@ -508,14 +520,7 @@ void KeyValueStore::quit()
 void KeyValueStore::open()
 {
     close();
-    m_report = {};
-    m_values.clear();
-    m_before.reset();
-    m_pending.clear();
-    m_depth = 0;
-    m_doomed = false;
-    m_toldTrouble = false;
-    m_meta.clear();
+    forgetTheGame();
     moveTo(State::MemoryOnly);
     m_ownBackups = std::make_shared<StoreBackups::Own>();
     const QString dir = DataDir::path();

@@ -323,6 +323,8 @@ private:
     // -- opening (at launch, and when the game carries on from the file) ---
     void open();
     void close();
+    /// What the store holds of a game, gone (before another is opened).
+    void forgetTheGame();
     void closeDatabase();
     /// Closes a connection; a file that has left its place is not written.
     void closeConnection(std::unique_ptr<SqliteDatabase>& db);
