@@ -1,9 +1,10 @@
 // The game's command line: what each set of arguments asks for, Qt's own
 // options included, and the answers the built program gives with no
 // display at all: the options' answers, and for the game itself one line
-// and status 1 rather than Qt's abort, also when the X server froze, with
-// what mends its reason: a virtual display, the cookie of an X server that
-// refuses the game, or X11 for a Wayland asked for that cannot work. Under
+// and status 1 rather than Qt's abort, also when the X server froze or
+// lacks the screen asked for, with what mends its reason: a virtual
+// display, the cookie of an X server that refuses the game, a screen the
+// server has, or X11 for a Wayland asked for that cannot work. Under
 // a virtual X server of the test's own, the game goes straight to X11 when
 // Wayland cannot work and was not asked for by name, and says nothing about
 // it.
@@ -155,6 +156,8 @@ private slots:
     void frozenXServerIsToldInTime();
     void lineSaysWhatMendsIt_data();
     void lineSaysWhatMendsIt();
+    void screenTheServerLacksIsTold_data();
+    void screenTheServerLacksIsTold();
     void playScriptLeavesStandardOutputToTheGame_data();
     void playScriptLeavesStandardOutputToTheGame();
     void unusableWaylandGoesQuietlyToX11_data();
@@ -546,6 +549,64 @@ void TestCommandLine::lineSaysWhatMendsIt()
     for (const QByteArray& part : notTold)
         QVERIFY2(!run.err.contains(part), qPrintable(QString::fromUtf8("\"" + part + "\" in: " + run.err)));
     QVERIFY(run.out.isEmpty());
+    QVERIFY2(!QFileInfo::exists(data), "the game started");
+}
+
+void TestCommandLine::screenTheServerLacksIsTold_data()
+{
+    // "%1" stands for the test's X server (":5"), which has one screen.
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("environment"); // NAME=value, besides no display at all
+    QTest::addColumn<QByteArrayList>("told");
+    QTest::addColumn<QByteArray>("remedy"); // how the line ends
+
+    const QByteArray game = BRIMVALE_GAME;
+    QTest::newRow("DISPLAY names screen 1")
+        << QStringList() << QStringList{QStringLiteral("DISPLAY=%1.1")}
+        << QByteArrayList{"the X server at DISPLAY %1.1 has no screen 1; its one screen is 0"}
+        << "Start it on a screen the server has: DISPLAY=%1 " + game;
+    QTest::newRow("-display names screen 3")
+        << QStringList{QStringLiteral("-display"), QStringLiteral("%1.3")} << QStringList()
+        << QByteArrayList{"the X server at DISPLAY %1.3 has no screen 3; its one screen is 0"}
+        << "Start it on a screen the server has: " + game + " -display %1";
+    // Qt takes -display over DISPLAY, and so does the check.
+    QTest::newRow("-display over a DISPLAY that works")
+        << QStringList{QStringLiteral("-display"), QStringLiteral("%1.2")} << QStringList{QStringLiteral("DISPLAY=%1")}
+        << QByteArrayList{"DISPLAY %1.2 has no screen 2"} << game + " -display %1";
+}
+
+// An X server that answers but lacks the screen the display's name asks
+// for (DISPLAY=:0.1 on a server with one screen): Qt would abort, with its
+// own four lines and a core file; the game says so in its one line, with
+// the display's first screen to start it on, and exits with status 1.
+void TestCommandLine::screenTheServerLacksIsTold()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, environment);
+    QFETCH(QByteArrayList, told);
+    QFETCH(QByteArray, remedy);
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (program.isEmpty())
+        QSKIP("Xvfb is not installed (scripts/test installs it)");
+    XvfbServer server(program);
+    QVERIFY2(!server.name().isEmpty(), server.output().constData());
+    const QByteArray name = server.name().toLatin1();
+    for (QString& argument : arguments)
+        argument = argument.arg(server.name());
+    for (QString& variable : environment)
+        variable = variable.arg(server.name());
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString data = QDir(home.path()).filePath(QStringLiteral("data"));
+    QProcessEnvironment variables = noDisplayAtAll(environment);
+    variables.insert(QStringLiteral("BRIMVALE_DATA_DIR"), data);
+    const ProgramRun run = runProgram(QStringLiteral(BRIMVALE_GAME), arguments, variables);
+    QVERIFY2(run.finished, run.err.constData()); // it ended by itself, not by Qt's abort
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.startsWith("brimvale: ") && run.err.count('\n') == 1, run.err.constData());
+    for (QByteArray part : told)
+        QVERIFY2(run.err.contains(part.replace("%1", name)), run.err.constData());
+    QVERIFY2(run.err.endsWith(remedy.replace("%1", name) + '\n'), run.err.constData());
     QVERIFY2(!QFileInfo::exists(data), "the game started");
 }
 

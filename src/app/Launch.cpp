@@ -73,7 +73,7 @@ xcb_connection_t*& checkedConnection()
     return connection;
 }
 
-enum class XServer { Answers, Refuses, Silent };
+enum class XServer { Answers, Refuses, Silent, LacksScreen };
 
 struct XServerAnswer {
     XServer state = XServer::Refuses;
@@ -81,6 +81,10 @@ struct XServerAnswer {
     /// its reason ("Authorization required, but no authorization protocol
     /// specified"), on one line; empty when nothing took the connection.
     QString reason;
+    /// The screen the display's name asks for (":0.1" is screen 1) and how
+    /// many the server has, for a server that lacks it.
+    int screen = 0;
+    int screens = 0;
 };
 
 // libxcb writes an X server's reason for refusing a connection straight to
@@ -153,10 +157,18 @@ XServerAnswer xServerAnswers(const QString& display)
         bool finished = false;
         bool abandoned = false;
         xcb_connection_t* connection = nullptr;
+        int screen = 0;
     };
     const auto attempt = std::make_shared<Attempt>();
     ErrorOutputCatch libxcbWords;
     std::thread([attempt, name = display.toLocal8Bit()] {
+        // Asked for its screen, libxcb refuses a name whose screen the server
+        // lacks without saying how many it has: the check counts them itself.
+        int screen = 0;
+        char* host = nullptr;
+        int number = 0;
+        if (xcb_parse_display(name.constData(), &host, &number, &screen) != 0)
+            std::free(host);
         xcb_connection_t* connection = xcb_connect(name.constData(), nullptr);
         const std::lock_guard lock(attempt->mutex);
         if (attempt->abandoned) {
@@ -164,6 +176,7 @@ XServerAnswer xServerAnswers(const QString& display)
             return;
         }
         attempt->connection = connection;
+        attempt->screen = screen;
         attempt->finished = true;
         attempt->done.notify_one();
     }).detach();
@@ -181,6 +194,13 @@ XServerAnswer xServerAnswers(const QString& display)
     if (xcb_connection_has_error(attempt->connection) != 0) {
         xcb_disconnect(attempt->connection);
         return {XServer::Refuses, reason};
+    }
+    // The server answers, but Qt opens its window on the screen the name
+    // asks for, and aborts when the server has no such screen.
+    const int screens = xcb_setup_roots_length(xcb_get_setup(attempt->connection));
+    if (attempt->screen < 0 || attempt->screen >= screens) {
+        xcb_disconnect(attempt->connection);
+        return {XServer::LacksScreen, {}, attempt->screen, screens};
     }
     endDisplayCheck();
     checkedConnection() = attempt->connection;
@@ -206,6 +226,15 @@ QString shellWord(const QString& word)
     QString quoted = word;
     quoted.replace(QLatin1Char('\''), QLatin1String("'\\''"));
     return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+// An X display's name without the screen it asks for (":0.1" is ":0"),
+// which is the server's first screen.
+QString withoutScreen(const QString& display)
+{
+    const qsizetype colon = display.lastIndexOf(QLatin1Char(':'));
+    const qsizetype dot = display.indexOf(QLatin1Char('.'), colon + 1);
+    return dot < 0 ? display : display.left(dot);
 }
 
 // Whether a Wayland compositor listens where libwayland would look.
@@ -289,8 +318,11 @@ DisplayCheck checkDisplay(const QStringList& arguments)
     // What would get the game a window, for the player to do: a virtual
     // display mends a missing one, but not an X server that refuses the
     // game, nor a choice of Wayland that cannot work.
-    enum class Remedy { VirtualDisplay, XAuthority, InstallWaylandOrX11, X11 };
+    enum class Remedy { VirtualDisplay, XAuthority, InstallWaylandOrX11, X11, ScreenZero };
     Remedy remedy = Remedy::VirtualDisplay;
+    // For a display whose server lacks the screen its name asks for: how to
+    // start the game on the server's first screen, as it was named.
+    QString onScreenZero;
     const auto nameOf = [](const QString& platform) {
         return platform.section(QLatin1Char(':'), 0, 0).toLower();
     };
@@ -307,7 +339,8 @@ DisplayCheck checkDisplay(const QStringList& arguments)
         bool works = false;
         if (name == QLatin1String("xcb")) {
             QString display = qtOptionValue(arguments, QStringLiteral("display"));
-            if (display.isEmpty())
+            const bool displayOption = !display.isEmpty();
+            if (!displayOption)
                 display = environment.value(QStringLiteral("DISPLAY"));
             if (display.isEmpty()) {
                 problems << QStringLiteral("DISPLAY is not set");
@@ -331,6 +364,18 @@ DisplayCheck checkDisplay(const QStringList& arguments)
                     problems << QStringLiteral("the X server at DISPLAY %1 did not answer within %2 seconds")
                                     .arg(display, QString::number(xServerDeadline.count()));
                     break;
+                case XServer::LacksScreen: {
+                    problems << QStringLiteral("the X server at DISPLAY %1 has no screen %2; %3")
+                                    .arg(display, QString::number(answer.screen),
+                                         answer.screens == 1 ? QStringLiteral("its one screen is 0")
+                                                             : QStringLiteral("its screens are 0 to %1")
+                                                                   .arg(answer.screens - 1));
+                    const QString first = shellWord(withoutScreen(display));
+                    onScreenZero = displayOption ? QStringLiteral("%1 -display ") + first
+                                                 : QStringLiteral("DISPLAY=") + first + QStringLiteral(" %1");
+                    remedy = Remedy::ScreenZero;
+                    break;
+                }
                 }
             }
         } else if (name.startsWith(QLatin1String("wayland"))) {
@@ -384,6 +429,11 @@ DisplayCheck checkDisplay(const QStringList& arguments)
             QStringLiteral("the game cannot open its window (%1). Start it in a Wayland session, or "
                            "choose X11: %2")
                 .arg(told, onX11);
+        break;
+    case Remedy::ScreenZero:
+        check.problem = QStringLiteral("the game cannot open its window (%1). Start it on a screen the server "
+                                       "has: %2")
+                            .arg(told, onScreenZero.arg(shellWord(program)));
         break;
     }
     return check;

@@ -56,9 +56,10 @@ struct DisplayCheck {
 /// stopped each platform and what mends it, with the program as `arguments`
 /// started it: no display, a virtual one; an X server that refuses the game
 /// for want of its cookie (the server's own reason told, libxcb kept off the
-/// console), the user or XAUTHORITY to start it with; Wayland asked for by
-/// name (-platform, QT_QPA_PLATFORM) that cannot work, the package it needs
-/// or the option that chooses X11.
+/// console), the user or XAUTHORITY to start it with; an X server without
+/// the screen the display's name asks for (":0.1"), its first screen;
+/// Wayland asked for by name (-platform, QT_QPA_PLATFORM) that cannot work,
+/// the package it needs or the option that chooses X11.
 /// A connection made to an X server stays open until endDisplayCheck(),
 /// to be called once the application is made: an X server whose last
 /// client leaves resets itself, and Qt would meet it resetting.
