@@ -9,6 +9,7 @@
 // X server that is not installed skips its test.
 
 #include "TestSupport.h"
+#include "XClient.h"
 #include "XvfbServer.h"
 
 #include <QDate>
@@ -51,13 +52,6 @@ QString entryValue(const QByteArray& entry, const QByteArray& key)
     return {};
 }
 
-// A reply of libxcb's, freed when it goes.
-template <class T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
-template <class T> Reply<T> reply(T* value)
-{
-    return Reply<T>(value, &std::free);
-}
-
 // A virtual X server of the test's own, on a display number it picks, and a
 // connection to it that watches the root window as a launcher does.
 class VirtualDisplay {
@@ -66,35 +60,26 @@ public:
     {
         if (m_server.name().isEmpty())
             return;
-        m_connection = xcb_connect(m_server.name().toLatin1().constData(), nullptr);
-        if (xcb_connection_has_error(m_connection))
+        m_client = std::make_unique<XClient>(m_server.name());
+        if (!m_client->isValid())
             return;
-        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
         // Launchers hear startup notices as client messages to the root window.
         const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &events);
-        m_begin = atom("_NET_STARTUP_INFO_BEGIN");
-        m_more = atom("_NET_STARTUP_INFO");
-        m_pid = atom("_NET_WM_PID");
-        xcb_flush(m_connection);
+        xcb_change_window_attributes(m_client->connection(), m_client->root(), XCB_CW_EVENT_MASK, &events);
+        m_begin = m_client->atom("_NET_STARTUP_INFO_BEGIN");
+        m_more = m_client->atom("_NET_STARTUP_INFO");
+        xcb_flush(m_client->connection());
     }
-    ~VirtualDisplay()
-    {
-        if (m_connection)
-            xcb_disconnect(m_connection);
-    }
-    VirtualDisplay(const VirtualDisplay&) = delete;
-    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
-    bool isValid() const { return m_connection && !xcb_connection_has_error(m_connection) && m_root; }
+    bool isValid() const { return m_client && m_client->isValid(); }
     QString name() const { return m_server.name(); }
     QByteArray serverOutput() { return m_server.output(); }
 
     /// The startup notices sent so far, each whole message.
     QByteArrayList startupNotices()
     {
-        while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
-            const auto freed = reply(event);
+        while (xcb_generic_event_t* event = xcb_poll_for_event(m_client->connection())) {
+            const std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> freed(event, &std::free);
             if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
                 continue;
             const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(event);
@@ -115,19 +100,20 @@ public:
     /// or a null string while it has none.
     QString windowClass(qint64 pid)
     {
-        const auto tree = reply(xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr));
+        xcb_connection_t* connection = m_client->connection();
+        const std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+            xcb_query_tree_reply(connection, xcb_query_tree(connection, m_client->root()), nullptr), &std::free);
         if (!tree)
             return {};
         const xcb_window_t* windows = xcb_query_tree_children(tree.get());
         for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
-            const auto attributes = reply(xcb_get_window_attributes_reply(
-                m_connection, xcb_get_window_attributes(m_connection, windows[i]), nullptr));
-            if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
+            if (!m_client->isViewable(windows[i]))
                 continue;
-            if (property(windows[i], m_pid, XCB_ATOM_CARDINAL) != pidBytes(pid))
+            if (m_client->value(windows[i], "_NET_WM_PID") != std::optional<uint32_t>(uint32_t(pid)))
                 continue;
             // "instance\0class\0", as the X11 conventions lay WM_CLASS out.
-            const QByteArrayList parts = property(windows[i], XCB_ATOM_WM_CLASS, XCB_ATOM_STRING).split('\0');
+            const QByteArrayList parts =
+                m_client->property(windows[i], XCB_ATOM_WM_CLASS, XCB_ATOM_STRING).split('\0');
             if (parts.size() >= 2)
                 return QString::fromLocal8Bit(parts.at(1));
         }
@@ -135,33 +121,10 @@ public:
     }
 
 private:
-    xcb_atom_t atom(const char* name)
-    {
-        const auto found = reply(xcb_intern_atom_reply(
-            m_connection, xcb_intern_atom(m_connection, false, uint16_t(qstrlen(name)), name), nullptr));
-        return found ? found->atom : xcb_atom_t(XCB_ATOM_NONE);
-    }
-    QByteArray property(xcb_window_t window, xcb_atom_t name, xcb_atom_t type)
-    {
-        const auto value = reply(xcb_get_property_reply(
-            m_connection, xcb_get_property(m_connection, false, window, name, type, 0, 1024), nullptr));
-        if (!value)
-            return {};
-        return QByteArray(static_cast<const char*>(xcb_get_property_value(value.get())),
-                          xcb_get_property_value_length(value.get()));
-    }
-    static QByteArray pidBytes(qint64 pid)
-    {
-        const uint32_t value = uint32_t(pid);
-        return QByteArray(reinterpret_cast<const char*>(&value), sizeof value);
-    }
-
     XvfbServer m_server;
-    xcb_connection_t* m_connection = nullptr;
-    xcb_window_t m_root = 0;
+    std::unique_ptr<XClient> m_client;
     xcb_atom_t m_begin = XCB_ATOM_NONE;
     xcb_atom_t m_more = XCB_ATOM_NONE;
-    xcb_atom_t m_pid = XCB_ATOM_NONE;
     QByteArray m_partial;
     QByteArrayList m_notices;
 };

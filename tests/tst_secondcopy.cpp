@@ -1,11 +1,14 @@
 // A second copy of the game started on a saved game in use: it asks the
-// running copy to bring its window forward and leaves quietly. The running
+// running copy to bring its window forward (from another workspace too,
+// under a window manager) and leaves quietly. The running
 // copy's socket is the user's alone, one per saved game, and takes nothing
 // but that request; a first copy killed outright (its socket file left
 // behind) is no obstacle to the next start.
 
 #include "TestSupport.h"
 #include "UiTestSupport.h"
+#include "XClient.h"
+#include "XvfbServer.h"
 #include "platform/services/InstanceSocket.h"
 #include "platform/ui/Foreground.h"
 
@@ -15,7 +18,9 @@
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <QtTest>
@@ -79,6 +84,16 @@ QByteArray send(const QString& path, const QByteArrayList& parts)
     return answer + client.readAll();
 }
 
+// Ends a program the test started, as a logout does, and for good when it
+// does not end.
+void stop(QProcess& program)
+{
+    program.terminate();
+    if (!program.waitForFinished(10000))
+        program.kill();
+    program.waitForFinished();
+}
+
 QProcessEnvironment gameEnvironment(const QString& data)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -105,6 +120,7 @@ private slots:
     void bringsTheWindowForward_data();
     void bringsTheWindowForward();
     void secondCopyBringsTheFirstForward();
+    void secondCopyBringsThePlayerToTheFirstsWorkspace();
 
 private:
     // The session's runtime folder, private as a desktop session's is.
@@ -311,6 +327,80 @@ void TestSecondCopy::secondCopyBringsTheFirstForward()
     QCOMPARE(third.state(), QProcess::Running);
     third.kill();
     QVERIFY(third.waitForFinished());
+}
+
+// Under a window manager with workspaces (IceWM, as Debian packages it) on
+// an X server of the test's own: the player has gone to another workspace,
+// where the window manager hides the game's window. A second copy takes
+// the player back to the game's workspace, with the game's window active,
+// as a window manager does when asked the way EWMH says.
+void TestSecondCopy::secondCopyBringsThePlayerToTheFirstsWorkspace()
+{
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    const QString icewm = QStandardPaths::findExecutable(QStringLiteral("icewm"));
+    if (xvfb.isEmpty() || icewm.isEmpty())
+        QSKIP("Xvfb or IceWM is not installed (scripts/test installs them)");
+    XvfbServer server(xvfb);
+    QVERIFY2(!server.name().isEmpty(), server.output().constData());
+    XClient x(server.name());
+    QVERIFY(x.isValid());
+    QTemporaryDir home; // the window manager's settings and the game's
+    QVERIFY(home.isValid());
+    QProcessEnvironment environment = environmentWithoutDisplay();
+    environment.insert(QStringLiteral("DISPLAY"), server.name());
+    environment.insert(QStringLiteral("HOME"), home.path());
+
+    QProcess manager;
+    manager.setProcessEnvironment(environment);
+    manager.start(icewm, QStringList());
+    QVERIFY(manager.waitForStarted());
+    const auto stopManager = qScopeGuard([&manager] { stop(manager); });
+    // Ready once it has said what it supports and how many workspaces it has.
+    const auto workspaces = [&x] {
+        return x.value(x.root(), "_NET_SUPPORTING_WM_CHECK") ? x.value(x.root(), "_NET_NUMBER_OF_DESKTOPS")
+                                                             : std::nullopt;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(workspaces() || manager.state() != QProcess::Running, 60000);
+    QVERIFY2(manager.state() == QProcess::Running, manager.readAllStandardError().constData());
+    QVERIFY(*workspaces() >= 2);
+
+    QFile settings(QDir(home.path()).filePath(QStringLiteral("brimvale.conf")));
+    QVERIFY(settings.open(QIODevice::WriteOnly));
+    settings.close();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("BRIMVALE_DATA_DIR"), QDir(home.path()).filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("BRIMVALE_CACHE_DIR"), QDir(home.path()).filePath(QStringLiteral("cache")));
+    environment.insert(QStringLiteral("BRIMVALE_CONFIG"), settings.fileName());
+    QProcess first;
+    first.setProcessEnvironment(environment);
+    first.start(QStringLiteral(BRIMVALE_GAME), QStringList());
+    QVERIFY(first.waitForStarted());
+    const auto stopFirst = qScopeGuard([&first] { stop(first); });
+    xcb_window_t window = 0;
+    QTRY_VERIFY_WITH_TIMEOUT(((window = x.managedWindowOf(first.processId())) && x.isViewable(window)) ||
+                                 first.state() != QProcess::Running,
+                             60000);
+    QVERIFY2(first.state() == QProcess::Running, first.readAllStandardError().constData());
+    const std::optional<uint32_t> workspace = x.value(window, "_NET_WM_DESKTOP");
+    QVERIFY(workspace);
+    QTRY_COMPARE_WITH_TIMEOUT(x.value(x.root(), "_NET_ACTIVE_WINDOW"), std::optional<uint32_t>(window), 30000);
+
+    // The player goes to another workspace (as a pager asks): the game's
+    // window is hidden there.
+    const uint32_t elsewhere = *workspace == 0 ? 1 : 0;
+    x.askWindowManager(x.root(), "_NET_CURRENT_DESKTOP", {elsewhere, XCB_CURRENT_TIME});
+    QTRY_COMPARE_WITH_TIMEOUT(x.value(x.root(), "_NET_CURRENT_DESKTOP"), std::optional<uint32_t>(elsewhere), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!x.isViewable(window), 30000);
+
+    const ProgramRun second = runProgram(QStringLiteral(BRIMVALE_GAME), {}, environment);
+    QVERIFY2(second.finished && second.exitCode == 0, second.err.constData());
+    // The window manager takes the player to the game: its workspace, its
+    // window shown and active. (The waits only guard against a window
+    // manager that never does.)
+    QTRY_COMPARE_WITH_TIMEOUT(x.value(x.root(), "_NET_CURRENT_DESKTOP"), workspace, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(x.value(x.root(), "_NET_ACTIVE_WINDOW"), std::optional<uint32_t>(window), 30000);
+    QVERIFY(x.isViewable(window));
+    QCOMPARE(first.state(), QProcess::Running);
 }
 
 QTEST_MAIN(TestSecondCopy)

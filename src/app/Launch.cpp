@@ -4,6 +4,7 @@
 #include "platform/ui/Images.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/X11.h"
 
 #include <QDir>
 #include <QFile>
@@ -287,15 +288,6 @@ QByteArray startupValue(const QByteArray& value)
     return quoted;
 }
 
-xcb_atom_t atom(xcb_connection_t* connection, const char* name)
-{
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, false, uint16_t(qstrlen(name)), name), nullptr);
-    const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return found;
-}
-
 } // namespace
 
 QStringList platformsToTry(const QStringList& arguments, const QProcessEnvironment& environment)
@@ -448,15 +440,12 @@ void endDisplayCheck()
 void endStartupNotice()
 {
     const QByteArray id = std::exchange(startupId(), QByteArray());
-    if (id.isEmpty() || QGuiApplication::platformName() != QLatin1String("xcb"))
-        return;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* connection = id.isEmpty() ? nullptr : X11::connection();
     if (!connection)
         return;
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    const xcb_atom_t begin = atom(connection, "_NET_STARTUP_INFO_BEGIN");
-    const xcb_atom_t more = atom(connection, "_NET_STARTUP_INFO");
+    const xcb_atom_t begin = X11::atom(connection, "_NET_STARTUP_INFO_BEGIN");
+    const xcb_atom_t more = X11::atom(connection, "_NET_STARTUP_INFO");
     if (!screen || begin == XCB_ATOM_NONE || more == XCB_ATOM_NONE)
         return;
     // As the protocol sends a message, and as Qt sends the same one when a
@@ -471,10 +460,8 @@ void endStartupNotice()
         event.type = sent == 0 ? begin : more;
         const QByteArray part = message.mid(sent, 20);
         std::copy(part.cbegin(), part.cend(), event.data.data8);
-        xcb_send_event(connection, false, screen->root, XCB_EVENT_MASK_PROPERTY_CHANGE,
-                       reinterpret_cast<const char*>(&event));
+        X11::sendToRoot(connection, screen->root, event, XCB_EVENT_MASK_PROPERTY_CHANGE);
     }
-    xcb_flush(connection);
 }
 
 void beforeApplication()
