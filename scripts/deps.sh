@@ -1,14 +1,15 @@
 # Shared by scripts/play and scripts/test: installs what the build needs when
 # it is missing (Debian packages), using sudo when not run as root.
 
+# xvfb: started without a display, the game says how to start it under a
+# virtual one (xvfb-run), which the tests use too.
 brimvale_packages=(cmake ninja-build g++ pkgconf qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6
-                   libgl-dev libsqlite3-dev libfontconfig-dev libxcb1-dev fonts-manrope)
+                   libgl-dev libsqlite3-dev libfontconfig-dev libxcb1-dev fonts-manrope xvfb)
 # Only the tests need these: the validators that check the installed menu
-# entry and software-centre metainfo, as a distribution checks them, a
-# virtual X server to see the installed game's window under, and a window
-# manager with workspaces (EWMH) for a second copy to bring the game's
-# window back from another workspace.
-brimvale_test_packages=(desktop-file-utils appstream xvfb icewm)
+# entry and software-centre metainfo, as a distribution checks them, and a
+# window manager with workspaces (EWMH) for a second copy to bring the
+# game's window back from another workspace.
+brimvale_test_packages=(desktop-file-utils appstream icewm)
 
 brimvale_missing_packages() {
     local wanted=("${brimvale_packages[@]}" "$@")

@@ -3,8 +3,9 @@
 // display at all: the options' answers, and for the game itself one line
 // and status 1 rather than Qt's abort, also when the X server froze or
 // lacks the screen asked for, with what mends its reason: a virtual
-// display, the cookie of an X server that refuses the game, a screen the
-// server has, or X11 for a Wayland asked for that cannot work. Under
+// display (where one can be had), the cookie of an X server that refuses
+// the game, a screen the server has, Qt's Wayland platform in a Wayland
+// session without X11, or X11 for a Wayland asked for that cannot work. Under
 // a virtual X server of the test's own, the game goes straight to X11 when
 // Wayland cannot work and was not asked for by name, and says nothing about
 // it.
@@ -156,6 +157,7 @@ private slots:
     void frozenXServerIsToldInTime();
     void lineSaysWhatMendsIt_data();
     void lineSaysWhatMendsIt();
+    void waylandSessionLacksOnlyItsPlatform();
     void screenTheServerLacksIsTold_data();
     void screenTheServerLacksIsTold();
     void playScriptLeavesStandardOutputToTheGame_data();
@@ -504,7 +506,12 @@ void TestCommandLine::lineSaysWhatMendsIt_data()
     QTest::newRow("Wayland, then X11")
         << QStringList() << QStringList{QStringLiteral("QT_QPA_PLATFORM=wayland;xcb")} << QByteArray()
         << QByteArrayList{"there is no display", "DISPLAY is not set", "xvfb-run " + game}
-        << QByteArrayList{"choose X11", "XAUTHORITY"};
+        << QByteArrayList{"choose X11", "XAUTHORITY", "Install qt6-wayland"};
+    // A virtual display is suggested only where there is one to be had.
+    QTest::newRow("no display, no xvfb-run")
+        << QStringList() << QStringList{QStringLiteral("PATH=/nonexistent")} << QByteArray()
+        << QByteArrayList{"there is no display", "DISPLAY is not set", "Start it from a desktop session\n"}
+        << QByteArrayList{"xvfb-run", "virtual"};
 }
 
 // Each reason the game cannot open its window is told in its one line, on
@@ -549,6 +556,44 @@ void TestCommandLine::lineSaysWhatMendsIt()
     for (const QByteArray& part : notTold)
         QVERIFY2(!run.err.contains(part), qPrintable(QString::fromUtf8("\"" + part + "\" in: " + run.err)));
     QVERIFY(run.out.isEmpty());
+    QVERIFY2(!QFileInfo::exists(data), "the game started");
+}
+
+// A Wayland session with neither Xwayland nor Qt's Wayland platform: the
+// compositor is there, and installing the package is what lets the game
+// in; a virtual X display would show the player nothing.
+void TestCommandLine::waylandSessionLacksOnlyItsPlatform()
+{
+    if (waylandPlatformHere())
+        QSKIP("Qt's Wayland platform is installed here");
+    // The compositor's socket, in the session's runtime folder.
+    const QString socketName = QStringLiteral("brimvale-compositor");
+    const int compositor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    QVERIFY(compositor >= 0);
+    const auto close = qScopeGuard([compositor] { ::close(compositor); });
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(QDir(m_runtime.path()).filePath(socketName));
+    QVERIFY(size_t(path.size()) < sizeof address.sun_path);
+    std::copy(path.cbegin(), path.cend(), address.sun_path);
+    QVERIFY(::bind(compositor, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0);
+    QVERIFY(::listen(compositor, 8) == 0);
+
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString data = QDir(home.path()).filePath(QStringLiteral("data"));
+    QProcessEnvironment variables = noDisplayAtAll(
+        {QStringLiteral("XDG_SESSION_TYPE=wayland"), QStringLiteral("WAYLAND_DISPLAY=") + socketName});
+    variables.insert(QStringLiteral("BRIMVALE_DATA_DIR"), data);
+    const ProgramRun run = runProgram(QStringLiteral(BRIMVALE_GAME), {}, variables);
+    QVERIFY2(run.finished, run.err.constData());
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.startsWith("brimvale: ") && run.err.count('\n') == 1, run.err.constData());
+    QVERIFY2(run.err.contains("in this Wayland session (Qt's Wayland platform, Debian's qt6-wayland, is not "
+                              "installed; DISPLAY is not set)"),
+             run.err.constData());
+    QVERIFY2(run.err.endsWith("Install qt6-wayland\n"), run.err.constData());
+    QVERIFY2(!run.err.contains("xvfb-run") && !run.err.contains("desktop session"), run.err.constData());
     QVERIFY2(!QFileInfo::exists(data), "the game started");
 }
 

@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 #include <fontconfig/fontconfig.h>
 #include <xcb/xcb.h>
@@ -309,9 +310,11 @@ DisplayCheck checkDisplay(const QStringList& arguments)
     const QStringList platforms = platformsToTry(arguments, environment);
     // What would get the game a window, for the player to do: a virtual
     // display mends a missing one, but not an X server that refuses the
-    // game, nor a choice of Wayland that cannot work.
-    enum class Remedy { VirtualDisplay, XAuthority, InstallWaylandOrX11, X11, ScreenZero };
+    // game, nor a choice of Wayland that cannot work, nor a Wayland session
+    // whose compositor is there but not Qt's Wayland platform.
+    enum class Remedy { VirtualDisplay, XAuthority, InstallWayland, InstallWaylandOrX11, X11, ScreenZero };
     Remedy remedy = Remedy::VirtualDisplay;
+    bool compositorWithoutPlatform = false;
     // For a display whose server lacks the screen its name asks for: how to
     // start the game on the server's first screen, as it was named.
     QString onScreenZero;
@@ -375,13 +378,17 @@ DisplayCheck checkDisplay(const QStringList& arguments)
             if (display.isEmpty())
                 display = QStringLiteral("wayland-0");
             const bool installed = waylandPlatformInstalled(arguments, environment);
-            if (!installed)
+            const bool answers =
+                environment.contains(QStringLiteral("WAYLAND_SOCKET")) ||
+                waylandCompositorAnswers(display, environment.value(QStringLiteral("XDG_RUNTIME_DIR")));
+            if (!installed) {
                 problems << QStringLiteral("Qt's Wayland platform, Debian's qt6-wayland, is not installed");
-            else if (environment.contains(QStringLiteral("WAYLAND_SOCKET")) ||
-                     waylandCompositorAnswers(display, environment.value(QStringLiteral("XDG_RUNTIME_DIR"))))
+                compositorWithoutPlatform = compositorWithoutPlatform || answers;
+            } else if (answers) {
                 works = true;
-            else
+            } else {
                 problems << QStringLiteral("no Wayland compositor answers at %1").arg(display);
+            }
             if (waylandAlone)
                 remedy = installed ? Remedy::X11 : Remedy::InstallWaylandOrX11;
         } else {
@@ -397,13 +404,29 @@ DisplayCheck checkDisplay(const QStringList& arguments)
         program = QStringLiteral("brimvale");
     const QString told = problems.join(QStringLiteral("; "));
     const QString onX11 = shellWord(program) + QStringLiteral(" -platform xcb");
+    // In a Wayland session, with no X11 there either (no Xwayland), the
+    // package is what the player lacks: a virtual display would show nothing.
+    if (remedy == Remedy::VirtualDisplay && compositorWithoutPlatform)
+        remedy = Remedy::InstallWayland;
     DisplayCheck check;
     switch (remedy) {
     case Remedy::VirtualDisplay:
+        // A virtual display only where one can be had (Debian's xvfb, which
+        // scripts/play installs).
+        if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty())
+            check.problem = QStringLiteral("there is no display to show the game on (%1). Start it from a desktop "
+                                           "session")
+                                .arg(told);
+        else
+            check.problem =
+                QStringLiteral("there is no display to show the game on (%1). Start it from a desktop "
+                               "session, or under a virtual display: xvfb-run %2")
+                    .arg(told, shellWord(program));
+        break;
+    case Remedy::InstallWayland:
         check.problem =
-            QStringLiteral("there is no display to show the game on (%1). Start it from a desktop "
-                           "session, or under a virtual display: xvfb-run %2")
-                .arg(told, shellWord(program));
+            QStringLiteral("the game cannot open its window in this Wayland session (%1). Install qt6-wayland")
+                .arg(told);
         break;
     case Remedy::XAuthority:
         check.problem =

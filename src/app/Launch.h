@@ -54,7 +54,9 @@ struct DisplayCheck {
 /// check (eglfs, vnc...) is left to Qt. An X server has xServerDeadline to
 /// answer: Qt would wait for one that froze for good. The problem says what
 /// stopped each platform and what mends it, with the program as `arguments`
-/// started it: no display, a virtual one; an X server that refuses the game
+/// started it: no display, a virtual one (when xvfb-run is installed); a
+/// Wayland session with no X11 whose compositor answers but Qt's Wayland
+/// platform is missing, the package; an X server that refuses the game
 /// for want of its cookie (the server's own reason told, libxcb kept off the
 /// console), the user or XAUTHORITY to start it with; an X server without
 /// the screen the display's name asks for (":0.1"), its first screen;
