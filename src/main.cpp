@@ -112,13 +112,14 @@ int main(int argc, char* argv[])
         if (lock.state() != InstanceLock::State::Held || socket.isListening())
             return;
         if (!socket.listen(socketPath))
-            qCWarning(lcApp).noquote() << "cannot listen at" << socketPath << "(" + socket.problem() + ");"
-                                       << "a second copy of the game will not bring this one forward";
+            qCWarning(lcApp).noquote() << QStringLiteral("cannot listen at %1 (%2); a second copy of the game "
+                                                         "will not bring this one forward")
+                                              .arg(socketPath, socket.problem());
     };
     listenOnceHeld();
     if (lock.state() != InstanceLock::State::Held)
-        qCWarning(lcApp).noquote() << "cannot take" << lock.path() << "(" + lock.problem() + ");"
-                                   << "it is taken once the folder allows";
+        qCWarning(lcApp).noquote() << QStringLiteral("cannot take %1 (%2); it is taken once the folder allows")
+                                          .arg(lock.path(), lock.problem());
     // The data folder may be removed while the game runs, or could not be
     // entered at the launch: the lock is taken (again) beside the saved game
     // before the game writes it, and a copy that finds another holding it
