@@ -43,7 +43,8 @@ brimvale_bench_build() {
             echo "$given"
             return 0
         fi
-        echo "$script: $given lacks $needed; name a build of the tests (scripts/test makes one, <build folder>-test)" >&2
+        echo "$script: $given lacks $needed; name a build of the tests" \
+            "(scripts/test makes one, <build folder>-test)" >&2
         return 1
     fi
     local build="${BRIMVALE_BUILD_DIR:-$root/build}"
@@ -54,6 +55,7 @@ brimvale_bench_build() {
             return 0
         fi
     done
-    echo "$script: no build has $needed (scripts/play's has only the game): build the tests with scripts/test, which makes $build-test, or name a build folder: $script <build folder>" >&2
+    echo "$script: no build has $needed (scripts/play's has only the game): build the tests with" \
+        "scripts/test, which makes $build-test, or name a build folder: $script <build folder>" >&2
     return 1
 }

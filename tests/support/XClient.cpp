@@ -82,7 +82,7 @@ void XClient::askWindowManager(xcb_window_t window, const char* type, const QLis
     message.window = window;
     message.type = atom(type);
     std::copy_n(data.cbegin(), std::min<qsizetype>(data.size(), 5), message.data.data32);
-    xcb_send_event(m_connection, false, m_root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&message));
+    const uint32_t events = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_send_event(m_connection, false, m_root, events, reinterpret_cast<const char*>(&message));
     xcb_flush(m_connection);
 }
