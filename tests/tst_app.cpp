@@ -149,8 +149,8 @@ private Q_SLOTS:
     void savedGameAlertSaysTheNewestOfItsCause_data();
     void savedGameAlertSaysTheNewestOfItsCause();
 
-    void reviewAndSupportDecideTheButtons_data();
-    void reviewAndSupportDecideTheButtons();
+    void reviewModeDecidesTheButtons_data();
+    void reviewModeDecidesTheButtons();
     void menuLayout();
     void menuButtonShrinksWhilePressed();
     void playPushesANewGameEveryTime();
@@ -832,7 +832,7 @@ void TestApp::savedGameAlertSaysTheNewestOfItsCause()
 // The settings of a copy with a support address.
 const QString supportSet = QStringLiteral("[support]\nemail = help@brimvale.example\n");
 
-void TestApp::reviewAndSupportDecideTheButtons_data()
+void TestApp::reviewModeDecidesTheButtons_data()
 {
     QTest::addColumn<QString>("appVersion");
     QTest::addColumn<bool>("fetched");
@@ -847,17 +847,15 @@ void TestApp::reviewAndSupportDecideTheButtons_data()
     QTest::newRow("remote without a value") << "1.2" << true << "" << supportSet << all;
     QTest::newRow("nothing fetched, app 1.0") << "1.0" << false << "" << supportSet << review;
     QTest::newRow("nothing fetched, this version") << BRIMVALE_VERSION << false << "" << supportSet << all;
-    // Nowhere to send a mail: no button that could only say so.
-    QTest::newRow("no support address") << BRIMVALE_VERSION << false << "" << QString()
-                                        << QStringList{"Play", "Other Games"};
-    QTest::newRow("no support address, under review") << "1.2" << true << "1.2" << QString()
-                                                       << QStringList{"Play"};
+    // Nowhere to send a mail: the menu keeps its buttons all the same,
+    // Contact us second (contactMailsSupport: its tap does nothing).
+    QTest::newRow("no support address") << BRIMVALE_VERSION << false << "" << QString() << all;
+    QTest::newRow("no support address, under review") << "1.2" << true << "1.2" << QString() << review;
     QTest::newRow("a blank support address") << BRIMVALE_VERSION << false << ""
-                                             << "[support]\nemail = \"  \"\n"
-                                             << QStringList{"Play", "Other Games"};
+                                             << "[support]\nemail = \"  \"\n" << all;
 }
 
-void TestApp::reviewAndSupportDecideTheButtons()
+void TestApp::reviewModeDecidesTheButtons()
 {
     QFETCH(QString, appVersion);
     QFETCH(bool, fetched);
@@ -881,10 +879,9 @@ void TestApp::reviewAndSupportDecideTheButtons()
         shown.append(MenuButton::rawValue(button->type()));
     QCOMPARE(shown, buttons);
     QCOMPARE(menu->isReviewMode(), !buttons.contains(QStringLiteral("Other Games")));
-    // Whoever set the copy up hears which setting the missing button needs
-    // (on a --verbose console, as this one is).
-    const QString hint = QStringLiteral("add one: support/email in brimvale.conf");
-    QCOMPARE(g_console.filter(hint).size(), buttons.contains(QStringLiteral("Contact Us")) ? 0 : 1);
+    // The setting Contact us lacks is named when the player taps it, not
+    // before (contactMailsSupport).
+    QCOMPARE(g_console.filter(QStringLiteral("brimvale.conf")).size(), 0);
 
     // Decided once: a later answer does not change a menu already made.
     RemoteConfiguration::shared().reviewVersion = QStringLiteral("no such version");
@@ -995,19 +992,34 @@ void TestApp::playPushesANewGameEveryTime()
 
 void TestApp::contactMailsSupport_data()
 {
+    QTest::addColumn<QString>("settings");
     QTest::addColumn<bool>("mailOpens");
-    QTest::addColumn<QString>("alert"); // part of the alert's message; empty: no alert
+    QTest::addColumn<int>("taps");
+    QTest::addColumn<QList<QUrl>>("opened"); // the mails opened, a tap each
+    QTest::addColumn<QString>("alert");      // part of the alert's message; empty: no alert
 
-    QTest::newRow("address configured") << true << QString();
-    QTest::newRow("no mail program") << false << "Write to help@brimvale.example";
+    const QUrl mail(QStringLiteral("mailto:help@brimvale.example?subject=Brimvale"));
+    QTest::newRow("address configured") << supportSet << true << 2 << QList<QUrl>{mail, mail} << QString();
+    // A desktop stand-in for the mail a phone would write: the address to
+    // write to from the player's own mail program.
+    QTest::newRow("no mail program") << supportSet << false << 1 << QList<QUrl>{mail}
+                                     << "Write to help@brimvale.example";
+    // Nowhere to send a mail, as a phone that cannot send mail: however
+    // often the player taps, nothing happens.
+    QTest::newRow("no support address") << QString() << true << 3 << QList<QUrl>() << QString();
+    QTest::newRow("a blank support address") << "[support]\nemail = \"  \"\n" << true << 3 << QList<QUrl>()
+                                             << QString();
 }
 
 void TestApp::contactMailsSupport()
 {
+    QFETCH(QString, settings);
     QFETCH(bool, mailOpens);
+    QFETCH(int, taps);
+    QFETCH(QList<QUrl>, opened);
     QFETCH(QString, alert);
 
-    useSettings(supportSet);
+    useSettings(settings);
     MainMenuController* menu = nullptr;
     NavigationController* nav = showMenu(&menu);
     QList<QUrl> urls;
@@ -1017,16 +1029,29 @@ void TestApp::contactMailsSupport()
     });
     if (!mailOpens)
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("nothing on this desktop")));
-    UiTest::tapAt(m_window.get(), UiTest::centreOf(menu->button(MenuButtonType::contact)));
-    UiTest::settle();
-    QCOMPARE(urls, QList<QUrl>{QUrl(QStringLiteral("mailto:help@brimvale.example?subject=Brimvale"))});
+    // Contact us is the menu's second button, whatever the settings.
+    const QList<MenuButton*> buttons = menuButtons(menu);
+    QVERIFY(buttons.size() >= 2);
+    QCOMPARE(buttons.at(1)->type(), MenuButtonType::contact);
+    g_console.clear();
+    g_testHandler = qInstallMessageHandler(collect);
+    const auto restore = qScopeGuard([] { qInstallMessageHandler(g_testHandler); });
+    for (int tap = 0; tap < taps; ++tap) {
+        UiTest::tapAt(m_window.get(), UiTest::centreOf(buttons.at(1)));
+        UiTest::settle();
+    }
+    QCOMPARE(urls, opened);
     QCOMPARE(nav->screens().size(), 1);
-    // Nothing happening at all would look broken: the player is told why.
     const QString message = alertMessage(m_window.get());
     if (alert.isEmpty())
         QVERIFY2(message.isNull(), qPrintable(message));
     else
         QVERIFY2(message.contains(alert), qPrintable(message));
+    // Whoever set the copy up hears which setting it lacks, once a run, on a
+    // --verbose console (as this one is); the player reads nothing of it.
+    const QStringList hints = g_console.filter(QStringLiteral("support/email in brimvale.conf"));
+    QCOMPARE(hints.size(), opened.isEmpty() ? 1 : 0);
+    QVERIFY2(!message.contains(QLatin1String("brimvale.conf")), qPrintable(message));
 }
 
 void TestApp::otherGamesOpensAndGoesBack()

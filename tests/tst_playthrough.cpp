@@ -755,8 +755,14 @@ void TestPlaythrough::launchRoutesThroughLoadingToTheMainMenu()
     QVERIFY(menu->scene());
     QVERIFY(menu->button(MenuButtonType::play));
     QCOMPARE(UiTest::child<Label>(menu->button(MenuButtonType::play), "label_title")->text(), QStringLiteral("Play"));
-    // A copy with no support address has no Contact us.
-    QVERIFY(!menu->button(MenuButtonType::contact));
+    // A copy with no support address keeps Contact us, second of three.
+    QVERIFY(menu->button(MenuButtonType::contact));
+    QCOMPARE(menu->button(MenuButtonType::contact)->y(),
+             menu->button(MenuButtonType::play)->y() + MainMenuController::buttonHeight +
+                 MainMenuController::buttonSpacing);
+    QCOMPARE(menu->button(MenuButtonType::otherGames)->y(),
+             menu->button(MenuButtonType::contact)->y() + MainMenuController::buttonHeight +
+                 MainMenuController::buttonSpacing);
     shot(QStringLiteral("main-menu"));
 }
 

@@ -65,17 +65,9 @@ void MainMenuController::viewDidLoad()
     label_subtitle->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label_subtitle->raise();
 
-    QList<MenuButtonType> types{MenuButtonType::play};
-    // A copy without a support address has nowhere to send a mail, and a
-    // button that can only say so is no use to the player: the menu leaves
-    // Contact us out, and whoever set the copy up finds the setting to add
-    // on a --verbose console, once.
-    if (ExternalLinks(AppConfig::shared().supportEmail()).canSendMail())
-        types.append(MenuButtonType::contact);
-    else
-        Log::hintOnce(lcApp(), QStringLiteral("no support address is set, so the main menu has no Contact us; "
-                                              "add one: support/email in brimvale.conf"));
-    // Store review sees no links to other games.
+    // Play and Contact us always (a copy without a support address keeps
+    // its place for it too); store review sees no links to other games.
+    QList<MenuButtonType> types{MenuButtonType::play, MenuButtonType::contact};
     if (!m_reviewMode)
         types.append(MenuButtonType::otherGames);
     for (MenuButtonType type : types) {
@@ -188,9 +180,14 @@ void MainMenuController::contactUs()
 {
     const QString address = AppConfig::shared().supportEmail().trimmed();
     const ExternalLinks links(address, m_openUrl);
-    // Without an address the menu has no button to get here.
-    if (!links.canSendMail())
+    // A copy without a support address has nowhere to send a mail: the tap
+    // does nothing, as on a phone that cannot send mail, and whoever set the
+    // copy up finds the setting to add on a --verbose console, once.
+    if (!links.canSendMail()) {
+        Log::hintOnce(lcApp(), QStringLiteral("no support address is set, so Contact us does nothing; "
+                                              "add one: support/email in brimvale.conf"));
         return;
+    }
     const QString title = Strings::localized(QStringLiteral("settings_button_contact"), QStringLiteral("Contact us"));
     links.openUrl(links.supportMailUrl(QStringLiteral("Brimvale")), [title, address](bool opened) {
         if (!opened)

@@ -18,9 +18,9 @@ class TopUpNavigator;
 class View;
 
 /// The main menu: the street with its traffic, the logotype and tagline,
-/// and a column of buttons to play, mail us and see our other games. A copy
-/// without a support address has no mail button; in review mode the
-/// other-games button is left out.
+/// and a column of buttons to play, mail us and see our other games. In a
+/// copy without a support address the mail button does nothing; in review
+/// mode the other-games button is left out.
 class MainMenuController : public Screen {
     Q_OBJECT
 public:
