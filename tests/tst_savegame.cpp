@@ -7,6 +7,7 @@
 #include "SyncCount.h"
 #include "TestSupport.h"
 
+#include "platform/FileOps.h"
 #include "platform/InstanceLock.h"
 #include "platform/KeyValueStore.h"
 #include "platform/LegacySettings.h"
@@ -504,6 +505,7 @@ private Q_SLOTS:
     void quittingMakesOneLastTry();
     void theGameQuitsOnceMoreWithTheFileFreed();
     void theGamesJournalLeftByACloseIsPlayed();
+    void aNewFileWhoseNameMayNotLastIsTheGamesOwn();
     void aLaunchSaysNothingOfALockBeforeAStep();
     void aKeyWrittenTwiceWhileBehindKeepsItsLastValue();
     void aLaunchAndACloseThatChangeNothingWriteNothing();
@@ -2993,6 +2995,41 @@ void TestSaveGame::theGamesJournalLeftByACloseIsPlayed()
     QVERIFY2(store().takeNotices().isEmpty(), "told of a crash that never happened");
     QVERIFY(QDir(m_data->path()).entryList({QStringLiteral("savegame.db.stale-*"), QStringLiteral("savegame.db.damaged-*")})
                 .isEmpty());
+}
+
+// The game writes its saved game anew and renames it into place, and the
+// folder's sync then fails: the rename may not last, so the game tries
+// again. The file standing at the place then is the game's own, replaced,
+// never kept aside as another program's.
+void TestSaveGame::aNewFileWhoseNameMayNotLastIsTheGamesOwn()
+{
+    const QString db = store().fileName();
+    saveProgress();
+    QVERIFY(QFile::remove(db));
+    bool exchanged = false;
+    bool failed = false;
+    FileOps::setHook([&](FileOps::Op op, const QByteArray&) {
+        if (op == FileOps::Op::Exchange || op == FileOps::Op::Rename)
+            exchanged = true;
+        if (op == FileOps::Op::Sync && exchanged && !failed) {
+            failed = true;
+            return EIO;
+        }
+        return 0;
+    });
+    const auto restore = qScopeGuard([] { FaultVfs::watchFileOperations(); });
+    store().setInteger(QStringLiteral("money"), 1300);
+    QVERIFY(failed);
+    QCOMPARE(store().state(), KeyValueStore::State::Rewriting);
+    FileOps::setHook({});
+    store().retryNow();
+    QCOMPARE(store().state(), KeyValueStore::State::Saving);
+    QVERIFY2(QDir(m_data->path()).entryList({QStringLiteral("savegame.db.found-*")}).isEmpty(),
+             qPrintable(QDir(m_data->path()).entryList().join(QLatin1Char(' '))));
+    const QString told = store().takeNotices().join(QLatin1Char('\n'));
+    QVERIFY2(!told.contains(QStringLiteral("put in place of the one you are playing")), qPrintable(told));
+    store().reopen();
+    QCOMPARE(store().integer(QStringLiteral("money")), std::optional<qint64>(1300));
 }
 
 // Another program holds the saved game as the game starts: the launch

@@ -420,9 +420,8 @@ void KeyValueStore::close()
     // and steps the disk refused are tried once more.
     if (m_state == State::Saving) {
         if (const SavePlace::Change change = m_place.change(); change != SavePlace::Change::None)
-            leavePlace(change);
-    }
-    if (m_state == State::Behind || m_state == State::Rewriting) {
+            leavePlace(change); // which makes its one try
+    } else if (m_state == State::Behind || m_state == State::Rewriting) {
         qCInfo(lcStore) << "closing: one last try to save what the game holds";
         retry(false);
     }
@@ -576,7 +575,7 @@ void KeyValueStore::removeLeftovers(const QString& dir)
 void KeyValueStore::cannotRead(Problem problem, const QString& why)
 {
     m_report.notWritable = why;
-    if (m_state != State::Unread && !m_toldTrouble)
+    if (m_state != State::Unread)
         addNotice(SaveNotices::unavailable(problem, m_path, false));
     m_toldTrouble = true;
     moveTo(State::Unread, problem);

@@ -281,9 +281,12 @@ SavePlace::Kept SavePlace::putInPlace(const QString& fresh)
     m_placed = idOf(*made);
     beforeMove();
     // The new name lasts through a power cut; when it may not, the game's
-    // file stands there all the same, and is put in place again.
-    if (!FileOps::syncFolder(QFileInfo(m_path).absolutePath()))
+    // file stands there all the same, its own (replaced at the next try, not
+    // kept as another's), and is put in place again.
+    if (!FileOps::syncFolder(QFileInfo(m_path).absolutePath())) {
         kept.error = errno;
+        m_own[0] = m_placed;
+    }
     describeKept(kept);
     return kept;
 }

@@ -344,6 +344,11 @@ std::vector<std::string> takeJournaledFiles()
     return std::exchange(g_journals, {});
 }
 
+void watchFileOperations()
+{
+    FileOps::setHook(&ownOperation);
+}
+
 Faults& install()
 {
     if (!g_real) {
@@ -386,7 +391,7 @@ Faults& install()
         g_methods.xShmBarrier = xShmBarrier;
         g_methods.xShmUnmap = xShmUnmap;
         sqlite3_vfs_register(&g_vfs, 0);
-        FileOps::setHook(&ownOperation);
+        watchFileOperations();
     }
     return faults();
 }

@@ -76,5 +76,8 @@ std::vector<std::string> takeJournaledFiles();
 
 /// Registers the VFS once (not as the default) and returns its switches.
 Faults& install();
+/// Counts and fails the game's own file operations (FileOps) again, after a
+/// test set a hook of its own.
+void watchFileOperations();
 
 } // namespace FaultVfs
