@@ -506,6 +506,8 @@ private Q_SLOTS:
     void theGameQuitsOnceMoreWithTheFileFreed();
     void theGamesJournalLeftByACloseIsPlayed();
     void aNewFileWhoseNameMayNotLastIsTheGamesOwn();
+    void aJournalThatCameWithItsFileIsPlayed();
+    void aJournalThatProvesNothingIsKeptAside();
     void aLaunchSaysNothingOfALockBeforeAStep();
     void aKeyWrittenTwiceWhileBehindKeepsItsLastValue();
     void aLaunchAndACloseThatChangeNothingWriteNothing();
@@ -3030,6 +3032,58 @@ void TestSaveGame::aNewFileWhoseNameMayNotLastIsTheGamesOwn()
     QVERIFY2(!told.contains(QStringLiteral("put in place of the one you are playing")), qPrintable(told));
     store().reopen();
     QCOMPARE(store().integer(QStringLiteral("money")), std::optional<qint64>(1300));
+}
+
+// A killed game's saved game and its journal, copied together into another
+// folder (another machine's, a backup of both): the journal came with its
+// file and is played with it.
+void TestSaveGame::aJournalThatCameWithItsFileIsPlayed()
+{
+    const QString db = store().fileName();
+    saveProgress();
+    store().setInteger(QStringLiteral("money"), 5000);
+    leaveAsKilled();
+    const QByteArray main = readFile(db);
+    const QByteArray journal = readFile(db + QStringLiteral("-wal"));
+    QVERIFY(!journal.isEmpty());
+    m_data.reset();
+    m_data = std::make_unique<TempDataDir>();
+    closeStore(); // the new folder's own new game goes; the two files come in
+    QVERIFY(QFile::remove(dataFile(KeyValueStore::databaseFileName())));
+    writeFile(dataFile(KeyValueStore::databaseFileName()), main);
+    writeFile(dataFile(KeyValueStore::databaseFileName() + QStringLiteral("-wal")), journal);
+    store().reopen();
+    QCOMPARE(store().integer(QStringLiteral("money")), std::optional<qint64>(5000));
+    QVERIFY(store().takeNotices().isEmpty());
+    QVERIFY(QDir(m_data->path()).entryList({QStringLiteral("savegame.db.stale-*")}).isEmpty());
+}
+
+// Another program wrote into the saved game with the game closed and was
+// killed, its commits only in a journal that says nothing of the file it
+// was written over: the game cannot tell it belongs, plays the saved game
+// as found, keeps the journal aside whole and says so as it is.
+void TestSaveGame::aJournalThatProvesNothingIsKeptAside()
+{
+    const QString db = store().fileName();
+    saveProgress();
+    closeStore();
+    {
+        OtherProgram viewer(db);
+        QVERIFY(viewer.run("PRAGMA wal_autocheckpoint = 0; UPDATE state SET value = 4321 WHERE key = 'money'"));
+        viewer.leaveTheJournal();
+    }
+    const QByteArray journal = readFile(db + QStringLiteral("-wal"));
+    QVERIFY(!journal.isEmpty());
+    store().reopen();
+    QCOMPARE(store().integer(QStringLiteral("money")), std::optional<qint64>(1200));
+    const QStringList kept = QDir(m_data->path()).entryList({QStringLiteral("savegame.db.stale-*")});
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(readFile(dataFile(kept.first())), journal);
+    const QStringList notices = store().takeNotices();
+    QCOMPARE(notices.size(), 1);
+    QVERIFY2(notices.first().contains(QStringLiteral("cannot tell was written for it")) &&
+                 notices.first().contains(dataFile(kept.first())),
+             qPrintable(notices.first()));
 }
 
 // Another program holds the saved game as the game starts: the launch
