@@ -508,6 +508,7 @@ private Q_SLOTS:
     void aNewFileWhoseNameMayNotLastIsTheGamesOwn();
     void aJournalThatCameWithItsFileIsPlayed();
     void aJournalThatProvesNothingIsKeptAside();
+    void aSavedGameWithoutNotesIsSaved();
     void aLaunchSaysNothingOfALockBeforeAStep();
     void aKeyWrittenTwiceWhileBehindKeepsItsLastValue();
     void aLaunchAndACloseThatChangeNothingWriteNothing();
@@ -3084,6 +3085,29 @@ void TestSaveGame::aJournalThatProvesNothingIsKeptAside()
     QVERIFY2(notices.first().contains(QStringLiteral("cannot tell was written for it")) &&
                  notices.first().contains(dataFile(kept.first())),
              qPrintable(notices.first()));
+}
+
+// A saved game made without the table of notes (by hand, or by a tool that
+// writes the game's values alone) is played and saved as any other; its
+// journals say what they were written over from the first write on.
+void TestSaveGame::aSavedGameWithoutNotesIsSaved()
+{
+    const QString db = store().fileName();
+    closeStore();
+    QFile::remove(db);
+    writeFile(db, databaseOf("PRAGMA application_id = 1112690006; PRAGMA user_version = 1;"
+                             "CREATE TABLE state (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL,"
+                             " value ANY) STRICT, WITHOUT ROWID;"
+                             "INSERT INTO state VALUES ('money', 'integer', 1200)"));
+    store().reopen();
+    QCOMPARE(store().state(), KeyValueStore::State::Saving);
+    store().setInteger(QStringLiteral("money"), 1300);
+    QCOMPARE(store().state(), KeyValueStore::State::Saving);
+    store().setInteger(QStringLiteral("money"), 1400);
+    leaveAsKilled();
+    store().reopen();
+    QCOMPARE(store().integer(QStringLiteral("money")), std::optional<qint64>(1400));
+    QVERIFY(store().takeNotices().isEmpty());
 }
 
 // Another program holds the saved game as the game starts: the launch

@@ -29,10 +29,6 @@ const char schema[] = "PRAGMA application_id = 1112690006;"
                       "  key TEXT PRIMARY KEY NOT NULL,"
                       "  type TEXT NOT NULL CHECK (type IN ('integer', 'text', 'boolean')),"
                       "  value ANY"
-                      ") STRICT, WITHOUT ROWID;"
-                      "CREATE TABLE IF NOT EXISTS meta ("
-                      "  name TEXT PRIMARY KEY NOT NULL,"
-                      "  value ANY"
                       ") STRICT, WITHOUT ROWID;";
 
 // Fills a new file and leaves every commit in the main file, the WAL
@@ -51,7 +47,7 @@ bool fill(SqliteDatabase& db, const Values& values, const QHash<QString, QString
     // Each step stops at the first failure: nothing runs on the table a
     // failed step could not make.
     if (db.scalar("PRAGMA journal_mode = WAL").toString() != QLatin1String("wal") ||
-        !db.exec("PRAGMA synchronous = FULL") || !db.exec("BEGIN") || !db.exec(schema))
+        !db.exec("PRAGMA synchronous = FULL") || !db.exec("BEGIN") || !db.exec(schema) || !db.exec(notesTable))
         return failed();
     SqliteDatabase::Statement insert(db, "INSERT INTO state (key, type, value) VALUES (?, ?, ?)");
     for (auto it = values.cbegin(); it != values.cend(); ++it) {

@@ -28,6 +28,13 @@ inline constexpr qint64 schemaVersion = 1;
 /// few dozen, with room to spare. A file with more was not written by it.
 inline constexpr int maxRows = 11'000;
 
+/// The table of notes beside the values: where a file came from (created,
+/// restored, imported...) and its generation (SaveJournal).
+inline constexpr char notesTable[] = "CREATE TABLE IF NOT EXISTS meta ("
+                                     "  name TEXT PRIMARY KEY NOT NULL,"
+                                     "  value ANY"
+                                     ") STRICT, WITHOUT ROWID;";
+
 /// How the game reads a key's value.
 enum class Kind { Integer, Text, Boolean };
 /// Whether a stored value reads as `kind`.

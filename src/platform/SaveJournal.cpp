@@ -101,6 +101,9 @@ qint64 generationOf(SqliteDatabase& db)
 
 bool writeProof(SqliteDatabase& db, qint64 over, qint64 next)
 {
+    // A saved game made without the table of notes gets one.
+    if (!db.exec(SaveFile::notesTable))
+        return false;
     SqliteDatabase::Statement put(db, "INSERT INTO meta (name, value) VALUES ('over', ?), ('generation', ?) "
                                       "ON CONFLICT (name) DO UPDATE SET value = excluded.value");
     put.bind(1, over);

@@ -33,6 +33,7 @@ qint64 newGeneration();
 qint64 generationOf(SqliteDatabase& db);
 /// Writes the proof into the open write transaction of `db`: the state this
 /// commit makes is `next`, written over the state `over` (0: none known).
+/// A file without the table of notes gets it.
 bool writeProof(SqliteDatabase& db, qint64 over, qint64 next);
 
 /// The commits of a WAL that SQLite would consider (its frames carry the
