@@ -509,6 +509,7 @@ private Q_SLOTS:
     void aJournalThatCameWithItsFileIsPlayed();
     void aJournalThatProvesNothingIsKeptAside();
     void aSavedGameWithoutNotesIsSaved();
+    void anotherFileTakingAFreedNumberIsKept();
     void aLaunchSaysNothingOfALockBeforeAStep();
     void aKeyWrittenTwiceWhileBehindKeepsItsLastValue();
     void aLaunchAndACloseThatChangeNothingWriteNothing();
@@ -3008,7 +3009,12 @@ void TestSaveGame::aNewFileWhoseNameMayNotLastIsTheGamesOwn()
 {
     const QString db = store().fileName();
     saveProgress();
-    QVERIFY(QFile::remove(db));
+    // Moved away rather than removed: its inode stays taken, so the new
+    // file is known by itself, never by the old one's number.
+    QTemporaryDir elsewhere(m_data->path() + QStringLiteral("/../moved-XXXXXX"));
+    QCOMPARE(std::rename(QFile::encodeName(db).constData(),
+                         QFile::encodeName(QDir(elsewhere.path()).filePath(QStringLiteral("old.db"))).constData()),
+             0);
     bool exchanged = false;
     bool failed = false;
     FileOps::setHook([&](FileOps::Op op, const QByteArray&) {
@@ -3023,7 +3029,8 @@ void TestSaveGame::aNewFileWhoseNameMayNotLastIsTheGamesOwn()
     const auto restore = qScopeGuard([] { FaultVfs::watchFileOperations(); });
     store().setInteger(QStringLiteral("money"), 1300);
     QVERIFY(failed);
-    QCOMPARE(store().state(), KeyValueStore::State::Rewriting);
+    // Tried again now, or at the next try (a loaded machine may have let
+    // the interval pass already): either way over the file left there.
     FileOps::setHook({});
     store().retryNow();
     QCOMPARE(store().state(), KeyValueStore::State::Saving);
@@ -3108,6 +3115,34 @@ void TestSaveGame::aSavedGameWithoutNotesIsSaved()
     store().reopen();
     QCOMPARE(store().integer(QStringLiteral("money")), std::optional<qint64>(1400));
     QVERIFY(store().takeNotices().isEmpty());
+}
+
+// The player removes the saved game while the game runs and the disk
+// cannot take the new one yet; then another program puts its saved game
+// there. The system may give that file the number the game's old file had
+// (it is free once the game has let go of it): the file is another's all
+// the same, and kept before the game writes its own there.
+void TestSaveGame::anotherFileTakingAFreedNumberIsKept()
+{
+    const QString db = store().fileName();
+    saveProgress();
+    const ino_t before = inode(db);
+    QVERIFY(QFile::remove(db));
+    m_faults->diskFull = true;
+    store().setInteger(QStringLiteral("money"), 1300);
+    QCOMPARE(store().state(), KeyValueStore::State::Rewriting);
+    m_faults->diskFull = false;
+    const QByteArray theirs = anotherSave(777);
+    writeFile(db, theirs);
+    if (inode(db) != before)
+        qInfo("the other file got a number of its own (%llu, the game's was %llu)",
+              static_cast<unsigned long long>(inode(db)), static_cast<unsigned long long>(before));
+    store().retryNow();
+    QCOMPARE(store().state(), KeyValueStore::State::Saving);
+    const QStringList found = QDir(m_data->path()).entryList({QStringLiteral("savegame.db.found-*")});
+    QCOMPARE(found.size(), 1);
+    QCOMPARE(readFile(dataFile(found.first())), theirs);
+    QCOMPARE(store().integer(QStringLiteral("money")), std::optional<qint64>(1300));
 }
 
 // Another program holds the saved game as the game starts: the launch

@@ -473,10 +473,14 @@ void KeyValueStore::closeDatabase()
     m_lineage.reset();
     m_dataVersion = -1;
     // SQLite removes its WAL as it closes, or leaves it: whatever lies
-    // there now is what the game left.
+    // there now is what the game left. Files of the game's that left their
+    // names are forgotten once closed: the system may give their numbers
+    // to other files then, which are never the game's.
     if (wasOpen && inPlace) {
         m_place.forgetJournal();
         m_place.noteOwn();
+    } else if (wasOpen) {
+        m_place.forgetGone();
     }
 }
 
@@ -605,34 +609,8 @@ void KeyValueStore::launch()
         cannotRead(Problem::CannotOpen, notAFile);
         return;
     }
-    // A journal is played only over the file it was written for, as the
-    // two files themselves say.
-    const SaveJournal::Pairing pairing = SaveJournal::pairingOf(m_path, g_vfs);
-    bool mayOpen = true;
-    int keepError = 0;
-    switch (pairing.verdict) {
-    case SaveJournal::Verdict::None:
-    case SaveJournal::Verdict::Belongs:
-        break;
-    case SaveJournal::Verdict::WrittenOverAnother:
-    case SaveJournal::Verdict::Unproven:
-        mayOpen = keepJournalAside(pairing.verdict == SaveJournal::Verdict::Unproven);
-        keepError = errno;
-        break;
-    case SaveJournal::Verdict::NotNow:
-        qCWarning(lcStore).noquote() << "the journal beside the saved game" << m_path
-                                     << "cannot be looked at now:" << qt_error_string(pairing.error);
-        cannotRead(pairing.error == ENOSPC || pairing.error == EDQUOT ? Problem::DiskFull : Problem::DiskError,
-                   qt_error_string(pairing.error));
+    if (!settleTheJournal())
         return;
-    }
-    if (!mayOpen) {
-        // Never opened with it: SQLite would play it over the file.
-        cannotRead(momentary(systemError(keepError, QString()), m_path, Problem::CannotOpen),
-                   QStringLiteral("the journal beside the saved game could not be kept aside (%1)")
-                       .arg(qt_error_string(keepError)));
-        return;
-    }
     Opened opened = openFile();
     if (opened.ok()) {
         adopt(std::move(opened));
@@ -668,6 +646,37 @@ void KeyValueStore::launch()
         addNotice(SaveNotices::unavailable(opened.problem, m_path, true));
     m_toldTrouble = true;
     moveTo(State::Behind, opened.problem);
+}
+
+bool KeyValueStore::settleTheJournal()
+{
+    // A journal is played only over the file it was written for, as the
+    // two files themselves say.
+    const SaveJournal::Pairing pairing = SaveJournal::pairingOf(m_path, g_vfs);
+    switch (pairing.verdict) {
+    case SaveJournal::Verdict::None:
+    case SaveJournal::Verdict::Belongs:
+        return true;
+    case SaveJournal::Verdict::WrittenOverAnother:
+    case SaveJournal::Verdict::Unproven:
+        if (keepJournalAside(pairing.verdict == SaveJournal::Verdict::Unproven))
+            return true;
+        {
+            // Never opened with it: SQLite would play it over the file.
+            const int keepError = errno;
+            cannotRead(momentary(systemError(keepError, QString()), m_path, Problem::CannotOpen),
+                       QStringLiteral("the journal beside the saved game could not be kept aside (%1)")
+                           .arg(qt_error_string(keepError)));
+        }
+        return false;
+    case SaveJournal::Verdict::NotNow:
+        qCWarning(lcStore).noquote() << "the journal beside the saved game" << m_path
+                                     << "cannot be looked at now:" << qt_error_string(pairing.error);
+        cannotRead(pairing.error == ENOSPC || pairing.error == EDQUOT ? Problem::DiskFull : Problem::DiskError,
+                   qt_error_string(pairing.error));
+        return false;
+    }
+    return true;
 }
 
 bool KeyValueStore::keepJournalAside(bool unproven)
@@ -950,6 +959,8 @@ void KeyValueStore::rewrite(const Values& values, const QList<SaveNotice>& whenW
     m_values = values;
     moveTo(State::Rewriting, m_problem);
     m_whenWritten << whenWritten;
+    // A try like any other: the next comes an interval on at the earliest.
+    m_lastRetry = now();
     if (tryRewriting() || m_toldTrouble)
         return;
     // Told once; the player hears again when it is written.
@@ -1101,6 +1112,11 @@ bool KeyValueStore::tryWritingOnTop()
         rewrite(m_values, {});
         return m_state == State::Saving;
     }
+    return writeOnTop(std::move(opened));
+}
+
+bool KeyValueStore::writeOnTop(Opened opened)
+{
     // The steps played meanwhile, in one transaction, on top of the file.
     // (Its statements go before the connection may be closed.)
     SqliteDatabase::Error error;

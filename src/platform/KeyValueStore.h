@@ -339,6 +339,10 @@ private:
     /// new one, unsaved, until it can.
     void cannotRead(Problem problem, const QString& why);
     void restoreOrCreate();
+    /// Keeps aside a journal beside the saved game that was not written
+    /// over it; false when the file may not be opened now (the store is
+    /// then Unread).
+    bool settleTheJournal();
     /// A journal beside the saved game that is not played over it: written
     /// over another file, or proving nothing (`unproven`). Kept aside whole;
     /// false when it could not be (nothing may be opened then).
@@ -367,6 +371,9 @@ private:
     bool keepBeforeTheMend();
     /// Writes the steps kept while the file took no writes on top of it.
     bool tryWritingOnTop();
+    /// The steps kept, in one transaction, through the connection just
+    /// opened on the file they go on top of.
+    bool writeOnTop(Opened opened);
     /// Puts a new file of the game's (`fresh`) at the saved game's place,
     /// keeping aside what another program put at its names; false, with
     /// why, when something there cannot be kept (nothing is written then).

@@ -99,6 +99,13 @@ void SavePlace::forgetJournal()
     m_own[1].reset();
 }
 
+void SavePlace::forgetGone()
+{
+    for (size_t i = 0; i < m_own.size(); ++i)
+        if (m_own[i] && identity(m_path + QLatin1String(suffixes[i])) != m_own[i])
+            m_own[i].reset();
+}
+
 SavePlace::Change SavePlace::change() const
 {
     Change change = Change::None;

@@ -41,6 +41,9 @@ public:
     void forget();
     /// The game closed its connection: SQLite may remove its WAL as it does.
     void forgetJournal();
+    /// The game's own files that left their names are forgotten: once
+    /// nothing holds them, the system may give their numbers to other files.
+    void forgetGone();
 
     enum class Change {
         None,
