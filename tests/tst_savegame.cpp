@@ -510,6 +510,7 @@ private Q_SLOTS:
     void aJournalThatProvesNothingIsKeptAside();
     void aSavedGameWithoutNotesIsSaved();
     void anotherFileTakingAFreedNumberIsKept();
+    void aJournalThatCannotBeKeptAsideIsNeverPlayed();
     void aLaunchSaysNothingOfALockBeforeAStep();
     void aKeyWrittenTwiceWhileBehindKeepsItsLastValue();
     void aLaunchAndACloseThatChangeNothingWriteNothing();
@@ -3143,6 +3144,39 @@ void TestSaveGame::anotherFileTakingAFreedNumberIsKept()
     QCOMPARE(found.size(), 1);
     QCOMPARE(readFile(dataFile(found.first())), theirs);
     QCOMPARE(store().integer(QStringLiteral("money")), std::optional<qint64>(1300));
+}
+
+// A journal written over another file, beside a saved game put in place,
+// on a disk that will not move it aside now (remounted read-only): the
+// saved game is never opened with it (SQLite would play it), nothing of
+// the journal is played, and once the disk allows, it is kept and the
+// saved game put in place is played.
+void TestSaveGame::aJournalThatCannotBeKeptAsideIsNeverPlayed()
+{
+    const QString db = store().fileName();
+    saveProgress();
+    store().setInteger(QStringLiteral("money"), 5000);
+    leaveAsKilled();
+    const QByteArray journal = readFile(db + QStringLiteral("-wal"));
+    const QByteArray placed = anotherSave(777);
+    writeFile(db, placed);
+    FileOps::setHook([](FileOps::Op op, const QByteArray&) { return op == FileOps::Op::Rename ? EROFS : 0; });
+    const auto restore = qScopeGuard([] { FaultVfs::watchFileOperations(); });
+    store().reopen();
+    QCOMPARE(store().state(), KeyValueStore::State::Unread);
+    QCOMPARE(store().integer(QStringLiteral("money")), std::nullopt);
+    QCOMPARE(readFile(db), placed);
+    QCOMPARE(readFile(db + QStringLiteral("-wal")), journal);
+    QVERIFY2(store().takeNotices().join(QLatin1Char(' ')).contains(QStringLiteral("may not write in the folder")),
+             "the player was not told why");
+
+    FaultVfs::watchFileOperations();
+    store().retryNow();
+    QCOMPARE(store().state(), KeyValueStore::State::Saving);
+    QCOMPARE(store().integer(QStringLiteral("money")), std::optional<qint64>(777));
+    const QStringList kept = QDir(m_data->path()).entryList({QStringLiteral("savegame.db.stale-*")});
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(readFile(dataFile(kept.first())), journal);
 }
 
 // Another program holds the saved game as the game starts: the launch
