@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <optional>
 
 namespace SaveJournal {
 
@@ -26,16 +27,26 @@ struct Proof {
     qint64 generation = 0;
 };
 
-qint64 note(SqliteDatabase& db, const char* sql)
+// A note's whole number: 0 when there is none or it is no whole number;
+// none when it could not be read.
+std::optional<qint64> note(SqliteDatabase& db, const char* sql)
 {
     SqliteDatabase::Statement select(db, sql);
-    return select.next() && select.columnType(0) == SQLITE_INTEGER ? select.column(0).toLongLong() : 0;
+    if (!select.isValid())
+        return std::nullopt;
+    if (select.next())
+        return select.columnType(0) == SQLITE_INTEGER ? select.column(0).toLongLong() : 0;
+    return select.failed() ? std::nullopt : std::optional<qint64>(0);
 }
 
-Proof proofOf(SqliteDatabase& db)
+// The proof the notes hold; none when they could not be read.
+std::optional<Proof> proofOf(SqliteDatabase& db)
 {
-    return {note(db, "SELECT value FROM meta WHERE name = 'over'"),
-            note(db, "SELECT value FROM meta WHERE name = 'generation'")};
+    const std::optional<qint64> over = note(db, "SELECT value FROM meta WHERE name = 'over'");
+    const std::optional<qint64> generation = note(db, "SELECT value FROM meta WHERE name = 'generation'");
+    if (!over || !generation)
+        return std::nullopt;
+    return Proof{*over, *generation};
 }
 
 // The database alone, as it lies, read for the generation it holds and for
@@ -50,16 +61,17 @@ std::optional<FileAlone> readAlone(const QString& path, const char* vfs)
     auto db = SqliteDatabase::open(path, SqliteDatabase::Access::ReadOnlyImmutable, vfs, &error);
     if (!db)
         return std::nullopt;
-    SqliteDatabase::Statement root(*db, "SELECT rootpage FROM sqlite_schema WHERE name = 'meta'");
-    if (!root.isValid())
+    const std::optional<qint64> root = note(*db, "SELECT rootpage FROM sqlite_schema WHERE name = 'meta'");
+    if (!root)
         return std::nullopt;
     FileAlone alone;
-    if (root.next())
-        alone.notesPage = quint32(root.column(0).toLongLong());
-    else if (root.failed())
+    alone.notesPage = quint32(*root);
+    if (alone.notesPage == 0)
+        return alone;
+    const std::optional<Proof> proof = proofOf(*db);
+    if (!proof)
         return std::nullopt;
-    if (alone.notesPage != 0)
-        alone.generation = proofOf(*db).generation;
+    alone.generation = proof->generation;
     return alone;
 }
 
@@ -96,7 +108,8 @@ qint64 newGeneration()
 
 qint64 generationOf(SqliteDatabase& db)
 {
-    return proofOf(db).generation;
+    const std::optional<Proof> proof = proofOf(db);
+    return proof ? proof->generation : 0;
 }
 
 bool writeProof(SqliteDatabase& db, qint64 over, qint64 next)
@@ -177,9 +190,18 @@ Pairing pairingOf(const QString& path, const char* vfs)
         part.close();
         SqliteDatabase::Error error;
         auto view = SqliteDatabase::open(copy, SqliteDatabase::Access::ReadOnly, vfs, &error);
-        if (!view)
-            return {Verdict::NotNow, error.systemErrno != 0 ? error.systemErrno : EIO};
-        proofs.append(proofOf(*view));
+        const std::optional<Proof> proof = view ? proofOf(*view) : std::nullopt;
+        if (!proof) {
+            // A journal whose content is wrong goes with its file to the
+            // check every open makes, and is kept whole with it as damaged;
+            // anything else is a problem of the moment.
+            const SqliteDatabase::Error failure = view ? view->error() : error;
+            const int code = failure.code & 0xff;
+            if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB)
+                return {Verdict::Belongs};
+            return {Verdict::NotNow, failure.systemErrno != 0 ? failure.systemErrno : EIO};
+        }
+        proofs.append(*proof);
         if (proofs.size() == mostProofs)
             break;
     }

@@ -48,7 +48,8 @@ enum class Verdict {
     /// No journal, or none with a commit SQLite would play.
     None,
     /// Written over this file (or the file cannot be read without it, as
-    /// after a kill in the middle of folding it in): played with it.
+    /// after a kill in the middle of folding it in, or the two are damaged,
+    /// which the open's check finds): played with it.
     Belongs,
     /// It proves it was written over another file state: never played.
     WrittenOverAnother,
