@@ -12,6 +12,7 @@
 #include "platform/KeyValueStore.h"
 #include "platform/LegacySettings.h"
 #include "platform/SaveFile.h"
+#include "platform/SaveJournal.h"
 #include "platform/SavePlace.h"
 #include "platform/StoreBackups.h"
 
@@ -422,6 +423,7 @@ enum class Damage {
 
 Q_DECLARE_METATYPE(Damage)
 Q_DECLARE_METATYPE(KeyValueStore::Problem)
+Q_DECLARE_METATYPE(SaveJournal::Verdict)
 
 class TestSaveGame : public QObject {
     Q_OBJECT
@@ -511,6 +513,8 @@ private Q_SLOTS:
     void aSavedGameWithoutNotesIsSaved();
     void anotherFileTakingAFreedNumberIsKept();
     void aJournalThatCannotBeKeptAsideIsNeverPlayed();
+    void aFileTheDiskWillNotReadNowDecidesNothing_data();
+    void aFileTheDiskWillNotReadNowDecidesNothing();
     void aLaunchSaysNothingOfALockBeforeAStep();
     void aKeyWrittenTwiceWhileBehindKeepsItsLastValue();
     void aLaunchAndACloseThatChangeNothingWriteNothing();
@@ -3177,6 +3181,37 @@ void TestSaveGame::aJournalThatCannotBeKeptAsideIsNeverPlayed()
     const QStringList kept = QDir(m_data->path()).entryList({QStringLiteral("savegame.db.stale-*")});
     QCOMPARE(kept.size(), 1);
     QCOMPARE(readFile(dataFile(kept.first())), journal);
+}
+
+// A journal written over another file, beside a saved game put in place.
+// When the disk will not read that file now, nothing is decided: taken for
+// a file that cannot be read without its journal, it would have the journal
+// played over it once the disk reads it again. A file that holds no saved
+// game goes with its journal to the open's check, which keeps the two whole.
+void TestSaveGame::aFileTheDiskWillNotReadNowDecidesNothing_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<SaveJournal::Verdict>("verdict");
+    QTest::newRow("read whole") << "read whole" << SaveJournal::Verdict::WrittenOverAnother;
+    QTest::newRow("reads failing") << "reads failing" << SaveJournal::Verdict::NotNow;
+    QTest::newRow("no saved game") << "no saved game" << SaveJournal::Verdict::Belongs;
+}
+
+void TestSaveGame::aFileTheDiskWillNotReadNowDecidesNothing()
+{
+    QFETCH(QString, file);
+    QFETCH(SaveJournal::Verdict, verdict);
+    const QString db = store().fileName();
+    saveProgress();
+    store().setInteger(QStringLiteral("money"), 5000);
+    leaveAsKilled();
+    writeFile(db, file == QLatin1String("no saved game") ? QByteArray(8192, 'x') : anotherSave(777));
+    m_faults->ioError = file == QLatin1String("reads failing");
+    const SaveJournal::Pairing pairing = SaveJournal::pairingOf(db, FaultVfs::name);
+    m_faults->ioError = false;
+    QCOMPARE(pairing.verdict, verdict);
+    if (verdict == SaveJournal::Verdict::NotNow)
+        QCOMPARE(pairing.error, EIO);
 }
 
 // Another program holds the saved game as the game starts: the launch

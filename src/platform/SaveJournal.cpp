@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <optional>
+#include <utility>
 
 namespace SaveJournal {
 
@@ -42,37 +43,52 @@ std::optional<qint64> note(SqliteDatabase& db, const char* sql)
 // The proof the notes hold; none when they could not be read.
 std::optional<Proof> proofOf(SqliteDatabase& db)
 {
+    // The second read is not made when the first fails, so that the
+    // connection's error stays the first's.
     const std::optional<qint64> over = note(db, "SELECT value FROM meta WHERE name = 'over'");
+    if (!over)
+        return std::nullopt;
     const std::optional<qint64> generation = note(db, "SELECT value FROM meta WHERE name = 'generation'");
-    if (!over || !generation)
+    if (!generation)
         return std::nullopt;
     return Proof{*over, *generation};
 }
 
+// Whether a read failed for what the file holds (it is no database, or a
+// damaged one).
+bool damaged(const SqliteDatabase::Error& error)
+{
+    const int code = error.code & 0xff;
+    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+}
+
+// Whether a read failed for the disk or the memory of the moment, which a
+// later try may not meet.
+bool momentary(const SqliteDatabase::Error& error)
+{
+    const int code = error.code & 0xff;
+    return code == SQLITE_IOERR || code == SQLITE_NOMEM;
+}
+
 // The database alone, as it lies, read for the generation it holds and for
-// where its table of notes starts. None when it cannot be read alone.
+// where its table of notes starts. None when it cannot be read alone, with
+// `failure` saying why.
 struct FileAlone {
     qint64 generation = 0;
     quint32 notesPage = 0; // 0: it has no table of notes
 };
-std::optional<FileAlone> readAlone(const QString& path, const char* vfs)
+std::optional<FileAlone> readAlone(const QString& path, const char* vfs, SqliteDatabase::Error* failure)
 {
-    SqliteDatabase::Error error;
-    auto db = SqliteDatabase::open(path, SqliteDatabase::Access::ReadOnlyImmutable, vfs, &error);
+    auto db = SqliteDatabase::open(path, SqliteDatabase::Access::ReadOnlyImmutable, vfs, failure);
     if (!db)
         return std::nullopt;
     const std::optional<qint64> root = note(*db, "SELECT rootpage FROM sqlite_schema WHERE name = 'meta'");
-    if (!root)
+    const std::optional<Proof> proof = root && *root != 0 ? proofOf(*db) : std::optional<Proof>(Proof{});
+    if (!root || !proof) {
+        *failure = db->error();
         return std::nullopt;
-    FileAlone alone;
-    alone.notesPage = quint32(*root);
-    if (alone.notesPage == 0)
-        return alone;
-    const std::optional<Proof> proof = proofOf(*db);
-    if (!proof)
-        return std::nullopt;
-    alone.generation = proof->generation;
-    return alone;
+    }
+    return FileAlone{proof->generation, quint32(*root)};
 }
 
 // Whether another connection has the database open now, in this process or
@@ -161,11 +177,18 @@ Pairing pairingOf(const QString& path, const char* vfs)
         return {Verdict::None};
     if (openElsewhere(path, vfs))
         return {Verdict::Belongs};
-    const std::optional<FileAlone> alone = readAlone(path, vfs);
-    // A file that cannot be read without its journal (a fold stopped half
-    // way) is played with it, as SQLite would: alone it is no saved game.
-    // Nor is one without the game's table of notes, which is kept aside
-    // whole, with its journal, as damaged.
+    SqliteDatabase::Error failure;
+    const std::optional<FileAlone> alone = readAlone(path, vfs, &failure);
+    // A file the disk will not read now decides nothing: were it read
+    // whole a moment later, a journal written over another file would be
+    // played over it.
+    if (!alone && momentary(failure))
+        return {Verdict::NotNow, failure.systemErrno != 0 ? failure.systemErrno : EIO};
+    // A file that is damaged without its journal (a fold stopped half way)
+    // is played with it, as SQLite would: alone it is no saved game. Nor is
+    // one without the game's table of notes. The open's check keeps either
+    // aside whole, with its journal, when the two are damaged together;
+    // a file that cannot be opened at all is told of by the open.
     if (!alone || alone->notesPage == 0)
         return {Verdict::Belongs};
     // Each commit that wrote the notes, read as SQLite reads the journal up
@@ -195,11 +218,10 @@ Pairing pairingOf(const QString& path, const char* vfs)
             // A journal whose content is wrong goes with its file to the
             // check every open makes, and is kept whole with it as damaged;
             // anything else is a problem of the moment.
-            const SqliteDatabase::Error failure = view ? view->error() : error;
-            const int code = failure.code & 0xff;
-            if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB)
+            const SqliteDatabase::Error viewFailure = view ? view->error() : error;
+            if (damaged(viewFailure))
                 return {Verdict::Belongs};
-            return {Verdict::NotNow, failure.systemErrno != 0 ? failure.systemErrno : EIO};
+            return {Verdict::NotNow, viewFailure.systemErrno != 0 ? viewFailure.systemErrno : EIO};
         }
         proofs.append(*proof);
         if (proofs.size() == mostProofs)
