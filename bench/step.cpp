@@ -15,6 +15,8 @@
 #include "platform/KeyValueStore.h"
 #include "platform/Strings.h"
 
+#include "SyncCount.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -25,19 +27,9 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
-#include <dlfcn.h>
-
-#include <atomic>
 #include <cstdio>
 
 namespace {
-
-std::atomic<long> g_syncs{0};
-
-template <typename Function> Function real(const char* name)
-{
-    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
-}
 
 long writeCalls()
 {
@@ -57,21 +49,6 @@ QString passageName(int index)
 }
 
 } // namespace
-
-// Every sync of the process, the store's included, comes through here.
-extern "C" int fsync(int fd)
-{
-    ++g_syncs;
-    static const auto next = real<int (*)(int)>("fsync");
-    return next(fd);
-}
-
-extern "C" int fdatasync(int fd)
-{
-    ++g_syncs;
-    static const auto next = real<int (*)(int)>("fdatasync");
-    return next(fd);
-}
 
 int main(int argc, char* argv[])
 {
@@ -111,7 +88,7 @@ int main(int argc, char* argv[])
     Game game;
     game.answer(0);
 
-    const long syncsBefore = g_syncs;
+    const long syncsBefore = SyncCount::syncs();
     const long writesBefore = writeCalls();
     QElapsedTimer timer;
     timer.start();
@@ -121,7 +98,7 @@ int main(int argc, char* argv[])
             ++moved;
     }
     const double ms = timer.nsecsElapsed() / 1e6;
-    const long syncs = g_syncs - syncsBefore;
+    const long syncs = SyncCount::syncs() - syncsBefore;
     const long writes = writeCalls() - writesBefore;
     std::printf("%d taps (%d moved the story): %.2f syncs and %.2f write calls a tap, %.2f ms a tap\n", taps,
                 moved, double(syncs) / taps, double(writes) / taps, ms / taps);

@@ -317,6 +317,13 @@ QMap<QString, QByteArray> folderContents(const QString& path)
 }
 
 // Another saved game, a real one of the game's, with other values.
+// Gives `path` the modification time `like` has, as cp -a and tar keep it.
+bool modifiedAsIs(const QString& path, const QString& like)
+{
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {QFileInfo(like).lastModified().toSecsSinceEpoch(), 0}};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+}
+
 QByteArray anotherSave(qint64 money = 777)
 {
     QTemporaryDir dir;
@@ -532,10 +539,25 @@ private:
     /// The game is killed with its last steps in its journal: the files as
     /// it leaves them (the store closed without folding the journal in).
     static void leaveAsKilled();
+    /// The real game is started on the data folder and killed once its
+    /// launch's own step (the first launch is over) is committed to its
+    /// journal. A failure is the test's: check QTest::currentTestFailed().
+    void killAfterItsLaunchStep();
 
     std::unique_ptr<TempDataDir> m_data;
     FaultVfs::Faults* m_faults = nullptr;
 };
+
+void TestSaveGame::killAfterItsLaunchStep()
+{
+    RunningGame game;
+    QTRY_VERIFY2_WITH_TIMEOUT(KeyValueStore::dump(m_data->path())
+                                      .value(QStringLiteral("values"))
+                                      .toObject()
+                                      .value(QStringLiteral("launchedFirstTime")) == QJsonValue(false),
+                              game.said().constData(), 30000);
+    game.stop();
+}
 
 void TestSaveGame::leaveAsKilled()
 {
@@ -2544,17 +2566,9 @@ void TestSaveGame::aSaveCopiedInWithTheGameClosedIsPlayed()
     const QString db = store().fileName();
     QVERIFY(StoreBackups(db, FaultVfs::name).backUpNow());
     closeStore();
-    {
-        // Killed once the launch's own step (the first launch is over) is
-        // committed to its journal.
-        RunningGame game;
-        QTRY_VERIFY2_WITH_TIMEOUT(KeyValueStore::dump(m_data->path())
-                                          .value(QStringLiteral("values"))
-                                          .toObject()
-                                          .value(QStringLiteral("launchedFirstTime")) == QJsonValue(false),
-                                  game.said().constData(), 30000);
-        game.stop();
-    }
+    killAfterItsLaunchStep();
+    if (QTest::currentTestFailed())
+        return;
     const QString wal = db + QStringLiteral("-wal");
     const QByteArray journal = readFile(wal);
     QVERIFY2(!journal.isEmpty(), "the killed game left no journal");
@@ -2857,18 +2871,11 @@ void TestSaveGame::aFolderRestoredAfterACrashIsPlayed()
     for (const QString& name : backedUp) {
         const QString copy = QDir(monday.path()).filePath(name);
         QVERIFY(QFile::copy(dataFile(name), copy));
-        const struct timespec times[2] = {{0, UTIME_OMIT}, {QFileInfo(dataFile(name)).lastModified().toSecsSinceEpoch(), 0}};
-        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(copy).constData(), times, 0), 0);
+        QVERIFY(modifiedAsIs(copy, dataFile(name)));
     }
-    {
-        RunningGame game; // its first launch is a step of its own
-        QTRY_VERIFY2_WITH_TIMEOUT(KeyValueStore::dump(m_data->path())
-                                          .value(QStringLiteral("values"))
-                                          .toObject()
-                                          .value(QStringLiteral("launchedFirstTime")) == QJsonValue(false),
-                                  game.said().constData(), 30000);
-        game.stop();
-    }
+    killAfterItsLaunchStep();
+    if (QTest::currentTestFailed())
+        return;
     const QByteArray journal = readFile(db + QStringLiteral("-wal"));
     QVERIFY2(!journal.isEmpty(), "the killed game left no journal");
 
@@ -2882,8 +2889,7 @@ void TestSaveGame::aFolderRestoredAfterACrashIsPlayed()
             QCOMPARE(std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(dataFile(name)).constData()), 0);
         } else {
             writeFile(dataFile(name), readFile(from));
-            const struct timespec times[2] = {{0, UTIME_OMIT}, {QFileInfo(from).lastModified().toSecsSinceEpoch(), 0}};
-            QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(dataFile(name)).constData(), times, 0), 0);
+            QVERIFY(modifiedAsIs(dataFile(name), from));
         }
     }
     const QJsonObject expected = KeyValueStore::dump(monday.path()).value(QStringLiteral("values")).toObject();
